@@ -1,0 +1,56 @@
+# Two commands for a newcomer: `make run` and `make test`. Both install the
+# build dependencies from Debian's packages when they are missing.
+PRESET ?= release
+BUILD := build/$(PRESET)
+BIN := $(BUILD)/bin
+SAMPLE := $(BIN)/sample/Sample_AR.bin
+FUZZ_SECONDS ?= 30
+
+DEB_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+	libcli11-dev qt6-base-dev clang-14 libclang-rt-14-dev python3 python3-pyftpdlib \
+	xvfb xauth curl
+
+.PHONY: all deps configure build run test bench asan-test fuzz format clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(DEB_PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
+	  done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing build dependencies:" $$missing; \
+	  if [ "$$(id -u)" -eq 0 ]; then SUDO=; else SUDO=sudo; fi; \
+	  $$SUDO apt-get update -q && \
+	  DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+
+configure: deps
+	cmake --preset $(PRESET)
+
+build: configure
+	cmake --build --preset $(PRESET)
+
+run: build
+	$(BIN)/quellon-cli show $(SAMPLE)
+
+test: build
+	ctest --preset $(PRESET)
+
+bench: build
+	$(BIN)/quellon-bench --benchmark_counters_tabular=true
+	bench/measure_cli.sh $(BIN)
+
+asan-test:
+	$(MAKE) test PRESET=asan
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	tests/fuzz/run_all.sh build/fuzz/bin $(FUZZ_SECONDS)
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,61 @@
+#pragma once
+// The event text catalogue: "ClassId.ini" names the tasks, "Class0.ini" to
+// "Class3.ini" hold the event texts of the four event classes. The files lie
+// in the program directory and are only read.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/ini_file.h"
+
+inline constexpr const char* kTaskNotAvailable = "<< not available >>";
+inline constexpr const char* kUnknownTask = "unknown";
+inline constexpr const char* kMsgNotDefined = "msg not defined";
+inline constexpr const char* kFieldMsgNotDefined = "<< msg not defined >>";
+
+// The catalogue as one refresh sees it: the class files are read once, when
+// the snapshot is taken, and each event code is looked up at most once.
+class CEventTextSnapshot {
+public:
+    CEventTextSnapshot() = default;
+    CEventTextSnapshot(std::array<CIniDocument, 4> classFiles, std::vector<std::string> taskList);
+
+    // The text of the event code (bits 11 to 0 used), "msg not defined" without one.
+    const std::string& GetEventText(unsigned eventCode) const;
+    // The task list entry of the id, "unknown" past its end.
+    const std::string& GetTaskName(uint8_t taskId) const;
+
+private:
+    std::array<CIniDocument, 4> m_classFiles;
+    std::vector<std::string> m_taskList;
+    mutable std::array<std::optional<std::string>, 4096> m_eventTexts;
+};
+
+class CEventTextCatalog {
+public:
+    // The files lie in the directory; empty means the program directory.
+    explicit CEventTextCatalog(std::string directory = {});
+
+    // Reads the class file anew at every call.
+    std::string GetEventText(unsigned eventCode, const std::string& defaultText) const;
+    // Reads "ClassId.ini"; afterwards the list ends with "<< not available >>".
+    void LoadTaskList();
+    const std::vector<std::string>& GetTaskList() const { return m_taskList; }
+    const std::string& GetTaskName(uint8_t taskId) const;
+    // Reads the four class files now, for one refresh.
+    CEventTextSnapshot TakeSnapshot() const;
+
+    const std::string& GetDirectory() const { return m_directory; }
+
+private:
+    std::string m_directory;
+    std::vector<std::string> m_taskList{kTaskNotAvailable};
+};
+
+// Where an event code's text lies: "Class%i.ini", "EventClass%i", "msg%i".
+struct CEventTextKey {
+    std::string fileName, section, key;
+};
+CEventTextKey EventTextKeyOf(unsigned eventCode);
