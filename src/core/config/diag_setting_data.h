@@ -2,9 +2,10 @@
 // The export separators and the FTP password, in plain and stored form.
 #include <optional>
 #include <string>
+#include <utility>
 
 class CDiagSettingData {
-public:
+  public:
     // The default password stands in for an empty one; it comes from the
     // deployment (see ReadDeploymentDefaultPassword), never from the code.
     explicit CDiagSettingData(std::string defaultPassword = {});
@@ -22,7 +23,7 @@ public:
     // An empty or malformed stored form means the default password.
     void SetScrambledPassword(const std::string& stored);
 
-private:
+  private:
     std::string m_sepCsv = ";";
     std::string m_sepAscii = "|";
     std::string m_password;

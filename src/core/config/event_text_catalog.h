@@ -14,11 +14,12 @@ inline constexpr const char* kTaskNotAvailable = "<< not available >>";
 inline constexpr const char* kUnknownTask = "unknown";
 inline constexpr const char* kMsgNotDefined = "msg not defined";
 inline constexpr const char* kFieldMsgNotDefined = "<< msg not defined >>";
+inline constexpr size_t kEventTextCodeCount = 4096;
 
 // The catalogue as one refresh sees it: the class files are read once, when
 // the snapshot is taken, and each event code is looked up at most once.
 class CEventTextSnapshot {
-public:
+  public:
     CEventTextSnapshot() = default;
     CEventTextSnapshot(std::array<CIniDocument, 4> classFiles, std::vector<std::string> taskList);
 
@@ -27,14 +28,16 @@ public:
     // The task list entry of the id, "unknown" past its end.
     const std::string& GetTaskName(uint8_t taskId) const;
 
-private:
+  private:
     std::array<CIniDocument, 4> m_classFiles;
     std::vector<std::string> m_taskList;
-    mutable std::array<std::optional<std::string>, 4096> m_eventTexts;
+    // One slot per event code (bits 11 to 0), filled at the code's first lookup;
+    // on the heap, so a snapshot is cheap to keep on the stack.
+    mutable std::vector<std::optional<std::string>> m_eventTexts;
 };
 
 class CEventTextCatalog {
-public:
+  public:
     // The files lie in the directory; empty means the program directory.
     explicit CEventTextCatalog(std::string directory = {});
 
@@ -49,7 +52,7 @@ public:
 
     const std::string& GetDirectory() const { return m_directory; }
 
-private:
+  private:
     std::string m_directory;
     std::vector<std::string> m_taskList{kTaskNotAvailable};
 };

@@ -4,7 +4,7 @@
 #include <string>
 
 class CPath {
-public:
+  public:
     virtual ~CPath() = default;
 
     // True when a file or a directory exists at the path.

@@ -27,4 +27,6 @@ CSettings LoadSettings(const CIniFile& file, const std::string& defaultPassword)
 bool SaveSettings(CIniFile& file, const CSettings& settings);
 
 // A flag as a two-state check box shows it: 1 stays 1, anything else is 0.
-constexpr int CheckBoxFlag(int flag) { return flag == 1 ? 1 : 0; }
+constexpr int CheckBoxFlag(int flag) {
+    return flag == 1 ? 1 : 0;
+}

@@ -1,0 +1,90 @@
+#include "config/event_text_catalog.h"
+
+#include <utility>
+
+#include "common/format.h"
+
+namespace {
+
+constexpr const char* kTaskFileName = "ClassId.ini";
+constexpr const char* kTaskSection = "TaskId";
+constexpr unsigned kEventCodeMask = 0xFFF;
+
+unsigned EventClassOf(unsigned eventCode) {
+    return (eventCode >> 10) & 3u;
+}
+
+std::string EventClassFileName(unsigned eventClass) {
+    return StrFormat("Class%i.ini", static_cast<int>(eventClass));
+}
+
+const std::string& TaskName(const std::vector<std::string>& taskList, uint8_t taskId) {
+    static const std::string unknown = kUnknownTask;
+    return taskId < taskList.size() ? taskList[taskId] : unknown;
+}
+
+}  // namespace
+
+CEventTextKey EventTextKeyOf(unsigned eventCode) {
+    const unsigned eventClass = EventClassOf(eventCode);
+    const unsigned number = eventCode & 0x3FFu;
+    return {EventClassFileName(eventClass), StrFormat("EventClass%i", static_cast<int>(eventClass)),
+            StrFormat("msg%i", static_cast<int>(number))};
+}
+
+CEventTextSnapshot::CEventTextSnapshot(std::array<CIniDocument, 4> classFiles,
+                                       std::vector<std::string> taskList)
+    : m_classFiles(std::move(classFiles)), m_taskList(std::move(taskList)) {}
+
+const std::string& CEventTextSnapshot::GetEventText(unsigned eventCode) const {
+    if (m_eventTexts.empty()) {
+        m_eventTexts.resize(kEventTextCodeCount);
+    }
+    std::optional<std::string>& text = m_eventTexts[eventCode & kEventCodeMask];
+    if (!text) {
+        const CEventTextKey key = EventTextKeyOf(eventCode);
+        text = m_classFiles[EventClassOf(eventCode)]
+                   .Find(key.section, key.key)
+                   .value_or(kMsgNotDefined);
+    }
+    return *text;
+}
+
+const std::string& CEventTextSnapshot::GetTaskName(uint8_t taskId) const {
+    return TaskName(m_taskList, taskId);
+}
+
+CEventTextCatalog::CEventTextCatalog(std::string directory) : m_directory(std::move(directory)) {}
+
+std::string CEventTextCatalog::GetEventText(unsigned eventCode,
+                                            const std::string& defaultText) const {
+    const CEventTextKey key = EventTextKeyOf(eventCode);
+    return CIniFile(m_directory, key.fileName).ReadString(key.section, key.key, defaultText);
+}
+
+void CEventTextCatalog::LoadTaskList() {
+    m_taskList.clear();
+    // One read of the file serves every key: the file does not change meanwhile.
+    const CIniDocument taskFile = CIniFile(m_directory, kTaskFileName).Load();
+    for (int id = 0;; ++id) {
+        std::string name = taskFile.Find(kTaskSection, StrFormat("task%i", id)).value_or("");
+        name.erase(0, name.find_first_not_of("id"));
+        if (name.empty()) {
+            break;
+        }
+        m_taskList.push_back(std::move(name));
+    }
+    m_taskList.emplace_back(kTaskNotAvailable);
+}
+
+const std::string& CEventTextCatalog::GetTaskName(uint8_t taskId) const {
+    return TaskName(m_taskList, taskId);
+}
+
+CEventTextSnapshot CEventTextCatalog::TakeSnapshot() const {
+    std::array<CIniDocument, 4> classFiles;
+    for (unsigned eventClass = 0; eventClass < classFiles.size(); ++eventClass) {
+        classFiles[eventClass] = CIniFile(m_directory, EventClassFileName(eventClass)).Load();
+    }
+    return CEventTextSnapshot(std::move(classFiles), m_taskList);
+}
