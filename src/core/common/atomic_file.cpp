@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/format.h"
+#include "common/path_text.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -127,7 +128,7 @@ void CAtomicFileWriter::Discard() {
 }
 
 CStatus WriteFileError(const std::string& path) {
-    return CStatus::Fail(StrFormat("Error writing file:\n%s", path.c_str()));
+    return CStatus::Fail(StrFormat("Error writing file:\n%s", PathToText(path).c_str()));
 }
 
 CStatus WriteFileAtomically(const std::string& path, std::string_view bytes,

@@ -1,0 +1,46 @@
+#include "events/event_list.h"
+
+void CRowTextMaker::MakeTexts(CEventRecord& record, uint32_t counter, CRowTexts& texts) const {
+    for (std::string& text : texts) {
+        text.clear();
+    }
+    AppendCounterText(texts[kColCntr], counter);
+    record.AppendDateText(texts[kColDate]);
+    record.AppendTimeText(texts[kColTime]);
+    record.AppendMsText(texts[kColMs]);
+    record.AppendUsText(texts[kColUs]);
+    record.AppendTaskIdText(texts[kColId]);
+    texts[kColName] = m_texts->GetTaskName(record.TaskId());
+    record.AppendAddressText(texts[kColAdr]);
+    record.AppendPriorityText(texts[kColPrio]);
+    record.AppendEventCodeText(texts[kColCode]);
+    texts[kColText] = m_texts->GetEventText(record.EventCode());
+    record.AppendRepeatText(texts[kColRep]);
+    // Last: it reads the entry's continuation slots.
+    record.AppendAddInfoText(texts[kColAddInfo]);
+}
+
+CEventList::CEventList()
+    : m_buffer(std::make_shared<const CEventBuffer>()),
+      m_texts(std::make_shared<const CEventTextSnapshot>()) {}
+
+CEventList::CEventList(CEventBufferPtr buffer, std::shared_ptr<const CEventTextSnapshot> texts,
+                       std::vector<CEventRow> rows, int32_t previousMark)
+    : m_buffer(std::move(buffer)),
+      m_texts(std::move(texts)),
+      m_rows(std::move(rows)),
+      m_previousMark(previousMark) {}
+
+void CEventList::GetRowTexts(size_t index, CRowTexts& texts) const {
+    const CEventRow& row = m_rows[index];
+    CEventRecord record(*m_buffer);
+    record.Seek(uint64_t{row.slot} * kSlotSize);
+    record.ReadNext();
+    CRowTextMaker(*m_texts).MakeTexts(record, row.counter, texts);
+}
+
+std::string CEventList::GetCellText(size_t index, size_t column) const {
+    CRowTexts texts;
+    GetRowTexts(index, texts);
+    return std::move(texts[column]);
+}

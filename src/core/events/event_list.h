@@ -1,0 +1,57 @@
+#pragma once
+// The rows of one refresh, in list order (newest first). A row keeps only
+// where its entry lies and its counter; its thirteen texts are made when
+// asked, from the same bytes and the same catalogue snapshot as the refresh
+// that made the row, so they are always the texts of that refresh.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/event_text_catalog.h"
+#include "events/event_buffer.h"
+#include "events/event_record.h"
+#include "view/list_columns.h"
+
+struct CEventRow {
+    uint32_t slot;     // index of the entry's record slot (1 = directly behind the header)
+    uint32_t counter;  // the event counter: 1 for the oldest shown entry
+};
+
+using CRowTexts = std::array<std::string, kColumnCount>;
+
+// Makes the thirteen texts of a record.
+class CRowTextMaker {
+public:
+    explicit CRowTextMaker(const CEventTextSnapshot& texts) : m_texts(&texts) {}
+    // The record's position must lie directly behind its record slot; the
+    // additional information is read last and moves it behind the entry.
+    void MakeTexts(CEventRecord& record, uint32_t counter, CRowTexts& texts) const;
+
+private:
+    const CEventTextSnapshot* m_texts;
+};
+
+class CEventList {
+public:
+    CEventList();
+    CEventList(CEventBufferPtr buffer, std::shared_ptr<const CEventTextSnapshot> texts,
+               std::vector<CEventRow> rows, int32_t previousMark);
+
+    size_t RowCount() const { return m_rows.size(); }
+    bool IsEmpty() const { return m_rows.empty(); }
+    const CEventRow& Row(size_t index) const { return m_rows[index]; }
+    // The event is new since the previous refresh of the same source.
+    bool IsNew(size_t index) const {
+        return m_previousMark > 1 && static_cast<int64_t>(m_rows[index].counter) >= m_previousMark;
+    }
+    void GetRowTexts(size_t index, CRowTexts& texts) const;
+    std::string GetCellText(size_t index, size_t column) const;
+
+private:
+    CEventBufferPtr m_buffer;
+    std::shared_ptr<const CEventTextSnapshot> m_texts;
+    std::vector<CEventRow> m_rows;
+    int32_t m_previousMark = 1;
+};

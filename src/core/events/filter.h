@@ -1,0 +1,32 @@
+#pragma once
+// Which events become rows: one filter mode at a time.
+#include <cstdint>
+
+#include "events/event_record.h"
+#include "events/priority.h"
+
+enum EFilterMode : int32_t {
+    kFilterNone = 0,
+    kFilterAddress = 1,
+    kFilterEventCode = 2,
+    kFilterPriority = 3,
+    kFilterTaskId = 4,
+};
+
+// Address "any" flags of the address filter.
+inline constexpr int32_t kAnyCpuOrModule = 0x80;
+inline constexpr int32_t kAnySignal = 0x40;
+inline constexpr int32_t kAnySubSignal = 0x20;
+
+struct CFilterState {
+    int32_t mode = kFilterNone;
+    // Laid out like an address word; -1: no address type chosen.
+    int32_t addressValue = -1;
+    int32_t addressFlags = 0;
+    int32_t eventCode = 0;
+    int32_t taskId = 0;
+    CPriorityFlags priorityFlags = DefaultPriorityFlags();
+};
+
+// 1 when the record is to be shown.
+int IsEventVisible(const CFilterState& filter, const CEventRecord& record);

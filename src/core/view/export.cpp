@@ -1,0 +1,63 @@
+#include "view/export.h"
+
+#include "common/atomic_file.h"
+#include "view/export_lines.h"
+
+namespace {
+
+// The export is written in chunks of about this size: large enough for fast
+// writes, small enough that a million rows never sit in memory as text.
+constexpr size_t kChunkSize = 1 << 20;
+
+}  // namespace
+
+const CExportFormatInfo& ExportFormatInfo(EExportFormat format) {
+    static const CExportFormatInfo kCsv{".csv",
+                                        "Diagnostics CSV(*.csv)|*.csv|All Files (*.*)|*.*||"};
+    static const CExportFormatInfo kAscii{".txt",
+                                          "Diagnostics ASCII(*.txt)|*.txt|All Files (*.*)|*.*||"};
+    return format == EExportFormat::kCsv ? kCsv : kAscii;
+}
+
+CStatus CheckDataLoaded(const CEventHistory& history) {
+    return history.HasData() ? CStatus::Ok() : CStatus::Fail(kNoDataForExport);
+}
+
+bool WriteExport(EExportFormat format, const CExportView& view, const CByteSink& sink) {
+    const CColumnWidths* widths = format == EExportFormat::kAscii ? &view.widths : nullptr;
+    std::string chunk;
+    chunk.reserve(kChunkSize + 4096);
+    for (const std::string& line : view.infoLines) {
+        chunk += line;
+        chunk += kLineEnd;
+    }
+    chunk += BuildHeaderLine(view.flags, view.separator, widths);
+    if (widths != nullptr) {
+        chunk += BuildRulerLine(view.flags, *widths);
+    }
+    CRowTexts texts;
+    for (size_t row = 0; row < view.rows.RowCount(); ++row) {
+        view.rows.GetRowTexts(row, texts);
+        AppendRowLine(chunk, texts, view.flags, view.separator, widths);
+        if (chunk.size() >= kChunkSize) {
+            if (!sink(chunk)) {
+                return false;
+            }
+            chunk.clear();
+        }
+    }
+    return sink(chunk);
+}
+
+CStatus ExportToFile(EExportFormat format, const CExportView& view, const std::string& path) {
+    CAtomicFileWriter writer(path);
+    if (!writer.Open()) {
+        return WriteFileError(path);
+    }
+    const bool written =
+        WriteExport(format, view, [&writer](std::string_view bytes) { return writer.Write(bytes); });
+    if (!written || !writer.Commit()) {
+        return WriteFileError(path);
+    }
+    return CStatus::Ok();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The CSV and ASCII exports: the info lines, a header line (and for ASCII a
+// ruler), then one line per row in list order, the shown columns only.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/message.h"
+#include "events/event_history.h"
+#include "events/refresh.h"
+#include "view/list_columns.h"
+
+enum class EExportFormat { kCsv, kAscii };
+
+struct CExportFormatInfo {
+    const char* extension;
+    const char* filter;  // file dialog filter, pairs of description and pattern
+};
+const CExportFormatInfo& ExportFormatInfo(EExportFormat format);
+
+inline constexpr const char* kNoDataForExport = "No data for export loaded";
+
+// "No data for export loaded" while the buffer is empty.
+CStatus CheckDataLoaded(const CEventHistory& history);
+
+// Receives the export's bytes chunk by chunk; false stops the export.
+using CByteSink = std::function<bool(std::string_view bytes)>;
+
+struct CExportView {
+    const std::vector<std::string>& infoLines;
+    const CEventList& rows;
+    const CColumnWidths& widths;
+    const CColumnFlags& flags;
+    const std::string& separator;
+};
+
+// Streams the export; false when the sink refused bytes.
+bool WriteExport(EExportFormat format, const CExportView& view, const CByteSink& sink);
+// Writes the export to the file through a temporary file beside it; the
+// failure carries "Error writing file:\n<path>".
+CStatus ExportToFile(EExportFormat format, const CExportView& view, const std::string& path);

@@ -1,0 +1,30 @@
+#include "view/save_event_file.h"
+
+#include "common/atomic_file.h"
+#include "common/format.h"
+#include "common/path_text.h"
+#include "common/time_text.h"
+#include "config/path.h"
+#include "events/file_codes.h"
+#include "view/export.h"
+
+std::string DefaultFileName(const CEventHistory& history) {
+    return StrFormat("%s_%s_%s", history.stationAddress.c_str(),
+                     RemoteEventFileTag(history.loadedSource.fileCode).c_str(),
+                     FormatLocalTime(history.loadTime, "%y%m%d_%H%M").c_str());
+}
+
+CStatus SaveEventFile(const CEventHistory& history, const std::string& path) {
+    CStatus loaded = CheckDataLoaded(history);
+    if (!loaded) {
+        return loaded;
+    }
+    const auto& bytes = history.buffer->Bytes();
+    return WriteFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::string SavedFileTitle(const std::string& path) {
+    return StrFormat("%s <local> <File: %s>", kMainTitle,
+                     CPath::GetFileName(PathToText(path)).c_str());
+}
