@@ -1,7 +1,7 @@
 #include "event_file_builder.h"
 
-CEventFileBuilder::CEventFileBuilder(uint8_t version, uint8_t rollover,
-                                     std::array<uint8_t, 4> ip, uint8_t fileCode)
+CEventFileBuilder::CEventFileBuilder(uint8_t version, uint8_t rollover, std::array<uint8_t, 4> ip,
+                                     uint8_t fileCode)
     : m_bytes(16, '\0') {
     m_bytes[0] = static_cast<char>(version);
     m_bytes[1] = static_cast<char>(rollover);
@@ -65,5 +65,10 @@ CEventFileBuilder& CEventFileBuilder::Tail(const std::string& bytes) {
 
 CEventFileBuilder& CEventFileBuilder::SetRollover(uint8_t rollover) {
     m_bytes[1] = static_cast<char>(rollover);
+    return *this;
+}
+
+CEventFileBuilder& CEventFileBuilder::Reserve(size_t slots) {
+    m_bytes.reserve(m_bytes.size() + slots * 16);
     return *this;
 }

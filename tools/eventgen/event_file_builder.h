@@ -28,7 +28,7 @@ struct CRecordSpec {
 };
 
 class CEventFileBuilder {
-public:
+  public:
     explicit CEventFileBuilder(uint8_t version = 2, uint8_t rollover = 0,
                                std::array<uint8_t, 4> ip = {192, 168, 0, 10},
                                uint8_t fileCode = 0x10);
@@ -40,12 +40,15 @@ public:
     // Appends bytes that are not a whole slot (a partial last slot).
     CEventFileBuilder& Tail(const std::string& bytes);
     CEventFileBuilder& SetRollover(uint8_t rollover);
+    // Makes room for this many more slots, so large files are built without
+    // reallocating.
+    CEventFileBuilder& Reserve(size_t slots);
 
     // Slots after the header written so far.
     size_t SlotCount() const { return (m_bytes.size() - 16) / 16; }
     const std::string& Bytes() const { return m_bytes; }
 
-private:
+  private:
     std::string m_bytes;
 };
 

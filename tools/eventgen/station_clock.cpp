@@ -1,0 +1,32 @@
+#include "station_clock.h"
+
+#include <chrono>
+
+namespace {
+constexpr StationTicks kTicksPerDay = 86400 * kTicksPerSecond;
+constexpr std::chrono::sys_days kEpoch{std::chrono::year{2000} / 1 / 1};
+}  // namespace
+
+StationTicks StationTime(int year, unsigned month, unsigned day, unsigned hour, unsigned minute,
+                         unsigned second, unsigned ticks) {
+    const std::chrono::sys_days date{std::chrono::year{year} / std::chrono::month{month} /
+                                     std::chrono::day{day}};
+    const StationTicks days = (date - kEpoch).count();
+    return days * kTicksPerDay +
+           (static_cast<StationTicks>(hour) * 3600 + minute * 60 + second) * kTicksPerSecond +
+           ticks;
+}
+
+void SetRecordTime(CRecordSpec& spec, StationTicks time) {
+    const StationTicks days = time / kTicksPerDay;
+    StationTicks rest = time % kTicksPerDay;
+    const std::chrono::year_month_day date{kEpoch + std::chrono::days{days}};
+    spec.year = static_cast<uint8_t>(static_cast<int>(date.year()) - 2000);
+    spec.month = static_cast<uint8_t>(static_cast<unsigned>(date.month()));
+    spec.day = static_cast<uint8_t>(static_cast<unsigned>(date.day()));
+    spec.ticks = static_cast<uint16_t>(rest % kTicksPerSecond);
+    rest /= kTicksPerSecond;
+    spec.second = static_cast<uint8_t>(rest % 60);
+    spec.minute = static_cast<uint8_t>(rest / 60 % 60);
+    spec.hour = static_cast<uint8_t>(rest / 3600);
+}
