@@ -1,0 +1,176 @@
+#include "cli_options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <sstream>
+
+#include "events/parse_number.h"
+#include "events/priority.h"
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, separator)) {
+        parts.push_back(part);
+    }
+    if (!text.empty() && text.back() == separator) {
+        parts.emplace_back();
+    }
+    return parts;
+}
+
+// A number from first to last, or "all" (the combo's "<< all >>" item).
+std::optional<int> NumberOrAll(const std::string& text, int first, int last, int allIndex) {
+    if (Lower(text) == "all") {
+        return allIndex;
+    }
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || ptr != end || text.empty() || value < first || value > last) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+CComboSelection Item(const CAddressComboSetup& setup, size_t combo, int index) {
+    return {index, setup.items[combo][static_cast<size_t>(index)]};
+}
+
+bool ParseAddress(const std::string& text, CAddressSelection& address) {
+    const std::vector<std::string> parts = Split(Lower(text), ':');
+    if (parts.empty()) {
+        return false;
+    }
+    const std::string& kind = parts[0];
+    if (kind == "cpu" && parts.size() == 2) {
+        const char* const names[] = {"own", "other", "all"};
+        for (int index = 0; index < 3; ++index) {
+            if (parts[1] == names[index]) {
+                address = DefaultAddressSelection(0);
+                address.combos[0] = Item(AddressComboSetup(0), 0, index);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (kind == "module" && parts.size() == 2) {
+        // Module n is item n-1; "<< all >>" is item 16.
+        const std::optional<int> module = NumberOrAll(parts[1], 1, 16, 17);
+        if (!module) {
+            return false;
+        }
+        address = DefaultAddressSelection(1);
+        address.combos[0] = Item(AddressComboSetup(1), 0, *module - 1);
+        return true;
+    }
+    if (kind == "signal" && parts.size() == 3) {
+        const std::optional<int> module = NumberOrAll(parts[1], 1, 16, 17);
+        const std::optional<int> signal = NumberOrAll(parts[2], 0, 15, 16);
+        if (!module || !signal) {
+            return false;
+        }
+        const CAddressComboSetup setup = AddressComboSetup(2);
+        address = DefaultAddressSelection(2);
+        address.combos[0] = Item(setup, 0, *module - 1);
+        address.combos[1] = Item(setup, 1, *signal);
+        return true;
+    }
+    if ((kind == "ethernet" || kind == "system") && parts.size() == 1) {
+        address = DefaultAddressSelection(kind == "ethernet" ? 3 : 4);
+        return true;
+    }
+    return false;
+}
+
+bool ParsePriorities(const std::string& list, CPriorityFlags& flags) {
+    flags.fill(0);
+    for (const std::string& name : Split(list, ',')) {
+        const auto level =
+            std::find_if(kPriorityLevels.begin(), kPriorityLevels.end(),
+                         [&](const CPriorityLevel& l) { return Lower(l.cliName) == Lower(name); });
+        if (level == kPriorityLevels.end()) {
+            return false;
+        }
+        flags[static_cast<size_t>(level - kPriorityLevels.begin())] = 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<CColumnFlags> ParseColumns(const std::string& list, std::string& error) {
+    CColumnFlags flags{};
+    if (Lower(list) == "all") {
+        flags.fill(1);
+        return flags;
+    }
+    for (std::string name : Split(list, ',')) {
+        // The terminal writes the micro sign in UTF-8.
+        if (Lower(name) == "us" || name == "\xC2\xB5s" || name == "\xB5s") {
+            name = kListColumns[kColUs].header;
+        }
+        bool found = false;
+        for (size_t column = 0; column < kColumnCount; ++column) {
+            if (Lower(name) == Lower(kListColumns[column].header)) {
+                flags[column] = 1;
+                found = true;
+            }
+        }
+        if (!found) {
+            error = "unknown column '" + name +
+                    "' (columns: Cntr,Date,Time,ms,us,Id,Name,Adr,Prio,Code,Text,Rep,AddInfo)";
+            return std::nullopt;
+        }
+    }
+    return flags;
+}
+
+bool ApplyCliFilter(const CCliFilter& choice, const std::vector<std::string>& taskList,
+                    CFilterState& filter, CAddressSelection& address, std::string& error) {
+    const int chosen = int{choice.address.has_value()} + int{choice.eventCode.has_value()} +
+                       int{choice.priorities.has_value()} + int{choice.taskId.has_value()};
+    if (chosen > 1) {
+        error = "choose at most one of --address, --event, --priority and --task";
+        return false;
+    }
+    filter.mode = kFilterNone;
+    filter.addressValue = -1;
+    if (choice.address) {
+        filter.mode = kFilterAddress;
+        if (!ParseAddress(*choice.address, address)) {
+            error = "bad address '" + *choice.address +
+                    "' (cpu:own|cpu:other|cpu:all|module:N|module:all|signal:M:S|ethernet|system)";
+            return false;
+        }
+    } else if (choice.eventCode) {
+        filter.mode = kFilterEventCode;
+        filter.eventCode = ParseNumber(*choice.eventCode);
+    } else if (choice.priorities) {
+        filter.mode = kFilterPriority;
+        if (!ParsePriorities(*choice.priorities, filter.priorityFlags)) {
+            error = "bad priority list '" + *choice.priorities +
+                    "' (any of Debug,Info,Warn,Error,Fatal,Unknown)";
+            return false;
+        }
+    } else if (choice.taskId) {
+        // As if typed into the task id field: past the task list it means
+        // the list's last item, "<< not available >>".
+        filter.mode = kFilterTaskId;
+        const int32_t items = static_cast<int32_t>(taskList.size());
+        const int32_t value = ParseNumber(*choice.taskId);
+        filter.taskId = items < value ? items - 1 : value;
+    }
+    return true;
+}

@@ -1,0 +1,229 @@
+// quellon-cli as a script uses it: a copy of the program in a directory of its
+// own, with the catalogue and settings beside it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "event_file_builder.h"
+#include "history_fixture.h"
+#include "process.h"
+#include "view/export.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteTestCatalog(dir);
+        program = dir.File("quellon-cli");
+        fs::copy_file(QUELLON_CLI_PATH, program);
+        CEventFileBuilder file(2, 0, {10, 1, 2, 3}, 0x11);
+        CRecordSpec start;  // Info, Cpu own, task 0
+        start.eventWord = 0x5001;
+        start.info = "FW 4.0";
+        file.Record(start);
+        CRecordSpec missing;  // Error, module 3
+        missing.eventWord = 0xB407;
+        missing.address = 0x1200;
+        missing.taskId = 1;
+        missing.second = 10;
+        file.Record(missing);
+        CRecordSpec wire;  // Warn, signal 5 of module 3
+        wire.eventWord = 0x8805;
+        wire.address = 0x2250;
+        wire.taskId = 2;
+        wire.second = 11;
+        wire.repeat = 4;
+        file.Record(wire);
+        CRecordSpec debug;  // Debug, hidden without a filter
+        debug.eventWord = 0x2001;
+        debug.taskId = 7;
+        debug.second = 12;
+        file.Record(debug);
+        file.Empty(2);
+        eventFile = dir.File("events.bin");
+        WriteBytes(eventFile, file.Bytes());
+    }
+
+    CProcessResult Run(std::vector<std::string> args) {
+        args.insert(args.begin(), program);
+        return RunProcess(args);
+    }
+
+    // The lines after the first (which holds the load time).
+    static std::string WithoutTimeLine(const std::string& text) {
+        return text.substr(text.find('\n') + 1);
+    }
+
+    // Row lines of a CSV export with the columns Cntr and Text.
+    std::vector<std::string> CsvRows(std::vector<std::string> args) {
+        args.insert(args.begin(), {"export", eventFile, "--csv", "-", "--columns", "Cntr,Text"});
+        const CProcessResult result = Run(args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::vector<std::string> rows;
+        const size_t header = result.out.find("Cntr;Text\r\n");
+        std::string rest = result.out.substr(header + 11);
+        for (size_t end; (end = rest.find("\r\n")) != std::string::npos; rest.erase(0, end + 2)) {
+            rows.push_back(rest.substr(0, end));
+        }
+        return rows;
+    }
+
+    CTempDir dir;
+    std::string program, eventFile;
+};
+
+TEST_F(Cli, ExportIsTheBytesOfTheCoreExport) {
+    // The same export made directly on the core, as the desktop program does it.
+    CHistoryFixture reference;
+    ASSERT_TRUE(reference.Open(ReadBytes(eventFile)).IsOk());
+    const std::string expectedCsv = reference.dir.File("expected.csv");
+    const std::string expectedTxt = reference.dir.File("expected.txt");
+    const CColumnFlags all = [] {
+        CColumnFlags flags;
+        flags.fill(1);
+        return flags;
+    }();
+    const std::string sep = ";", bar = "|";
+    ASSERT_TRUE(ExportToFile(EExportFormat::kCsv,
+                             {reference.last.infoLines, reference.last.rows,
+                              reference.last.widths, all, sep},
+                             expectedCsv));
+    const CColumnFlags defaults = DefaultColumnFlags();
+    ASSERT_TRUE(ExportToFile(EExportFormat::kAscii,
+                             {reference.last.infoLines, reference.last.rows,
+                              reference.last.widths, defaults, bar},
+                             expectedTxt));
+
+    const std::string csv = dir.File("out.csv");
+    CProcessResult result = Run({"export", eventFile, "--csv", csv, "--columns", "all"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(WithoutTimeLine(ReadBytes(csv)), WithoutTimeLine(ReadBytes(expectedCsv)));
+
+    result = Run({"export", eventFile, "--ascii", "-"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(WithoutTimeLine(result.out), WithoutTimeLine(ReadBytes(expectedTxt)));
+    EXPECT_TRUE(result.err.empty());
+    // Read only: no settings file appears.
+    EXPECT_FALSE(fs::exists(dir.File("quellon.ini")));
+}
+
+TEST_F(Cli, ShowPrintsUtf8LinesForTheTerminal) {
+    const CProcessResult result = Run({"show", eventFile, "--columns", "Cntr,us,Text,AddInfo"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("  File : CpuEventRam_cr.bin\n"), std::string::npos);
+    EXPECT_NE(result.out.find("  IP Adr: 10.1.2.3\n"), std::string::npos);
+    EXPECT_NE(result.out.find("  Events : 3 / new: 3\n"), std::string::npos);
+    EXPECT_NE(result.out.find("Cntr |\xC2\xB5s |Text          |AddInfo\n"), std::string::npos);
+    EXPECT_NE(result.out.find("    1|000|Cpu started   |FW 4.0 \n"), std::string::npos);
+    EXPECT_EQ(result.out.find('\r'), std::string::npos);
+}
+
+TEST_F(Cli, FiltersAsTheFilterPanelSetsThem) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {{}, {"    3;Wire break", "    2;Module missing", "    1;Cpu started"}},
+        {{"--address", "module:3"}, {"    2;Wire break", "    1;Module missing"}},
+        {{"--address", "signal:all:5"}, {"    1;Wire break"}},
+        {{"--address", "cpu:own"}, {"    2;Cpu started", "    1;Cpu started"}},
+        {{"--address", "ethernet"}, {}},
+        {{"--event", "0x407"}, {"    1;Module missing"}},
+        {{"--event", "1031"}, {"    1;Module missing"}},
+        {{"--event", "99999999999"}, {}},
+        {{"--priority", "Warn,Error"}, {"    2;Wire break", "    1;Module missing"}},
+        {{"--priority", "Debug"}, {"    1;Cpu started"}},
+        {{"--task", "1"}, {"    1;Module missing"}},
+        // Past the task list (three tasks and "<< not available >>"): its last item.
+        {{"--task", "0x63"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no filter" : c.args[0] + " " + c.args[1]);
+        EXPECT_EQ(CsvRows(c.args), c.rows);
+    }
+}
+
+TEST_F(Cli, TaskIdPastTheListMeansItsLastItem) {
+    CRecordSpec spec;
+    spec.taskId = 3;  // the index of "<< not available >>"
+    WriteBytes(eventFile, CEventFileBuilder().Record(spec).Empty(1).Bytes());
+    const CProcessResult result =
+        Run({"export", eventFile, "--csv", "-", "--columns", "Name", "--task", "200"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("Name\r\n<< not available >>\r\n"), std::string::npos);
+}
+
+TEST_F(Cli, SettingsBesideTheProgramGiveColumnsAndSeparators) {
+    const std::string settings =
+        "; hand-edited\r\n[Setting]\r\nCntr=1\r\nDate=0\r\nTime=0\r\nms=0\r\nName=0\r\nAdr=0\r\n"
+        "Prio=0\r\nText=1\r\nRep=0\r\nAddInfo=0\r\nInfo=0\r\n[export]\r\nSepCsv=\", \"\r\n";
+    WriteBytes(dir.File("quellon.ini"), settings);
+    CProcessResult result = Run({"export", eventFile, "--csv", "-"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("Cntr, Text\r\n    3, Wire break\r\n"), std::string::npos);
+    // The priority flags of the settings apply to --priority's absence only.
+    result = Run({"export", eventFile, "--csv", "-", "--sep", "#", "--priority", "Info"});
+    EXPECT_NE(result.out.find("Cntr#Text\r\n    1#Cpu started\r\n"), std::string::npos);
+    EXPECT_EQ(ReadBytes(dir.File("quellon.ini")), settings);
+}
+
+TEST_F(Cli, FailuresAndTheirExitCodes) {
+    const std::string original = ReadBytes(eventFile);
+    const struct {
+        std::vector<std::string> args;
+        std::string bytes;  // the event file's contents ("" keeps the fixture's)
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {{"show", "/no/such/file.bin"}, "", 1, "Error reading diag file.\n"},
+        {{"show", "EVENTS"}, std::string(15, '\x02'), 1, "Wrong header size.\n"},
+        {{"show", "EVENTS"}, std::string(32, '\x03'), 1,
+         "Version number of event file not compatible.\n File Version: 3\n Program Version: 2\n"},
+        {{"export", "EVENTS", "--csv", "/no/such/dir/out.csv"}, "", 1,
+         "Error writing file:\n/no/such/dir/out.csv\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        for (std::string& arg : args) {
+            if (arg == "EVENTS") {
+                arg = eventFile;
+            }
+        }
+        WriteBytes(eventFile, c.bytes.empty() ? original : c.bytes);
+        const CProcessResult result = Run(args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.err;
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_TRUE(result.out.empty());
+    }
+}
+
+TEST_F(Cli, BadUsageExitsWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"show"},
+        {"frobnicate", "x.bin"},
+        {"export", eventFile},
+        {"export", eventFile, "--csv", "a", "--ascii", "b"},
+        {"show", eventFile, "--columns", "Cntr,Nope"},
+        {"show", eventFile, "--address", "module:17"},
+        {"show", eventFile, "--address", "signal:1:16"},
+        {"show", eventFile, "--priority", "Loud"},
+        {"show", eventFile, "--event", "1", "--task", "2"},
+    };
+    for (const auto& args : cases) {
+        const CProcessResult result = Run(args);
+        EXPECT_EQ(result.exitCode, 2) << (args.empty() ? "" : args.back());
+        EXPECT_NE(result.err.find("Usage:"), std::string::npos);
+    }
+    const CProcessResult help = Run({"export", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--csv", "--ascii", "--columns", "--sep", "--address", "--event",
+                               "--priority", "--task"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
