@@ -1,0 +1,72 @@
+#pragma once
+// One FTP session that copies one of the station's event files to the PC:
+// log on, pick the remote file (for the complete RAM history the station may
+// offer it under either of two names), download it in binary, log off. The
+// desktop program runs it for Open CPU and every Update from a CPU source,
+// quellon-cli for "fetch".
+//
+// On success the bytes lie in a file of this process's own (result.file):
+// load from result.file.Path(), then result.file.Commit() renames it to
+// "diag.tmp". On failure there is no file, the status carries the message and
+// caption for the user, and an older "diag.tmp" is left as it is (and must not
+// be loaded: it is not this station's file).
+//
+// Messages:
+//   "CPU login not possible."     no connection, no greeting, logon or "CWD /"
+//                                 refused, a time limit passed, or logon data
+//                                 holding CR, LF or NUL (refused before connecting)
+//   "Event file not found"        code 0x10 and neither name has a size other than 0
+//   "No data transfered from \ncpu : %s\nfile:\n%s"
+//                                 the download failed before any byte arrived
+//   "Transfer of the event file failed.\ncpu : %s\nfile:\n%s"
+//                                 it failed after bytes arrived: data connection
+//                                 broken or stalled, a 4xx/5xx or no final reply,
+//                                 fewer bytes than "SIZE" reported, or more than
+//                                 the size limit
+//   "Cannot write temporary file:\n%s"
+//                                 the copy cannot be created or written (the path
+//                                 is that of "diag.tmp")
+// with the CPU address and the remote path of the file code (for code 0x10
+// "E:\Event.bin" whichever name was fetched), caption "7316 - RZ5 Ethernet CPU - Error".
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "common/message.h"
+#include "device/fetched_file.h"
+#include "device/ftp_client.h"
+#include "events/progress.h"
+
+struct CFtpConnectParams {
+    std::string host;  // the CPU address, dotted decimal
+    uint16_t port = nsFTP::kDefaultPort;
+    std::string user;  // empty logs on as "anonymous"
+    std::string password;
+    std::string account;  // sent only when the station asks for one
+    // Bounds connecting, each reply, the wait for the data connection and
+    // each block of data.
+    std::chrono::milliseconds timeout = nsFTP::kDefaultTimeout;
+};
+
+// The same limit as for event files opened from disk.
+inline constexpr int64_t kMaxFetchBytes = 256ll * 1024 * 1024;
+
+struct CFetchRequest {
+    CFtpConnectParams connection;
+    int fileCode = 0x10;    // a code of the table of file codes
+    std::string directory;  // the program directory: the copy and "diag.tmp" go here
+    int64_t maxBytes = kMaxFetchBytes;
+};
+
+struct CFetchResult {
+    CStatus status;
+    std::string remotePath;  // the station file actually fetched
+    int64_t bytes = 0;       // bytes that arrived, also on failure
+    CFetchedFile file;       // the fetched copy; only on success
+
+    bool IsOk() const { return status.IsOk(); }
+};
+
+// Shows its steps with SetAccessText: "login on RZ5 cpu", "transfer diag
+// information", "logout from cpu", "done".
+CFetchResult FetchEventFile(const CFetchRequest& request, IProgressSink& progress);

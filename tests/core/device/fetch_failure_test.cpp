@@ -1,0 +1,140 @@
+// Sessions that fail: the message the user gets, no copy left behind, an
+// older "diag.tmp" untouched, and an end within the time limit whatever the
+// server does.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "fetch_fixture.h"
+#include "ftp_test_server.h"
+
+namespace {
+
+const std::string kLoginFailed = "CPU login not possible.";
+const std::string kNoDataCr =
+    "No data transfered from \ncpu : 127.0.0.1\nfile:\nE:\\CpuEventRam_cr.bin";
+const std::string kFailedCr =
+    "Transfer of the event file failed.\ncpu : 127.0.0.1\nfile:\nE:\\CpuEventRam_cr.bin";
+// For the complete history the message names the file of the table.
+const std::string kFailedAr =
+    "Transfer of the event file failed.\ncpu : 127.0.0.1\nfile:\nE:\\Event.bin";
+
+struct CFailureCase {
+    const char* name;
+    std::vector<std::string> switches;
+    int fileCode;
+    std::string message;
+};
+
+class FetchFailures : public FetchFixture, public ::testing::WithParamInterface<CFailureCase> {};
+
+TEST_P(FetchFailures, ReportsTheFailureAndKeepsNothingOfIt) {
+    const CFailureCase& c = GetParam();
+    Serve("E:\\Event.bin", StationBytes(40000, 1));
+    Serve("E:\\CpuEventRam_cr.bin", StationBytes(40000, 2));
+    WriteBytes(DiagTmp(), "an earlier station's file");
+    CFtpTestServer server(m_station.Str(), c.switches);
+
+    const auto start = std::chrono::steady_clock::now();
+    const CFetchResult result = FetchEventFile(Request(server.Port(), c.fileCode), m_progress);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+
+    EXPECT_EQ(result.status.Message(), (CMessage{c.message, "7316 - RZ5 Ethernet CPU - Error"}));
+    EXPECT_TRUE(result.file.Path().empty());
+    EXPECT_EQ(ProgramFiles(), std::vector<std::string>{"diag.tmp"});
+    EXPECT_EQ(ReadBytes(DiagTmp()), "an earlier station's file");
+    // A handful of waits of the 1 s test timeout at most, never an open end.
+    EXPECT_LT(elapsed, std::chrono::seconds(5));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, FetchFailures,
+    ::testing::Values(
+        CFailureCase{"LogonRefused", {"refuse-logon"}, 0x11, kLoginFailed},
+        CFailureCase{"NeverAnswers", {"never-answer"}, 0x11, kLoginFailed},
+        CFailureCase{"GreetingTrickles", {"trickle-greeting"}, 0x11, kLoginFailed},
+        CFailureCase{"RetrRefused", {"refuse-retr"}, 0x11, kNoDataCr},
+        CFailureCase{"DataConnectionNeverComes", {"no-data-connection"}, 0x11, kNoDataCr},
+        CFailureCase{"DroppedMidTransfer", {"drop-mid-transfer"}, 0x11, kFailedCr},
+        CFailureCase{"StalledMidTransfer", {"stall-mid-transfer"}, 0x11, kFailedCr},
+        CFailureCase{"FailedAfterData", {"fail-after-data"}, 0x11, kFailedCr},
+        CFailureCase{"FewerBytesThanSize", {"short-data"}, 0x10, kFailedAr},
+        CFailureCase{"MissingFile",
+                     {},
+                     0x12,
+                     "No data transfered from \ncpu : 127.0.0.1\nfile:\nE:\\SocEventRam_sr.bin"}),
+    [](const ::testing::TestParamInfo<CFailureCase>& testInfo) { return testInfo.param.name; });
+
+class FetchRefusals : public FetchFixture {};
+
+TEST_F(FetchRefusals, NothingListening) {
+    const CFetchResult result = FetchEventFile(Request(UnusedLocalPort(), 0x11), m_progress);
+    EXPECT_EQ(result.status.Message().text, kLoginFailed);
+    EXPECT_TRUE(ProgramFiles().empty());
+}
+
+TEST_F(FetchRefusals, LogonRefusedEndsTheSession) {
+    CFtpTestServer server(m_station.Str(), {"refuse-logon"});
+    FetchEventFile(Request(server.Port(), 0x11), m_progress);
+    EXPECT_EQ(server.Commands(), (std::vector<std::string>{"USER service", "PASS secret", "QUIT"}));
+}
+
+TEST_F(FetchRefusals, LineBreaksInTheLogonDataNeverReachTheStation) {
+    CFtpTestServer server(m_station.Str());
+    using Field = std::string CFtpConnectParams::*;
+    const struct {
+        Field field;
+        std::string value;
+    } cases[] = {
+        {&CFtpConnectParams::user, "service\r\nDELE E:\\Event.bin"},
+        {&CFtpConnectParams::user, "service\nQUIT"},
+        {&CFtpConnectParams::password, "secret\rx"},
+        {&CFtpConnectParams::password, std::string("sec\0ret", 7)},
+        {&CFtpConnectParams::account, "a\r\nb"},
+    };
+    for (const auto& c : cases) {
+        CFetchRequest request = Request(server.Port(), 0x11);
+        request.connection.*c.field = c.value;
+        EXPECT_EQ(FetchEventFile(request, m_progress).status.Message().text, kLoginFailed);
+    }
+    EXPECT_EQ(server.ConnectionCount(), 0);
+}
+
+TEST_F(FetchRefusals, TheUnspecifiedAddressIsNoStation) {
+    // On some systems 0.0.0.0 would reach the local machine.
+    CFtpTestServer server(m_station.Str());
+    CFetchRequest request = Request(server.Port(), 0x11);
+    request.connection.host = "0.0.0.0";
+    EXPECT_EQ(FetchEventFile(request, m_progress).status.Message().text, kLoginFailed);
+    EXPECT_EQ(server.ConnectionCount(), 0);
+}
+
+TEST_F(FetchRefusals, AFileOverTheSizeLimitIsStopped) {
+    Serve("E:\\CpuEventRam_cr.bin", StationBytes(100000, 5));
+    CFtpTestServer server(m_station.Str());
+    CFetchRequest request = Request(server.Port(), 0x11);
+    request.maxBytes = 60000;
+
+    const CFetchResult result = FetchEventFile(request, m_progress);
+
+    EXPECT_EQ(result.status.Message().text, kFailedCr);
+    EXPECT_TRUE(ProgramFiles().empty());
+    EXPECT_EQ(server.Commands().back(), "QUIT");
+}
+
+TEST_F(FetchRefusals, AProgramDirectoryThatCannotBeWrittenIsReported) {
+    Serve("E:\\CpuEventRam_cr.bin", "x");
+    CFtpTestServer server(m_station.Str());
+    CFetchRequest request = Request(server.Port(), 0x11);
+    request.directory = m_program.File("missing");
+
+    const CFetchResult result = FetchEventFile(request, m_progress);
+
+    EXPECT_EQ(result.status.Message().text,
+              "Cannot write temporary file:\n" + m_program.File("missing/diag.tmp"));
+    EXPECT_EQ(server.Commands().back(), "QUIT");
+}
+
+}  // namespace

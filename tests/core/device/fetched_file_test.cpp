@@ -1,0 +1,75 @@
+#include "device/fetched_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "temp_dir.h"
+
+namespace {
+
+size_t FileCount(const CTempDir& dir) {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(FetchedFile, TwoCopiesInOneDirectoryNeverShareAFile) {
+    CTempDir dir;
+    CFetchedFile first;
+    CFetchedFile second;
+    ASSERT_TRUE(first.Create(dir.Str()));
+    ASSERT_TRUE(second.Create(dir.Str()));
+    EXPECT_NE(first.Path(), second.Path());
+    EXPECT_TRUE(first.Write("first") && second.Write("second"));
+    EXPECT_TRUE(first.Close() && second.Close());
+    EXPECT_EQ(ReadBytes(first.Path()), "first");
+    EXPECT_EQ(ReadBytes(second.Path()), "second");
+}
+
+TEST(FetchedFile, CommitReplacesDiagTmpWhole) {
+    CTempDir dir;
+    WriteBytes(dir.File("diag.tmp"), std::string(5000, 'o'));
+    CFetchedFile file;
+    ASSERT_TRUE(file.Create(dir.Str()));
+    ASSERT_TRUE(file.Write("new"));
+
+    EXPECT_TRUE(file.Commit().IsOk());
+
+    EXPECT_EQ(ReadBytes(dir.File("diag.tmp")), "new");
+    EXPECT_EQ(FileCount(dir), 1u);
+}
+
+TEST(FetchedFile, ACommitThatCannotRenameReportsDiagTmpAndRemovesTheCopy) {
+    CTempDir dir;
+    // A directory in the way of "diag.tmp".
+    std::filesystem::create_directory(dir.File("diag.tmp"));
+    WriteBytes(dir.File("diag.tmp/keep"), "");
+    CFetchedFile file;
+    ASSERT_TRUE(file.Create(dir.Str()));
+
+    const CStatus status = file.Commit();
+
+    EXPECT_EQ(status.Message(), (CMessage{"Cannot write temporary file:\n" + dir.File("diag.tmp"),
+                                          "7316 - RZ5 Ethernet CPU - Error"}));
+    EXPECT_EQ(FileCount(dir), 1u);
+}
+
+TEST(FetchedFile, AMovedCopyIsRemovedOnceByItsLastOwner) {
+    CTempDir dir;
+    {
+        CFetchedFile outer;
+        {
+            CFetchedFile inner;
+            ASSERT_TRUE(inner.Create(dir.Str()));
+            outer = std::move(inner);
+        }
+        EXPECT_EQ(FileCount(dir), 1u);
+        EXPECT_TRUE(outer.Write("x"));
+    }
+    EXPECT_EQ(FileCount(dir), 0u);
+}
+
+}  // namespace

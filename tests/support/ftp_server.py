@@ -1,0 +1,219 @@
+#!/usr/bin/python3
+"""An FTP server on 127.0.0.1 that behaves like the station's, for the tests.
+
+It serves the files of --root under their literal names ("E:\\Event.bin" is a
+file of that name in the root), writes every command line it receives to
+--log (a line "<connect>" for each new control connection), and prints
+"PORT <n>" on standard output once it listens. Switches make it misbehave.
+
+Users: "anonymous" with any password, and --user NAME:PASSWORD.
+"""
+
+import argparse
+import logging
+import os
+import socket
+import sys
+import threading
+import time
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+SWITCHES = {
+    "refuse-logon": "answer every PASS with 530",
+    "acct": "ask for an account (332) after PASS, log on after ACCT",
+    "refuse-retr": "answer RETR with 550",
+    "no-data-connection": "accept PORT and RETR (150) but never connect",
+    "drop-mid-transfer": "send half the file, then close data and control connection",
+    "stall-mid-transfer": "send half the file, then keep the data connection silent",
+    "short-data": "send half the file, then confirm the transfer with 226",
+    "fail-after-data": "send the whole file, then answer 451",
+    "multiline": "give every reply as a multi-line reply",
+    "split-replies": "send every reply in several pieces with pauses between them",
+    "never-answer": "accept the connection but never send a greeting or a reply",
+    "trickle-greeting": "send the greeting one byte every 100 ms",
+}
+
+# Switches under which the server handles PORT and RETR itself.
+OWN_DATA_CONNECTION = {
+    "no-data-connection", "drop-mid-transfer", "stall-mid-transfer", "short-data",
+    "fail-after-data",
+}
+
+
+class StationHandler(FTPHandler):
+    switches = set()
+    log_path = None
+    # Refused logons are answered at once, not after pyftpdlib's pause.
+    auth_failed_timeout = 0
+    proto_cmds = dict(FTPHandler.proto_cmds)
+    proto_cmds["ACCT"] = dict(perm=None, auth=False, arg=None,
+                              help="Syntax: ACCT <SP> account-information.")
+
+    def _record(self, line):
+        with open(self.log_path, "a", encoding="utf-8", newline="\n") as log:
+            log.write(line + "\n")
+
+    def handle(self):
+        self._record("<connect>")
+        self._data_address = None
+        self._held_sockets = []
+        self._account_password = None
+        if "never-answer" in self.switches:
+            return
+        if "trickle-greeting" in self.switches:
+            greeting = b"220 " + b"." * 60 + b"\r\n"
+            try:
+                for i in range(len(greeting)):
+                    self.socket.sendall(greeting[i:i + 1])
+                    time.sleep(0.1)
+            except OSError:
+                pass
+            return
+        super().handle()
+
+    def pre_process_command(self, line, cmd, arg):
+        self._record(line)
+        if "never-answer" in self.switches or "trickle-greeting" in self.switches:
+            return
+        super().pre_process_command(line, cmd, arg)
+
+    def respond(self, resp, logfun=logging.debug):
+        self._last_response = resp
+        text = resp
+        if "multiline" in self.switches and len(resp) >= 3 and resp[:3].isdigit():
+            code, rest = resp[:3], resp[4:]
+            other = "100" if code != "100" else "101"
+            text = (f"{code}-{rest}\r\n"
+                    f" indented line\r\n"
+                    f"{other} a line that looks like the end of another reply\r\n"
+                    f"{code}-still the same reply\r\n"
+                    f"{code}{rest and ' '}{rest}")
+        data = (text + "\r\n").encode("utf-8")
+        if "split-replies" in self.switches and not self.producer_fifo:
+            # Cut inside the code, inside the text and between CR and LF.
+            cuts = sorted({2, len(data) // 2, len(data) - 1})
+            start = 0
+            try:
+                for cut in cuts + [len(data)]:
+                    self.socket.sendall(data[start:cut])
+                    start = cut
+                    time.sleep(0.01)
+            except OSError:
+                self.close()
+            return
+        self.push(text + "\r\n")
+
+    def ftp_SIZE(self, path):
+        # The station answers SIZE whatever the transfer type.
+        saved = self._current_type
+        self._current_type = "i"
+        try:
+            return super().ftp_SIZE(path)
+        finally:
+            self._current_type = saved
+
+    def ftp_PASS(self, line):
+        if "refuse-logon" in self.switches:
+            self.respond("530 Authentication failed.")
+            return
+        if "acct" in self.switches and not self.authenticated:
+            self._account_password = line
+            self.respond("332 Need account for login.")
+            return
+        super().ftp_PASS(line)
+
+    def ftp_ACCT(self, line):
+        if self._account_password is None:
+            self.respond("503 Login with USER first.")
+            return
+        password, self._account_password = self._account_password, None
+        super().ftp_PASS(password)
+
+    def ftp_PORT(self, line):
+        if not (self.switches & OWN_DATA_CONNECTION):
+            return super().ftp_PORT(line)
+        try:
+            parts = [int(x) for x in line.split(",")]
+            if len(parts) != 6:
+                raise ValueError
+            self._data_address = (".".join(map(str, parts[:4])), parts[4] * 256 + parts[5])
+        except ValueError:
+            self.respond("501 Invalid PORT format.")
+            return
+        self.respond("200 PORT command successful.")
+
+    def ftp_RETR(self, file):
+        if "refuse-retr" in self.switches:
+            self.respond("550 Permission denied.")
+            return
+        if not (self.switches & OWN_DATA_CONNECTION):
+            return super().ftp_RETR(file)
+        try:
+            with open(file, "rb") as f:
+                content = f.read()
+        except OSError as err:
+            self.respond("550 %s." % err.strerror)
+            return
+        self.respond("150 Opening BINARY mode data connection.")
+        if "no-data-connection" in self.switches or self._data_address is None:
+            return
+        data = socket.create_connection(self._data_address, timeout=5)
+        half = content[:len(content) // 2]
+        if "drop-mid-transfer" in self.switches:
+            data.sendall(half)
+            data.close()
+            self.close()
+        elif "stall-mid-transfer" in self.switches:
+            data.sendall(half)
+            self._held_sockets.append(data)
+        elif "short-data" in self.switches:
+            data.sendall(half)
+            data.close()
+            self.respond("226 Transfer complete.")
+        elif "fail-after-data" in self.switches:
+            data.sendall(content)
+            data.close()
+            self.respond("451 Local error in processing.")
+
+
+def watch_parent(parent):
+    # A test that dies must not leave its server behind.
+    while os.getppid() == parent:
+        time.sleep(0.2)
+    os._exit(0)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--log", required=True)
+    parser.add_argument("--user", action="append", default=[], metavar="NAME:PASSWORD")
+    for name, text in SWITCHES.items():
+        parser.add_argument("--" + name, action="store_true", help=text)
+    args = parser.parse_args()
+
+    logging.basicConfig(level=logging.CRITICAL)
+    authorizer = DummyAuthorizer()
+    authorizer.add_anonymous(args.root)
+    for entry in args.user:
+        name, _, password = entry.partition(":")
+        authorizer.add_user(name, password, args.root, perm="elr")
+
+    StationHandler.authorizer = authorizer
+    StationHandler.log_path = args.log
+    StationHandler.switches = {name for name in SWITCHES
+                               if getattr(args, name.replace("-", "_"))}
+    open(args.log, "w").close()
+
+    server = FTPServer(("127.0.0.1", 0), StationHandler)
+    threading.Thread(target=watch_parent, args=(os.getppid(),), daemon=True).start()
+    print("PORT %d" % server.socket.getsockname()[1], flush=True)
+    server.serve_forever(handle_exit=False)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
