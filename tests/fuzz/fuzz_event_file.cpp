@@ -1,0 +1,73 @@
+// Arbitrary bytes as an event file: the refresh with the ring read both ways
+// and every filter mode, then every row's texts and export lines.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "config/event_text_catalog.h"
+#include "events/address_selection.h"
+#include "events/event_history.h"
+#include "events/refresh.h"
+#include "view/export.h"
+
+namespace {
+
+// A directory without catalogue files: every text falls back to its default.
+const CEventTextCatalog& Catalog() {
+    static const CEventTextCatalog catalog("/nonexistent-quellon-fuzz-catalog");
+    return catalog;
+}
+
+void RefreshAndExport(CEventHistory& history, CFilterState& filter,
+                      const CAddressSelection& address) {
+    CNoProgress progress;
+    const CRefreshResult result = RefreshEventList(history, filter, address, Catalog(), progress);
+    const CColumnFlags all = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    const std::string separator = "|";
+    const CExportView view{result.infoLines, result.rows, result.widths, all, separator};
+    size_t bytes = 0;
+    WriteExport(EExportFormat::kAscii, view, [&bytes](std::string_view chunk) {
+        bytes += chunk.size();
+        return true;
+    });
+    // Every row lies on a record slot inside the buffer.
+    for (size_t row = 0; row < result.rows.RowCount(); ++row) {
+        if ((uint64_t{result.rows.Row(row).slot} + 1) * 16 > history.buffer->GetLength()) {
+            __builtin_trap();
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The first two bytes choose the filter's values; the rest is the file.
+    if (size < 2) {
+        return 0;
+    }
+    const uint8_t choice = data[0];
+    const uint8_t value = data[1];
+    std::vector<uint8_t> bytes(data + 2, data + size);
+
+    for (int wrapped = 0; wrapped < 2; ++wrapped) {
+        if (bytes.size() > 1) {
+            bytes[1] = static_cast<uint8_t>(wrapped ? (choice | 1) : 0);
+        }
+        CEventHistory history;
+        history.source.localPath = "fuzz.bin";
+        history.buffer = std::make_shared<const CEventBuffer>(bytes);
+        for (int32_t mode = 0; mode <= 5; ++mode) {
+            CFilterState filter;
+            filter.mode = mode;
+            filter.eventCode = (value << 4) | (choice & 0xF);
+            filter.taskId = value;
+            for (size_t i = 0; i < kPriorityLevelCount; ++i) {
+                filter.priorityFlags[i] = (choice >> i) & 1;
+            }
+            const CAddressSelection address = DefaultAddressSelection(choice % 6);
+            RefreshAndExport(history, filter, address);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,82 @@
+// The INI reader and writer on arbitrary bytes. Input layout: three length
+// bytes, then a section name, a key name and a value of those lengths, then
+// the file. The names are mapped onto letters (names are the program's own),
+// the value and the file are taken as they come.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "config/ini_file.h"
+
+namespace {
+
+// Letters of both cases, ASCII and code page 1252, so that names meet other
+// spellings of themselves in the file.
+constexpr std::string_view kNameLetters = "aAsStTkK09_\xB5\xC4\xE4\x8A\x9A\x9F\xFF";
+
+std::string_view Take(std::string_view& input, size_t length) {
+    const std::string_view part = input.substr(0, length);
+    input.remove_prefix(part.size());
+    return part;
+}
+
+std::string MakeName(std::string_view raw) {
+    std::string name;
+    for (const char c : raw) {
+        name += kNameLetters[static_cast<unsigned char>(c) % kNameLetters.size()];
+    }
+    return name;
+}
+
+// What reading gives for a value that was set: line breaks are stored as
+// blanks, and reading cuts after 258 characters.
+std::string ExpectedReadBack(std::string_view value) {
+    std::string text(value.substr(0, kIniMaxValueLength));
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+void Check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    if (input.size() < 3) {
+        CIniDocument::Parse(input);
+        return 0;
+    }
+    const size_t sectionLength = static_cast<unsigned char>(input[0]) % 8;
+    const size_t keyLength = static_cast<unsigned char>(input[1]) % 8;
+    const size_t valueLength = static_cast<unsigned char>(input[2]) * 2u;
+    input.remove_prefix(3);
+    const std::string section = MakeName(Take(input, sectionLength));
+    const std::string key = MakeName(Take(input, keyLength));
+    const std::string_view value = Take(input, valueLength);
+
+    CIniDocument document = CIniDocument::Parse(input);
+    document.Find("Setting", "Cntr");
+    document.Find("Setting", "\xB5s");
+    document.FindInt("Setting", "FtpFile", 1035);
+    document.FindInt(section, key, -1);
+    const std::string serialized = document.Serialize();
+    // Reading what was written gives the same lines again.
+    Check(CIniDocument::Parse(serialized).Serialize() == serialized);
+
+    const std::string expected = ExpectedReadBack(value);
+    document.Set(section, key, value);
+    Check(document.Find(section, key) == expected);
+    const CIniDocument reread = CIniDocument::Parse(document.Serialize());
+    Check(reread.Find(section, key) == expected);
+    return 0;
+}
