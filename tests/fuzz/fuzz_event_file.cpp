@@ -42,7 +42,7 @@ void RefreshAndExport(CEventHistory& history, CFilterState& filter,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The first two bytes choose the filter's values; the rest is the file.
+    // The first two bytes choose the filter mode and values; the rest is the file.
     if (size < 2) {
         return 0;
     }
@@ -57,17 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CEventHistory history;
         history.source.localPath = "fuzz.bin";
         history.buffer = std::make_shared<const CEventBuffer>(bytes);
-        for (int32_t mode = 0; mode <= 5; ++mode) {
-            CFilterState filter;
-            filter.mode = mode;
-            filter.eventCode = (value << 4) | (choice & 0xF);
-            filter.taskId = value;
-            for (size_t i = 0; i < kPriorityLevelCount; ++i) {
-                filter.priorityFlags[i] = (choice >> i) & 1;
-            }
-            const CAddressSelection address = DefaultAddressSelection(choice % 6);
-            RefreshAndExport(history, filter, address);
+        CFilterState filter;
+        filter.mode = choice % 6;  // the five modes and one that does not exist
+        filter.eventCode = (value << 4) | (choice >> 4);
+        filter.taskId = value;
+        for (size_t i = 0; i < kPriorityLevelCount; ++i) {
+            filter.priorityFlags[i] = (value >> i) & 1;
         }
+        const CAddressSelection address = DefaultAddressSelection((choice / 6) % 6);
+        RefreshAndExport(history, filter, address);
     }
     return 0;
 }
