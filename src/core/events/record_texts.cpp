@@ -7,44 +7,59 @@
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
-// "%<width>.<width>i" for a non-negative value: at least width digits.
-void AppendZeroPadded(std::string& out, unsigned value, int width) {
-    char digits[12];
+// Writes the value with at least `width` digits, zero-padded ("%<w>.<w>i"
+// of a non-negative value); returns the end.
+char* PutDigits(char* p, unsigned value, int width, char pad = '0') {
+    char reversed[12];
     int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (int pad = count; pad < width; ++pad) {
-        out.push_back('0');
+    while (value >= 100) {
+        const unsigned pair = (value % 100) * 2;
+        reversed[count++] = kDigitPairs[pair + 1];
+        reversed[count++] = kDigitPairs[pair];
+        value /= 100;
+    }
+    if (value >= 10) {
+        reversed[count++] = kDigitPairs[value * 2 + 1];
+        reversed[count++] = kDigitPairs[value * 2];
+    } else {
+        reversed[count++] = static_cast<char>('0' + value);
+    }
+    for (int i = count; i < width; ++i) {
+        *p++ = pad;
     }
     while (count > 0) {
-        out.push_back(digits[--count]);
+        *p++ = reversed[--count];
     }
+    return p;
+}
+
+char* PutHex2(char* p, unsigned value) {
+    *p++ = kHexDigits[(value >> 4) & 0xF];
+    *p++ = kHexDigits[value & 0xF];
+    return p;
+}
+
+void AppendZeroPadded(std::string& out, unsigned value, int width) {
+    char text[16];
+    out.append(text, PutDigits(text, value, width));
 }
 
 void AppendHex2(std::string& out, unsigned value) {
-    out.push_back(kHexDigits[(value >> 4) & 0xF]);
-    out.push_back(kHexDigits[value & 0xF]);
+    char text[2];
+    out.append(text, PutHex2(text, value));
 }
 
 }  // namespace
 
 // "%5i"
 void AppendCounterText(std::string& out, uint32_t counter) {
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + counter % 10);
-        counter /= 10;
-    } while (counter != 0);
-    for (int pad = count; pad < 5; ++pad) {
-        out.push_back(' ');
-    }
-    while (count > 0) {
-        out.push_back(digits[--count]);
-    }
+    char text[16];
+    out.append(text, PutDigits(text, counter, 5, ' '));
 }
 
 void AppendPriorityCodeText(std::string& out, unsigned priorityCode) {
@@ -87,20 +102,22 @@ void AppendAddressWordText(std::string& out, uint16_t address) {
 
 // "%4.4i/%2.2i/%2.2i"
 void CEventRecord::AppendDateText(std::string& out) const {
-    AppendZeroPadded(out, Year(), 4);
-    out.push_back('/');
-    AppendZeroPadded(out, Month(), 2);
-    out.push_back('/');
-    AppendZeroPadded(out, Day(), 2);
+    char text[16];
+    char* p = PutDigits(text, Year(), 4);
+    *p++ = '/';
+    p = PutDigits(p, Month(), 2);
+    *p++ = '/';
+    out.append(text, PutDigits(p, Day(), 2));
 }
 
 // "%2.2i:%2.2i:%2.2i"
 void CEventRecord::AppendTimeText(std::string& out) const {
-    AppendZeroPadded(out, Hour(), 2);
-    out.push_back(':');
-    AppendZeroPadded(out, Minute(), 2);
-    out.push_back(':');
-    AppendZeroPadded(out, Second(), 2);
+    char text[16];
+    char* p = PutDigits(text, Hour(), 2);
+    *p++ = ':';
+    p = PutDigits(p, Minute(), 2);
+    *p++ = ':';
+    out.append(text, PutDigits(p, Second(), 2));
 }
 
 // "%3.3i" of the ticks / 50
@@ -113,8 +130,8 @@ void CEventRecord::AppendUsText(std::string& out) const {
 
 // "0x%2.2X"
 void CEventRecord::AppendTaskIdText(std::string& out) const {
-    out += "0x";
-    AppendHex2(out, TaskId());
+    char text[4] = {'0', 'x'};
+    out.append(text, PutHex2(text + 2, TaskId()));
 }
 
 void CEventRecord::AppendAddressText(std::string& out) const { AppendAddressWordText(out, Address()); }
@@ -126,9 +143,8 @@ void CEventRecord::AppendPriorityText(std::string& out) const {
 // "0x%4.4X"
 void CEventRecord::AppendEventCodeText(std::string& out) const {
     const unsigned code = EventCode();
-    out += "0x";
-    AppendHex2(out, code >> 8);
-    AppendHex2(out, code);
+    char text[6] = {'0', 'x'};
+    out.append(text, PutHex2(PutHex2(text + 2, code >> 8), code));
 }
 
 // "-" or "%i"
@@ -146,10 +162,13 @@ void CEventRecord::AppendAddInfoText(std::string& out) {
     }
     const std::string_view info = ReadInfoBytes();
     if (InfoIsHex()) {
+        char text[3 * 128];
+        char* p = text;
         for (char byte : info) {  // " %2.2X" per byte
-            out.push_back(' ');
-            AppendHex2(out, static_cast<uint8_t>(byte));
+            *p++ = ' ';
+            p = PutHex2(p, static_cast<uint8_t>(byte));
         }
+        out.append(text, p);
     } else {
         // Characters up to the first zero byte.
         out.append(info.substr(0, info.find('\0')));

@@ -154,8 +154,10 @@ TEST_F(IniWrite, FailedWriteLeavesTheOldFile) {
     fs::permissions(m_dir.Path(), fs::perms::all);
     EXPECT_TRUE(RunUnprivileged([&] {
         CIniFile file(readOnly.string(), "x.ini");
-        return !file.WriteString("Setting", "Cntr", "0") &&
-               !file.WriteStrings({{"Setting", "Cntr", "0"}, {"New", "k", "v"}});
+        std::vector<CIniFile::CEntry> entries(2);
+        entries[0] = {"Setting", "Cntr", "0"};
+        entries[1] = {"New", "k", "v"};
+        return !file.WriteString("Setting", "Cntr", "0") && !file.WriteStrings(entries);
     }));
     fs::permissions(readOnly, fs::perms::owner_all);
     EXPECT_EQ(ReadBytes(path), kHandEdited);
