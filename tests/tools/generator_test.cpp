@@ -18,6 +18,9 @@ struct CShapeCase {
     size_t front, empty, back;  // expected parts
 };
 
+// Test listings show the case's name, not its bytes.
+void PrintTo(const CShapeCase& shape, std::ostream* out) { *out << shape.name; }
+
 CGeneratorOptions Options(size_t slots) {
     CGeneratorOptions o;
     o.slots = slots;
