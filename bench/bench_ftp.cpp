@@ -62,9 +62,9 @@ BENCHMARK(BM_FetchEventFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_CurlDownload(benchmark::State& state) {
     CServedFile& served = Served();
     const std::string target = served.program.File("curl.bin");
-    const std::string command = "curl -s -S --ftp-method nocwd -P 127.0.0.1 -u service:secret -o '" +
-                                target + "' 'ftp://127.0.0.1:" +
-                                std::to_string(served.server->Port()) + "/E:%5CCpuEventRam_cr.bin'";
+    const std::string command =
+        "curl -s -S --ftp-method nocwd -P 127.0.0.1 -u service:secret -o '" + target +
+        "' 'ftp://127.0.0.1:" + std::to_string(served.server->Port()) + "/E:%5CCpuEventRam_cr.bin'";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("curl failed");

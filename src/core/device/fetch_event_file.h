@@ -28,6 +28,8 @@
 //                                 is that of "diag.tmp")
 // with the CPU address and the remote path of the file code (for code 0x10
 // "E:\Event.bin" whichever name was fetched), caption "7316 - RZ5 Ethernet CPU - Error".
+// A code outside the table of file codes gives "Event file not found" without
+// connecting.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -35,6 +37,7 @@
 #include "common/message.h"
 #include "device/fetched_file.h"
 #include "device/ftp_client.h"
+#include "events/event_buffer.h"
 #include "events/progress.h"
 
 struct CFtpConnectParams {
@@ -49,7 +52,7 @@ struct CFtpConnectParams {
 };
 
 // The same limit as for event files opened from disk.
-inline constexpr int64_t kMaxFetchBytes = 256ll * 1024 * 1024;
+inline constexpr int64_t kMaxFetchBytes = static_cast<int64_t>(kMaxEventFileSize);
 
 struct CFetchRequest {
     CFtpConnectParams connection;

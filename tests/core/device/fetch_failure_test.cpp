@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct CFailureCase {
     int fileCode;
     std::string message;
 };
+
+void PrintTo(const CFailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FetchFailures : public FetchFixture, public ::testing::WithParamInterface<CFailureCase> {};
 

@@ -2,6 +2,7 @@
 // the bytes that arrive, and "diag.tmp".
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct CFileCase {
     std::string remotePath;
     Commands sizeQueries;
 };
+
+void PrintTo(const CFileCase& c, std::ostream* out) {
+    *out << c.remotePath;
+}
 
 class FetchEveryFile : public FetchFixture, public ::testing::WithParamInterface<CFileCase> {};
 

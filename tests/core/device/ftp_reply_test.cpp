@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct CReplyCase {
     int code;
     std::string text;
 };
+
+void PrintTo(const CReplyCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReplyParserCases : public ::testing::TestWithParam<CReplyCase> {};
 
