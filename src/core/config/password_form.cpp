@@ -65,7 +65,10 @@ std::vector<std::string_view> SplitTokens(std::string_view stored) {
 std::string EncodePassword(const std::string& plain, bool seed) {
     std::lock_guard<std::mutex> lock(g_generatorMutex);
     if (seed) {
-        g_generator.seed(static_cast<std::mt19937::result_type>(std::time(nullptr)));
+        // The time alone would give the same key to two encodings within one
+        // second; the system's random source tells them apart.
+        std::random_device device;
+        g_generator.seed(static_cast<std::mt19937::result_type>(std::time(nullptr)) ^ device());
     }
     size_t keyLength = (g_generator() & 0xFFu) % 5u;
     if (keyLength == 0) {
