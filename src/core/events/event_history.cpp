@@ -125,15 +125,18 @@ CStatus LoadEventFile(CEventHistory& history, IProgressSink& progress,
     if (!fill.status) {
         return fill.status;
     }
+    if (loaded) {
+        CStatus kept = loaded(path);
+        if (!kept) {
+            return kept;
+        }
+    }
     history.buffer = std::move(fill.buffer);
     history.loadedSource = history.source;
     history.loadTime = loadTime;
     if (!history.sourceIsLoaded) {
         history.newEventMark = 1;
         history.sourceIsLoaded = true;
-    }
-    if (loaded) {
-        loaded(path);
     }
     return CStatus::Ok();
 }

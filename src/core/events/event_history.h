@@ -61,9 +61,10 @@ CFillResult ReadEventFile(const std::string& path, const CEventSource& source,
 // device layer provides it. Null: a CPU source cannot be loaded.
 using CCpuFetcher = std::function<CStatus(const CEventSource& source, IProgressSink& progress,
                                           std::string& pathToRead)>;
-// Called with the path once its bytes are in the buffer (for a fetched file:
-// to keep it as "diag.tmp").
-using CLoadedHook = std::function<void(const std::string& pathRead)>;
+// Called with the path once its bytes are read, before they replace the
+// history (for a fetched file: to keep it as "diag.tmp"); a failure stops
+// the load.
+using CLoadedHook = std::function<CStatus(const std::string& pathRead)>;
 
 // Loads the chosen source. On success the buffer and the load time are
 // replaced; on failure nothing of the history changes.
