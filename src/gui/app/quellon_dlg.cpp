@@ -1,0 +1,304 @@
+#include "app/quellon_dlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "app/main_window_template.h"
+#include "app/network_startup.h"
+#include "app/program_icon.h"
+#include "app/qt_text.h"
+#include "app/tooltip.h"
+#include "common/format.h"
+#include "common/path_text.h"
+#include "config/diag_setting_data.h"
+#include "config/path.h"
+#include "view/list_cntrl_ext.h"
+
+namespace {
+
+CIniFile SettingsFileAt(const std::string& path) {
+    const std::filesystem::path file(path);
+    CIniFile ini;
+    ini.SetFile(file.parent_path().string(), file.filename().string());
+    return ini;
+}
+
+template <class T>
+T* Seam(T* given, T* own) {
+    return given != nullptr ? given : own;
+}
+
+}  // namespace
+
+CQuellonDlg::CQuellonDlg(CQuellonDlgSetup setup, QWidget* parent)
+    : QDialog(parent),
+      m_setup(std::move(setup)),
+      m_fileChooser(Seam<IFileChooser>(m_setup.fileChooser, &m_qtFileChooser)),
+      m_messageSink(Seam<IMessageSink>(m_setup.messageSink, &m_qtMessageSink)),
+      m_helpViewer(Seam<IHelpViewer>(m_setup.helpViewer, &m_desktopHelp)),
+      m_settingsFile(SettingsFileAt(m_setup.settingsPath)),
+      m_catalog(m_setup.programDirectory) {
+    BuildWindow();
+    ConnectControls();
+    OnInitDialog();
+}
+
+CQuellonDlg::~CQuellonDlg() {
+    m_closing = true;
+}
+
+void CQuellonDlg::BuildWindow() {
+    setObjectName(QStringLiteral("102"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(false);
+    setAcceptDrops(true);
+    setFont(DialogFont());
+
+    BuildMenu();
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(m_menuBar);
+    layout->addWidget(m_client);
+
+    const CDialogUnits units(font());
+    m_controls = BuildDialogControls(
+        m_client, MainWindowTemplate(), units,
+        [](const CDialogControl&, QWidget* parent) { return new CListCntrlExt(parent); });
+    m_list = m_controls.Get<CListCntrlExt>(kIdEventList);
+    m_infoList = m_controls.Get<QListWidget>(kIdInfoList);
+    for (size_t column = 0; column < kColumnCount; ++column) {
+        m_columnChecks[column] = m_controls.Get<QCheckBox>(kListColumns[column].checkBoxId);
+    }
+    m_panel.Bind(m_controls);
+    m_client->installEventFilter(this);
+    m_panel.EventCodeEdit()->installEventFilter(this);
+    m_panel.TaskIdEdit()->installEventFilter(this);
+
+    const CDialogTemplate& layoutTemplate = MainWindowTemplate();
+    resize(units.X(layoutTemplate.width),
+           units.Y(layoutTemplate.height) + m_menuBar->sizeHint().height());
+    ApplyMinimumSize();
+}
+
+void CQuellonDlg::BuildMenu() {
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("129"));
+    for (const CMenuDefinition& definition : MainMenu()) {
+        QMenu* menu = m_menuBar->addMenu(ToQString(definition.title));
+        for (const CMenuItem& item : definition.items) {
+            if (item.id == kMenuSeparator) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(ToQString(item.text));
+            action->setObjectName(QString::number(item.id));
+        }
+    }
+}
+
+void CQuellonDlg::ConnectControls() {
+    const auto onButton = [this](int id, void (CQuellonDlg::*handler)()) {
+        connect(m_controls.Get<QPushButton>(id), &QPushButton::clicked, this, handler);
+    };
+    onButton(kIdOpenCpu, &CQuellonDlg::OnOpenCpu);
+    onButton(kIdOpenFile, &CQuellonDlg::OnOpenFile);
+    onButton(kIdUpdate, &CQuellonDlg::OnUpdate);
+    onButton(kIdExit, &CQuellonDlg::OnExit);
+
+    const auto onCommand = [this](int id, auto handler) {
+        QAction* action = m_menuBar->findChild<QAction*>(QString::number(id));
+        connect(action, &QAction::triggered, this, handler);
+    };
+    onCommand(kCmdOpenCpu, [this] { OnOpenCpu(); });
+    onCommand(kCmdOpenFile, [this] { OnOpenFile(); });
+    onCommand(kCmdUpdate, [this] { OnUpdate(); });
+    onCommand(kCmdSaveAs, [this] { OnSaveAs(); });
+    onCommand(kCmdClose, [this] { OnCloseFile(); });
+    onCommand(kCmdExit, [this] { OnExit(); });
+    onCommand(kCmdExportCsv, [this] { OnExport(EExportFormat::kCsv); });
+    onCommand(kCmdExportAscii, [this] { OnExport(EExportFormat::kAscii); });
+    onCommand(kCmdSettings, [this] { OnSettings(); });
+    onCommand(kCmdHelp, [this] { OnHelpFile(); });
+    onCommand(kCmdAbout, [this] { OnAbout(); });
+
+    // F5 runs Update whichever control has the focus.
+    auto* update = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    update->setContext(Qt::WindowShortcut);
+    connect(update, &QShortcut::activated, this, &CQuellonDlg::OnUpdate);
+
+    for (QCheckBox* check : m_columnChecks) {
+        connect(check, &QCheckBox::clicked, this, &CQuellonDlg::OnColumnCheck);
+    }
+    connect(m_panel.Radio(kFilterNone), &QRadioButton::clicked, this,
+            &CQuellonDlg::OnDisableFilter);
+    connect(m_panel.Radio(kFilterAddress), &QRadioButton::clicked, this,
+            &CQuellonDlg::OnAddressFilter);
+    connect(m_panel.Radio(kFilterEventCode), &QRadioButton::clicked, this,
+            &CQuellonDlg::OnEventFilter);
+    connect(m_panel.Radio(kFilterPriority), &QRadioButton::clicked, this,
+            &CQuellonDlg::OnPriorityFilter);
+    connect(m_panel.Radio(kFilterTaskId), &QRadioButton::clicked, this,
+            &CQuellonDlg::OnTaskIdFilter);
+    // "activated": a choice of the user, not a change made by the program.
+    connect(m_panel.AddressCombo(0), &QComboBox::activated, this,
+            &CQuellonDlg::OnAddressTypeChange);
+    for (size_t i = 1; i < 4; ++i) {
+        connect(m_panel.AddressCombo(i), &QComboBox::activated, this, &CQuellonDlg::OnFilterChange);
+    }
+    for (size_t level = 0; level < kPriorityLevelCount; ++level) {
+        connect(m_panel.PriorityCheck(level), &QCheckBox::clicked, this,
+                &CQuellonDlg::OnFilterChange);
+    }
+    connect(m_panel.TaskCombo(), &QComboBox::activated, this, &CQuellonDlg::OnTaskSelChange);
+}
+
+void CQuellonDlg::OnInitDialog() {
+    setWindowIcon(ProgramIcon());
+    m_settings =
+        LoadSettings(m_settingsFile, ReadDeploymentDefaultPassword(m_setup.programDirectory));
+    m_columnFlags = m_settings.columnFlags;
+    m_filter.priorityFlags = m_settings.priorityFlags;
+    WriteControls();
+    // The program starts without a filter, whatever mode was set before.
+    ResetFilterPanel();
+    UpdateColumns();
+
+    for (size_t column = 0; column < kColumnCount; ++column) {
+        CPPToolTip::AddTool(m_columnChecks[column], kListColumns[column].checkBoxTip);
+    }
+    for (const CFilterRadio& radio : kFilterRadios) {
+        CPPToolTip::AddTool(m_panel.Radio(radio.mode), radio.tip);
+    }
+    m_catalog.LoadTaskList();
+    m_panel.FillTaskCombo(m_catalog.GetTaskList());
+
+    if (const std::optional<CMessage> failed = StartNetworking()) {
+        ShowMessage(*failed);
+    }
+    WriteControls();
+    setWindowTitle(ToQString(kMainTitle));
+    LayoutControls();
+    ClearDefaultButtons();
+    m_controls.Find(kIdOpenCpu)->setFocus();
+
+    const std::string& commandLine = m_setup.commandLine;
+    if (!commandLine.empty() && CPath::FileExists(commandLine)) {
+        OpenLocalFile(commandLine);
+    }
+}
+
+void CQuellonDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    ClearDefaultButtons();
+}
+
+void CQuellonDlg::ClearDefaultButtons() {
+    // Return in an edit field must not end the program: no button of the
+    // window is the default one (a focused button still takes Return).
+    for (const int id : {kIdOpenCpu, kIdOpenFile, kIdUpdate, kIdExit}) {
+        m_controls.Get<QPushButton>(id)->setDefault(false);
+    }
+}
+
+void CQuellonDlg::done(int result) {
+    m_closing = true;
+    DestroyWindow();
+    QDialog::done(result);
+    m_closing = false;
+}
+
+bool CQuellonDlg::DestroyWindow() {
+    ReadControls();
+    m_settings.columnFlags = m_columnFlags;
+    m_settings.priorityFlags = m_filter.priorityFlags;
+    if (!SaveSettings(m_settingsFile, m_settings)) {
+        // A silent loss of the user's settings would only show at the next start.
+        ShowMessage(CMessage{StrFormat("Settings could not be saved:\n%s",
+                                       PathToText(m_settingsFile.GetPath()).c_str())});
+        return false;
+    }
+    return true;
+}
+
+void CQuellonDlg::ReadControls() {
+    for (size_t column = 0; column < kColumnCount; ++column) {
+        m_columnFlags[column] = m_columnChecks[column]->isChecked() ? 1 : 0;
+    }
+    m_eventCodeText = FromQString(m_panel.EventCodeEdit()->text());
+    m_eventText = FromQString(m_panel.EventTextEdit()->text());
+    for (size_t level = 0; level < kPriorityLevelCount; ++level) {
+        m_filter.priorityFlags[level] = m_panel.PriorityCheck(level)->isChecked() ? 1 : 0;
+    }
+    m_taskIdText = FromQString(m_panel.TaskIdEdit()->text());
+}
+
+void CQuellonDlg::WriteControls() {
+    for (size_t column = 0; column < kColumnCount; ++column) {
+        m_columnChecks[column]->setChecked(CheckBoxFlag(m_columnFlags[column]) == 1);
+    }
+    m_panel.EventCodeEdit()->setText(ToQString(m_eventCodeText));
+    m_panel.EventTextEdit()->setText(ToQString(m_eventText));
+    for (size_t level = 0; level < kPriorityLevelCount; ++level) {
+        m_panel.PriorityCheck(level)->setChecked(CheckBoxFlag(m_filter.priorityFlags[level]) == 1);
+    }
+    m_panel.TaskIdEdit()->setText(ToQString(m_taskIdText));
+}
+
+void CQuellonDlg::ShowMessage(const CMessage& message) {
+    m_messageSink->ShowMessage(this, message);
+}
+
+bool CQuellonDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_client && event->type() == QEvent::Resize) {
+        LayoutControls();
+    } else if (event->type() == QEvent::FocusOut && !m_closing) {
+        // The user leaves the field for another control. A window that comes
+        // up in front (progress, message, popup) only takes the focus for a
+        // while and is no such leaving.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            if (watched == m_panel.EventCodeEdit()) {
+                OnEventCodeKillFocus();
+            } else if (watched == m_panel.TaskIdEdit()) {
+                OnTaskIdKillFocus();
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CQuellonDlg::dragEnterEvent(QDragEnterEvent* event) {
+    const QMimeData* dropped = event->mimeData();
+    if (dropped->hasUrls() && !dropped->urls().isEmpty() &&
+        dropped->urls().constFirst().isLocalFile()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CQuellonDlg::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile()) {
+        return;
+    }
+    event->acceptProposedAction();
+    OpenLocalFile(PathFromQString(urls.constFirst().toLocalFile()));
+}

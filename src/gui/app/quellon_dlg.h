@@ -1,0 +1,160 @@
+#pragma once
+// The main window: the program's only top-level window, a modal dialog that
+// owns the history, the filter, the settings, the event list and the
+// progress window for its whole life. Its code is split by concern:
+// lifecycle (quellon_dlg.cpp), layout, commands, filter panel, columns.
+#include <QDialog>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/dialog_template.h"
+#include "app/help_viewer.h"
+#include "app/ui_seams.h"
+#include "config/event_text_catalog.h"
+#include "config/ini_file.h"
+#include "config/settings.h"
+#include "device/dlg_progress.h"
+#include "events/event_history.h"
+#include "events/filter.h"
+#include "events/refresh.h"
+#include "view/export.h"
+#include "view/filter_panel.h"
+
+class QAction;
+class QCheckBox;
+class QListWidget;
+class QMenuBar;
+class QPushButton;
+class CListCntrlExt;
+
+// What the window is given at start: where it finds its files, what to
+// open, and its seams to the desktop (null: Qt's own).
+struct CQuellonDlgSetup {
+    std::string programDirectory;  // catalogue, deployment file, help, "diag.tmp"
+    std::string settingsPath;      // the settings file
+    std::string commandLine;       // the argument text; an existing file is opened
+    IFileChooser* fileChooser = nullptr;
+    IMessageSink* messageSink = nullptr;
+    IHelpViewer* helpViewer = nullptr;
+};
+
+class CQuellonDlg final : public QDialog {
+    Q_OBJECT
+  public:
+    explicit CQuellonDlg(CQuellonDlgSetup setup, QWidget* parent = nullptr);
+    ~CQuellonDlg() override;
+
+    // Every way of ending the window ends here: the settings are saved first.
+    void done(int result) override;
+
+    const CEventHistory& History() const { return m_history; }
+    const CFilterState& Filter() const { return m_filter; }
+    const CSettings& Settings() const { return m_settings; }
+    const std::vector<std::string>& InfoLines() const { return m_infoLines; }
+    const CColumnWidths& ColumnTextWidths() const { return m_widths; }
+    CListCntrlExt* EventList() const { return m_list; }
+    CDlgProgress& Progress() { return m_progress; }
+
+    // Open File without its dialog (command line, a dropped file).
+    void OpenLocalFile(const std::string& path);
+
+    // Column layout.
+    int ShowColumn(int flag, int width, int column);
+    void UpdateColumns();
+
+    // Rebuilds the list under the current filter from the loaded bytes.
+    void ApplyFilter();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    // Lifecycle.
+    void BuildWindow();
+    void BuildMenu();
+    void ConnectControls();
+    void OnInitDialog();
+    bool DestroyWindow();
+    // The members to and from the controls: the column and priority flags
+    // and the texts of the event code, event text and task id edits.
+    void ReadControls();
+    void WriteControls();
+    void ShowMessage(const CMessage& message);
+    void ClearDefaultButtons();
+
+    // Layout.
+    void LayoutControls();
+    void ApplyMinimumSize();
+
+    // Commands.
+    void OnOpenCpu();
+    void OnOpenFile();
+    void OnUpdate();
+    void OnSaveAs();
+    void OnCloseFile();
+    void OnExit();
+    void OnExport(EExportFormat format);
+    void OnSettings();
+    void OnHelpFile();
+    void OnAbout();
+    // Refreshes from the loaded bytes and shows the result; the message to
+    // show once the progress window is gone.
+    std::optional<CMessage> RunRefresh();
+    void ShowRefresh(CRefreshResult result);
+
+    // Filter panel.
+    void ResetFilterPanel();
+    void OnDisableFilter();
+    void OnAddressFilter();
+    void OnAddressTypeChange();
+    void OnFilterChange();
+    void OnEventFilter();
+    void OnEventCodeKillFocus();
+    void OnPriorityFilter();
+    void OnTaskIdFilter();
+    void OnTaskIdKillFocus();
+    void OnTaskSelChange();
+
+    // Columns.
+    void OnColumnCheck();
+
+    CQuellonDlgSetup m_setup;
+    CQtFileChooser m_qtFileChooser;
+    CQtMessageSink m_qtMessageSink;
+    CDesktopHelpViewer m_desktopHelp;
+    IFileChooser* m_fileChooser;
+    IMessageSink* m_messageSink;
+    IHelpViewer* m_helpViewer;
+
+    // Controls.
+    QMenuBar* m_menuBar = nullptr;
+    QWidget* m_client = nullptr;
+    CDialogControls m_controls;
+    CListCntrlExt* m_list = nullptr;
+    QListWidget* m_infoList = nullptr;
+    std::array<QCheckBox*, kColumnCount> m_columnChecks{};
+    CFilterPanel m_panel;
+
+    // Members exchanged with the controls.
+    CColumnFlags m_columnFlags = DefaultColumnFlags();
+    std::string m_eventCodeText;
+    std::string m_eventText;
+    std::string m_taskIdText;
+
+    // State.
+    CIniFile m_settingsFile;
+    CSettings m_settings;
+    CEventTextCatalog m_catalog;
+    CEventHistory m_history;
+    CFilterState m_filter;
+    std::vector<std::string> m_infoLines;
+    CColumnWidths m_widths{};
+    CDlgProgress m_progress;
+    bool m_closing = false;
+};

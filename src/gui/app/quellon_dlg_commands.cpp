@@ -1,0 +1,181 @@
+// The main window's commands: loading, closing, saving, exporting and the
+// small dialogs. A load that fails leaves the last good history as it was
+// (list, info lines, title, buffer), so its exports and Save As still work.
+#include <QApplication>
+#include <QListWidget>
+
+#include "app/about_dlg.h"
+#include "app/diag_setting.h"
+#include "app/qt_text.h"
+#include "app/quellon_dlg.h"
+#include "config/cp1252.h"
+#include "view/export.h"
+#include "view/list_cntrl_ext.h"
+#include "view/save_event_file.h"
+
+namespace {
+
+constexpr const char* kOpenFileFilter = "Quellon (*.bin)|*.bin|All Files (*.*)|*.*||";
+constexpr const char* kEventFileExtension = ".bin";
+
+// The wait cursor for as long as a command runs.
+class CWaitCursor {
+  public:
+    CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
+
+}  // namespace
+
+void CQuellonDlg::OnOpenCpu() {
+    // The CPU selection and its transfer come with the station dialog.
+}
+
+void CQuellonDlg::OnOpenFile() {
+    const std::optional<std::string> path =
+        m_fileChooser->ChooseOpenFile(this, {kOpenFileFilter, kEventFileExtension, {}});
+    if (!path) {
+        return;
+    }
+    OpenLocalFile(*path);
+}
+
+void CQuellonDlg::OpenLocalFile(const std::string& path) {
+    ChooseLocalFile(m_history, path);
+    OnUpdate();
+}
+
+void CQuellonDlg::OnUpdate() {
+    const CWaitCursor wait;
+    ReadControls();
+    if (!m_history.IsFileKnown()) {
+        setWindowTitle(ToQString(kMainTitle));
+        return;
+    }
+    std::optional<CMessage> message;
+    {
+        const CProgressScope progress(m_progress, this);
+        const CStatus loaded = LoadEventFile(m_history, m_progress);
+        if (loaded) {
+            message = RunRefresh();
+        } else {
+            message = loaded.Message();
+        }
+    }
+    if (message) {
+        ShowMessage(*message);
+    }
+}
+
+void CQuellonDlg::ApplyFilter() {
+    // Without loaded bytes (nothing opened yet, or after Close) there is
+    // nothing to rebuild: the lists stay as they are.
+    if (!m_history.IsFileKnown() || !m_history.HasData()) {
+        return;
+    }
+    const CWaitCursor wait;
+    std::optional<CMessage> message;
+    {
+        const CProgressScope progress(m_progress, this);
+        message = RunRefresh();
+    }
+    if (message) {
+        ShowMessage(*message);
+    }
+}
+
+std::optional<CMessage> CQuellonDlg::RunRefresh() {
+    // The priority check boxes are read once per refresh.
+    ReadControls();
+    CRefreshResult result =
+        RefreshEventList(m_history, m_filter, m_panel.AddressSelection(), m_catalog, m_progress);
+    std::optional<CMessage> message = std::move(result.message);
+    ShowRefresh(std::move(result));
+    return message;
+}
+
+void CQuellonDlg::ShowRefresh(CRefreshResult result) {
+    m_infoLines = std::move(result.infoLines);
+    m_infoList->clear();
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(m_infoLines.size()));
+    for (const std::string& line : m_infoLines) {
+        lines << ToQString(line);
+    }
+    m_infoList->addItems(lines);
+    setWindowTitle(ToQString(result.title));
+    m_widths = result.widths;
+    m_list->SetRows(std::move(result.rows));
+    UpdateColumns();
+}
+
+void CQuellonDlg::OnCloseFile() {
+    m_infoLines.clear();
+    m_infoList->clear();
+    m_list->SetRows(CEventList());
+    UpdateColumns();
+    ResetFilterPanel();
+    CloseHistory(m_history);
+    setWindowTitle(ToQString(kMainTitle));
+}
+
+void CQuellonDlg::OnExit() {
+    reject();
+}
+
+void CQuellonDlg::OnSaveAs() {
+    if (const CStatus loaded = CheckDataLoaded(m_history); !loaded) {
+        ShowMessage(loaded.Message());
+        return;
+    }
+    const std::string proposed = Cp1252ToUtf8(DefaultFileName(m_history) + kSaveAsExtension);
+    const std::optional<std::string> path =
+        m_fileChooser->ChooseSaveFile(this, {kSaveAsFilter, kSaveAsExtension, proposed});
+    if (!path) {
+        return;
+    }
+    if (const CStatus saved = SaveEventFile(m_history, *path); !saved) {
+        ShowMessage(saved.Message());
+        return;
+    }
+    setWindowTitle(ToQString(SavedFileTitle(*path)));
+}
+
+void CQuellonDlg::OnExport(EExportFormat format) {
+    if (const CStatus loaded = CheckDataLoaded(m_history); !loaded) {
+        ShowMessage(loaded.Message());
+        return;
+    }
+    const CExportFormatInfo& info = ExportFormatInfo(format);
+    const std::string proposed = Cp1252ToUtf8(DefaultFileName(m_history) + info.extension);
+    const std::optional<std::string> path =
+        m_fileChooser->ChooseSaveFile(this, {info.filter, info.extension, proposed});
+    if (!path) {
+        return;
+    }
+    const CWaitCursor wait;
+    const CDiagSettingData& diag = m_settings.diag;
+    const CExportView view{m_infoLines, m_list->Rows(), m_widths, m_columnFlags,
+                           format == EExportFormat::kCsv ? diag.GetSepCsv() : diag.GetSepAscii()};
+    if (const CStatus written = ExportToFile(format, view, *path); !written) {
+        ShowMessage(written.Message());
+    }
+}
+
+void CQuellonDlg::OnSettings() {
+    CDiagSetting dialog(m_settings.diag, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        m_settings.diag = dialog.Holder();
+    }
+}
+
+void CQuellonDlg::OnHelpFile() {
+    m_helpViewer->ShowHelp(this, m_setup.programDirectory);
+}
+
+void CQuellonDlg::OnAbout() {
+    CAboutDlg dialog(this);
+    dialog.exec();
+}

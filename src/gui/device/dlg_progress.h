@@ -1,0 +1,70 @@
+#pragma once
+// The progress window of a load and a re-filter: which step runs, the size
+// of the history, the records to read, one bar step per record. Its window
+// exists only while a load runs; the user cannot close it. It repaints at
+// once when a text changes and when the bar moves by a pixel, so it shows
+// each step although the load runs on the user-interface thread.
+#include <QPointer>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "events/progress.h"
+
+class QDialog;
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+inline constexpr const char* kProgressCaption = "7316 - RZ5 Ethernet CPU - Progress";
+
+class CDlgProgress final : public IProgressSink {
+  public:
+    CDlgProgress();
+    ~CDlgProgress() override;
+    CDlgProgress(const CDlgProgress&) = delete;
+    CDlgProgress& operator=(const CDlgProgress&) = delete;
+
+    // Creates and shows the window, centred on the owner; every load starts
+    // with "--" and an empty bar.
+    void Create(QWidget* owner);
+    void Destroy();
+    QDialog* Window() const;
+
+    void SetAccessText(const std::string& text) override;
+    void SetDbSize(const std::string& text) override;
+    void SetRecordCount(const std::string& text) override;
+    void StartProgress(int64_t recordCount) override;
+    void StepProgress() override;
+
+    // The bar's position as the window shows it (for tests).
+    int64_t Position() const { return m_position; }
+
+  private:
+    void SetText(QLabel* label, const std::string& text);
+    void ShowPosition();
+
+    std::unique_ptr<QDialog> m_window;
+    QLabel* m_access = nullptr;
+    QLabel* m_dbSize = nullptr;
+    QLabel* m_records = nullptr;
+    QProgressBar* m_bar = nullptr;
+    int64_t m_range = 0;
+    int64_t m_position = 0;
+    // The first position at which the bar grows by a pixel.
+    int64_t m_nextVisible = 0;
+};
+
+// RAII for one load: the window exists from construction to destruction.
+class CProgressScope {
+  public:
+    CProgressScope(CDlgProgress& progress, QWidget* owner) : m_progress(progress) {
+        m_progress.Create(owner);
+    }
+    ~CProgressScope() { m_progress.Destroy(); }
+    CProgressScope(const CProgressScope&) = delete;
+    CProgressScope& operator=(const CProgressScope&) = delete;
+
+  private:
+    CDlgProgress& m_progress;
+};

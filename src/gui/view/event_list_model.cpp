@@ -1,0 +1,82 @@
+#include "view/event_list_model.h"
+
+#include "app/qt_text.h"
+#include "app/tooltip.h"
+
+CEventListModel::CEventListModel(QObject* parent) : QAbstractTableModel(parent) {
+    for (size_t column = 0; column < kColumnCount; ++column) {
+        m_headers[column] = ToQString(kListColumns[column].header);
+        m_headerTips[column] = ToolTipHtml(kListColumns[column].headerTip);
+    }
+}
+
+void CEventListModel::SetRows(CEventList rows) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_cachedRow.reset();
+    endResetModel();
+}
+
+void CEventListModel::SetNewRowColours(const QColor& background, const QColor& text) {
+    m_newBackground = background;
+    m_newText = text;
+}
+
+int CEventListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.RowCount());
+}
+
+int CEventListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(kColumnCount);
+}
+
+const std::array<QString, kColumnCount>& CEventListModel::RowTexts(size_t row) const {
+    if (m_cachedRow != row) {
+        CRowTexts texts;
+        m_rows.GetRowTexts(row, texts);
+        for (size_t column = 0; column < kColumnCount; ++column) {
+            m_cachedTexts[column] = ToQString(texts[column]);
+        }
+        m_cachedRow = row;
+    }
+    return m_cachedTexts;
+}
+
+QVariant CEventListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || static_cast<size_t>(index.row()) >= m_rows.RowCount()) {
+        return {};
+    }
+    const auto row = static_cast<size_t>(index.row());
+    switch (role) {
+        case Qt::DisplayRole:
+            return RowTexts(row)[static_cast<size_t>(index.column())];
+        case Qt::BackgroundRole:
+            return m_rows.IsNew(row) && m_newBackground.isValid() ? QVariant(m_newBackground)
+                                                                  : QVariant();
+        case Qt::ForegroundRole:
+            return m_rows.IsNew(row) && m_newText.isValid() ? QVariant(m_newText) : QVariant();
+        default:
+            return {};
+    }
+}
+
+QVariant CEventListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 ||
+        static_cast<size_t>(section) >= kColumnCount) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    switch (role) {
+        case Qt::DisplayRole:
+            return m_headers[static_cast<size_t>(section)];
+        case Qt::ToolTipRole:
+            return m_headerTips[static_cast<size_t>(section)];
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags CEventListModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The rows of the last refresh as a table model. A row holds no texts: they
+// are made when the view asks, and the texts of the last asked row are kept,
+// since the view asks for a row's cells one after another.
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "events/event_list.h"
+
+class CEventListModel final : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit CEventListModel(QObject* parent = nullptr);
+
+    void SetRows(CEventList rows);
+    const CEventList& Rows() const { return m_rows; }
+    // The colours of the rows of new events.
+    void SetNewRowColours(const QColor& background, const QColor& text);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The row's thirteen texts as the list shows them.
+    const std::array<QString, kColumnCount>& RowTexts(size_t row) const;
+
+  private:
+    CEventList m_rows;
+    mutable std::optional<size_t> m_cachedRow;
+    mutable std::array<QString, kColumnCount> m_cachedTexts;
+    std::array<QString, kColumnCount> m_headers;
+    std::array<QString, kColumnCount> m_headerTips;
+    QColor m_newBackground;
+    QColor m_newText;
+};

@@ -1,0 +1,179 @@
+#include "view/list_cntrl_ext.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <algorithm>
+
+namespace {
+
+QColor Mix(const QColor& a, const QColor& b, double share) {
+    return QColor::fromRgbF(static_cast<float>(a.redF() * (1 - share) + b.redF() * share),
+                            static_cast<float>(a.greenF() * (1 - share) + b.greenF() * share),
+                            static_cast<float>(a.blueF() * (1 - share) + b.blueF() * share));
+}
+
+}  // namespace
+
+CListCntrlExt::CListCntrlExt(QWidget* parent)
+    : QTableView(parent), m_model(new CEventListModel(this)) {
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSortingEnabled(false);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    setTabKeyNavigation(false);
+
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(0);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A double-click on a divider changes no width (the view would fit the
+    // column to the rows it happens to show).
+    disconnect(header, SIGNAL(sectionHandleDoubleClicked(int)), this,
+               SLOT(resizeColumnToContents(int)));
+
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    ApplyFont();
+}
+
+void CListCntrlExt::ApplyFont() {
+    const QFont font = ListFont(this->font());
+    const QFont current = this->font();
+    if (font != current || font.kerning() != current.kerning() ||
+        font.styleStrategy() != current.styleStrategy()) {
+        setFont(font);  // comes back here once, with the font as it is now
+        return;
+    }
+    m_measure.emplace(font, this, [this](const QString& text) { return CellWidth(text); });
+    m_widest.reset();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    const QPalette colours = palette();
+    m_model->SetNewRowColours(
+        Mix(colours.color(QPalette::Base), colours.color(QPalette::Highlight), 0.3),
+        colours.color(QPalette::Text));
+}
+
+void CListCntrlExt::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::PaletteChange:
+            ApplyFont();
+            break;
+        default:
+            break;
+    }
+}
+
+void CListCntrlExt::SetRows(CEventList rows) {
+    m_model->SetRows(std::move(rows));
+    m_widest.reset();
+}
+
+const CPixelWidths& CListCntrlExt::WidestTexts() {
+    if (!m_widest) {
+        m_widest = m_measure->WidestCells(m_model->Rows());
+    }
+    return *m_widest;
+}
+
+int CListCntrlExt::FitToContentsWidth(int column) {
+    if (column < 0 || static_cast<size_t>(column) >= kColumnCount) {
+        return 0;
+    }
+    const int widest = WidestTexts()[static_cast<size_t>(column)];
+    // A column without rows is as wide as the margins of an empty cell.
+    return widest > 0 ? widest : CellWidth({});
+}
+
+int CListCntrlExt::CellWidth(const QString& text) const {
+    // As the delegate measures a cell, so that the fitted width shows it whole.
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.font = font();
+    option.fontMetrics = fontMetrics();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.textElideMode = Qt::ElideNone;
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
+}
+
+int CListCntrlExt::FitToHeaderWidth(int column) {
+    return std::max(horizontalHeader()->sectionSizeHint(column), FitToContentsWidth(column));
+}
+
+void CListCntrlExt::SetColumnWidth(int column, int width) {
+    horizontalHeader()->resizeSection(column, std::max(width, 0));
+}
+
+QString CListCntrlExt::SelectedRowsText() const {
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        return {};
+    }
+    std::vector<int> rows;
+    rows.reserve(static_cast<size_t>(selected.size()));
+    for (const QModelIndex& index : selected) {
+        rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    const auto appendLine = [this](QString& text, auto&& cellOf) {
+        bool first = true;
+        for (size_t column = 0; column < kColumnCount; ++column) {
+            if (m_shown[column] != 1) {
+                continue;
+            }
+            if (!first) {
+                text += u'\t';
+            }
+            text += cellOf(column);
+            first = false;
+        }
+        text += u'\n';
+    };
+    QString text;
+    appendLine(text, [this](size_t column) {
+        return m_model->headerData(static_cast<int>(column), Qt::Horizontal, Qt::DisplayRole)
+            .toString();
+    });
+    for (const int row : rows) {
+        const auto& texts = m_model->RowTexts(static_cast<size_t>(row));
+        appendLine(text, [&texts](size_t column) { return texts[column]; });
+    }
+    return text;
+}
+
+void CListCntrlExt::CopySelection() const {
+    const QString text = SelectedRowsText();
+    if (!text.isEmpty()) {
+        QApplication::clipboard()->setText(text);
+    }
+}
+
+void CListCntrlExt::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::Copy) {
+        CopySelection();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The event list: a report of the refresh's rows, newest first, thirteen
+// columns that are never removed (a hidden column has width 0), full-row
+// selection of several rows, no sorting. Each header section shows its own
+// tooltip, so the tips follow the columns when they move or the list scrolls.
+#include <QTableView>
+#include <optional>
+
+#include "events/event_list.h"
+#include "view/column_measure.h"
+#include "view/event_list_model.h"
+
+class CListCntrlExt final : public QTableView {
+    Q_OBJECT
+  public:
+    explicit CListCntrlExt(QWidget* parent = nullptr);
+
+    void SetRows(CEventList rows);
+    const CEventList& Rows() const { return m_model->Rows(); }
+    CEventListModel* Model() const { return m_model; }
+
+    // The width that shows the column's widest cell text whole.
+    int FitToContentsWidth(int column);
+    // The wider of the header text's and the cells' width.
+    int FitToHeaderWidth(int column);
+    void SetColumnWidth(int column, int width);
+    int GetColumnWidth(int column) const { return columnWidth(column); }
+    int ClientWidth() const { return viewport()->width(); }
+
+    // The columns that Copy writes (the shown ones).
+    void SetShownColumns(const CColumnFlags& flags) { m_shown = flags; }
+    // The selected rows in list order, shown columns only, tab-separated,
+    // after a line of their headers.
+    QString SelectedRowsText() const;
+    void CopySelection() const;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void ApplyFont();
+    int CellWidth(const QString& text) const;
+    const CPixelWidths& WidestTexts();
+
+    CEventListModel* m_model;
+    std::optional<CColumnMeasure> m_measure;
+    // The widest texts of the current rows, measured once per refresh.
+    std::optional<CPixelWidths> m_widest;
+    CColumnFlags m_shown = DefaultColumnFlags();
+};

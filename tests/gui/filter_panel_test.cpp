@@ -1,0 +1,222 @@
+// Every filter mode through its controls: which controls it enables, and
+// which rows the list shows then.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "gui_test_support.h"
+#include "view/list_cntrl_ext.h"
+
+namespace {
+
+using Tags = std::vector<int>;
+
+class FilterPanelTest : public CGuiTest {
+  protected:
+    void SetUp() override {
+        window = Start(WriteFile("tagged.bin", TaggedEventFile()));
+        ASSERT_TRUE(messages.messages.empty());
+    }
+    template <class T = QWidget>
+    T* At(int id) const {
+        return Control<T>(window.get(), id);
+    }
+    QComboBox* Combo(int id) const { return At<QComboBox>(id); }
+    // The ids of the filter controls that are enabled.
+    std::vector<int> EnabledFilterControls() const {
+        std::vector<int> enabled;
+        for (const int id :
+             {1016, 1017, 1018, 1019, 1015, 1021, 1035, 1024, 1025, 1026, 1027, 1030, 1022, 1047}) {
+            if (At(id)->isEnabled()) {
+                enabled.push_back(id);
+            }
+        }
+        return enabled;
+    }
+    std::unique_ptr<CQuellonDlg> window;
+};
+
+TEST_F(FilterPanelTest, AddressFilterWaitsForATypeThenFiltersByEachType) {
+    Click(At<QRadioButton>(1013));
+    EXPECT_EQ(EnabledFilterControls(), (std::vector<int>{1016}));
+    for (const int id : {1016, 1017, 1018, 1019}) {
+        EXPECT_EQ(Combo(id)->currentIndex(), -1) << id;
+        EXPECT_EQ(Combo(id)->currentText(), QStringLiteral("<< select >>")) << id;
+    }
+    ASSERT_EQ(Combo(1016)->count(), 5);
+    EXPECT_EQ(Combo(1016)->itemText(3), QStringLiteral("Ethernet"));
+    // The list stays until a type is chosen.
+    EXPECT_EQ(ShownTags(*window), (Tags{8, 7, 6, 4, 3, 2, 1}));
+
+    struct CCase {
+        int type;
+        std::vector<int> enabled;
+        std::array<const char*, 3> editTexts;
+        Tags tags;
+    };
+    const CCase cases[] = {
+        {0, {1016, 1017}, {"Cpu own", "<< not available >>", "<< not available >>"}, {1}},
+        {1,
+         {1016, 1017},
+         {"<< all >>", "<< not available >>", "<< not available >>"},
+         {8, 5, 4, 3}},
+        {2, {1016, 1017, 1018, 1019}, {"<< all >>", "<< all >>", "<< all >>"}, {5, 4}},
+        {3, {1016}, {"<< not available >>", "<< not available >>", "<< not available >>"}, {6}},
+        {4, {1016}, {"<< not available >>", "<< not available >>", "<< not available >>"}, {7}},
+    };
+    for (const CCase& c : cases) {
+        ChooseItem(Combo(1016), c.type);
+        EXPECT_EQ(EnabledFilterControls(), c.enabled) << c.type;
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(Combo(1017 + static_cast<int>(i))->currentText(),
+                      QString::fromLatin1(c.editTexts[i]))
+                << c.type << " combo " << i;
+        }
+        EXPECT_EQ(ShownTags(*window), c.tags) << c.type;
+    }
+}
+
+TEST_F(FilterPanelTest, AddressCombosNarrowTheFilter) {
+    Click(At<QRadioButton>(1013));
+    ChooseItem(Combo(1016), 0);  // Cpu
+    ChooseItem(Combo(1017), 1);  // Cpu other
+    EXPECT_EQ(ShownTags(*window), (Tags{2}));
+    ChooseItem(Combo(1017), 2);  // << all >>
+    EXPECT_EQ(window->Filter().addressFlags, kAnyCpuOrModule);
+    EXPECT_EQ(ShownTags(*window), (Tags{2, 1}));
+
+    ChooseItem(Combo(1016), 1);  // Module
+    ChooseItem(Combo(1017), 2);  // Module 3: its module record and its signals
+    EXPECT_EQ(window->Filter().addressValue, 0x1200);
+    EXPECT_EQ(ShownTags(*window), (Tags{4, 3}));
+
+    ChooseItem(Combo(1016), 2);  // Signal
+    ChooseItem(Combo(1017), 1);  // Module 2, any signal
+    EXPECT_EQ(ShownTags(*window), (Tags{5}));
+    ChooseItem(Combo(1017), 16);  // any module
+    ChooseItem(Combo(1018), 5);   // Signal 5
+    EXPECT_EQ(window->Filter().addressValue, 0x2050);
+    EXPECT_EQ(window->Filter().addressFlags, kAnyCpuOrModule | kAnySubSignal);
+    EXPECT_EQ(ShownTags(*window), (Tags{5, 4}));
+    // A text typed into a combo's edit field is no choice.
+    Combo(1018)->setEditText(QStringLiteral("Signal 9"));
+    Click(At<QRadioButton>(1013));
+    ChooseItem(Combo(1019), 4);
+    EXPECT_EQ(ShownTags(*window), (Tags{5, 4}));
+}
+
+TEST_F(FilterPanelTest, EventFilterShowsTheTypedCodeOnceEventIsClickedAgain) {
+    Click(At<QRadioButton>(1014));
+    EXPECT_EQ(EnabledFilterControls(), (std::vector<int>{1015}));
+    EXPECT_EQ(window->Filter().mode, kFilterEventCode);
+    EXPECT_TRUE(ShownTags(*window).empty());  // code 0 before one is typed
+
+    auto* code = At<QLineEdit>(1015);
+    struct CCase {
+        const char* typed;
+        const char* shown;
+        const char* text;
+    };
+    const CCase cases[] = {
+        {"1031", "0x0407", "Module parameter error"},
+        {"0x407", "0x0407", "Module parameter error"},
+        {"407", "0x0197", "<< msg not defined >>"},
+        {"0X407", "0x0000", "CPU start-up"},
+    };
+    for (const CCase& c : cases) {
+        TypeAndLeave(code, QString::fromLatin1(c.typed));
+        EXPECT_EQ(code->text(), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(At<QLineEdit>(1021)->text(), QString::fromLatin1(c.text)) << c.typed;
+    }
+    TypeAndLeave(code, QStringLiteral("0x407"));
+    // Leaving the field keeps the list; "Event" again applies the code,
+    // whatever the priority bits (the Debug event too).
+    EXPECT_TRUE(ShownTags(*window).empty());
+    Click(At<QRadioButton>(1014));
+    EXPECT_EQ(ShownTags(*window), (Tags{5, 4, 3}));
+}
+
+TEST_F(FilterPanelTest, PriorityFilterFollowsTheCheckBoxes) {
+    Click(At<QRadioButton>(1029));
+    EXPECT_EQ(EnabledFilterControls(), (std::vector<int>{1035, 1024, 1025, 1026, 1027, 1030}));
+    EXPECT_EQ(ShownTags(*window), (Tags{8, 7, 6, 4, 3, 2, 1}));
+    Click(At<QCheckBox>(1035));  // Detail
+    EXPECT_EQ(ShownTags(*window), (Tags{8, 7, 6, 5, 4, 3, 2, 1}));
+    for (const int id : {1035, 1024, 1025, 1026, 1027}) {
+        Click(At<QCheckBox>(id));
+    }
+    EXPECT_EQ(ShownTags(*window), (Tags{7, 6}));  // unknown codes 0 and 15 only
+    Click(At<QCheckBox>(1030));
+    EXPECT_TRUE(ShownTags(*window).empty());
+    EXPECT_EQ(InfoLines(*window).back(), "  Events : 0 / new: 0");
+}
+
+TEST_F(FilterPanelTest, TaskFilterByComboAndByTypedId) {
+    Click(At<QRadioButton>(1031));
+    EXPECT_EQ(EnabledFilterControls(), (std::vector<int>{1022, 1047}));
+    // Choosing the mode selects the first task.
+    EXPECT_EQ(Combo(1047)->currentIndex(), 0);
+    EXPECT_EQ(At<QLineEdit>(1022)->text(), QStringLiteral("0x00"));
+    EXPECT_EQ(ShownTags(*window), (Tags{1}));
+
+    ChooseItem(Combo(1047), 3);
+    EXPECT_EQ(At<QLineEdit>(1022)->text(), QStringLiteral("0x03"));
+    EXPECT_EQ(ShownTags(*window), (Tags{5, 4}));
+
+    TypeAndLeave(At<QLineEdit>(1022), QStringLiteral("2"));
+    EXPECT_EQ(Combo(1047)->currentIndex(), 2);
+    EXPECT_EQ(ShownTags(*window), (Tags{8, 3}));
+    // Past the items: "<< not available >>", the last one; the item count
+    // itself selects nothing.
+    TypeAndLeave(At<QLineEdit>(1022), QStringLiteral("99"));
+    EXPECT_EQ(At<QLineEdit>(1022)->text(), QStringLiteral("0x63"));
+    EXPECT_EQ(Combo(1047)->currentIndex(), 16);
+    EXPECT_EQ(window->Filter().taskId, 16);
+    TypeAndLeave(At<QLineEdit>(1022), QStringLiteral("17"));
+    EXPECT_EQ(Combo(1047)->currentIndex(), -1);
+    EXPECT_EQ(window->Filter().taskId, 17);
+}
+
+TEST_F(FilterPanelTest, ClickingTheChosenModeAgainChangesNothingAndDisableRestoresAll) {
+    Click(At<QRadioButton>(1029));
+    Click(At<QCheckBox>(1024));  // Information off
+    EXPECT_EQ(ShownTags(*window), (Tags{7, 6, 4, 3, 2}));
+    const std::string before = InfoLines(*window).back();
+    Click(At<QRadioButton>(1029));
+    EXPECT_EQ(InfoLines(*window).back(), before);  // no refresh: the new count would change
+
+    Click(At<QRadioButton>(1020));
+    EXPECT_TRUE(EnabledFilterControls().empty());
+    EXPECT_EQ(ShownTags(*window), (Tags{8, 7, 6, 4, 3, 2, 1}));
+}
+
+TEST_F(FilterPanelTest, NewEventsOfAReloadAreHighlighted) {
+    // Three events more on disk; the reload marks exactly those.
+    CEventFileBuilder builder;
+    for (const CTaggedRecord& record : kTaggedRecords) {
+        CRecordSpec spec;
+        spec.address = record.address;
+        spec.eventWord = record.eventWord;
+        spec.repeat = record.tag;
+        builder.Record(spec);
+    }
+    for (uint8_t tag = 9; tag <= 11; ++tag) {
+        CRecordSpec spec;
+        spec.repeat = tag;
+        builder.Record(spec);
+    }
+    builder.Empty(2);
+    WriteBytes(window->History().source.localPath, builder.Bytes());
+    Click(At<QAbstractButton>(1012));
+    EXPECT_EQ(InfoLines(*window).back(), "  Events : 10 / new: 3");
+    const CEventList& rows = window->EventList()->Rows();
+    ASSERT_EQ(rows.RowCount(), 10u);
+    for (size_t row = 0; row < rows.RowCount(); ++row) {
+        const QVariant background = window->EventList()->model()->data(
+            window->EventList()->model()->index(static_cast<int>(row), 0), Qt::BackgroundRole);
+        EXPECT_EQ(background.isValid(), row < 3) << row;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include "gui_test_support.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <filesystem>
+
+#include "app/qt_text.h"
+#include "view/list_cntrl_ext.h"
+
+namespace fs = std::filesystem;
+
+void EnsureApplication() {
+    static std::unique_ptr<QApplication> application;
+    if (application) {
+        return;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static int argc = 1;
+    static char name[] = "gui_tests";
+    static char* argv[] = {name, nullptr};
+    application = std::make_unique<QApplication>(argc, argv);
+}
+
+std::optional<std::string> CScriptedChooser::Next() {
+    if (m_answers.empty()) {
+        ADD_FAILURE() << "a file dialog was not expected";
+        return std::nullopt;
+    }
+    std::optional<std::string> answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
+std::optional<std::string> CScriptedChooser::ChooseOpenFile(QWidget*,
+                                                            const CFileDialogRequest& request) {
+    openRequests.push_back(request);
+    return Next();
+}
+
+std::optional<std::string> CScriptedChooser::ChooseSaveFile(QWidget*,
+                                                            const CFileDialogRequest& request) {
+    saveRequests.push_back(request);
+    return Next();
+}
+
+CGuiTest::CGuiTest() {
+    EnsureApplication();
+    fs::create_directories(ProgramDir());
+    for (const char* name :
+         {"ClassId.ini", "Class0.ini", "Class1.ini", "Class2.ini", "Class3.ini"}) {
+        fs::copy_file(fs::path(QUELLON_CATALOG_DIR) / name, fs::path(ProgramDir()) / name);
+    }
+}
+
+std::unique_ptr<CQuellonDlg> CGuiTest::Start(const std::string& commandLine) {
+    CQuellonDlgSetup setup;
+    setup.programDirectory = ProgramDir();
+    setup.settingsPath = SettingsPath();
+    setup.commandLine = commandLine;
+    setup.fileChooser = &chooser;
+    setup.messageSink = &messages;
+    setup.helpViewer = &help;
+    return std::make_unique<CQuellonDlg>(std::move(setup));
+}
+
+std::string CGuiTest::WriteFile(const std::string& name, std::string_view bytes) const {
+    const std::string path = m_dir.File(name);
+    WriteBytes(path, bytes);
+    return path;
+}
+
+QAction* Command(const QWidget* window, int id) {
+    QAction* action = window->findChild<QAction*>(QString::number(id));
+    EXPECT_NE(action, nullptr) << "command " << id;
+    return action;
+}
+
+void Click(QAbstractButton* button) {
+    button->click();
+}
+
+void ChooseItem(QComboBox* combo, int index) {
+    // What the combo's list does when the user picks an item.
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+void TypeAndLeave(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &leave);
+}
+
+std::vector<std::string> InfoLines(const CQuellonDlg& window) {
+    const auto* list = window.findChild<QListWidget*>(QStringLiteral("1006"));
+    std::vector<std::string> lines;
+    for (int i = 0; i < list->count(); ++i) {
+        lines.push_back(FromQString(list->item(i)->text()));
+    }
+    return lines;
+}
+
+std::vector<std::string> ColumnTexts(const CQuellonDlg& window, size_t column) {
+    const QAbstractItemModel* model = window.EventList()->model();
+    std::vector<std::string> texts;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        texts.push_back(FromQString(
+            model->data(model->index(row, static_cast<int>(column)), Qt::DisplayRole).toString()));
+    }
+    return texts;
+}
+
+std::string WindowTitle(const QWidget& window) {
+    return FromQString(window.windowTitle());
+}
+
+const std::vector<CTaggedRecord> kTaggedRecords = {
+    {1, 0x0000, 0x5001, 0},  // Cpu own, Info
+    {2, 0x0100, 0x8002, 1},  // Cpu other, Warn
+    {3, 0x1200, 0xB407, 2},  // module 3, Error
+    {4, 0x2250, 0xE407, 3},  // module 3 signal 5, Fatal
+    {5, 0x2150, 0x2407, 3},  // module 2 signal 5, Debug
+    {6, 0x3000, 0x0C01, 4},  // Ethernet, priority code 0
+    {7, 0x4000, 0xF003, 5},  // System, priority code 15
+    {8, 0x1201, 0x5004, 2},  // module 3 with sub-signal bits, Info
+};
+
+std::string TaggedEventFile() {
+    CEventFileBuilder builder;
+    for (const CTaggedRecord& record : kTaggedRecords) {
+        CRecordSpec spec;
+        spec.second = record.tag;
+        spec.taskId = record.taskId;
+        spec.address = record.address;
+        spec.eventWord = record.eventWord;
+        spec.repeat = record.tag;
+        builder.Record(spec);
+    }
+    builder.Empty(2);
+    return builder.Bytes();
+}
+
+std::vector<int> ShownTags(const CQuellonDlg& window) {
+    std::vector<int> tags;
+    for (const std::string& text : ColumnTexts(window, kColRep)) {
+        tags.push_back(std::stoi(text));
+    }
+    return tags;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// Driving the desktop program offscreen: a fresh program directory per test
+// (catalogue copied in, own settings file), file choosers and message boxes
+// that never block, and helpers that work the controls as a user does.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QWidget>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/quellon_dlg.h"
+#include "app/ui_seams.h"
+#include "event_file_builder.h"
+#include "temp_dir.h"
+
+class QAbstractButton;
+class QAction;
+class QComboBox;
+class QLineEdit;
+
+// The QApplication of the test program (offscreen unless told otherwise).
+void EnsureApplication();
+
+// Answers the file dialogs from a script and remembers what they were asked.
+class CScriptedChooser final : public IFileChooser {
+  public:
+    void Answer(std::optional<std::string> path) { m_answers.push_back(std::move(path)); }
+    std::optional<std::string> ChooseOpenFile(QWidget*, const CFileDialogRequest& request) override;
+    std::optional<std::string> ChooseSaveFile(QWidget*, const CFileDialogRequest& request) override;
+
+    std::vector<CFileDialogRequest> openRequests;
+    std::vector<CFileDialogRequest> saveRequests;
+
+  private:
+    std::optional<std::string> Next();
+    std::deque<std::optional<std::string>> m_answers;
+};
+
+class CRecordingSink final : public IMessageSink {
+  public:
+    void ShowMessage(QWidget*, const CMessage& message) override { messages.push_back(message); }
+    std::vector<CMessage> messages;
+};
+
+class CRecordingHelp final : public IHelpViewer {
+  public:
+    void ShowHelp(QWidget*, const std::string& programDirectory) override {
+        shownFor.push_back(programDirectory);
+    }
+    std::vector<std::string> shownFor;
+};
+
+class CGuiTest : public ::testing::Test {
+  protected:
+    CGuiTest();
+
+    // The main window as the program starts it, with the command line.
+    std::unique_ptr<CQuellonDlg> Start(const std::string& commandLine = {});
+    std::string ProgramDir() const { return m_dir.File("program"); }
+    std::string SettingsPath() const { return m_dir.File("program/quellon.ini"); }
+    std::string WriteFile(const std::string& name, std::string_view bytes) const;
+    std::string Path(const std::string& name) const { return m_dir.File(name); }
+
+    CTempDir m_dir;
+    CScriptedChooser chooser;
+    CRecordingSink messages;
+    CRecordingHelp help;
+};
+
+// Controls by id.
+template <class T>
+T* Control(const QWidget* window, int id) {
+    T* control = window->findChild<T*>(QString::number(id));
+    EXPECT_NE(control, nullptr) << "control " << id;
+    return control;
+}
+QAction* Command(const QWidget* window, int id);
+
+// As the user: a click, a choice from a combo's list, typing into an edit and
+// leaving it.
+void Click(QAbstractButton* button);
+void ChooseItem(QComboBox* combo, int index);
+void TypeAndLeave(QLineEdit* edit, const QString& text);
+
+// What the window shows, as code page 1252 texts.
+std::vector<std::string> InfoLines(const CQuellonDlg& window);
+std::vector<std::string> ColumnTexts(const CQuellonDlg& window, size_t column);
+std::string WindowTitle(const QWidget& window);
+
+// A small event file whose records each carry their number in the repeat
+// counter, so the "Rep" column names the rows a filter lets through.
+struct CTaggedRecord {
+    uint8_t tag;
+    uint16_t address;
+    uint16_t eventWord;
+    uint8_t taskId;
+};
+extern const std::vector<CTaggedRecord> kTaggedRecords;
+std::string TaggedEventFile();
+// The tags of the rows as the list shows them (newest first).
+std::vector<int> ShownTags(const CQuellonDlg& window);
