@@ -30,6 +30,8 @@ SWITCHES = {
     "stall-mid-transfer": "send half the file, then keep the data connection silent",
     "short-data": "send half the file, then confirm the transfer with 226",
     "fail-after-data": "send the whole file, then answer 451",
+    "foreign-data-connection": "before the real data connection, another host "
+                               "(127.0.0.2) connects to the PORT address and sends forged bytes",
     "multiline": "give every reply as a multi-line reply",
     "split-replies": "send every reply in several pieces with pauses between them",
     "never-answer": "accept the connection but never send a greeting or a reply",
@@ -39,7 +41,7 @@ SWITCHES = {
 # Switches under which the server handles PORT and RETR itself.
 OWN_DATA_CONNECTION = {
     "no-data-connection", "drop-mid-transfer", "stall-mid-transfer", "short-data",
-    "fail-after-data",
+    "fail-after-data", "foreign-data-connection",
 }
 
 
@@ -160,6 +162,14 @@ class StationHandler(FTPHandler):
         self.respond("150 Opening BINARY mode data connection.")
         if "no-data-connection" in self.switches or self._data_address is None:
             return
+        if "foreign-data-connection" in self.switches:
+            intruder = socket.create_connection(self._data_address, timeout=5,
+                                                source_address=("127.0.0.2", 0))
+            try:
+                intruder.sendall(b"forged event history")
+            except OSError:
+                pass  # turned away before the bytes went out
+            intruder.close()
         data = socket.create_connection(self._data_address, timeout=5)
         half = content[:len(content) // 2]
         if "drop-mid-transfer" in self.switches:
@@ -177,6 +187,10 @@ class StationHandler(FTPHandler):
             data.sendall(content)
             data.close()
             self.respond("451 Local error in processing.")
+        elif "foreign-data-connection" in self.switches:
+            data.sendall(content)
+            data.close()
+            self.respond("226 Transfer complete.")
 
 
 def watch_parent(parent):

@@ -51,6 +51,25 @@ CAtomicFileWriter::CAtomicFileWriter(std::string targetPath, CAtomicWriteOptions
 
 CAtomicFileWriter::~CAtomicFileWriter() { Discard(); }
 
+CAtomicFileWriter::CAtomicFileWriter(CAtomicFileWriter&& other) noexcept
+    : m_targetPath(std::move(other.m_targetPath)),
+      m_tempPath(std::exchange(other.m_tempPath, {})),
+      m_options(other.m_options),
+      m_file(std::exchange(other.m_file, nullptr)),
+      m_failed(other.m_failed) {}
+
+CAtomicFileWriter& CAtomicFileWriter::operator=(CAtomicFileWriter&& other) noexcept {
+    if (this != &other) {
+        Discard();
+        m_targetPath = std::move(other.m_targetPath);
+        m_tempPath = std::exchange(other.m_tempPath, {});
+        m_options = other.m_options;
+        m_file = std::exchange(other.m_file, nullptr);
+        m_failed = other.m_failed;
+    }
+    return *this;
+}
+
 bool CAtomicFileWriter::Open() {
     Discard();
     m_failed = false;
@@ -91,16 +110,21 @@ bool CAtomicFileWriter::Write(std::string_view bytes) {
     return !m_failed;
 }
 
+bool CAtomicFileWriter::Finish() {
+    if (m_file != nullptr) {
+        bool ok = !m_failed && std::fflush(m_file) == 0 && std::ferror(m_file) == 0;
+        if (ok && m_options.durable) {
+            ok = FlushToDevice(m_file);
+        }
+        ok = (std::fclose(m_file) == 0) && ok;
+        m_file = nullptr;
+        m_failed = m_failed || !ok;
+    }
+    return !m_failed && !m_tempPath.empty();
+}
+
 bool CAtomicFileWriter::Commit() {
-    if (m_file == nullptr) {
-        return false;
-    }
-    bool ok = !m_failed && std::fflush(m_file) == 0 && std::ferror(m_file) == 0;
-    if (ok && m_options.durable) {
-        ok = FlushToDevice(m_file);
-    }
-    ok = (std::fclose(m_file) == 0) && ok;
-    m_file = nullptr;
+    bool ok = Finish();
     if (ok) {
         std::error_code error;
         fs::rename(m_tempPath, m_targetPath, error);

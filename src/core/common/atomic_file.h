@@ -22,6 +22,8 @@ public:
     ~CAtomicFileWriter();
     CAtomicFileWriter(const CAtomicFileWriter&) = delete;
     CAtomicFileWriter& operator=(const CAtomicFileWriter&) = delete;
+    CAtomicFileWriter(CAtomicFileWriter&& other) noexcept;
+    CAtomicFileWriter& operator=(CAtomicFileWriter&& other) noexcept;
 
     // Creates the temporary file. False when it cannot be created.
     bool Open();
@@ -30,6 +32,9 @@ public:
     bool Write(const void* data, size_t size) {
         return Write(std::string_view(static_cast<const char*>(data), size));
     }
+    // Closes the temporary file, which stays for reading until Commit or
+    // Discard. False when any write or the close failed.
+    bool Finish();
     // Closes the temporary file and moves it over the target. False when any
     // step failed; the temporary file is then removed and the target untouched.
     bool Commit();

@@ -81,10 +81,12 @@ CFetchResult FetchEventFile(const CFetchRequest& request, IProgressSink& progres
         return result;
     }
 
+    const std::string target =
+        request.targetPath.empty() ? DiagTempFilePath(request.directory) : request.targetPath;
     CFetchedFile file;
-    if (!file.Create(request.directory)) {
+    if (!file.CreateFor(target)) {
         client.Logout();
-        result.status = TempFileWriteError(DiagTempFilePath(request.directory));
+        result.status = TempFileWriteError(target);
         return result;
     }
 
@@ -120,7 +122,7 @@ CFetchResult FetchEventFile(const CFetchRequest& request, IProgressSink& progres
 
     if (writeFailed || !file.Close()) {
         file.Discard();
-        result.status = TempFileWriteError(DiagTempFilePath(request.directory));
+        result.status = TempFileWriteError(target);
         return result;
     }
     const bool shortOfReportedSize = remote.reportedSize >= 0 && written < remote.reportedSize;

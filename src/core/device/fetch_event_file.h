@@ -58,6 +58,9 @@ struct CFetchRequest {
     CFtpConnectParams connection;
     int fileCode = 0x10;    // a code of the table of file codes
     std::string directory;  // the program directory: the copy and "diag.tmp" go here
+    // Where the copy goes on Commit instead of "diag.tmp" (quellon-cli fetch);
+    // the copy then lies beside it.
+    std::string targetPath;
     int64_t maxBytes = kMaxFetchBytes;
 };
 

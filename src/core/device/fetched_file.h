@@ -5,10 +5,10 @@
 // and then commits it, which renames it to "diag.tmp" (the name the fetched
 // file keeps after the program ends). A copy that is never committed is
 // removed again.
-#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "common/atomic_file.h"
 #include "common/message.h"
 
 inline constexpr const char* kDiagTempFileName = "diag.tmp";
@@ -21,34 +21,28 @@ CStatus TempFileWriteError(const std::string& path);
 
 class CFetchedFile {
   public:
-    CFetchedFile() = default;
-    ~CFetchedFile();
-    CFetchedFile(CFetchedFile&& other) noexcept;
-    CFetchedFile& operator=(CFetchedFile&& other) noexcept;
-    CFetchedFile(const CFetchedFile&) = delete;
-    CFetchedFile& operator=(const CFetchedFile&) = delete;
-
-    // Creates a new, empty file of this process's own in the directory.
-    bool Create(const std::string& directory);
+    // Creates a new, empty file of this process's own in the directory,
+    // which Commit makes "diag.tmp".
+    bool Create(const std::string& directory) { return CreateFor(DiagTempFilePath(directory)); }
+    // The same for another name: the copy lies beside it, Commit renames it there.
+    bool CreateFor(const std::string& targetPath);
     // False once any write has failed.
     bool Write(std::string_view bytes);
     // Flushes and closes the file; false when any write or the close failed.
     bool Close();
 
     // The file to load from; empty when there is none.
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const { return m_writer.TemporaryPath(); }
     // Where Commit puts it.
-    const std::string& TargetPath() const { return m_targetPath; }
+    const std::string& TargetPath() const { return m_writer.TargetPath(); }
 
-    // Renames the closed file to "diag.tmp", replacing an older one. On
-    // failure the file is removed and the status carries "diag.tmp"'s path.
+    // Renames the closed file to its target ("diag.tmp"), replacing an older
+    // one. On failure the file is removed and the status carries the target's
+    // path.
     CStatus Commit();
     // Removes the file.
-    void Discard();
+    void Discard() { m_writer.Discard(); }
 
   private:
-    std::string m_path;
-    std::string m_targetPath;
-    std::FILE* m_file = nullptr;
-    bool m_failed = false;
+    CAtomicFileWriter m_writer{std::string()};
 };

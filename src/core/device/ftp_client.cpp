@@ -159,6 +159,30 @@ bool CFTPClient::OpenDataListener(nsSocket::CBlockingSocket& listener, std::stri
     return true;
 }
 
+bool CFTPClient::AcceptFromStation(nsSocket::CBlockingSocket& listener,
+                                   nsSocket::CBlockingSocket& data) {
+    // Anyone may connect to the listening port; only the station we are
+    // logged on to may hand over its file. Others are turned away and the
+    // wait goes on, within the same time limit.
+    nsSocket::CSocketAddress station;
+    if (!m_control.PeerAddress(station)) {
+        return false;
+    }
+    const Clock::time_point deadline = Clock::now() + m_timeout;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 || !listener.Accept(data, left)) {
+            return false;
+        }
+        nsSocket::CSocketAddress peer;
+        if (data.PeerAddress(peer) && peer.ip == station.ip) {
+            return true;
+        }
+        data.Close();
+    }
+}
+
 CDownloadResult CFTPClient::DownloadFile(const std::string& remotePath,
                                          const DataReceiver& receive) {
     CDownloadResult result;
@@ -185,7 +209,7 @@ CDownloadResult CFTPClient::DownloadFile(const std::string& remotePath,
     }
 
     nsSocket::CBlockingSocket data;
-    const bool accepted = listener.Accept(data, m_timeout);
+    const bool accepted = AcceptFromStation(listener, data);
     listener.Close();
     if (!accepted) {
         result.status = EDownload::NoDataConnection;

@@ -101,6 +101,7 @@ class CFTPClient {
     // Skips preliminary (1xx) replies; all of them within one timeout.
     bool ReadFinalReply(CFtpReply& reply);
     bool Command(const std::string& command, CFtpReply& reply);
+    bool AcceptFromStation(nsSocket::CBlockingSocket& listener, nsSocket::CBlockingSocket& data);
     bool OpenDataListener(nsSocket::CBlockingSocket& listener, std::string& portArgument);
     // Ends the control connection without a word: after a timeout or a
     // garbled reply the replies can no longer be matched to the commands.

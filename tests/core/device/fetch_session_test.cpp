@@ -114,7 +114,8 @@ TEST_F(FetchCompleteHistory, ReportsNotFoundAfterClosingTheSession) {
     EXPECT_TRUE(ProgramFiles().empty());
 }
 
-// The station's replies in forms a naive reader would trip over.
+// The station's replies in forms a naive reader would trip over, and another
+// host that connects to the data port first with forged bytes.
 class FetchOddServers : public FetchFixture,
                         public ::testing::WithParamInterface<std::vector<std::string>> {};
 
@@ -134,7 +135,8 @@ TEST_P(FetchOddServers, CompletesTheSession) {
 INSTANTIATE_TEST_SUITE_P(Replies, FetchOddServers,
                          ::testing::Values(std::vector<std::string>{"multiline"},
                                            std::vector<std::string>{"split-replies"},
-                                           std::vector<std::string>{"multiline", "split-replies"}),
+                                           std::vector<std::string>{"multiline", "split-replies"},
+                                           std::vector<std::string>{"foreign-data-connection"}),
                          [](const ::testing::TestParamInfo<std::vector<std::string>>& testInfo) {
                              std::string name;
                              for (const std::string& s : testInfo.param) {
