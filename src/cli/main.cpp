@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli_fetch.h"
 #include "cli_options.h"
 #include "common/message.h"
 #include "config/cp1252.h"
@@ -40,7 +41,8 @@ int Fail(const CMessage& message) {
 
 int Usage(const std::string& error, const CLI::App& app) {
     std::cerr << "quellon-cli: " << error << '\n' << "Usage: " << app.get_name()
-              << " (show EVENTFILE | export EVENTFILE (--csv OUT | --ascii OUT)) [options]; "
+              << " (show EVENTFILE | export EVENTFILE (--csv OUT | --ascii OUT) | fetch --host ADDR "
+                 "--file TAG --output OUT) [options]; "
                  "see --help\n";
     return kExitUsage;
 }
@@ -200,6 +202,24 @@ int main(int argc, char** argv) {
                               "Write the ASCII table to OUT ('-': standard output)");
     AddViewOptions(*exportCommand, options);
 
+    CFetchOptions fetch;
+    CLI::App* fetchCommand = app.add_subcommand(
+        "fetch", "Fetch an event file from the station by FTP, as Open CPU does, and save it");
+    fetchCommand->add_option("--host", fetch.host, "The station's IPv4 address")->required();
+    fetchCommand->add_option("--port", fetch.port, "FTP port (default 21)");
+    fetchCommand->add_option("--user", fetch.user, "FTP user name (default anonymous)");
+    fetchCommand
+        ->add_option("--file", fetch.file,
+                     "The station file: AR (complete history, RAM), CR (CPU, RAM), SR (socket, "
+                     "RAM), CF (CPU, Flash), SF (socket, Flash)")
+        ->required()
+        ->check(CLI::IsMember({"AR", "CR", "SR", "CF", "SF"}, CLI::ignore_case));
+    fetchCommand->add_option("--output", fetch.output, "File to save the event file as")
+        ->required();
+    fetchCommand->footer(
+        "The password is the settings' FtpPswd (or the deployment's default password), or "
+        "the environment variable QUELLON_FTP_PASSWORD when it is set.");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
@@ -209,6 +229,9 @@ int main(int argc, char** argv) {
     }
     if (show->parsed()) {
         return RunShow(options, app);
+    }
+    if (fetchCommand->parsed()) {
+        return RunFetch(fetch);
     }
     return RunExport(options, app);
 }

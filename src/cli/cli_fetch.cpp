@@ -1,0 +1,89 @@
+#include "cli_fetch.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include <unistd.h>
+
+#include "common/atomic_file.h"
+#include "config/cp1252.h"
+#include "config/path.h"
+#include "config/settings.h"
+#include "device/fetch_event_file.h"
+#include "events/file_codes.h"
+
+namespace {
+
+// The steps of the session on standard error, for a user at a terminal.
+class CTerminalProgress final : public IProgressSink {
+public:
+    CTerminalProgress() : m_shown(::isatty(STDERR_FILENO) == 1) {}
+    void SetAccessText(const std::string& text) override {
+        if (m_shown) {
+            std::cerr << Cp1252ToUtf8(text) << '\n';
+        }
+    }
+    void SetDbSize(const std::string&) override {}
+    void SetRecordCount(const std::string&) override {}
+    void StartProgress(int64_t) override {}
+    void StepProgress() override {}
+
+private:
+    bool m_shown;
+};
+
+// The password the desktop program would log on with: the settings' own, or
+// the deployment's default; the environment may give another one, so that
+// it never has to stand on a command line.
+std::string LogonPassword() {
+    if (const char* fromEnvironment = std::getenv("QUELLON_FTP_PASSWORD")) {
+        return fromEnvironment;
+    }
+    const std::string directory = CPath::GetModuleDirectory();
+    const CSettings settings = LoadSettings(CIniFile(directory, "quellon.ini"),
+                                            ReadDeploymentDefaultPassword(directory));
+    return settings.diag.GetPassword();
+}
+
+}  // namespace
+
+int FileCodeOfTag(const std::string& tag) {
+    std::string upper;
+    for (char c : tag) {
+        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    for (const CFileCodeInfo& info : kFileCodes) {
+        if (upper == info.tag) {
+            return info.code;
+        }
+    }
+    return -1;
+}
+
+int RunFetch(const CFetchOptions& options) {
+    CFetchRequest request;
+    request.connection.host = options.host;
+    request.connection.port = options.port;
+    request.connection.user = options.user;
+    request.connection.password = LogonPassword();
+    request.fileCode = FileCodeOfTag(options.file);
+    request.targetPath = options.output;
+
+    CTerminalProgress progress;
+    CFetchResult result = FetchEventFile(request, progress);
+    CStatus status = result.status;
+    if (status && !result.file.Commit()) {
+        status = WriteFileError(options.output);
+    }
+    if (!status) {
+        // A copy that could not be made beside the output is the output's failure.
+        if (status.Message() == TempFileWriteError(options.output).Message()) {
+            status = WriteFileError(options.output);
+        }
+        std::cerr << Cp1252ToUtf8(status.Message().text) << '\n';
+        return 1;
+    }
+    return 0;
+}
