@@ -63,8 +63,8 @@ struct CShownHistory {
 };
 
 // Loads and refreshes the file; a message on failure.
-std::optional<CMessage> ShowHistory(const COptions& options, CShownHistory& shown,
-                                    std::string& usageError) {
+std::optional<CMessage> LoadAndRefresh(const COptions& options, CShownHistory& shown,
+                                       std::string& usageError) {
     const std::string directory = CPath::GetModuleDirectory();
     const CIniFile settingsFile(directory, kSettingsFileName);
     shown.settings = LoadSettings(settingsFile, ReadDeploymentDefaultPassword(directory));
@@ -103,14 +103,19 @@ std::optional<CMessage> ShowHistory(const COptions& options, CShownHistory& show
     return std::nullopt;
 }
 
-int RunShow(const COptions& options, const CLI::App& app) {
-    CShownHistory shown;
+// 0 when the history is shown, otherwise the exit status of the failure.
+int ShowHistory(const COptions& options, CShownHistory& shown, const CLI::App& app) {
     std::string usageError;
-    if (std::optional<CMessage> failure = ShowHistory(options, shown, usageError)) {
+    if (std::optional<CMessage> failure = LoadAndRefresh(options, shown, usageError)) {
         return Fail(*failure);
     }
-    if (!usageError.empty()) {
-        return Usage(usageError, app);
+    return usageError.empty() ? 0 : Usage(usageError, app);
+}
+
+int RunShow(const COptions& options, const CLI::App& app) {
+    CShownHistory shown;
+    if (const int failed = ShowHistory(options, shown, app)) {
+        return failed;
     }
     const std::string separator =
         options.separator ? Utf8ToCp1252(*options.separator) : shown.settings.diag.GetSepAscii();
@@ -136,12 +141,8 @@ int RunExport(const COptions& options, const CLI::App& app) {
         return Usage("export needs exactly one of --csv OUT and --ascii OUT", app);
     }
     CShownHistory shown;
-    std::string usageError;
-    if (std::optional<CMessage> failure = ShowHistory(options, shown, usageError)) {
-        return Fail(*failure);
-    }
-    if (!usageError.empty()) {
-        return Usage(usageError, app);
+    if (const int failed = ShowHistory(options, shown, app)) {
+        return failed;
     }
     const EExportFormat format =
         options.csvOut.empty() ? EExportFormat::kAscii : EExportFormat::kCsv;
