@@ -63,4 +63,87 @@ TEST_F(ColumnsTest, AShownColumnIsAsWideAsItsWidestCell) {
     }
 }
 
+TEST_F(ColumnsTest, CheckBoxesShowAndHideColumnsWithoutARefresh) {
+    const auto window = Start(WriteFile("varied.bin", VariedFile()));
+    CListCntrlExt& list = *window->EventList();
+    const std::string lastLine = InfoLines(*window).back();
+    // All off: every column has width 0.
+    for (const CListColumn& column : kListColumns) {
+        auto* check = Control<QCheckBox>(window.get(), column.checkBoxId);
+        if (check->isChecked()) {
+            Click(check);
+        }
+    }
+    for (size_t column = 0; column < kColumnCount; ++column) {
+        EXPECT_EQ(list.columnWidth(static_cast<int>(column)), 0) << column;
+    }
+    // Only AddInfo: it fills the list.
+    Click(Control<QCheckBox>(window.get(), 1034));
+    EXPECT_GE(list.columnWidth(kColAddInfo), list.ClientWidth());
+    // Ticking a box shows the column with its texts at once.
+    Click(Control<QCheckBox>(window.get(), 1042));
+    EXPECT_GT(list.columnWidth(kColUs), 0);
+    EXPECT_EQ(ColumnTexts(*window, kColUs)[0].size(), 3u);
+    EXPECT_EQ(InfoLines(*window).back(), lastLine);  // no refresh ran
+}
+
+TEST_F(ColumnsTest, ANarrowColumnIsFittedToItsHeader) {
+    // Every repeat counter 0: the "Rep" cells hold "-" only.
+    CEventFileBuilder builder;
+    builder.Record({}).Record({}).Empty();
+    const auto window = Start(WriteFile("narrow.bin", builder.Bytes()));
+    CListCntrlExt& list = *window->EventList();
+    EXPECT_LT(list.FitToContentsWidth(kColRep), 20);
+    EXPECT_EQ(list.columnWidth(kColRep), list.FitToHeaderWidth(kColRep));
+    EXPECT_GT(list.columnWidth(kColRep), list.FitToContentsWidth(kColRep));
+}
+
+TEST_F(ColumnsTest, DividerDoubleClickChangesNoWidthAndAHiddenColumnStaysHidden) {
+    const auto window = Start(WriteFile("varied.bin", VariedFile()));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    CListCntrlExt& list = *window->EventList();
+    QHeaderView* header = list.horizontalHeader();
+    const int before = list.columnWidth(kColDate);
+    list.setColumnWidth(kColDate, before + 40);
+    const QPoint divider(header->sectionViewportPosition(kColDate) + before + 40 - 1,
+                         header->height() / 2);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, divider);
+    EXPECT_EQ(list.columnWidth(kColDate), before + 40);
+
+    // A hidden column dragged open goes back to 0 at the next column update.
+    header->resizeSection(kColId, 60);
+    Click(Control<QCheckBox>(window.get(), 1007));
+    EXPECT_EQ(list.columnWidth(kColId), 0);
+    EXPECT_EQ(list.columnWidth(kColDate), before);
+}
+
+TEST(ColumnMeasure, FindsTheWidestTextAmongAMillionLikeWidths) {
+    EnsureApplication();
+    // Many texts of the same length, one of them wider in pixels.
+    CEventFileBuilder builder;
+    for (int i = 0; i < 3000; ++i) {
+        CRecordSpec spec;
+        spec.info = i == 1777 ? "WWWW" : "iiii";
+        builder.Record(spec);
+    }
+    builder.Empty();
+    CEventHistory history;
+    CTempDir dir;
+    const std::string path = dir.File("same.bin");
+    WriteBytes(path, builder.Bytes());
+    ChooseLocalFile(history, path);
+    CNoProgress progress;
+    ASSERT_TRUE(LoadEventFile(history, progress));
+    CFilterState filter;
+    const CEventTextCatalog catalog(dir.Str());
+    const CRefreshResult result = RefreshEventList(history, filter, {}, catalog, progress);
+    const QFont font = ListFont(QFont());
+    const QFontMetrics metrics(font);
+    const CColumnMeasure measure(
+        font, nullptr, [&](const QString& text) { return metrics.horizontalAdvance(text); });
+    const CPixelWidths widths = measure.WidestCells(result.rows);
+    EXPECT_EQ(widths[kColAddInfo], metrics.horizontalAdvance(QStringLiteral("WWWW")));
+}
+
 }  // namespace

@@ -1,1 +1,186 @@
+// The window's commands: Close and Update, F5 from any control, the ways to
+// end the program, copying rows, dropping a file, help.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+
 #include "gui_test_support.h"
+#include "view/list_cntrl_ext.h"
+
+namespace {
+
+constexpr int kUpdateCommand = 40015;
+constexpr int kCloseCommand = 40005;
+
+class CommandsTest : public CGuiTest {
+  protected:
+    void SetUp() override {
+        file = WriteFile("tagged.bin", TaggedEventFile());
+        window = Start(file);
+        ASSERT_EQ(window->EventList()->model()->rowCount(), 7);
+    }
+    int Rows() const { return window->EventList()->model()->rowCount(); }
+    std::string file;
+    std::unique_ptr<CQuellonDlg> window;
+};
+
+TEST_F(CommandsTest, CloseEmptiesEverythingButTheSourceAndUpdateLoadsItAgain) {
+    Click(Control<QRadioButton>(window.get(), 1029));
+    ASSERT_EQ(window->Filter().mode, kFilterPriority);
+    Command(window.get(), kCloseCommand)->trigger();
+
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_TRUE(InfoLines(*window).empty());
+    EXPECT_FALSE(window->History().HasData());
+    EXPECT_EQ(WindowTitle(*window), "7316 - RZ5 Ethernet CPU - Orvanel");
+    EXPECT_TRUE(Control<QRadioButton>(window.get(), 1020)->isChecked());
+    EXPECT_EQ(window->Filter().mode, kFilterNone);
+    EXPECT_FALSE(Control<QWidget>(window.get(), 1024)->isEnabled());
+    // With nothing loaded a filter change rebuilds nothing and says nothing.
+    Click(Control<QRadioButton>(window.get(), 1029));
+    Click(Control<QCheckBox>(window.get(), 1035));
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_TRUE(InfoLines(*window).empty());
+    EXPECT_TRUE(messages.messages.empty());
+
+    Command(window.get(), kUpdateCommand)->trigger();
+    EXPECT_EQ(Rows(), 8);  // under the priority filter, Detail ticked
+    EXPECT_EQ(WindowTitle(*window), "7316 - RZ5 Ethernet CPU - Orvanel <local> <File: tagged.bin>");
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(CommandsTest, CloseWithNothingLoadedResetsTheWindow) {
+    const auto empty = Start();
+    Command(empty.get(), kCloseCommand)->trigger();
+    EXPECT_EQ(empty->EventList()->model()->rowCount(), 0);
+    EXPECT_EQ(WindowTitle(*empty), "7316 - RZ5 Ethernet CPU - Orvanel");
+    // Update with nothing known only resets the title.
+    Command(empty.get(), kUpdateCommand)->trigger();
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(CommandsTest, UpdateButtonMenuAndF5ReadTheFileAnew) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    std::string bytes = TaggedEventFile();
+    int expected = 7;
+    size_t firstEmpty = kTaggedRecords.size() + 1;
+    const auto grow = [&] {
+        // One more Info event in place of the first empty slot.
+        bytes.replace(16 * firstEmpty++, 16, RecordSlotBytes(CRecordSpec{}));
+        bytes += std::string(16, '\0');
+        WriteBytes(file, bytes);
+        ++expected;
+    };
+    grow();
+    Click(Control<QAbstractButton>(window.get(), 1012));
+    EXPECT_EQ(Rows(), expected);
+    grow();
+    Command(window.get(), kUpdateCommand)->trigger();
+    EXPECT_EQ(Rows(), expected);
+    // F5 whichever control has the focus.
+    for (const int id : {1015, 1040, 1006, 1047, 1000}) {
+        QWidget* control = Control<QWidget>(window.get(), id);
+        control->setEnabled(true);
+        // The offscreen platform activates every window it shows, the
+        // progress window too.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        control->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), control) << id;
+        grow();
+        QTest::keyClick(control, Qt::Key_F5);
+        EXPECT_EQ(Rows(), expected) << id;
+    }
+    EXPECT_EQ(InfoLines(*window).back(), "  Events : 14 / new: 1");
+}
+
+TEST_F(CommandsTest, EveryWayOfEndingTheWindowSavesTheSettings) {
+    struct CWay {
+        const char* name;
+        std::function<void(CQuellonDlg&)> end;
+    };
+    const CWay ways[] = {
+        {"Exit button", [](CQuellonDlg& w) { Click(Control<QAbstractButton>(&w, 1)); }},
+        {"File Exit", [](CQuellonDlg& w) { Command(&w, 40003)->trigger(); }},
+        {"close box", [](CQuellonDlg& w) { w.close(); }},
+        {"Escape", [](CQuellonDlg& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const CWay& way : ways) {
+        std::filesystem::remove(SettingsPath());
+        const auto running = Start();
+        running->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(running.get()));
+        way.end(*running);
+        EXPECT_FALSE(running->isVisible()) << way.name;
+        EXPECT_EQ(running->result(), QDialog::Rejected) << way.name;
+        EXPECT_TRUE(std::filesystem::exists(SettingsPath())) << way.name;
+    }
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(CommandsTest, ReturnInAnEditDoesNotEndTheProgram) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Click(Control<QRadioButton>(window.get(), 1014));
+    auto* code = Control<QLineEdit>(window.get(), 1015);
+    code->setFocus();
+    QTest::keyClicks(code, QStringLiteral("1031"));
+    QTest::keyClick(code, Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(CommandsTest, CtrlCCopiesTheSelectedRowsOfTheShownColumns) {
+    Click(Control<QCheckBox>(window.get(), 1007));  // Time off
+    for (const int id : {1033, 1038, 1023, 1008, 1010, 1034}) {
+        Click(Control<QCheckBox>(window.get(), id));  // and these off too
+    }
+    CListCntrlExt* list = window->EventList();
+    list->selectionModel()->select(list->model()->index(2, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->select(list->model()->index(0, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("Cntr\tPrio\tRep\n    7\tInfo\t8\n    5\t0x00\t6\n"));
+}
+
+TEST_F(CommandsTest, ADroppedFileIsOpened) {
+    const std::string other =
+        WriteFile("other.bin", CEventFileBuilder().Record({}).Empty().Bytes());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_EQ(WindowTitle(*window), "7316 - RZ5 Ethernet CPU - Orvanel <local> <File: other.bin>");
+    EXPECT_EQ(InfoLines(*window).back(), "  Events : 1 / new: 1");
+}
+
+TEST_F(CommandsTest, HelpAndOpenCpu) {
+    Command(window.get(), 40006)->trigger();
+    EXPECT_EQ(help.shownFor, std::vector<std::string>{ProgramDir()});
+    // Open CPU comes with the station dialog; until then it changes nothing.
+    Click(Control<QAbstractButton>(window.get(), 1032));
+    Command(window.get(), 40014)->trigger();
+    EXPECT_EQ(Rows(), 7);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+}  // namespace

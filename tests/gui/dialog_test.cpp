@@ -1,1 +1,159 @@
+// The dialog layouts: dialog units, ids as object names, the About box, and
+// the main window's size rules.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/about_dlg.h"
+#include "app/dialog_template.h"
+#include "app/help_viewer.h"
+#include "app/main_window_template.h"
 #include "gui_test_support.h"
+#include "view/list_cntrl_ext.h"
+
+namespace {
+
+class DialogTest : public CGuiTest {};
+
+TEST_F(DialogTest, DialogUnitsFollowTheFont) {
+    const QFont font = DialogFont();
+    const CDialogUnits units(font);
+    const QFontMetricsF metrics(font);
+    EXPECT_NEAR(units.BaseY(), metrics.height(), 1.0);
+    EXPECT_EQ(units.X(4), static_cast<int>(std::lround(units.BaseX())));
+    EXPECT_EQ(units.Y(8), static_cast<int>(std::lround(units.BaseY())));
+    // Controls that meet in dialog units meet in pixels.
+    const QRect left = units.ToPixels(3, 5, 17, 9);
+    const QRect right = units.ToPixels(20, 5, 11, 9);
+    EXPECT_EQ(left.right() + 1, right.left());
+}
+
+TEST_F(DialogTest, EveryControlOfTheMainWindowIsFoundByItsId) {
+    const auto window = Start();
+    for (const CDialogControl& control : MainWindowTemplate().controls) {
+        if (control.id == kNoId) {
+            continue;
+        }
+        QWidget* widget = Control<QWidget>(window.get(), control.id);
+        ASSERT_NE(widget, nullptr);
+        if (control.id != kIdLayoutFrame && control.id != kIdEventList) {
+            const CDialogUnits units(window->font());
+            EXPECT_EQ(widget->pos(), units.ToPixels(control.x, control.y, 1, 1).topLeft())
+                << control.id;
+        }
+    }
+    for (const CMenuDefinition& menu : MainMenu()) {
+        for (const CMenuItem& item : menu.items) {
+            if (item.id != kMenuSeparator) {
+                EXPECT_EQ(Command(window.get(), item.id)->text(), QString::fromLatin1(item.text));
+            }
+        }
+    }
+    EXPECT_NE(window->findChild<QMenuBar*>(QStringLiteral("129")), nullptr);
+    EXPECT_FALSE(Control<QWidget>(window.get(), kIdLayoutFrame)->isVisibleTo(window.get()));
+}
+
+TEST_F(DialogTest, TheListFollowsTheWindowAndTheWindowStopsAtTheFrame) {
+    const auto window = Start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    CListCntrlExt* list = window->EventList();
+    const QWidget* client = list->parentWidget();
+    for (const QSize size : {QSize(1400, 900), QSize(1200, 760)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(list->geometry().right() + 1, client->width() - 10) << size.width();
+        EXPECT_EQ(list->geometry().bottom() + 1, client->height() - 10) << size.width();
+    }
+    const QWidget* frame = Control<QWidget>(window.get(), kIdLayoutFrame);
+    EXPECT_EQ(window->minimumSize(), frame->size());
+    window->resize(200, 100);
+    EXPECT_EQ(window->size(), frame->size());
+    // Other controls keep their places.
+    EXPECT_EQ(Control<QWidget>(window.get(), kIdExit)->pos(),
+              CDialogUnits(window->font()).ToPixels(6, 186, 1, 1).topLeft());
+}
+
+TEST_F(DialogTest, TheAboutBoxShowsTheVersion) {
+    const auto window = Start();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* about = QApplication::activeModalWidget();
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->objectName(), QStringLiteral("100"));
+        EXPECT_EQ(about->windowTitle(), QStringLiteral("About 7316 - RZ5 Ethernet CPU - Orvanel"));
+        EXPECT_EQ(Control<QLabel>(about, 1053)->text(), QStringLiteral("4.0.0.12"));
+        bool named = false;
+        for (const QLabel* label : about->findChildren<QLabel*>()) {
+            named = named || label->text() ==
+                                 QStringLiteral("Orvanel\nfor \n7316 RZ5 Ethernet CPU Remote IO");
+        }
+        EXPECT_TRUE(named);
+        shown = true;
+        Click(Control<QPushButton>(about, 1));
+    });
+    Command(window.get(), 40004)->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(window->isEnabled());
+}
+
+TEST_F(DialogTest, TheProgressWindowShowsTheLoadAndGoesAway) {
+    const auto window = Start();
+    CDlgProgress& progress = window->Progress();
+    progress.Create(window.get());
+    QDialog* shown = progress.Window();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("7316 - RZ5 Ethernet CPU - Progress"));
+    EXPECT_FALSE(shown->windowFlags() & Qt::WindowCloseButtonHint);
+    for (const int id : {1047, 1050, 1051}) {
+        EXPECT_EQ(Control<QLabel>(shown, id)->text(), QStringLiteral("--")) << id;
+    }
+    progress.SetAccessText("reading information");
+    progress.SetDbSize("70000");
+    progress.SetRecordCount("70000");
+    progress.StartProgress(70000);
+    for (int i = 0; i < 70000; ++i) {
+        progress.StepProgress();
+    }
+    auto* bar = Control<QProgressBar>(shown, 1049);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(Control<QLabel>(shown, 1047)->text(), QStringLiteral("reading information"));
+    progress.Destroy();
+    EXPECT_EQ(progress.Window(), nullptr);
+    // Without a window every step does nothing.
+    progress.StepProgress();
+    progress.SetAccessText("ignored");
+
+    // An empty history leaves the bar empty.
+    progress.Create(window.get());
+    progress.StartProgress(0);
+    EXPECT_EQ(Control<QProgressBar>(progress.Window(), 1049)->value(), 0);
+    progress.Destroy();
+}
+
+TEST_F(DialogTest, HelpShowsTheUserGuideWhenNoHelpFileLiesBesideTheProgram) {
+    QWidget owner;
+    CDesktopHelpViewer viewer;
+    viewer.ShowHelp(&owner, ProgramDir());  // nothing installed: nothing happens
+    EXPECT_TRUE(owner.findChildren<QTextBrowser*>().isEmpty());
+
+    std::filesystem::create_directory(ProgramDir() + "/help");
+    WriteBytes(ProgramDir() + "/help/index.html",
+               "<html><head><title>Guide</title></head><body><h1>Orvanel</h1></body></html>");
+    viewer.ShowHelp(&owner, ProgramDir());
+    viewer.ShowHelp(&owner, ProgramDir());  // raised again, not opened twice
+    const QList<QTextBrowser*> browsers = owner.findChildren<QTextBrowser*>();
+    ASSERT_EQ(browsers.size(), 1);
+    EXPECT_TRUE(browsers[0]->window()->isVisible());
+    EXPECT_EQ(browsers[0]->documentTitle(), QStringLiteral("Guide"));
+}
+
+}  // namespace

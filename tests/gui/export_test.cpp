@@ -1,1 +1,193 @@
+// The exports and Save As through the file dialogs: the same bytes as the
+// command-line tool writes for the same choice, and the loaded file byte
+// for byte.
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <filesystem>
+
+#include "event_generator.h"
 #include "gui_test_support.h"
+#include "process.h"
+#include "view/list_cntrl_ext.h"
+#include "view/save_event_file.h"
+
+namespace {
+
+constexpr int kCsvCommand = 40001;
+constexpr int kAsciiCommand = 40002;
+constexpr int kSaveAsCommand = 40010;
+constexpr int kCloseCommand = 40005;
+
+std::string WithoutFirstLine(const std::string& text) {
+    const size_t end = text.find("\r\n");
+    return end == std::string::npos ? std::string() : text.substr(end + 2);
+}
+
+class ExportTest : public CGuiTest {
+  protected:
+    // A wrapped ring with additional information, blanks and hex.
+    static std::string EventFile() {
+        CGeneratorOptions options;
+        options.slots = 400;
+        options.rollover = true;
+        options.infoEvery = 3;
+        options.seed = 7;
+        return GenerateEventFile(options);
+    }
+    void Export(int command, const std::string& out) {
+        chooser.Answer(out);
+        Command(window.get(), command)->trigger();
+    }
+    std::unique_ptr<CQuellonDlg> window;
+};
+
+struct CExportCase {
+    const char* name;
+    int command;
+    const char* settings;     // the settings file at start
+    std::vector<int> clicks;  // check boxes and radio buttons, in order, before Open File
+    std::vector<std::string> cliOptions;
+};
+
+TEST_F(ExportTest, ExportsAreTheBytesOfTheCommandLineTool) {
+    const CExportCase cases[] = {
+        {"csv-defaults", kCsvCommand, "", {}, {"--csv", "OUT", "--sep", ";"}},
+        {"ascii-us-no-time-priority",
+         kAsciiCommand,
+         "",
+         {1042, 1007, 1029, 1035, 1027},
+         {"--ascii", "OUT", "--sep", "|", "--columns",
+          "Cntr,Date,ms,us,Name,Adr,Prio,Text,Rep,AddInfo", "--priority",
+          "Debug,Info,Warn,Error,Unknown"}},
+        {"csv-two-character-separator-all-columns",
+         kCsvCommand,
+         "[Setting]\r\n\xB5s=1\r\nId=1\r\nCode=1\r\n[export]\r\nSepCsv=\", \"\r\n",
+         {},
+         {"--csv", "OUT", "--sep", ", ", "--columns", "all"}},
+        {"ascii-empty-separator-task",
+         kAsciiCommand,
+         "[export]\r\nSepAscii=\r\n",
+         {1031},
+         {"--ascii", "OUT", "--sep", "", "--task", "0"}},
+    };
+    const std::string file = WriteFile("ring.bin", EventFile());
+    for (const CExportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(SettingsPath());
+        if (*c.settings != '\0') {
+            WriteBytes(SettingsPath(), c.settings);
+        }
+        window = Start(file);
+        for (const int id : c.clicks) {
+            Click(Control<QAbstractButton>(window.get(), id));
+        }
+        // Opened again under the chosen filter: the counts of a first load.
+        chooser.Answer(file);
+        Command(window.get(), 40013)->trigger();
+        ASSERT_GT(window->EventList()->model()->rowCount(), 0);
+        const std::string out = Path(std::string(c.name) + ".out");
+        Export(c.command, out);
+        ASSERT_TRUE(messages.messages.empty());
+        const std::string written = ReadBytes(out);
+
+        // The core's export of what the window shows, to the byte.
+        const std::string core = Path(std::string(c.name) + ".core");
+        const CDiagSettingData& diag = window->Settings().diag;
+        const EExportFormat format =
+            c.command == kCsvCommand ? EExportFormat::kCsv : EExportFormat::kAscii;
+        CColumnFlags flags{};
+        for (size_t i = 0; i < kColumnCount; ++i) {
+            flags[i] = Control<QCheckBox>(window.get(), kListColumns[i].checkBoxId)->isChecked();
+        }
+        ASSERT_TRUE(ExportToFile(
+            format,
+            {window->InfoLines(), window->EventList()->Rows(), window->ColumnTextWidths(), flags,
+             format == EExportFormat::kCsv ? diag.GetSepCsv() : diag.GetSepAscii()},
+            core));
+        EXPECT_EQ(written, ReadBytes(core));
+
+#ifdef QUELLON_CLI
+        // The command-line tool's export of the same choice; only the load
+        // time in the first line may differ.
+        std::vector<std::string> argv = {QUELLON_CLI, "export", file};
+        const std::string cliOut = Path(std::string(c.name) + ".cli");
+        for (const std::string& option : c.cliOptions) {
+            argv.push_back(option == "OUT" ? cliOut : option);
+        }
+        const CProcessResult cli = RunProcess(argv);
+        ASSERT_EQ(cli.exitCode, 0) << cli.err;
+        const std::string expected = ReadBytes(cliOut);
+        EXPECT_EQ(WithoutFirstLine(written), WithoutFirstLine(expected));
+        EXPECT_EQ(written.substr(0, 18), expected.substr(0, 18));
+#endif
+        window->reject();
+    }
+}
+
+TEST_F(ExportTest, TheDialogsProposeTheDefaultNameWithTheirFilters) {
+    window = Start(WriteFile("ring.bin", EventFile()));
+    for (int i = 0; i < 3; ++i) {
+        chooser.Answer(std::nullopt);
+    }
+    Command(window.get(), kCsvCommand)->trigger();
+    Command(window.get(), kAsciiCommand)->trigger();
+    Command(window.get(), kSaveAsCommand)->trigger();
+    const std::string name = DefaultFileName(window->History());
+    ASSERT_EQ(name.rfind("192.168.0.10_AR_", 0), 0u) << name;
+    ASSERT_EQ(chooser.saveRequests.size(), 3u);
+    const CFileDialogRequest expected[] = {
+        {"Diagnostics CSV(*.csv)|*.csv|All Files (*.*)|*.*||", ".csv", name + ".csv"},
+        {"Diagnostics ASCII(*.txt)|*.txt|All Files (*.*)|*.*||", ".txt", name + ".txt"},
+        {"Diagnostics Binary(*.bin)|*.bin||", ".bin", name + ".bin"},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(chooser.saveRequests[i].filter, expected[i].filter);
+        EXPECT_EQ(chooser.saveRequests[i].defaultExtension, expected[i].defaultExtension);
+        EXPECT_EQ(chooser.saveRequests[i].proposedName, expected[i].proposedName);
+    }
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ExportTest, SaveAsWritesTheLoadedBytesAndNamesTheSavedFile) {
+    const std::string bytes = EventFile();
+    const std::string file = WriteFile("ring.bin", bytes);
+    window = Start(file);
+    // The file on disk changes; the saved copy is the loaded one.
+    WriteBytes(file, "changed");
+    const std::string saved = Path("saved copy.bin");
+    Export(kSaveAsCommand, saved);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(ReadBytes(saved), bytes);
+    EXPECT_EQ(WindowTitle(*window),
+              "7316 - RZ5 Ethernet CPU - Orvanel <local> <File: saved copy.bin>");
+    // The source stays: Update reloads the changed file.
+    EXPECT_EQ(window->History().source.localPath, file);
+}
+
+TEST_F(ExportTest, WithoutLoadedDataNothingIsAskedAndTheUserIsTold) {
+    window = Start(WriteFile("ring.bin", EventFile()));
+    Command(window.get(), kCloseCommand)->trigger();
+    for (const int command : {kCsvCommand, kAsciiCommand, kSaveAsCommand}) {
+        Command(window.get(), command)->trigger();
+    }
+    EXPECT_TRUE(chooser.saveRequests.empty());
+    ASSERT_EQ(messages.messages.size(), 3u);
+    for (const CMessage& message : messages.messages) {
+        EXPECT_EQ(message,
+                  (CMessage{"No data for export loaded", "7316 - RZ5 Ethernet CPU - Error"}));
+    }
+}
+
+TEST_F(ExportTest, AFileThatCannotBeWrittenIsReported) {
+    window = Start(WriteFile("ring.bin", EventFile()));
+    const std::string target = Path("no such folder/out.csv");
+    Export(kCsvCommand, target);
+    Export(kSaveAsCommand, Path("no such folder/out.bin"));
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].text, "Error writing file:\n" + target);
+    EXPECT_EQ(WindowTitle(*window), "7316 - RZ5 Ethernet CPU - Orvanel <local> <File: ring.bin>");
+}
+
+}  // namespace

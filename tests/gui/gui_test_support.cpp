@@ -89,7 +89,7 @@ void Click(QAbstractButton* button) {
 void ChooseItem(QComboBox* combo, int index) {
     // What the combo's list does when the user picks an item.
     combo->setCurrentIndex(index);
-    emit combo->activated(index);
+    Q_EMIT combo->activated(index);
 }
 
 void TypeAndLeave(QLineEdit* edit, const QString& text) {

@@ -1,11 +1,13 @@
 #include "app/quellon_dlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -13,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QShowEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -89,6 +90,11 @@ void CQuellonDlg::BuildWindow() {
         m_columnChecks[column] = m_controls.Get<QCheckBox>(kListColumns[column].checkBoxId);
     }
     m_panel.Bind(m_controls);
+    for (const int id : {kIdOpenCpu, kIdOpenFile, kIdUpdate, kIdExit}) {
+        auto* button = m_controls.Get<QPushButton>(id);
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     m_client->installEventFilter(this);
     m_panel.EventCodeEdit()->installEventFilter(this);
     m_panel.TaskIdEdit()->installEventFilter(this);
@@ -197,7 +203,6 @@ void CQuellonDlg::OnInitDialog() {
     WriteControls();
     setWindowTitle(ToQString(kMainTitle));
     LayoutControls();
-    ClearDefaultButtons();
     m_controls.Find(kIdOpenCpu)->setFocus();
 
     const std::string& commandLine = m_setup.commandLine;
@@ -206,17 +211,18 @@ void CQuellonDlg::OnInitDialog() {
     }
 }
 
-void CQuellonDlg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    ClearDefaultButtons();
-}
-
-void CQuellonDlg::ClearDefaultButtons() {
-    // Return in an edit field must not end the program: no button of the
-    // window is the default one (a focused button still takes Return).
-    for (const int id : {kIdOpenCpu, kIdOpenFile, kIdUpdate, kIdExit}) {
-        m_controls.Get<QPushButton>(id)->setDefault(false);
+void CQuellonDlg::keyPressEvent(QKeyEvent* event) {
+    // Return in an edit field must not end the program: the window has no
+    // default button, and Return only clicks a button that has the focus.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            button != nullptr && isAncestorOf(button)) {
+            button->click();
+        }
+        event->accept();
+        return;
     }
+    QDialog::keyPressEvent(event);
 }
 
 void CQuellonDlg::done(int result) {

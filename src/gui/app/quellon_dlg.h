@@ -70,7 +70,7 @@ class CQuellonDlg final : public QDialog {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -86,7 +86,6 @@ class CQuellonDlg final : public QDialog {
     void ReadControls();
     void WriteControls();
     void ShowMessage(const CMessage& message);
-    void ClearDefaultButtons();
 
     // Layout.
     void LayoutControls();

@@ -1,6 +1,6 @@
 #include "device/dlg_progress.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -25,6 +25,8 @@ constexpr const char* kNoValue = "--";
 const QColor kBarColour(0, 160, 16);
 // How long a new window may take to appear before the load goes on anyway.
 constexpr qint64 kExposeWaitMs = 500;
+// The bar repaints at most this often (a screen's frame).
+constexpr qint64 kRepaintIntervalMs = 16;
 
 using K = EControlKind;
 constexpr auto kProgressControls = std::to_array<CDialogControl>({
@@ -47,7 +49,7 @@ void WaitUntilShown(QDialog& window) {
     timer.start();
     QWindow* handle = window.windowHandle();
     while (handle != nullptr && !handle->isExposed() && timer.elapsed() < kExposeWaitMs) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         if (!handle->isExposed()) {
             QThread::msleep(1);
         }
@@ -64,8 +66,12 @@ void CDlgProgress::Create(QWidget* owner) {
     // Centred on the main window once that is on screen; a load from the
     // command line runs before, and centres on the screen.
     QWidget* parent = owner != nullptr && owner->isVisible() ? owner : nullptr;
-    m_window = std::make_unique<QDialog>(
-        parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    m_returnFocusTo = parent != nullptr && QApplication::activeWindow() == parent->window()
+                          ? parent->window()
+                          : nullptr;
+    m_window =
+        std::make_unique<QDialog>(parent, Qt::Dialog | Qt::CustomizeWindowHint |
+                                              Qt::WindowTitleHint | Qt::WindowDoesNotAcceptFocus);
     // It takes no input, so it leaves the focus where the user had it.
     m_window->setAttribute(Qt::WA_ShowWithoutActivating);
     m_window->setObjectName(QStringLiteral("133"));
@@ -86,6 +92,7 @@ void CDlgProgress::Create(QWidget* owner) {
     m_range = 0;
     m_position = 0;
     m_nextVisible = std::numeric_limits<int64_t>::max();
+    m_sincePaint.invalidate();
     m_window->setFixedSize(units.Size(kProgressTemplate.width, kProgressTemplate.height));
     m_window->show();
     WaitUntilShown(*m_window);
@@ -93,7 +100,15 @@ void CDlgProgress::Create(QWidget* owner) {
 }
 
 void CDlgProgress::Destroy() {
+    const bool created = m_window != nullptr;
     m_window.reset();
+    // Should the window manager have given it the focus after all, the window
+    // the user worked in gets it back.
+    if (created && !m_returnFocusTo.isNull() &&
+        QApplication::activeWindow() != m_returnFocusTo.data()) {
+        m_returnFocusTo->activateWindow();
+    }
+    m_returnFocusTo = nullptr;
     m_access = m_dbSize = m_records = nullptr;
     m_bar = nullptr;
 }
@@ -147,9 +162,17 @@ void CDlgProgress::ShowPosition() {
         return;
     }
     const int64_t position = std::min(m_position, m_range);
-    m_bar->setValue(static_cast<int>(std::min<int64_t>(position, INT32_MAX)));
-    m_bar->repaint();
-    if (m_range <= 0 || position >= m_range) {
+    const bool complete = m_range <= 0 || position >= m_range;
+    // A bar repaints in a fraction of a millisecond, but a few hundred of
+    // them would still be a good part of a short refresh: the bar moves at
+    // most at the rate a screen shows, and always on its first and last step.
+    if (complete || position == 0 || !m_sincePaint.isValid() ||
+        m_sincePaint.elapsed() >= kRepaintIntervalMs) {
+        m_bar->setValue(static_cast<int>(std::min<int64_t>(position, INT32_MAX)));
+        m_bar->repaint();
+        m_sincePaint.start();
+    }
+    if (complete) {
         m_nextVisible = std::numeric_limits<int64_t>::max();
         return;
     }

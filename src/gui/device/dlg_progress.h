@@ -2,8 +2,10 @@
 // The progress window of a load and a re-filter: which step runs, the size
 // of the history, the records to read, one bar step per record. Its window
 // exists only while a load runs; the user cannot close it. It repaints at
-// once when a text changes and when the bar moves by a pixel, so it shows
-// each step although the load runs on the user-interface thread.
+// once when a text changes and when the bar has moved by a pixel (at most
+// once a screen frame), so it shows each step although the load runs on the
+// user-interface thread.
+#include <QElapsedTimer>
 #include <QPointer>
 #include <cstdint>
 #include <memory>
@@ -45,6 +47,7 @@ class CDlgProgress final : public IProgressSink {
     void ShowPosition();
 
     std::unique_ptr<QDialog> m_window;
+    QPointer<QWidget> m_returnFocusTo;
     QLabel* m_access = nullptr;
     QLabel* m_dbSize = nullptr;
     QLabel* m_records = nullptr;
@@ -53,6 +56,7 @@ class CDlgProgress final : public IProgressSink {
     int64_t m_position = 0;
     // The first position at which the bar grows by a pixel.
     int64_t m_nextVisible = 0;
+    QElapsedTimer m_sincePaint;
 };
 
 // RAII for one load: the window exists from construction to destruction.
