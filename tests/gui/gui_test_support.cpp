@@ -15,8 +15,10 @@
 namespace fs = std::filesystem;
 
 void EnsureApplication() {
-    static std::unique_ptr<QApplication> application;
-    if (application) {
+    // Made once and never destroyed: at the program's exit Qt's own globals
+    // are already gone, and an application destroyed after them crashes.
+    static QApplication* application = nullptr;
+    if (application != nullptr) {
         return;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -25,7 +27,7 @@ void EnsureApplication() {
     static int argc = 1;
     static char name[] = "gui_tests";
     static char* argv[] = {name, nullptr};
-    application = std::make_unique<QApplication>(argc, argv);
+    application = new QApplication(argc, argv);
 }
 
 std::optional<std::string> CScriptedChooser::Next() {

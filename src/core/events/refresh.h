@@ -2,6 +2,7 @@
 // The refresh: turns the bytes of the last good load into the info lines, the
 // window title and the rows of the event list, under the current filter. Every
 // load and every change of the filter runs it anew from the unchanged bytes.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,13 +34,18 @@ struct CRefreshResult {
     int32_t newCount = 0;
 };
 
+// Sees the texts of every row the refresh makes, in file order: a front end
+// that measures the texts (the desktop program's column widths) does so
+// without decoding every record a second time.
+using CRowTextsObserver = std::function<void(const CRowTexts& texts)>;
+
 // Reads the address filter from the selection, checks the header, walks the
 // ring of record slots and asks the filter about each entry. Updates the
 // history as the header says (file code, remote path, station address) and
 // its new-event mark.
 CRefreshResult RefreshEventList(CEventHistory& history, CFilterState& filter,
-                                const CAddressSelection& address,
-                                const CEventTextCatalog& catalog, IProgressSink& progress);
+                                const CAddressSelection& address, const CEventTextCatalog& catalog,
+                                IProgressSink& progress, const CRowTextsObserver& observeRow = {});
 
 // The title of a loaded history.
 std::string HistoryTitle(const CEventSource& loadedSource);

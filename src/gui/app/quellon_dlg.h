@@ -20,6 +20,7 @@
 #include "events/event_history.h"
 #include "events/filter.h"
 #include "events/refresh.h"
+#include "view/column_measure.h"
 #include "view/export.h"
 #include "view/filter_panel.h"
 
@@ -105,7 +106,7 @@ class CQuellonDlg final : public QDialog {
     // Refreshes from the loaded bytes and shows the result; the message to
     // show once the progress window is gone.
     std::optional<CMessage> RunRefresh();
-    void ShowRefresh(CRefreshResult result);
+    void ShowRefresh(CRefreshResult result, const CPixelWidths& widest);
 
     // Filter panel.
     void ResetFilterPanel();

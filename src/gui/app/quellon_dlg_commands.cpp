@@ -89,14 +89,17 @@ void CQuellonDlg::ApplyFilter() {
 std::optional<CMessage> CQuellonDlg::RunRefresh() {
     // The priority check boxes are read once per refresh.
     ReadControls();
+    // The cells are measured as the refresh makes their texts.
+    CColumnMeasure::CWidestCells widest = m_list->StartMeasure();
     CRefreshResult result =
-        RefreshEventList(m_history, m_filter, m_panel.AddressSelection(), m_catalog, m_progress);
+        RefreshEventList(m_history, m_filter, m_panel.AddressSelection(), m_catalog, m_progress,
+                         [&widest](const CRowTexts& texts) { widest.Observe(texts); });
     std::optional<CMessage> message = std::move(result.message);
-    ShowRefresh(std::move(result));
+    ShowRefresh(std::move(result), widest.Result());
     return message;
 }
 
-void CQuellonDlg::ShowRefresh(CRefreshResult result) {
+void CQuellonDlg::ShowRefresh(CRefreshResult result, const CPixelWidths& widest) {
     m_infoLines = std::move(result.infoLines);
     m_infoList->clear();
     QStringList lines;
@@ -107,7 +110,7 @@ void CQuellonDlg::ShowRefresh(CRefreshResult result) {
     m_infoList->addItems(lines);
     setWindowTitle(ToQString(result.title));
     m_widths = result.widths;
-    m_list->SetRows(std::move(result.rows));
+    m_list->SetRows(std::move(result.rows), widest);
     UpdateColumns();
 }
 

@@ -4,12 +4,13 @@
 // seconds, so each text is first summed from a table of character advances
 // (the list's font draws without kerning and shaping, so the sum is the
 // text's width); only the texts that come within a pixel of the widest sum
-// are then measured with the font itself.
+// are then measured as the list measures a cell.
 #include <QFont>
-#include <QFontMetrics>
+#include <QString>
 #include <array>
 #include <functional>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "events/event_list.h"
 
@@ -28,10 +29,34 @@ class CColumnMeasure {
     // The font's metrics on the device the list draws on.
     CColumnMeasure(const QFont& font, const QPaintDevice* device, CCellWidth cellWidth);
 
-    // Per column the width its widest cell needs (0 for a list without rows).
+    // Collects the rows' texts one row at a time (as a refresh makes them).
+    class CWidestCells {
+      public:
+        explicit CWidestCells(const CColumnMeasure& measure) : m_measure(&measure) {}
+        void Observe(const CRowTexts& texts);
+        // Per column the width its widest cell needs (0 without rows).
+        CPixelWidths Result() const;
+
+      private:
+        struct CCandidate {
+            int64_t sum;
+            std::string text;
+        };
+        struct CColumn {
+            int64_t widest = -1;
+            std::vector<CCandidate> candidates;
+            void Offer(const std::string& text, int64_t sum);
+        };
+        const CColumnMeasure* m_measure;
+        std::array<CColumn, kColumnCount> m_columns;
+    };
+
+    CWidestCells Start() const { return CWidestCells(*this); }
+    // The same over the rows of a list already made.
     CPixelWidths WidestCells(const CEventList& rows) const;
 
   private:
     CCellWidth m_cellWidth;
-    std::array<double, 256> m_advances{};
+    // Per byte its advance in 1/64 pixel, as the font engine adds them up.
+    std::array<int64_t, 256> m_advances{};
 };

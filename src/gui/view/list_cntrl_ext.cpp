@@ -83,9 +83,9 @@ void CListCntrlExt::changeEvent(QEvent* event) {
     }
 }
 
-void CListCntrlExt::SetRows(CEventList rows) {
+void CListCntrlExt::SetRows(CEventList rows, std::optional<CPixelWidths> widest) {
     m_model->SetRows(std::move(rows));
-    m_widest.reset();
+    m_widest = widest;
 }
 
 const CPixelWidths& CListCntrlExt::WidestTexts() {

@@ -15,7 +15,12 @@ class CListCntrlExt final : public QTableView {
   public:
     explicit CListCntrlExt(QWidget* parent = nullptr);
 
-    void SetRows(CEventList rows);
+    // The measure of the list's cells, to be fed with the rows' texts while
+    // a refresh makes them.
+    CColumnMeasure::CWidestCells StartMeasure() const { return m_measure->Start(); }
+    // The rows; with the widths their widest cells need, as measured while
+    // they were made (without, they are measured when first asked for).
+    void SetRows(CEventList rows, std::optional<CPixelWidths> widest = std::nullopt);
     const CEventList& Rows() const { return m_model->Rows(); }
     CEventListModel* Model() const { return m_model; }
 
