@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <algorithm>
@@ -119,6 +120,19 @@ int CListCntrlExt::CellWidth(const QString& text) const {
 
 int CListCntrlExt::FitToHeaderWidth(int column) {
     return std::max(horizontalHeader()->sectionSizeHint(column), FitToContentsWidth(column));
+}
+
+int CListCntrlExt::ClientWidth() const {
+    const QRect area = contentsRect();
+    const int rowsHeight = verticalHeader()->length();
+    const int headerHeight = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
+    const bool scrollsVertically = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+                                   (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+                                    rowsHeight > area.height() - headerHeight);
+    const int bar = scrollsVertically ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                             verticalScrollBar())
+                                      : 0;
+    return std::max(0, area.width() - bar);
 }
 
 void CListCntrlExt::SetColumnWidth(int column, int width) {

@@ -30,7 +30,9 @@ class CListCntrlExt final : public QTableView {
     int FitToHeaderWidth(int column);
     void SetColumnWidth(int column, int width);
     int GetColumnWidth(int column) const { return columnWidth(column); }
-    int ClientWidth() const { return viewport()->width(); }
+    // The width of the rows' area, as it is once the list has laid out its
+    // rows (Qt shows or hides a scroll bar only later).
+    int ClientWidth() const;
 
     // The columns that Copy writes (the shown ones).
     void SetShownColumns(const CColumnFlags& flags) { m_shown = flags; }
