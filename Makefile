@@ -31,14 +31,21 @@ configure: deps
 build: configure
 	cmake --build --preset $(PRESET)
 
+# The desktop program on the sample; without a display the CLI shows it.
 run: build
-	$(BIN)/quellon-cli show $(SAMPLE)
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ -x $(BIN)/quellon ]; then \
+	  $(BIN)/quellon $(SAMPLE); \
+	else \
+	  echo "No display (or no desktop program built): showing the sample with quellon-cli instead."; \
+	  $(BIN)/quellon-cli show $(SAMPLE); \
+	fi
 
 test: build
 	ctest --preset $(PRESET)
 
 bench: build
 	$(BIN)/quellon-bench --benchmark_counters_tabular=true
+	QT_QPA_PLATFORM=offscreen $(BIN)/quellon-bench-gui --benchmark_counters_tabular=true
 	bench/measure_cli.sh $(BIN)
 
 asan-test:
