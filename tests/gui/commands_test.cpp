@@ -176,9 +176,17 @@ TEST_F(CommandsTest, ADroppedFileIsOpened) {
 TEST_F(CommandsTest, HelpAndOpenCpu) {
     Command(window.get(), 40006)->trigger();
     EXPECT_EQ(help.shownFor, std::vector<std::string>{ProgramDir()});
-    // Open CPU comes with the station dialog; until then it changes nothing.
-    Click(Control<QAbstractButton>(window.get(), 1032));
-    Command(window.get(), 40014)->trigger();
+    // The button and the menu item ask for the station; Cancel keeps the list.
+    const std::function<void()> openCpu[] = {
+        [&] { Click(Control<QAbstractButton>(window.get(), 1032)); },
+        [&] { Command(window.get(), 40014)->trigger(); },
+    };
+    for (const auto& open : openCpu) {
+        EXPECT_TRUE(WithModalDialog(open, [](QWidget& dialog) {
+            EXPECT_EQ(dialog.objectName(), QStringLiteral("130"));
+            Click(Control<QAbstractButton>(&dialog, 2));
+        }));
+    }
     EXPECT_EQ(Rows(), 7);
     EXPECT_TRUE(messages.messages.empty());
 }

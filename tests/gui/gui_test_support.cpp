@@ -4,9 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 #include <filesystem>
 
 #include "app/qt_text.h"
@@ -69,6 +71,8 @@ std::unique_ptr<CQuellonDlg> CGuiTest::Start(const std::string& commandLine) {
     setup.fileChooser = &chooser;
     setup.messageSink = &messages;
     setup.helpViewer = &help;
+    setup.ftpPort = ftpPort;
+    setup.ftpTimeout = ftpTimeout;
     return std::make_unique<CQuellonDlg>(std::move(setup));
 }
 
@@ -82,6 +86,29 @@ QAction* Command(const QWidget* window, int id) {
     QAction* action = window->findChild<QAction*>(QString::number(id));
     EXPECT_NE(action, nullptr) << "command " << id;
     return action;
+}
+
+bool WithModalDialog(const std::function<void()>& open,
+                     const std::function<void(QWidget& dialog)>& script) {
+    bool ran = false;
+    // Owned here, so a dialog that never comes up leaves no timer behind.
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        ran = true;
+        script(*dialog);
+        // A script that stopped half-way must not leave the test waiting.
+        if (dialog->isVisible()) {
+            dialog->reject();
+        }
+    });
+    timer.start(0);
+    open();
+    return ran;
 }
 
 void Click(QAbstractButton* button) {
@@ -134,8 +161,8 @@ const std::vector<CTaggedRecord> kTaggedRecords = {
     {8, 0x1201, 0x5004, 2},  // module 3 with sub-signal bits, Info
 };
 
-std::string TaggedEventFile() {
-    CEventFileBuilder builder;
+std::string TaggedEventFile(uint8_t fileCode) {
+    CEventFileBuilder builder(2, 0, {192, 168, 0, 10}, fileCode);
     for (const CTaggedRecord& record : kTaggedRecords) {
         CRecordSpec spec;
         spec.second = record.tag;

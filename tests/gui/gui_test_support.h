@@ -6,7 +6,10 @@
 
 #include <QString>
 #include <QWidget>
+#include <chrono>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +69,9 @@ class CGuiTest : public ::testing::Test {
     std::string Path(const std::string& name) const { return m_dir.File(name); }
 
     CTempDir m_dir;
+    // The FTP server of Open CPU (a test's own) and a short time limit.
+    uint16_t ftpPort = 21;
+    std::chrono::milliseconds ftpTimeout{1000};
     CScriptedChooser chooser;
     CRecordingSink messages;
     CRecordingHelp help;
@@ -79,6 +85,11 @@ T* Control(const QWidget* window, int id) {
     return control;
 }
 QAction* Command(const QWidget* window, int id);
+
+// Runs `open`, which brings up a modal dialog; once it is up, the script
+// works its controls and ends it. False when no dialog came up.
+bool WithModalDialog(const std::function<void()>& open,
+                     const std::function<void(QWidget& dialog)>& script);
 
 // As the user: a click, a choice from a combo's list, typing into an edit and
 // leaving it.
@@ -100,6 +111,6 @@ struct CTaggedRecord {
     uint8_t taskId;
 };
 extern const std::vector<CTaggedRecord> kTaggedRecords;
-std::string TaggedEventFile();
+std::string TaggedEventFile(uint8_t fileCode = 0x10);
 // The tags of the rows as the list shows them (newest first).
 std::vector<int> ShownTags(const CQuellonDlg& window);

@@ -5,6 +5,8 @@
 // lifecycle (quellon_dlg.cpp), layout, commands, filter panel, columns.
 #include <QDialog>
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "config/event_text_catalog.h"
 #include "config/ini_file.h"
 #include "config/settings.h"
+#include "device/cpu_event_file.h"
 #include "device/dlg_progress.h"
 #include "events/event_history.h"
 #include "events/filter.h"
@@ -40,6 +43,9 @@ struct CQuellonDlgSetup {
     IFileChooser* fileChooser = nullptr;
     IMessageSink* messageSink = nullptr;
     IHelpViewer* helpViewer = nullptr;
+    // The station's FTP server; tests give their own server and a short time limit.
+    uint16_t ftpPort = nsFTP::kDefaultPort;
+    std::chrono::milliseconds ftpTimeout = nsFTP::kDefaultTimeout;
 };
 
 class CQuellonDlg final : public QDialog {
@@ -153,6 +159,10 @@ class CQuellonDlg final : public QDialog {
     CEventTextCatalog m_catalog;
     CEventHistory m_history;
     CFilterState m_filter;
+    // Open CPU: the user name the dialog offers next (not a setting, so it
+    // starts empty at every run) and the logon the Updates of a CPU source use.
+    std::string m_cpuUser;
+    CCpuLogon m_cpuLogon;
     std::vector<std::string> m_infoLines;
     CColumnWidths m_widths{};
     CDlgProgress m_progress;

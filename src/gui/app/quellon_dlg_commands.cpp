@@ -9,6 +9,7 @@
 #include "app/qt_text.h"
 #include "app/quellon_dlg.h"
 #include "config/cp1252.h"
+#include "device/open_cpu.h"
 #include "view/export.h"
 #include "view/list_cntrl_ext.h"
 #include "view/save_event_file.h"
@@ -30,7 +31,24 @@ class CWaitCursor {
 }  // namespace
 
 void CQuellonDlg::OnOpenCpu() {
-    // The CPU selection and its transfer come with the station dialog.
+    COpenCpu dialog(this);
+    dialog.SetInitialValues(m_settings.lastIp, m_settings.ftpFile, m_cpuUser);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    // Stored before the transfer: a failed one is retried by Update and
+    // offered again by the next Open CPU.
+    m_settings.ftpFile = dialog.RadioId();
+    m_settings.lastIp = dialog.Address();
+    m_cpuUser = dialog.UserName();
+    // The password counts as it is now; a later change in the settings
+    // waits for the next Open CPU.
+    m_cpuLogon.user = m_cpuUser;
+    m_cpuLogon.password = m_settings.diag.GetPassword();
+    m_cpuLogon.port = m_setup.ftpPort;
+    m_cpuLogon.timeout = m_setup.ftpTimeout;
+    ChooseCpuFile(m_history, dialog.Address(), dialog.FileCode());
+    OnUpdate();
 }
 
 void CQuellonDlg::OnOpenFile() {
@@ -57,7 +75,8 @@ void CQuellonDlg::OnUpdate() {
     std::optional<CMessage> message;
     {
         const CProgressScope progress(m_progress, this);
-        const CStatus loaded = LoadEventFile(m_history, m_progress);
+        const CStatus loaded =
+            LoadHistorySource(m_history, m_cpuLogon, m_setup.programDirectory, m_progress);
         if (loaded) {
             message = RunRefresh();
         } else {

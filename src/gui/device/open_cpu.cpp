@@ -1,0 +1,119 @@
+#include "device/open_cpu.h"
+
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/dialog_template.h"
+#include "app/qt_text.h"
+#include "app/tooltip.h"
+#include "device/ip_address_field.h"
+
+const std::array<CCpuFileRadio, 5> kCpuFileRadios = {{
+    {kIdCpuAll, 0x10, "Complete event history from RAM.\n<<E:\\AllEventRam_ar.bin>"},
+    {kIdCpuCpuRam, 0x11, "Cpu events from RAM.\n<<E:\\CpuEventRam_cr.bin>"},
+    {kIdCpuSocketRam, 0x12, "Socket events from RAM.\n<<E:\\SocEventRam_sr.bin>"},
+    {kIdCpuCpuFlash, 0x21, "Cpu events from Flash.\n<<A:\\CpuEventFlash_cf.bin>"},
+    {kIdCpuSocketFlash, 0x22, "Socket events from Flash.\n<<B:\\SocEventFlash_sf.bin>"},
+}};
+
+namespace {
+
+constexpr int kTemplateId = 130;
+
+using K = EControlKind;
+constexpr auto kOpenCpuControls = std::to_array<CDialogControl>({
+    {kIdOpenCpuOk, K::kDefPushButton, "&Open CPU", 24, 120, 50, 19},
+    {kIdOpenCpuCancel, K::kPushButton, "&Cancel", 108, 120, 50, 19},
+    {kNoId, K::kStatic, "CPU IP Adr", 11, 8, 37, 8},
+    {kIdCpuAddress, K::kCustom, nullptr, 65, 5, 100, 15},
+    {kNoId, K::kStatic, "UserName", 11, 27, 34, 8},
+    {kIdCpuUserName, K::kEdit, nullptr, 66, 24, 100, 14},
+    {kNoId, K::kGroupBox, "RAM Files", 12, 48, 72, 55},
+    {kIdCpuAll, K::kRadioButton, "All (AR)", 18, 60, 39, 10},
+    {kIdCpuCpuRam, K::kRadioButton, "CPU (CR)", 18, 72, 47, 10},
+    {kIdCpuSocketRam, K::kRadioButton, "Socket (SR)", 18, 84, 55, 10},
+    {kNoId, K::kGroupBox, "Flash Files", 90, 48, 78, 55},
+    {kIdCpuCpuFlash, K::kRadioButton, "CPU (CF)", 96, 72, 45, 10},
+    {kIdCpuSocketFlash, K::kRadioButton, "Socket (SF)", 96, 84, 53, 10},
+});
+constexpr CDialogTemplate kOpenCpuTemplate{184, 150, kOpenCpuControls};
+
+bool IsFileRadio(int radioId) {
+    return FileCodeOfRadio(radioId) != 0;
+}
+
+}  // namespace
+
+int FileCodeOfRadio(int radioId) {
+    for (const CCpuFileRadio& radio : kCpuFileRadios) {
+        if (radio.radioId == radioId) {
+            return radio.fileCode;
+        }
+    }
+    return 0;
+}
+
+COpenCpu::COpenCpu(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QString::number(kTemplateId));
+    setWindowTitle(QString::fromLatin1(kOpenCpuCaption));
+    setFont(DialogFont());
+    const CDialogUnits units(font());
+    const CDialogControls controls = BuildDialogControls(
+        this, kOpenCpuTemplate, units,
+        [](const CDialogControl&, QWidget* owner) { return new CIpAddressField(owner); });
+    m_addressField = controls.Get<CIpAddressField>(kIdCpuAddress);
+    m_userEdit = controls.Get<QLineEdit>(kIdCpuUserName);
+
+    // One group across both frames: exactly one file is chosen. The buttons
+    // are no tab stops; the arrow keys move between them.
+    m_files = new QButtonGroup(this);
+    m_files->setExclusive(true);
+    for (const CCpuFileRadio& radio : kCpuFileRadios) {
+        auto* button = controls.Get<QRadioButton>(radio.radioId);
+        button->setFocusPolicy(Qt::ClickFocus);
+        m_files->addButton(button, radio.radioId);
+        CPPToolTip::AddTool(button, radio.tip);
+    }
+    connect(m_files, &QButtonGroup::idClicked, this, &COpenCpu::OnFileRadio);
+
+    auto* ok = controls.Get<QPushButton>(kIdOpenCpuOk);
+    connect(ok, &QPushButton::clicked, this, &COpenCpu::accept);
+    connect(controls.Get<QPushButton>(kIdOpenCpuCancel), &QPushButton::clicked, this,
+            &COpenCpu::reject);
+    setFixedSize(units.Size(kOpenCpuTemplate.width, kOpenCpuTemplate.height));
+    SetInitialValues({}, 0, {});
+    ok->setFocus();
+}
+
+void COpenCpu::SetInitialValues(const std::string& address, int radioId,
+                                const std::string& userName) {
+    m_address = address;
+    // A stored choice that names none of the files (a hand-edited settings
+    // file) would leave no file chosen: the complete history stands in.
+    m_radioId = IsFileRadio(radioId) ? radioId : kIdCpuAll;
+    m_fileCode = FileCodeOfRadio(m_radioId);
+    m_userName = userName.empty() ? std::string(kAnonymousUser) : userName;
+
+    m_addressField->SetText(ToQString(m_address));
+    m_files->button(m_radioId)->setChecked(true);
+    m_userEdit->setText(ToQString(m_userName));
+}
+
+void COpenCpu::OnFileRadio(int radioId) {
+    m_radioId = radioId;
+    m_fileCode = FileCodeOfRadio(radioId);
+}
+
+void COpenCpu::accept() {
+    m_userName = FromQString(m_userEdit->text());
+    m_address = FromQString(m_addressField->Text());
+    if (m_userName.empty()) {
+        m_userName = kAnonymousUser;
+    }
+    OnFileRadio(m_files->checkedId());
+    QDialog::accept();
+}

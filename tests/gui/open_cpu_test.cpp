@@ -1,0 +1,241 @@
+// The CPU selection dialog on its own: what it offers, the file buttons and
+// their tips, the address field as the user types into it, and what OK
+// hands back.
+#include "device/open_cpu.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "app/tooltip.h"
+#include "device/ip_address_field.h"
+#include "gui_test_support.h"
+
+namespace {
+
+// The application exists before the fixture's dialog.
+struct CApplicationFirst {
+    CApplicationFirst() { EnsureApplication(); }
+};
+
+class OpenCpuTest : public ::testing::Test, private CApplicationFirst {
+  protected:
+    void ShowActive() {
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+    // Keys as the user presses them, each to whichever control has the focus
+    // then ("\b" is Backspace, "<" and ">" the arrow keys).
+    static void Type(const std::string& keys) {
+        for (const char key : keys) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            switch (key) {
+                case '\b':
+                    QTest::keyClick(focus, Qt::Key_Backspace);
+                    break;
+                case '<':
+                    QTest::keyClick(focus, Qt::Key_Left);
+                    break;
+                case '>':
+                    QTest::keyClick(focus, Qt::Key_Right);
+                    break;
+                default:
+                    QTest::keyClick(focus, key);
+                    break;
+            }
+        }
+    }
+    CIpAddressField* Address() { return Control<CIpAddressField>(&dialog, kIdCpuAddress); }
+    QLineEdit* User() { return Control<QLineEdit>(&dialog, kIdCpuUserName); }
+    int CheckedRadio() {
+        int checked = 0;
+        for (const CCpuFileRadio& radio : kCpuFileRadios) {
+            if (Control<QRadioButton>(&dialog, radio.radioId)->isChecked()) {
+                EXPECT_EQ(checked, 0) << "two file buttons checked";
+                checked = radio.radioId;
+            }
+        }
+        return checked;
+    }
+
+    COpenCpu dialog;
+};
+
+TEST_F(OpenCpuTest, WithNothingStoredItOffersTheCompleteHistoryAsAnonymous) {
+    dialog.SetInitialValues("", 0, "");
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("130"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("7316 - RZ5 Ethernet CPU - Select CPU data"));
+    EXPECT_EQ(Address()->Text(), QString());
+    for (int i = 0; i < CIpAddressField::kOctetCount; ++i) {
+        EXPECT_TRUE(Address()->Octet(i)->text().isEmpty());
+    }
+    EXPECT_EQ(CheckedRadio(), kIdCpuAll);
+    EXPECT_EQ(User()->text(), QStringLiteral("anonymous"));
+    auto* ok = Control<QPushButton>(&dialog, kIdOpenCpuOk);
+    EXPECT_EQ(ok->text(), QStringLiteral("&Open CPU"));
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(Control<QPushButton>(&dialog, kIdOpenCpuCancel)->text(), QStringLiteral("&Cancel"));
+
+    Click(ok);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Address(), "");
+    EXPECT_EQ(dialog.RadioId(), kIdCpuAll);
+    EXPECT_EQ(dialog.FileCode(), 0x10);
+    EXPECT_EQ(dialog.UserName(), "anonymous");
+}
+
+TEST_F(OpenCpuTest, TheInitialValuesAreShownAndReadBackOnOk) {
+    const struct {
+        std::string address;
+        int radio;
+        std::string user;
+        std::string shownAddress;
+        int shownRadio;
+        int fileCode;
+        std::string shownUser;
+    } cases[] = {
+        {"192.168.1.10", kIdCpuCpuFlash, "service", "192.168.1.10", kIdCpuCpuFlash, 0x21,
+         "service"},
+        {"10.0.0.1", kIdCpuCpuRam, "", "10.0.0.1", kIdCpuCpuRam, 0x11, "anonymous"},
+        {"010.001.000.255", kIdCpuSocketFlash, "x", "10.1.0.255", kIdCpuSocketFlash, 0x22, "x"},
+        {"0.0.0.0", kIdCpuSocketRam, " a b ", "0.0.0.0", kIdCpuSocketRam, 0x12, " a b "},
+        // What is no address leaves the field blank; what is no file button
+        // leaves the complete history chosen.
+        {"not an address", kIdCpuAll, "u", "", kIdCpuAll, 0x10, "u"},
+        {"1.2.3.256", 999, "u", "", kIdCpuAll, 0x10, "u"},
+        {"1.2.3", 1040, "u", "", kIdCpuAll, 0x10, "u"},
+    };
+    for (const auto& c : cases) {
+        COpenCpu shown;
+        shown.SetInitialValues(c.address, c.radio, c.user);
+        EXPECT_EQ(Control<CIpAddressField>(&shown, kIdCpuAddress)->Text(),
+                  QString::fromLatin1(c.shownAddress))
+            << c.address;
+        EXPECT_EQ(Control<QLineEdit>(&shown, kIdCpuUserName)->text(),
+                  QString::fromLatin1(c.shownUser));
+        Click(Control<QPushButton>(&shown, kIdOpenCpuOk));
+        EXPECT_EQ(shown.Address(), c.shownAddress) << c.address;
+        EXPECT_EQ(shown.RadioId(), c.shownRadio) << c.address;
+        EXPECT_EQ(shown.FileCode(), c.fileCode) << c.address;
+        EXPECT_EQ(shown.UserName(), c.shownUser) << c.address;
+    }
+}
+
+TEST_F(OpenCpuTest, EveryFileButtonChoosesItsFileAndNamesItInItsTip) {
+    const std::pair<int, const char*> tips[] = {
+        {1035, "Complete event history from RAM.\n<<E:\\AllEventRam_ar.bin>"},
+        {1037, "Cpu events from RAM.\n<<E:\\CpuEventRam_cr.bin>"},
+        {1039, "Socket events from RAM.\n<<E:\\SocEventRam_sr.bin>"},
+        {1041, "Cpu events from Flash.\n<<A:\\CpuEventFlash_cf.bin>"},
+        {1043, "Socket events from Flash.\n<<B:\\SocEventFlash_sf.bin>"},
+    };
+    const std::pair<int, int> codes[] = {
+        {1035, 0x10}, {1037, 0x11}, {1039, 0x12}, {1041, 0x21}, {1043, 0x22}};
+    for (size_t i = 0; i < std::size(tips); ++i) {
+        const int id = tips[i].first;
+        auto* radio = Control<QRadioButton>(&dialog, id);
+        EXPECT_EQ(radio->toolTip(), ToolTipHtml(tips[i].second)) << id;
+        EXPECT_TRUE(radio->toolTip().contains(QStringLiteral("&lt;"))) << id;
+        EXPECT_FALSE(radio->focusPolicy() & Qt::TabFocus) << id;
+        Click(radio);
+        EXPECT_EQ(CheckedRadio(), id);
+        Click(Control<QPushButton>(&dialog, kIdOpenCpuOk));
+        EXPECT_EQ(dialog.RadioId(), id);
+        EXPECT_EQ(dialog.FileCode(), codes[i].second) << id;
+    }
+}
+
+TEST_F(OpenCpuTest, TabGoesFromTheButtonsToTheAddressAndTheUserName) {
+    dialog.SetInitialValues("192.168.0.1", kIdCpuSocketRam, "service");
+    ShowActive();
+    auto* ok = Control<QPushButton>(&dialog, kIdOpenCpuOk);
+    EXPECT_EQ(QApplication::focusWidget(), ok);
+    const QWidget* order[] = {Control<QPushButton>(&dialog, kIdOpenCpuCancel), Address()->Octet(0),
+                              User(), ok};
+    for (const QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+    // Leaving the address from its last octet goes on to the user name too.
+    Click(Control<QRadioButton>(&dialog, kIdCpuAll));
+    Address()->Octet(3)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), User());
+    // Enter in an edit is OK.
+    QTest::keyClick(User(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.RadioId(), kIdCpuAll);
+}
+
+TEST_F(OpenCpuTest, TheAddressFieldTakesOctetsAndNothingElse) {
+    const struct {
+        std::string keys;
+        const char* text;
+    } cases[] = {
+        {"192.168.0.10", "192.168.0.10"},
+        {"1921680", "192.168.0.0"},  // a full octet moves on by itself
+        {"300", "30.0.0.0"},         // no octet above 255
+        {"2551", "255.1.0.0"},
+        {"abc-+/", ""},              // no letters or signs
+        {"1..2", "1.2.0.0"},         // a dot in a blank octet stays there
+        {"1.2.3.4.5", "1.2.3.45"},   // no fifth octet
+        {"10.2\b\b7", "107.0.0.0"},  // Backspace deletes, then crosses back
+        {"12<<1", "112.0.0.0"},      // the arrows move the cursor in an octet
+        {"12<<9", "12.0.0.0"},
+        {"1.2<<3", "13.2.0.0"},  // and across the octets' edges
+        {"1.>5", "1.0.5.0"},
+        {"1,2 3.4", "1.2.3.4"},  // comma and blank move on as a dot does
+    };
+    ShowActive();
+    for (const auto& c : cases) {
+        Address()->Clear();
+        Address()->setFocus();
+        Type(c.keys);
+        EXPECT_EQ(Address()->Text(), QString::fromLatin1(c.text)) << c.keys;
+    }
+    // A whole address pasted anywhere fills all four octets; a text that is
+    // no address does not get in.
+    QApplication::clipboard()->setText(QStringLiteral(" 172.16.254.3 "));
+    Address()->Clear();
+    Address()->Octet(2)->setFocus();
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence::Paste);
+    EXPECT_EQ(Address()->Text(), QStringLiteral("172.16.254.3"));
+    QApplication::clipboard()->setText(QStringLiteral("station-1"));
+    Address()->Clear();
+    Address()->setFocus();
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence::Paste);
+    EXPECT_EQ(Address()->Text(), QString());
+
+    Address()->SetText(QStringLiteral("8.8.4.4"));
+    User()->clear();
+    Click(Control<QPushButton>(&dialog, kIdOpenCpuOk));
+    EXPECT_EQ(dialog.Address(), "8.8.4.4");
+    EXPECT_EQ(dialog.UserName(), "anonymous");
+}
+
+TEST_F(OpenCpuTest, CancelEscapeAndTheCloseBoxEndWithCancel) {
+    const std::function<void(COpenCpu&)> ways[] = {
+        [](COpenCpu& shown) { Click(Control<QPushButton>(&shown, kIdOpenCpuCancel)); },
+        [](COpenCpu& shown) { QTest::keyClick(&shown, Qt::Key_Escape); },
+        [](COpenCpu& shown) { shown.close(); },
+    };
+    for (const auto& end : ways) {
+        COpenCpu shown;
+        shown.SetInitialValues("1.2.3.4", kIdCpuCpuRam, "service");
+        int result = -1;
+        EXPECT_TRUE(WithModalDialog(
+            [&] { result = shown.exec(); },
+            [&](QWidget&) {
+                Control<CIpAddressField>(&shown, kIdCpuAddress)->SetText(QStringLiteral("5.6.7.8"));
+                end(shown);
+            }));
+        EXPECT_EQ(result, QDialog::Rejected);
+    }
+}
+
+}  // namespace
