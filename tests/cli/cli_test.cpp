@@ -147,9 +147,9 @@ TEST_F(Cli, FiltersAsTheFilterPanelSetsThem) {
 }
 
 TEST_F(Cli, TaskIdPastTheListMeansItsLastItem) {
-    CRecordSpec spec;
-    spec.taskId = 3;  // the index of "<< not available >>"
-    WriteBytes(eventFile, CEventFileBuilder().Record(spec).Empty(1).Bytes());
+    CRecordSpec fields;
+    fields.taskId = 3;  // the index of "<< not available >>"
+    WriteBytes(eventFile, CEventFileBuilder().Record(fields).Empty(1).Bytes());
     const CProcessResult result =
         Run({"export", eventFile, "--csv", "-", "--columns", "Name", "--task", "200"});
     ASSERT_EQ(result.exitCode, 0) << result.err;

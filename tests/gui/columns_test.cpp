@@ -18,16 +18,16 @@ class ColumnsTest : public CGuiTest {
         CEventFileBuilder builder;
         const char* infos[] = {"iiiiiiiiiiii", "WWWWWWW", "Mm", "", "0123456789", "llllllllllll"};
         for (int i = 0; i < 60; ++i) {
-            CRecordSpec spec;
-            spec.second = static_cast<uint8_t>(i % 60);
-            spec.hour = static_cast<uint8_t>(i % 24);
-            spec.ticks = static_cast<uint16_t>(i * 811);
-            spec.taskId = static_cast<uint8_t>(i % 20);
-            spec.address = static_cast<uint16_t>((i % 5) << 12 | (i % 16) << 8);
-            spec.eventWord = static_cast<uint16_t>(0x5000 | (i % 4) << 10 | (i % 17));
-            spec.repeat = static_cast<uint8_t>(i * 7);
-            spec.info = infos[i % 6];
-            builder.Record(spec);
+            CRecordSpec fields;
+            fields.second = static_cast<uint8_t>(i % 60);
+            fields.hour = static_cast<uint8_t>(i % 24);
+            fields.ticks = static_cast<uint16_t>(i * 811);
+            fields.taskId = static_cast<uint8_t>(i % 20);
+            fields.address = static_cast<uint16_t>((i % 5) << 12 | (i % 16) << 8);
+            fields.eventWord = static_cast<uint16_t>(0x5000 | (i % 4) << 10 | (i % 17));
+            fields.repeat = static_cast<uint8_t>(i * 7);
+            fields.info = infos[i % 6];
+            builder.Record(fields);
         }
         builder.Empty(1);
         return builder.Bytes();
@@ -123,9 +123,9 @@ TEST(ColumnMeasure, FindsTheWidestTextAmongAMillionLikeWidths) {
     // Many texts of the same length, one of them wider in pixels.
     CEventFileBuilder builder;
     for (int i = 0; i < 3000; ++i) {
-        CRecordSpec spec;
-        spec.info = i == 1777 ? "WWWW" : "iiii";
-        builder.Record(spec);
+        CRecordSpec fields;
+        fields.info = i == 1777 ? "WWWW" : "iiii";
+        builder.Record(fields);
     }
     builder.Empty();
     CEventHistory history;

@@ -195,16 +195,16 @@ TEST_F(FilterPanelTest, NewEventsOfAReloadAreHighlighted) {
     // Three events more on disk; the reload marks exactly those.
     CEventFileBuilder builder;
     for (const CTaggedRecord& record : kTaggedRecords) {
-        CRecordSpec spec;
-        spec.address = record.address;
-        spec.eventWord = record.eventWord;
-        spec.repeat = record.tag;
-        builder.Record(spec);
+        CRecordSpec fields;
+        fields.address = record.address;
+        fields.eventWord = record.eventWord;
+        fields.repeat = record.tag;
+        builder.Record(fields);
     }
     for (uint8_t tag = 9; tag <= 11; ++tag) {
-        CRecordSpec spec;
-        spec.repeat = tag;
-        builder.Record(spec);
+        CRecordSpec fields;
+        fields.repeat = tag;
+        builder.Record(fields);
     }
     builder.Empty(2);
     WriteBytes(window->History().source.localPath, builder.Bytes());

@@ -164,13 +164,13 @@ const std::vector<CTaggedRecord> kTaggedRecords = {
 std::string TaggedEventFile(uint8_t fileCode) {
     CEventFileBuilder builder(2, 0, {192, 168, 0, 10}, fileCode);
     for (const CTaggedRecord& record : kTaggedRecords) {
-        CRecordSpec spec;
-        spec.second = record.tag;
-        spec.taskId = record.taskId;
-        spec.address = record.address;
-        spec.eventWord = record.eventWord;
-        spec.repeat = record.tag;
-        builder.Record(spec);
+        CRecordSpec fields;
+        fields.second = record.tag;
+        fields.taskId = record.taskId;
+        fields.address = record.address;
+        fields.eventWord = record.eventWord;
+        fields.repeat = record.tag;
+        builder.Record(fields);
     }
     builder.Empty(2);
     return builder.Bytes();

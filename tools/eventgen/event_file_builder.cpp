@@ -11,35 +11,35 @@ CEventFileBuilder::CEventFileBuilder(uint8_t version, uint8_t rollover, std::arr
     m_bytes[9] = static_cast<char>(fileCode);
 }
 
-std::string RecordSlotBytes(const CRecordSpec& spec) {
+std::string RecordSlotBytes(const CRecordSpec& fields) {
     std::string slot(16, '\0');
     auto put = [&slot](size_t offset, unsigned value) {
         slot[offset] = static_cast<char>(value & 0xFF);
     };
-    put(0, spec.year);
-    put(1, spec.month);
-    put(2, spec.day);
-    put(3, spec.hour);
-    put(4, spec.minute);
-    put(5, spec.second);
-    put(6, spec.ticks >> 8);
-    put(7, spec.ticks);
-    put(8, spec.byte8);
-    put(9, spec.taskId);
-    put(10, spec.address >> 8);
-    put(11, spec.address);
-    put(12, spec.eventWord >> 8);
-    put(13, spec.eventWord);
-    const unsigned length = static_cast<unsigned>(spec.info.size()) & 0x7F;
-    put(14, spec.descriptor ? *spec.descriptor : ((spec.infoHex ? 0x80u : 0u) | length));
-    put(15, spec.repeat);
+    put(0, fields.year);
+    put(1, fields.month);
+    put(2, fields.day);
+    put(3, fields.hour);
+    put(4, fields.minute);
+    put(5, fields.second);
+    put(6, fields.ticks >> 8);
+    put(7, fields.ticks);
+    put(8, fields.byte8);
+    put(9, fields.taskId);
+    put(10, fields.address >> 8);
+    put(11, fields.address);
+    put(12, fields.eventWord >> 8);
+    put(13, fields.eventWord);
+    const unsigned length = static_cast<unsigned>(fields.info.size()) & 0x7F;
+    put(14, fields.descriptor ? *fields.descriptor : ((fields.infoHex ? 0x80u : 0u) | length));
+    put(15, fields.repeat);
     return slot;
 }
 
-CEventFileBuilder& CEventFileBuilder::Record(const CRecordSpec& spec) {
-    m_bytes += RecordSlotBytes(spec);
-    if (!spec.info.empty()) {
-        std::string info = spec.info;
+CEventFileBuilder& CEventFileBuilder::Record(const CRecordSpec& fields) {
+    m_bytes += RecordSlotBytes(fields);
+    if (!fields.info.empty()) {
+        std::string info = fields.info;
         info.resize((info.size() + 15) / 16 * 16, '\0');
         m_bytes += info;
     }

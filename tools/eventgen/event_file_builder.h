@@ -33,7 +33,7 @@ class CEventFileBuilder {
                                std::array<uint8_t, 4> ip = {192, 168, 0, 10},
                                uint8_t fileCode = 0x10);
 
-    CEventFileBuilder& Record(const CRecordSpec& spec);
+    CEventFileBuilder& Record(const CRecordSpec& fields);
     CEventFileBuilder& Empty(int count = 1);
     // Any 16 bytes (shorter input is padded with zeros).
     CEventFileBuilder& RawSlot(const std::string& bytes);
@@ -53,4 +53,4 @@ class CEventFileBuilder {
 };
 
 // The 16 bytes of a record slot alone (no continuation slots).
-std::string RecordSlotBytes(const CRecordSpec& spec);
+std::string RecordSlotBytes(const CRecordSpec& fields);

@@ -29,15 +29,15 @@ class CGenerator {
     void FillPart(CEventFileBuilder& builder, size_t slots, CGeneratedLayout& layout) {
         size_t left = slots;
         while (left > 0) {
-            CRecordSpec spec = NextRecord();
+            CRecordSpec fields = NextRecord();
             if (WantsInfo()) {
-                MakeInfo(spec, left - 1);
+                MakeInfo(fields, left - 1);
             }
-            const size_t continuation = (spec.info.size() + 15) / 16;
-            builder.Record(spec);
+            const size_t continuation = (fields.info.size() + 15) / 16;
+            builder.Record(fields);
             left -= 1 + continuation;
             ++layout.entries;
-            if (!spec.info.empty()) {
+            if (!fields.info.empty()) {
                 ++layout.entriesWithInfo;
                 layout.continuationSlots += continuation;
             }
@@ -51,10 +51,10 @@ class CGenerator {
 
     CRecordSpec NextRecord() {
         ++m_entryIndex;
-        CRecordSpec spec;
+        CRecordSpec fields;
         AdvanceTime();
-        SetRecordTime(spec, m_time);
-        spec.byte8 = static_cast<uint8_t>(m_entryIndex);
+        SetRecordTime(fields, m_time);
+        fields.byte8 = static_cast<uint8_t>(m_entryIndex);
 
         const auto messages = SampleCatalogMessages();
         const CCatalogMessage& message = messages[m_random.Below(uint32_t(messages.size()))];
@@ -65,14 +65,14 @@ class CGenerator {
         }
         const uint8_t priority =
             m_random.Percent(90) ? message.priority : static_cast<uint8_t>(m_random.Below(16));
-        spec.eventWord = static_cast<uint16_t>(priority << 12 | code);
-        spec.address = MakeAddress(message.address);
-        spec.taskId = MakeTaskId(message.taskId);
+        fields.eventWord = static_cast<uint16_t>(priority << 12 | code);
+        fields.address = MakeAddress(message.address);
+        fields.taskId = MakeTaskId(message.taskId);
         if (m_random.Percent(8)) {
-            spec.repeat = static_cast<uint8_t>(m_random.Percent(85) ? m_random.Between(1, 9)
+            fields.repeat = static_cast<uint8_t>(m_random.Percent(85) ? m_random.Between(1, 9)
                                                                     : m_random.Between(10, 255));
         }
-        return spec;
+        return fields;
     }
 
     void AdvanceTime() {
@@ -136,17 +136,17 @@ class CGenerator {
     }
 
     // Additional information in at most `room` continuation slots.
-    void MakeInfo(CRecordSpec& spec, size_t room) {
+    void MakeInfo(CRecordSpec& fields, size_t room) {
         if (room == 0) {
             return;
         }
         const size_t index = m_infoIndex++;
-        spec.infoHex = index % 2 == 1;
+        fields.infoHex = index % 2 == 1;
         const size_t wanted = index / 2 % 8 + 1;  // continuation slots
         const size_t slots = std::min(wanted, room);
         const size_t longest = std::min<size_t>(slots * 16, 127);
         const size_t length = m_random.Between(uint32_t(slots * 16 - 15), uint32_t(longest));
-        spec.info = spec.infoHex ? HexInfo(length) : CharInfo(length);
+        fields.info = fields.infoHex ? HexInfo(length) : CharInfo(length);
     }
 
     std::string HexInfo(size_t length) {

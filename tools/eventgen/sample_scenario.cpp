@@ -16,31 +16,31 @@ using namespace Prio;
 // before the evening of the 16th has been overwritten.
 struct CStep {
     StationTicks time;
-    CRecordSpec spec;
+    CRecordSpec fields;
 
     CStep(StationTicks at, uint8_t task, uint16_t address, uint8_t priority, uint16_t eventCode)
         : time(at) {
-        SetRecordTime(spec, time);
-        spec.taskId = task;
-        spec.address = address;
-        spec.eventWord = static_cast<uint16_t>(priority << 12 | (eventCode & 0xFFF));
+        SetRecordTime(fields, time);
+        fields.taskId = task;
+        fields.address = address;
+        fields.eventWord = static_cast<uint16_t>(priority << 12 | (eventCode & 0xFFF));
     }
     CStep& Text(std::string info) {
-        spec.info = std::move(info);
-        spec.infoHex = false;
+        fields.info = std::move(info);
+        fields.infoHex = false;
         return *this;
     }
     CStep& Hex(std::string info) {
-        spec.info = std::move(info);
-        spec.infoHex = true;
+        fields.info = std::move(info);
+        fields.infoHex = true;
         return *this;
     }
     CStep& Repeat(uint8_t count) {
-        spec.repeat = count;
+        fields.repeat = count;
         return *this;
     }
     CStep& Descriptor(uint8_t descriptor) {
-        spec.descriptor = descriptor;
+        fields.descriptor = descriptor;
         return *this;
     }
 };
@@ -213,8 +213,8 @@ std::vector<CStep> Story() {
 // The station keeps a few slots ahead of the newest entry erased.
 constexpr size_t kEmptySlots = 6;
 
-size_t SlotsOf(const CRecordSpec& spec) {
-    return 1 + (spec.info.size() + 15) / 16;
+size_t SlotsOf(const CRecordSpec& fields) {
+    return 1 + (fields.info.size() + 15) / 16;
 }
 
 }  // namespace
@@ -223,7 +223,7 @@ std::string BuildSampleEventFile(CSampleShape* shape) {
     std::vector<CStep> story = Story();
     // Record byte 8 is a running number on the station; nothing decodes it.
     for (size_t i = 0; i < story.size(); ++i) {
-        story[i].spec.byte8 = static_cast<uint8_t>(0x40 + i);
+        story[i].fields.byte8 = static_cast<uint8_t>(0x40 + i);
     }
     // The ring wrapped shortly before noon: the first event after that went to
     // slot 1.
@@ -235,15 +235,15 @@ std::string BuildSampleEventFile(CSampleShape* shape) {
     CSampleShape parts;
     CEventFileBuilder file(2, 1, {192, 168, 0, 10}, 0x10);
     for (size_t i = wrap; i < story.size(); ++i) {
-        file.Record(story[i].spec);
-        parts.newestSlots += SlotsOf(story[i].spec);
+        file.Record(story[i].fields);
+        parts.newestSlots += SlotsOf(story[i].fields);
         ++parts.newestEntries;
     }
     file.Empty(static_cast<int>(kEmptySlots));
     parts.emptySlots = kEmptySlots;
     for (size_t i = 0; i < wrap; ++i) {
-        file.Record(story[i].spec);
-        parts.oldestSlots += SlotsOf(story[i].spec);
+        file.Record(story[i].fields);
+        parts.oldestSlots += SlotsOf(story[i].fields);
         ++parts.oldestEntries;
     }
     parts.slots = file.SlotCount();

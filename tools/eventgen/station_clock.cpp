@@ -17,16 +17,16 @@ StationTicks StationTime(int year, unsigned month, unsigned day, unsigned hour, 
            ticks;
 }
 
-void SetRecordTime(CRecordSpec& spec, StationTicks time) {
+void SetRecordTime(CRecordSpec& fields, StationTicks time) {
     const StationTicks days = time / kTicksPerDay;
     StationTicks rest = time % kTicksPerDay;
     const std::chrono::year_month_day date{kEpoch + std::chrono::days{days}};
-    spec.year = static_cast<uint8_t>(static_cast<int>(date.year()) - 2000);
-    spec.month = static_cast<uint8_t>(static_cast<unsigned>(date.month()));
-    spec.day = static_cast<uint8_t>(static_cast<unsigned>(date.day()));
-    spec.ticks = static_cast<uint16_t>(rest % kTicksPerSecond);
+    fields.year = static_cast<uint8_t>(static_cast<int>(date.year()) - 2000);
+    fields.month = static_cast<uint8_t>(static_cast<unsigned>(date.month()));
+    fields.day = static_cast<uint8_t>(static_cast<unsigned>(date.day()));
+    fields.ticks = static_cast<uint16_t>(rest % kTicksPerSecond);
     rest /= kTicksPerSecond;
-    spec.second = static_cast<uint8_t>(rest % 60);
-    spec.minute = static_cast<uint8_t>(rest / 60 % 60);
-    spec.hour = static_cast<uint8_t>(rest / 3600);
+    fields.second = static_cast<uint8_t>(rest % 60);
+    fields.minute = static_cast<uint8_t>(rest / 60 % 60);
+    fields.hour = static_cast<uint8_t>(rest / 3600);
 }

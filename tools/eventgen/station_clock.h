@@ -12,6 +12,6 @@ inline constexpr StationTicks kTicksPerSecond = 50000;
 StationTicks StationTime(int year, unsigned month, unsigned day, unsigned hour, unsigned minute,
                          unsigned second, unsigned ticks = 0);
 
-// Writes year to sub-second ticks of spec. Years beyond 2255 do not fit the
+// Writes year to sub-second ticks of fields. Years beyond 2255 do not fit the
 // year byte; callers keep below that.
-void SetRecordTime(CRecordSpec& spec, StationTicks time);
+void SetRecordTime(CRecordSpec& fields, StationTicks time);

@@ -226,13 +226,21 @@ CDownloadResult CFTPClient::DownloadFile(const std::string& remotePath,
         }
         if (state != nsSocket::EReceive::Data) {
             result.status = EDownload::ConnectionLost;
-            return result;
+            break;
         }
         result.bytes += static_cast<int64_t>(received);
         if (!receive(std::string_view(buffer.data(), received))) {
             result.status = EDownload::StoppedByReceiver;
-            return result;
+            break;
         }
+    }
+    if (result.status == EDownload::ConnectionLost ||
+        result.status == EDownload::StoppedByReceiver) {
+        // Closing our end aborts the transfer; the station's reply to that
+        // (426 and the like) is read here, so the next command gets its own.
+        data.Close();
+        ReadFinalReply(reply);
+        return result;
     }
     data.Close();
 

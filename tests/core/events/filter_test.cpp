@@ -10,11 +10,11 @@
 namespace {
 
 bool Visible(const CFilterState& filter, int address, int eventWord, int taskId = 0) {
-    CRecordSpec spec;
-    spec.address = static_cast<uint16_t>(address);
-    spec.eventWord = static_cast<uint16_t>(eventWord);
-    spec.taskId = static_cast<uint8_t>(taskId);
-    const std::string bytes = CEventFileBuilder().Record(spec).Bytes();
+    CRecordSpec fields;
+    fields.address = static_cast<uint16_t>(address);
+    fields.eventWord = static_cast<uint16_t>(eventWord);
+    fields.taskId = static_cast<uint8_t>(taskId);
+    const std::string bytes = CEventFileBuilder().Record(fields).Bytes();
     CEventBuffer buffer(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     CEventRecord record(buffer);
     record.Seek(16);

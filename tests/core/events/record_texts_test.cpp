@@ -8,8 +8,8 @@ namespace {
 
 // A buffer of one record (with its continuation slots) behind a header.
 struct CSingleRecord {
-    explicit CSingleRecord(const CRecordSpec& spec)
-        : buffer(ToVector(CEventFileBuilder().Record(spec).Bytes())), record(buffer) {
+    explicit CSingleRecord(const CRecordSpec& fields)
+        : buffer(ToVector(CEventFileBuilder().Record(fields).Bytes())), record(buffer) {
         record.Seek(16);
         record.ReadNext();
     }
@@ -21,11 +21,11 @@ struct CSingleRecord {
 };
 
 TEST(RecordFields, SixteenBitFieldsAreBigEndian) {
-    CRecordSpec spec;
-    spec.address = 0x2031;
-    spec.eventWord = 0xB407;
-    spec.ticks = 0x1234;
-    CSingleRecord one(spec);
+    CRecordSpec fields;
+    fields.address = 0x2031;
+    fields.eventWord = 0xB407;
+    fields.ticks = 0x1234;
+    CSingleRecord one(fields);
     const uint8_t* slot = one.buffer.Data() + 16;
     EXPECT_EQ(slot[10], 0x20);
     EXPECT_EQ(slot[11], 0x31);
@@ -72,15 +72,15 @@ TEST(RecordTexts, DateTimeAndSubSecondParts) {
         {0, 123, 7, 200, 99, 60, 1, "2000/123/07", "200:99:60", "000", "020"},
     };
     for (const CTimeCase& c : cases) {
-        CRecordSpec spec;
-        spec.year = c.year;
-        spec.month = c.month;
-        spec.day = c.day;
-        spec.hour = c.hour;
-        spec.minute = c.minute;
-        spec.second = c.second;
-        spec.ticks = c.ticks;
-        CSingleRecord one(spec);
+        CRecordSpec fields;
+        fields.year = c.year;
+        fields.month = c.month;
+        fields.day = c.day;
+        fields.hour = c.hour;
+        fields.minute = c.minute;
+        fields.second = c.second;
+        fields.ticks = c.ticks;
+        CSingleRecord one(fields);
         SCOPED_TRACE(c.date);
         EXPECT_EQ(one.record.GetDateText(), c.date);
         EXPECT_EQ(one.record.GetTimeText(), c.time);
@@ -98,9 +98,9 @@ TEST(RecordTexts, AddressOfEveryType) {
         {0xF123, "unknown"},
     };
     for (const auto& [address, text] : cases) {
-        CRecordSpec spec;
-        spec.address = address;
-        EXPECT_EQ(CSingleRecord(spec).record.GetAddressText(), text) << std::hex << address;
+        CRecordSpec fields;
+        fields.address = address;
+        EXPECT_EQ(CSingleRecord(fields).record.GetAddressText(), text) << std::hex << address;
     }
 }
 
@@ -121,11 +121,11 @@ TEST(RecordTexts, PriorityTaskCodeAndRepeat) {
         {0xF001, 1, 0, "0x0F", "0x01", "-", 0x001},
     };
     for (const auto& c : cases) {
-        CRecordSpec spec;
-        spec.eventWord = c.eventWord;
-        spec.taskId = c.taskId;
-        spec.repeat = c.repeat;
-        CSingleRecord one(spec);
+        CRecordSpec fields;
+        fields.eventWord = c.eventWord;
+        fields.taskId = c.taskId;
+        fields.repeat = c.repeat;
+        CSingleRecord one(fields);
         SCOPED_TRACE(c.prio);
         EXPECT_EQ(one.record.GetPriorityText(), c.prio);
         EXPECT_EQ(one.record.GetTaskIdText(), c.taskIdText);
@@ -169,11 +169,11 @@ TEST(RecordTexts, AdditionalInformation) {
         {false, "\xB5s", {}, "\xB5s", 1},
     };
     for (const CInfoCase& c : cases) {
-        CRecordSpec spec;
-        spec.infoHex = c.hex;
-        spec.info = c.bytes;
-        spec.descriptor = c.descriptor;
-        CSingleRecord one(spec);
+        CRecordSpec fields;
+        fields.infoHex = c.hex;
+        fields.info = c.bytes;
+        fields.descriptor = c.descriptor;
+        CSingleRecord one(fields);
         EXPECT_EQ(one.record.ContinuationSlots(), c.continuationSlots);
         EXPECT_EQ(one.record.GetAddInfoText(), c.text);
         // The position lies behind the entry's continuation slots.
@@ -182,9 +182,9 @@ TEST(RecordTexts, AdditionalInformation) {
 }
 
 TEST(RecordTexts, AdditionalInformationCutShortByTheEndOfTheFile) {
-    CRecordSpec spec;
-    spec.descriptor = 0x14;  // 20 characters announced
-    std::string bytes = CEventFileBuilder().Record(spec).Bytes() + "ABCDEFGHIJKLMNOP" + "QR";
+    CRecordSpec fields;
+    fields.descriptor = 0x14;  // 20 characters announced
+    std::string bytes = CEventFileBuilder().Record(fields).Bytes() + "ABCDEFGHIJKLMNOP" + "QR";
     CEventBuffer buffer(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     CEventRecord record(buffer);
     record.Seek(16);

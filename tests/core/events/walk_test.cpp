@@ -9,12 +9,12 @@ namespace {
 
 // An entry that carries its slot number in its seconds, to tell rows apart.
 CRecordSpec Entry(int slot, std::string info = {}) {
-    CRecordSpec spec;
-    spec.second = static_cast<uint8_t>(slot % 60);
-    spec.minute = static_cast<uint8_t>(slot / 60);
-    spec.taskId = 1;
-    spec.info = std::move(info);
-    return spec;
+    CRecordSpec fields;
+    fields.second = static_cast<uint8_t>(slot % 60);
+    fields.minute = static_cast<uint8_t>(slot / 60);
+    fields.taskId = 1;
+    fields.info = std::move(info);
+    return fields;
 }
 
 // Slots 'first' to 'last' filled with one-slot entries.
@@ -236,10 +236,10 @@ TEST(Walk, NewCountAgainstThePreviousRefresh) {
 
 TEST(Walk, ColumnWidthsAreTheLongestTextsHeaderIncluded) {
     CEventFileBuilder file;
-    CRecordSpec spec = Entry(1, "twelve chars");
-    spec.repeat = 200;
-    spec.eventWord = 0x5002;
-    file.Record(spec);
+    CRecordSpec fields = Entry(1, "twelve chars");
+    fields.repeat = 200;
+    fields.eventWord = 0x5002;
+    file.Record(fields);
     file.Empty(1);
     CHistoryFixture fixture;
     ASSERT_TRUE(fixture.Open(file.Bytes()).IsOk());
@@ -251,9 +251,9 @@ TEST(Walk, ColumnWidthsAreTheLongestTextsHeaderIncluded) {
 
 TEST(Walk, RowTextsComeFromTheCatalogueOfTheirRefresh) {
     CEventFileBuilder file;
-    CRecordSpec spec = Entry(1);
-    spec.eventWord = 0xB407;
-    file.Record(spec);
+    CRecordSpec fields = Entry(1);
+    fields.eventWord = 0xB407;
+    file.Record(fields);
     file.Empty(1);
     CHistoryFixture fixture;
     ASSERT_TRUE(fixture.Open(file.Bytes()).IsOk());
