@@ -53,7 +53,7 @@ void Check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     if (input.size() < 3) {
-        CIniDocument::Parse(input);
+        CIniDocument::Parse(std::string(input));
         return 0;
     }
     const size_t sectionLength = static_cast<unsigned char>(input[0]) % 8;
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string key = MakeName(Take(input, keyLength));
     const std::string_view value = Take(input, valueLength);
 
-    CIniDocument document = CIniDocument::Parse(input);
+    CIniDocument document = CIniDocument::Parse(std::string(input));
     document.Find("Setting", "Cntr");
     document.Find("Setting", "\xB5s");
     document.FindInt("Setting", "FtpFile", 1035);

@@ -105,9 +105,20 @@ const CTaskCase kTaskCases[] = {
     {"leading i and d removed",
      "[TaskId]\r\ntask0=id Name\r\ntask1=Idle\r\ntask2=idle\r\ntask3=ddiIx\r\n",
      {" Name", "Idle", "le", "Ix", kTaskNotAvailable}},
-    {"only i and d ends the list",
+    // A value of only "i" and "d" gives an empty entry, which closes the list.
+    {"only i and d first", "[TaskId]\r\ntask0=id\r\ntask1=B\r\n", {"", kTaskNotAvailable}},
+    {"only i and d in the middle",
      "[TaskId]\r\ntask0=A\r\ntask1=didi\r\ntask2=C\r\n",
-     {"A", kTaskNotAvailable}},
+     {"A", "", kTaskNotAvailable}},
+    {"only i and d last",
+     "[TaskId]\r\ntask0=A\r\ntask1=B\r\ntask2=i\r\n",
+     {"A", "B", "", kTaskNotAvailable}},
+    {"only i and d, blanks and quotes around",
+     "[TaskId]\r\ntask0=A\r\ntask1=  \"dd\"  \r\ntask2=C\r\n",
+     {"A", "", kTaskNotAvailable}},
+    {"upper-case I and D are letters of the name",
+     "[TaskId]\r\ntask0=ID\r\ntask1=iD\r\ntask2=\"di \"\r\n",
+     {"ID", "D", " ", kTaskNotAvailable}},
     {"case of section and keys", "[taskid]\r\nTASK0=A\r\n", {"A", kTaskNotAvailable}},
 };
 
@@ -140,6 +151,19 @@ TEST(EventTextCatalogTasks, GetTaskName) {
     }
     EXPECT_EQ(catalog.GetTaskName(255), kUnknownTask);
     EXPECT_EQ(snapshot.GetTaskName(255), kUnknownTask);
+}
+
+TEST(EventTextCatalogTasks, IdsAfterAnEmptyEntry) {
+    CTempDir dir;
+    WriteBytes(dir.File("ClassId.ini"), "[TaskId]\r\ntask0=Scan\r\ntask1=idid\r\ntask2=Ftp\r\n");
+    CEventTextCatalog catalog(dir.Str());
+    catalog.LoadTaskList();
+    const CEventTextSnapshot snapshot = catalog.TakeSnapshot();
+    const std::string expected[] = {"Scan", "", kTaskNotAvailable, kUnknownTask};
+    for (uint8_t id = 0; id < 4; ++id) {
+        EXPECT_EQ(catalog.GetTaskName(id), expected[id]) << int{id};
+        EXPECT_EQ(snapshot.GetTaskName(id), expected[id]) << int{id};
+    }
 }
 
 }  // namespace
