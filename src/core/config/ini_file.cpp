@@ -135,5 +135,9 @@ bool CIniFile::WriteStrings(const std::vector<CEntry>& entries) {
     } catch (const std::bad_alloc&) {
         return false;
     }
+    // A file we would not read at the next start is not written either.
+    if (written.size() > kIniMaxFileSize) {
+        return false;
+    }
     return WriteFileAtomically(m_path, written, kIniWriteOptions).IsOk();
 }

@@ -29,11 +29,16 @@ class CIniFile {
     // missing. A key present with an empty value gives the empty text.
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& defaultValue) const;
-    // The whole file as a document (empty when it cannot be read), for many lookups.
+    // The whole file as a document, for many lookups. A file that cannot be
+    // read, or holds more than kIniMaxFileSize bytes, reads as a missing one:
+    // the empty document, so every lookup gives its default.
     CIniDocument Load() const;
 
     // Each write reads the file, changes one key and replaces the file.
-    // False when the file could not be written.
+    // False when the file could not be written. A file that is there but
+    // cannot be read, or is larger than kIniMaxFileSize, is left as it is
+    // (false): replacing it would lose what it holds. So is one that would
+    // grow beyond that size.
     bool WriteInt(const std::string& section, const std::string& key, int value);
     bool WriteString(const std::string& section, const std::string& key, const std::string& value);
     // Several writes in one replacement of the file, in the order given.

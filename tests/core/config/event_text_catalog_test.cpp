@@ -153,6 +153,33 @@ TEST(EventTextCatalogTasks, GetTaskName) {
     EXPECT_EQ(snapshot.GetTaskName(255), kUnknownTask);
 }
 
+// A catalogue file too large to be one reads as a missing file: the default texts.
+TEST(EventTextCatalogFiles, OverTheSizeLimitGiveTheDefaultTexts) {
+    const auto paddedTo = [](std::string text, size_t size) {
+        text += ';';
+        text.resize(size - 2, 'x');
+        return text + "\r\n";
+    };
+    for (const size_t size : {kIniMaxFileSize, kIniMaxFileSize + 1}) {
+        SCOPED_TRACE(size);
+        const bool read = size <= kIniMaxFileSize;
+        CTempDir dir;
+        WriteBytes(dir.File("ClassId.ini"), paddedTo("[TaskId]\r\ntask0=Scan\r\n", size));
+        WriteBytes(dir.File("Class1.ini"),
+                   paddedTo("[EventClass1]\r\nmsg7=Module missing\r\n", size));
+        CEventTextCatalog catalog(dir.Str());
+        catalog.LoadTaskList();
+        const std::vector<std::string> tasks =
+            read ? std::vector<std::string>{"Scan", kTaskNotAvailable}
+                 : std::vector<std::string>{kTaskNotAvailable};
+        EXPECT_EQ(catalog.GetTaskList(), tasks);
+        EXPECT_EQ(catalog.GetEventText(0x0407, kFieldMsgNotDefined),
+                  read ? "Module missing" : kFieldMsgNotDefined);
+        EXPECT_EQ(catalog.TakeSnapshot().GetEventText(0x0407),
+                  read ? "Module missing" : kMsgNotDefined);
+    }
+}
+
 TEST(EventTextCatalogTasks, IdsAfterAnEmptyEntry) {
     CTempDir dir;
     WriteBytes(dir.File("ClassId.ini"), "[TaskId]\r\ntask0=Scan\r\ntask1=idid\r\ntask2=Ftp\r\n");
