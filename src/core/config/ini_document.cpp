@@ -250,11 +250,11 @@ void CIniDocument::ReadAgain() {
 }
 
 void CIniDocument::AppendPiece(std::string& bytes, const CPiece& piece) const {
-    if (piece.setLine) {
-        bytes += TextOf(piece);
-        bytes += "\r\n";
-    } else {
+    if (piece.kind == EIniLineKind::kOther && !piece.setLine) {
         AppendWithCrLf(bytes, TextOf(piece));
+    } else {
+        bytes += TextOf(piece);  // one line, held without its line end
+        bytes += "\r\n";
     }
 }
 

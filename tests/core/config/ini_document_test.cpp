@@ -119,6 +119,11 @@ const CEditCase kEditCases[] = {
      {{"S", "k", "1"}, {"S", "l", "2"}},
      "[S]\r\nk=1\r\nl=2\r\n; none\r\n[T]\r\n",
      {{"S", "k", "1"}, {"S", "l", "2"}}},
+    {"lines ending in several CRs lose only the last",
+     "[S]\r\r\nk=1\r\r\n; c\r\r\n",
+     {{"S", "x", "2"}},
+     "[S]\r\r\nk=1\r\r\nx=2\r\n; c\r\r\n",
+     {{"S", "k", "1"}, {"S", "x", "2"}}},
     // Names that make lines of another kind: the document answers as the
     // file will.
     {"a key name that reads as a comment",
