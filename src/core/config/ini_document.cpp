@@ -173,14 +173,9 @@ bool CIniDocument::AddKey(uint32_t section, std::string_view key, std::string te
         owner.added = static_cast<uint32_t>(m_addedKeys.size());
         m_addedKeys.push_back({owner.lastKey, {}});
     }
-    // After the last key among those added before, so that a line that
-    // reads as no key does not push the next key away from the others.
-    std::vector<uint32_t>& added = m_addedKeys[owner.added].pieces;
-    auto place = added.end();
-    while (place != added.begin() && m_pieces[*(place - 1)].kind != EIniLineKind::kKey) {
-        --place;
-    }
-    added.insert(place, piece);
+    // Every line added before is a key: one that reads as anything else has
+    // the document read again, which leaves no added lines.
+    m_addedKeys[owner.added].pieces.push_back(piece);
     const CIniLine line = LineOf(piece);
     if (line.kind != EIniLineKind::kKey || !IniNamesEqual(line.name, key)) {
         return false;

@@ -66,7 +66,9 @@ class CIniDocument {
         uint32_t lastKey = 0;
         uint32_t added = kNone;  // its entry in m_addedKeys
     };
-    // The keys Set added to a section, in the order they are written.
+    // The keys Set added to a section, in the order they are written. They
+    // are kept apart and written after the line they follow, so that no
+    // piece moves and the index stays valid through every edit.
     struct CAddedKeys {
         uint32_t after = 0;  // the piece they follow
         std::vector<uint32_t> pieces;
