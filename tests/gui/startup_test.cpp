@@ -53,6 +53,19 @@ TEST_F(StartupTest, TheTaskBoxHoldsTheCatalogueTasksThenNotAvailable) {
     EXPECT_EQ(tasks->currentIndex(), -1);
 }
 
+// A task value of only "i" and "d" is an item of its own, empty, and the last
+// of the names: the ids after it keep their places in the box.
+TEST_F(StartupTest, TheTaskBoxShowsAnEmptyTaskName) {
+    WriteBytes((std::filesystem::path(ProgramDir()) / "ClassId.ini").string(),
+               "[TaskId]\r\ntask0=Scan\r\ntask1=didi\r\ntask2=Ftp\r\n");
+    const auto window = Start();
+    const auto* tasks = Control<QComboBox>(window.get(), 1047);
+    ASSERT_EQ(tasks->count(), 3);
+    EXPECT_EQ(tasks->itemText(0), QStringLiteral("Scan"));
+    EXPECT_EQ(tasks->itemText(1), QString());
+    EXPECT_EQ(tasks->itemText(2), QStringLiteral("<< not available >>"));
+}
+
 TEST_F(StartupTest, AnEventFileOnTheCommandLineIsOpened) {
     const std::string path = WriteFile("tagged.bin", TaggedEventFile());
     const auto window = Start(path);

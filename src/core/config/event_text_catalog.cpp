@@ -68,11 +68,17 @@ void CEventTextCatalog::LoadTaskList() {
     const CIniDocument taskFile = CIniFile(m_directory, kTaskFileName).Load();
     for (int id = 0;; ++id) {
         std::string name = taskFile.Find(kTaskSection, StrFormat("task%i", id)).value_or("");
-        name.erase(0, name.find_first_not_of("id"));
         if (name.empty()) {
             break;
         }
+        // A value of nothing but "i" and "d" still takes its id's place, as an
+        // empty name, and closes the list.
+        name.erase(0, name.find_first_not_of("id"));
+        const bool last = name.empty();
         m_taskList.push_back(std::move(name));
+        if (last) {
+            break;
+        }
     }
     m_taskList.emplace_back(kTaskNotAvailable);
 }

@@ -1,62 +1,11 @@
 // The reading and writing rules of INI files, on the lines held in memory.
-#include <climits>
-#include <cstdint>
+#include "config/ini_document.h"
 
-#include "config/ini_file.h"
+#include <algorithm>
+#include <climits>
+#include <utility>
 
 namespace {
-
-// Blanks around lines, names and values; 0x1A is the end-of-file mark that
-// old editors leave at the end of a file.
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\x1A';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-// Names compare without regard to case, for ASCII and for the letters of
-// code page 1252 (the names are written by hand, e.g. "µs").
-unsigned char FoldCase(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') {
-        return static_cast<unsigned char>(c + 0x20);
-    }
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) {
-        return static_cast<unsigned char>(c + 0x20);
-    }
-    switch (c) {
-        case 0x8A:
-            return 0x9A;  // Š
-        case 0x8C:
-            return 0x9C;  // Œ
-        case 0x8E:
-            return 0x9E;  // Ž
-        case 0x9F:
-            return 0xFF;  // Ÿ
-        default:
-            return c;
-    }
-}
-
-bool NamesEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldCase(static_cast<unsigned char>(a[i])) !=
-            FoldCase(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool IsQuote(char c) {
     return c == '"' || c == '\'';
@@ -81,7 +30,8 @@ std::string StoredValue(std::string_view value) {
             c = ' ';
         }
     }
-    if (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back()) || IsQuotedPair(text))) {
+    if (!text.empty() &&
+        (IsIniBlank(text.front()) || IsIniBlank(text.back()) || IsQuotedPair(text))) {
         text = '"' + text + '"';
     }
     return text;
@@ -105,91 +55,146 @@ int ParseLeadingInt(std::string_view text) {
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-}  // namespace
-
-CIniDocument::CLine CIniDocument::Classify(std::string text) {
-    CLine line;
-    line.text = std::move(text);
-    const std::string_view whole = line.text;
-    const std::string_view trimmed = TrimBlanks(whole);
-    const size_t start = static_cast<size_t>(trimmed.data() - whole.data());
-    const auto setName = [&](std::string_view name) {
-        name = TrimBlanks(name);
-        line.nameBegin = static_cast<size_t>(name.data() - whole.data());
-        line.nameLength = name.size();
-    };
-    if (trimmed.empty() || trimmed.front() == ';') {
-        return line;  // blank line or comment
-    }
-    if (trimmed.front() == '[') {
-        const size_t close = trimmed.rfind(']');
-        if (close != std::string_view::npos) {
-            line.kind = ELineKind::kSection;
-            setName(trimmed.substr(1, close - 1));
-            return line;
-        }
-    }
-    const size_t equals = trimmed.find('=');
-    if (equals == std::string_view::npos) {
-        return line;
-    }
-    line.kind = ELineKind::kKey;
-    setName(trimmed.substr(0, equals));
-    const std::string_view value = TrimBlanks(trimmed.substr(equals + 1));
-    line.valueBegin =
-        value.empty() ? start + equals + 1 : static_cast<size_t>(value.data() - whole.data());
-    line.valueLength = value.size();
-    return line;
-}
-
-CIniDocument CIniDocument::Parse(std::string_view bytes) {
-    CIniDocument document;
-    while (!bytes.empty()) {
-        const size_t end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+// Lines as a file holds them, each written again with CR LF.
+void AppendWithCrLf(std::string& bytes, std::string_view lines) {
+    while (!lines.empty()) {
+        const size_t end = lines.find('\n');
+        std::string_view line = lines.substr(0, end);
+        lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
-        document.m_lines.push_back(Classify(std::string(line)));
+        bytes += line;
+        bytes += "\r\n";
     }
+}
+
+}  // namespace
+
+CIniDocument CIniDocument::Parse(std::string bytes) {
+    if (bytes.size() > kIniMaxFileSize) {
+        return {};
+    }
+    return ParseText(std::move(bytes));
+}
+
+CIniDocument CIniDocument::ParseText(std::string bytes) {
+    CIniDocument document;
+    document.m_text = std::move(bytes);
+    const std::string_view text = document.m_text;
+    std::vector<CPiece>& pieces = document.m_pieces;
+    constexpr size_t kNoRun = std::string_view::npos;
+    size_t runBegin = kNoRun;
+    const auto endRun = [&](size_t end) {
+        if (runBegin != kNoRun) {
+            pieces.push_back({static_cast<uint32_t>(runBegin),
+                              static_cast<uint32_t>(end - runBegin), EIniLineKind::kOther});
+            runBegin = kNoRun;
+        }
+    };
+    // Keys count only in the first section of their section's name.
+    uint32_t section = kNone;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t newline = text.find('\n', pos);
+        const size_t next = newline == std::string_view::npos ? text.size() : newline + 1;
+        std::string_view lineText = text.substr(pos, next - pos);
+        if (!lineText.empty() && lineText.back() == '\n') {
+            lineText.remove_suffix(1);
+        }
+        if (!lineText.empty() && lineText.back() == '\r') {
+            lineText.remove_suffix(1);
+        }
+        const CIniLine line = ClassifyIniLine(lineText);
+        if (line.kind == EIniLineKind::kOther) {
+            if (runBegin == kNoRun) {
+                runBegin = pos;
+            }
+            pos = next;
+            continue;
+        }
+        endRun(pos);
+        const auto piece = static_cast<uint32_t>(pieces.size());
+        pieces.push_back(
+            {static_cast<uint32_t>(pos), static_cast<uint32_t>(lineText.size()), line.kind});
+        if (line.kind == EIniLineKind::kSection) {
+            section = document.FindSection(line.name) == kNone ? document.AddSection(piece) : kNone;
+        } else if (section != kNone) {
+            document.m_sections[section].lastKey = piece;
+            document.IndexKey(section, line.name, piece);
+        }
+        pos = next;
+    }
+    endRun(text.size());
     return document;
 }
 
-size_t CIniDocument::FindSection(std::string_view section) const {
-    section = TrimBlanks(section);
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind == ELineKind::kSection && NamesEqual(m_lines[i].Name(), section)) {
-            return i;
-        }
+std::string_view CIniDocument::TextOf(const CPiece& piece) const {
+    if (piece.setLine) {
+        return m_setLines[piece.begin];
     }
-    return m_lines.size();
+    return std::string_view(m_text).substr(piece.begin, piece.length);
 }
 
-size_t CIniDocument::FindKey(size_t sectionLine, std::string_view key) const {
-    key = TrimBlanks(key);
-    for (size_t i = sectionLine + 1; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind == ELineKind::kSection) {
-            break;
-        }
-        if (m_lines[i].kind == ELineKind::kKey && NamesEqual(m_lines[i].Name(), key)) {
-            return i;
-        }
+uint32_t CIniDocument::FindSection(std::string_view name) const {
+    return m_sectionIndex.Find(
+        0, name, [this](uint32_t section) { return LineOf(m_sections[section].header).name; });
+}
+
+uint32_t CIniDocument::FindKey(uint32_t section, std::string_view name) const {
+    return m_keyIndex.Find(section, name, [this](uint32_t piece) { return LineOf(piece).name; });
+}
+
+uint32_t CIniDocument::AddSection(uint32_t header) {
+    const auto section = static_cast<uint32_t>(m_sections.size());
+    m_sections.push_back({header, header, kNone});
+    m_sectionIndex.Insert(0, LineOf(header).name, section, [this](uint32_t number) {
+        return LineOf(m_sections[number].header).name;
+    });
+    return section;
+}
+
+void CIniDocument::IndexKey(uint32_t section, std::string_view name, uint32_t piece) {
+    m_keyIndex.Insert(section, name, piece,
+                      [this](uint32_t number) { return LineOf(number).name; });
+}
+
+uint32_t CIniDocument::AppendLine(std::string text, bool added) {
+    const EIniLineKind kind = ClassifyIniLine(text).kind;
+    m_setLines.push_back(std::move(text));
+    m_pieces.push_back(
+        {static_cast<uint32_t>(m_setLines.size() - 1), 0, kind, /*setLine=*/true, added});
+    return static_cast<uint32_t>(m_pieces.size() - 1);
+}
+
+bool CIniDocument::AddKey(uint32_t section, std::string_view key, std::string text) {
+    const uint32_t piece = AppendLine(std::move(text), /*added=*/true);
+    CSection& owner = m_sections[section];
+    if (owner.added == kNone) {
+        owner.added = static_cast<uint32_t>(m_addedKeys.size());
+        m_addedKeys.push_back({owner.lastKey, {}});
     }
-    return m_lines.size();
+    // Every line added before is a key: one that reads as anything else has
+    // the document read again, which leaves no added lines.
+    m_addedKeys[owner.added].pieces.push_back(piece);
+    const CIniLine line = LineOf(piece);
+    if (line.kind != EIniLineKind::kKey || !IniNamesEqual(line.name, key)) {
+        return false;
+    }
+    IndexKey(section, line.name, piece);
+    return true;
 }
 
 std::optional<std::string> CIniDocument::Find(std::string_view section,
                                               std::string_view key) const {
-    const size_t sectionLine = FindSection(section);
-    if (sectionLine == m_lines.size()) {
+    const uint32_t sectionNumber = FindSection(TrimIniBlanks(section));
+    if (sectionNumber == kNone) {
         return std::nullopt;
     }
-    const size_t keyLine = FindKey(sectionLine, key);
-    if (keyLine == m_lines.size()) {
+    const uint32_t piece = FindKey(sectionNumber, TrimIniBlanks(key));
+    if (piece == kNone) {
         return std::nullopt;
     }
-    return ReadValue(m_lines[keyLine].RawValue());
+    return ReadValue(LineOf(piece).rawValue);
 }
 
 int CIniDocument::FindInt(std::string_view section, std::string_view key, int defaultValue) const {
@@ -201,47 +206,75 @@ int CIniDocument::FindInt(std::string_view section, std::string_view key, int de
 }
 
 void CIniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
-    section = TrimBlanks(section);
-    key = TrimBlanks(key);
+    section = TrimIniBlanks(section);
+    key = TrimIniBlanks(key);
     const std::string stored = StoredValue(value);
-    const size_t sectionLine = FindSection(section);
-    if (sectionLine == m_lines.size()) {
-        m_lines.push_back(Classify("[" + std::string(section) + "]"));
-        m_lines.push_back(Classify(std::string(key) + "=" + stored));
-        return;
+    uint32_t sectionNumber = FindSection(section);
+    if (sectionNumber == kNone) {
+        sectionNumber = AddSection(AppendLine("[" + std::string(section) + "]", /*added=*/false));
     }
-    const size_t keyLine = FindKey(sectionLine, key);
-    if (keyLine != m_lines.size()) {
+    const uint32_t piece = FindKey(sectionNumber, key);
+    bool readsAsMeant = true;
+    if (piece == kNone) {
+        readsAsMeant = AddKey(sectionNumber, key, std::string(key) + "=" + stored);
+    } else {
         // The key keeps the spelling the file gives it.
-        CLine& line = m_lines[keyLine];
-        line = Classify(std::string(line.Name()) + "=" + stored);
-        return;
-    }
-    // After the section's last key, so comments and blank lines that close
-    // the section stay where they are.
-    size_t insertAfter = sectionLine;
-    for (size_t i = sectionLine + 1; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind == ELineKind::kSection) {
-            break;
+        const std::string name(LineOf(piece).name);
+        CPiece& line = m_pieces[piece];
+        std::string text = name + "=" + stored;
+        if (line.setLine) {
+            m_setLines[line.begin] = std::move(text);
+        } else {
+            m_setLines.push_back(std::move(text));
+            line = {static_cast<uint32_t>(m_setLines.size() - 1), 0, EIniLineKind::kKey,
+                    /*setLine=*/true, line.added};
         }
-        if (m_lines[i].kind == ELineKind::kKey) {
-            insertAfter = i;
-        }
+        const CIniLine written = LineOf(piece);
+        readsAsMeant = written.kind == EIniLineKind::kKey && IniNamesEqual(written.name, name);
     }
-    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAfter + 1),
-                   Classify(std::string(key) + "=" + stored));
+    if (!readsAsMeant) {
+        ReadAgain();
+    }
+}
+
+void CIniDocument::ReadAgain() {
+    std::string bytes = Serialize();
+    if (bytes.size() <= UINT32_MAX) {
+        *this = ParseText(std::move(bytes));
+    }
+}
+
+void CIniDocument::AppendPiece(std::string& bytes, const CPiece& piece) const {
+    if (piece.kind == EIniLineKind::kOther && !piece.setLine) {
+        AppendWithCrLf(bytes, TextOf(piece));
+    } else {
+        bytes += TextOf(piece);  // one line, held without its line end
+        bytes += "\r\n";
+    }
 }
 
 std::string CIniDocument::Serialize() const {
-    size_t size = 0;
-    for (const CLine& line : m_lines) {
-        size += line.text.size() + 2;
+    // The added keys of each section, in the order of the lines they follow.
+    std::vector<const CAddedKeys*> added;
+    added.reserve(m_addedKeys.size());
+    for (const CAddedKeys& keys : m_addedKeys) {
+        added.push_back(&keys);
     }
+    std::sort(added.begin(), added.end(),
+              [](const CAddedKeys* a, const CAddedKeys* b) { return a->after < b->after; });
     std::string bytes;
-    bytes.reserve(size);
-    for (const CLine& line : m_lines) {
-        bytes += line.text;
-        bytes += "\r\n";
+    bytes.reserve(m_text.size() + m_text.size() / 8 + 64 * m_setLines.size());
+    auto next = added.begin();
+    for (uint32_t i = 0; i < m_pieces.size(); ++i) {
+        if (m_pieces[i].added) {
+            continue;
+        }
+        AppendPiece(bytes, m_pieces[i]);
+        for (; next != added.end() && (*next)->after == i; ++next) {
+            for (const uint32_t piece : (*next)->pieces) {
+                AppendPiece(bytes, m_pieces[piece]);
+            }
+        }
     }
     return bytes;
 }

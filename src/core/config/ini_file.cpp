@@ -1,8 +1,9 @@
 #include "config/ini_file.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <new>
 #include <system_error>
 
 #include "common/atomic_file.h"
@@ -15,8 +16,10 @@ namespace {
 // for its owner only, and a replacement must survive a crash.
 constexpr CAtomicWriteOptions kIniWriteOptions{.ownerOnly = true, .durable = true};
 
-enum class EReadResult { kRead, kMissing, kUnreadable };
+enum class EReadResult { kRead, kMissing, kUnreadable, kTooLarge };
 
+// The whole file, when it holds at most kIniMaxFileSize bytes: a larger file
+// is no INI file of ours and would only cost memory.
 EReadResult ReadWholeFile(const std::string& path, std::string& bytes) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
@@ -25,12 +28,37 @@ EReadResult ReadWholeFile(const std::string& path, std::string& bytes) {
     if (!std::filesystem::is_regular_file(path, error)) {
         return EReadResult::kUnreadable;
     }
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) {
+        return EReadResult::kUnreadable;
+    }
+    if (size > kIniMaxFileSize) {
+        return EReadResult::kTooLarge;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return EReadResult::kUnreadable;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return in.bad() ? EReadResult::kUnreadable : EReadResult::kRead;
+    try {
+        bytes.resize(static_cast<size_t>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+        // A file that grows while it is read: the rest as well, up to the limit.
+        char more[4096];
+        while (!in.bad() && bytes.size() <= kIniMaxFileSize) {
+            in.read(more, sizeof more);
+            if (in.gcount() == 0) {
+                break;
+            }
+            bytes.append(more, static_cast<size_t>(in.gcount()));
+        }
+    } catch (const std::bad_alloc&) {
+        return EReadResult::kUnreadable;
+    }
+    if (in.bad()) {
+        return EReadResult::kUnreadable;
+    }
+    return bytes.size() > kIniMaxFileSize ? EReadResult::kTooLarge : EReadResult::kRead;
 }
 
 }  // namespace
@@ -73,7 +101,11 @@ CIniDocument CIniFile::Load() const {
     if (ReadWholeFile(m_path, bytes) != EReadResult::kRead) {
         return {};
     }
-    return CIniDocument::Parse(bytes);
+    try {
+        return CIniDocument::Parse(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        return {};  // as a missing file: the defaults
+    }
 }
 
 bool CIniFile::WriteInt(const std::string& section, const std::string& key, int value) {
@@ -87,13 +119,25 @@ bool CIniFile::WriteString(const std::string& section, const std::string& key,
 
 bool CIniFile::WriteStrings(const std::vector<CEntry>& entries) {
     std::string bytes;
-    // A file that is there but cannot be read is not replaced: its keys would be lost.
-    if (ReadWholeFile(m_path, bytes) == EReadResult::kUnreadable) {
+    // A file that is there but cannot be read, or is too large to be read, is
+    // not replaced: its keys would be lost.
+    const EReadResult read = ReadWholeFile(m_path, bytes);
+    if (read == EReadResult::kUnreadable || read == EReadResult::kTooLarge) {
         return false;
     }
-    CIniDocument document = CIniDocument::Parse(bytes);
-    for (const CEntry& entry : entries) {
-        document.Set(entry.section, entry.key, entry.value);
+    std::string written;
+    try {
+        CIniDocument document = CIniDocument::Parse(std::move(bytes));
+        for (const CEntry& entry : entries) {
+            document.Set(entry.section, entry.key, entry.value);
+        }
+        written = document.Serialize();
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    return WriteFileAtomically(m_path, document.Serialize(), kIniWriteOptions).IsOk();
+    // A file we would not read at the next start is not written either.
+    if (written.size() > kIniMaxFileSize) {
+        return false;
+    }
+    return WriteFileAtomically(m_path, written, kIniWriteOptions).IsOk();
 }

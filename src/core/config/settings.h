@@ -19,11 +19,13 @@ struct CSettings {
 };
 
 // Reads every key with its default, in the order of the settings file;
-// the password's default comes from the deployment.
+// the password's default comes from the deployment. A file that cannot be
+// read (or is over the INI size limit) gives every default.
 CSettings LoadSettings(const CIniFile& file, const std::string& defaultPassword);
 // Writes every key in the same order, in one replacement of the file; the
 // file is created readable and writable by its owner only. False when it
-// could not be written.
+// could not be written, or when a file is there that could not be read (one
+// that cannot be opened, or one over the INI size limit): it stays as it was.
 bool SaveSettings(CIniFile& file, const CSettings& settings);
 
 // A flag as a two-state check box shows it: 1 stays 1, anything else is 0.

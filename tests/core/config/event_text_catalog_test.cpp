@@ -105,9 +105,20 @@ const CTaskCase kTaskCases[] = {
     {"leading i and d removed",
      "[TaskId]\r\ntask0=id Name\r\ntask1=Idle\r\ntask2=idle\r\ntask3=ddiIx\r\n",
      {" Name", "Idle", "le", "Ix", kTaskNotAvailable}},
-    {"only i and d ends the list",
+    // A value of only "i" and "d" gives an empty entry, which closes the list.
+    {"only i and d first", "[TaskId]\r\ntask0=id\r\ntask1=B\r\n", {"", kTaskNotAvailable}},
+    {"only i and d in the middle",
      "[TaskId]\r\ntask0=A\r\ntask1=didi\r\ntask2=C\r\n",
-     {"A", kTaskNotAvailable}},
+     {"A", "", kTaskNotAvailable}},
+    {"only i and d last",
+     "[TaskId]\r\ntask0=A\r\ntask1=B\r\ntask2=i\r\n",
+     {"A", "B", "", kTaskNotAvailable}},
+    {"only i and d, blanks and quotes around",
+     "[TaskId]\r\ntask0=A\r\ntask1=  \"dd\"  \r\ntask2=C\r\n",
+     {"A", "", kTaskNotAvailable}},
+    {"upper-case I and D are letters of the name",
+     "[TaskId]\r\ntask0=ID\r\ntask1=iD\r\ntask2=\"di \"\r\n",
+     {"ID", "D", " ", kTaskNotAvailable}},
     {"case of section and keys", "[taskid]\r\nTASK0=A\r\n", {"A", kTaskNotAvailable}},
 };
 
@@ -140,6 +151,46 @@ TEST(EventTextCatalogTasks, GetTaskName) {
     }
     EXPECT_EQ(catalog.GetTaskName(255), kUnknownTask);
     EXPECT_EQ(snapshot.GetTaskName(255), kUnknownTask);
+}
+
+// A catalogue file too large to be one reads as a missing file: the default texts.
+TEST(EventTextCatalogFiles, OverTheSizeLimitGiveTheDefaultTexts) {
+    const auto paddedTo = [](std::string text, size_t size) {
+        text += ';';
+        text.resize(size - 2, 'x');
+        return text + "\r\n";
+    };
+    for (const size_t size : {kIniMaxFileSize, kIniMaxFileSize + 1}) {
+        SCOPED_TRACE(size);
+        const bool read = size <= kIniMaxFileSize;
+        CTempDir dir;
+        WriteBytes(dir.File("ClassId.ini"), paddedTo("[TaskId]\r\ntask0=Scan\r\n", size));
+        WriteBytes(dir.File("Class1.ini"),
+                   paddedTo("[EventClass1]\r\nmsg7=Module missing\r\n", size));
+        CEventTextCatalog catalog(dir.Str());
+        catalog.LoadTaskList();
+        const std::vector<std::string> tasks =
+            read ? std::vector<std::string>{"Scan", kTaskNotAvailable}
+                 : std::vector<std::string>{kTaskNotAvailable};
+        EXPECT_EQ(catalog.GetTaskList(), tasks);
+        EXPECT_EQ(catalog.GetEventText(0x0407, kFieldMsgNotDefined),
+                  read ? "Module missing" : kFieldMsgNotDefined);
+        EXPECT_EQ(catalog.TakeSnapshot().GetEventText(0x0407),
+                  read ? "Module missing" : kMsgNotDefined);
+    }
+}
+
+TEST(EventTextCatalogTasks, IdsAfterAnEmptyEntry) {
+    CTempDir dir;
+    WriteBytes(dir.File("ClassId.ini"), "[TaskId]\r\ntask0=Scan\r\ntask1=idid\r\ntask2=Ftp\r\n");
+    CEventTextCatalog catalog(dir.Str());
+    catalog.LoadTaskList();
+    const CEventTextSnapshot snapshot = catalog.TakeSnapshot();
+    const std::string expected[] = {"Scan", "", kTaskNotAvailable, kUnknownTask};
+    for (uint8_t id = 0; id < 4; ++id) {
+        EXPECT_EQ(catalog.GetTaskName(id), expected[id]) << int{id};
+        EXPECT_EQ(snapshot.GetTaskName(id), expected[id]) << int{id};
+    }
 }
 
 }  // namespace

@@ -105,6 +105,55 @@ TEST_F(Settings, SaveKeepsWhatElseTheFileHolds) {
         << bytes;
 }
 
+// The bytes of the text, then a comment that fills the file to the size.
+std::string PaddedTo(std::string text, size_t size) {
+    text += ';';
+    text.resize(size - 2, 'x');
+    return text + "\r\n";
+}
+
+// A file too large to be an INI file of ours reads as a missing one, and is
+// not replaced by a file of the defaults.
+TEST_F(Settings, FileOverTheSizeLimitGivesTheDefaultsAndStays) {
+    const std::string start = "[Setting]\r\nCntr=0\r\nFtpFile=1041\r\n";
+    const struct {
+        const char* what;
+        uintmax_t size;
+        bool read, saved;
+    } cases[] = {
+        {"a megabyte", 1 << 20, true, true},
+        {"at the limit: read, but saving would grow it past the limit", kIniMaxFileSize, true,
+         false},
+        {"one byte over the limit", kIniMaxFileSize + 1, false, false},
+        {"4 GiB, mostly a hole", uintmax_t{4} << 30, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.size <= kIniMaxFileSize + 1) {
+            WriteBytes(Path(), PaddedTo(start, static_cast<size_t>(c.size)));
+        } else {
+            WriteBytes(Path(), start);
+            fs::resize_file(Path(), c.size);
+        }
+        const CSettings settings = Load();
+        EXPECT_EQ(settings.columnFlags[kColCntr], c.read ? 0 : 1);
+        EXPECT_EQ(settings.ftpFile, c.read ? 1041 : kDefaultFtpFile);
+        EXPECT_EQ(settings.diag.GetPassword(), m_default);
+
+        const std::string before = c.size <= kIniMaxFileSize + 1 ? ReadBytes(Path()) : "";
+        EXPECT_EQ(Save(settings), c.saved);
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Path()), fs::directory_iterator()), 1);
+        if (c.saved) {
+            EXPECT_EQ(Load().ftpFile, 1041);
+        } else {
+            EXPECT_EQ(fs::file_size(Path()), c.size);
+            if (!before.empty()) {
+                EXPECT_TRUE(ReadBytes(Path()) == before);
+            }
+        }
+    }
+}
+
 TEST_F(Settings, FailedSaveIsReported) {
     CIniFile file(m_dir.File("missing-dir"), "Quellon.ini");
     EXPECT_FALSE(SaveSettings(file, Load()));

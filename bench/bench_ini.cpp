@@ -1,0 +1,125 @@
+// INI files at the sizes users have reported: the task list from a
+// "ClassId.ini" of 100,000 keys (one read of the file and a lookup per task),
+// lookups in a class file of 100,000 texts, and what a parsed document holds
+// in memory for 10 MB of blank lines.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/format.h"
+#include "config/event_text_catalog.h"
+#include "config/ini_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A directory of this run's own, removed at the end of the program.
+class CBenchDirectory {
+  public:
+    CBenchDirectory()
+        : m_path(fs::temp_directory_path() / StrFormat("quellon-bench-ini.%d", ::getpid())) {
+        fs::create_directories(m_path);
+    }
+    ~CBenchDirectory() {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        const fs::path path = m_path / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    std::string Str() const { return m_path.string(); }
+
+  private:
+    fs::path m_path;
+};
+
+const CBenchDirectory& BenchDirectory() {
+    static const CBenchDirectory directory;
+    return directory;
+}
+
+std::string ManyKeys(const char* section, const char* keyFormat, int count) {
+    std::string bytes = StrFormat("[%s]\r\n", section);
+    for (int i = 0; i < count; ++i) {
+        bytes += StrFormat(keyFormat, i);
+        bytes += StrFormat("=Name of entry %d\r\n", i);
+    }
+    return bytes;
+}
+
+void BM_TaskListOf100kKeys(benchmark::State& state) {
+    const int keys = static_cast<int>(state.range(0));
+    const std::string& dir = BenchDirectory().Str();
+    BenchDirectory().Write("ClassId.ini", ManyKeys("TaskId", "task%d", keys));
+    CEventTextCatalog catalog(dir);
+    for (auto _ : state) {
+        catalog.LoadTaskList();
+        benchmark::DoNotOptimize(catalog.GetTaskList().data());
+    }
+    state.counters["tasks"] = static_cast<double>(catalog.GetTaskList().size());
+    state.counters["keys/s"] = benchmark::Counter(static_cast<double>(keys),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_TaskListOf100kKeys)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// A snapshot of the catalogue and a text for every one of its keys.
+void BM_EventTextsOf100kKeys(benchmark::State& state) {
+    const int keys = static_cast<int>(state.range(0));
+    const std::string path =
+        BenchDirectory().Write("texts.ini", ManyKeys("EventClass0", "msg%d", keys));
+    const CIniFile file(BenchDirectory().Str(), "texts.ini");
+    std::vector<std::string> names;
+    for (int i = 0; i < keys; ++i) {
+        names.push_back(StrFormat("msg%d", i));
+    }
+    for (auto _ : state) {
+        const CIniDocument document = file.Load();
+        for (const std::string& name : names) {
+            benchmark::DoNotOptimize(document.Find("EventClass0", name));
+        }
+    }
+    state.counters["file_MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
+}
+BENCHMARK(BM_EventTextsOf100kKeys)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The memory a parsed settings file holds beyond its bytes: 10 MB of blank
+// lines, and 10 MB of keys.
+void BM_DocumentMemory(benchmark::State& state) {
+    const size_t size = 10'000'000;
+    std::string bytes;
+    if (state.range(0) == 0) {
+        bytes.assign(size, '\n');
+    } else {
+        bytes = "[Setting]\n";
+        for (int i = 0; bytes.size() < size; ++i) {
+            bytes += StrFormat("k%d=%d\n", i, i);
+        }
+    }
+    BenchDirectory().Write("quellon.ini", bytes);
+    const CIniFile file(BenchDirectory().Str(), "quellon.ini");
+    size_t held = 0;
+    for (auto _ : state) {
+        const size_t before = HeapInUse();
+        const CIniDocument document = file.Load();
+        held = HeapInUse() - before;
+        benchmark::DoNotOptimize(document.Find("Setting", "Cntr"));
+    }
+    state.SetLabel(state.range(0) == 0 ? "blank lines" : "keys");
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+    state.counters["held_MB"] = static_cast<double>(held) / 1e6;
+}
+BENCHMARK(BM_DocumentMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
