@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class CliFetch : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         program = programDir.File("quellon-cli");
         fs::copy_file(QUELLON_CLI_PATH, program);
@@ -26,8 +26,9 @@ protected:
 
     CProcessResult Fetch(const CFtpTestServer& server, std::vector<std::string> extra,
                          std::vector<std::string> environment = {"QUELLON_FTP_PASSWORD=secret"}) {
-        std::vector<std::string> args = {program, "fetch", "--host", "127.0.0.1", "--port",
-                                         std::to_string(server.Port()), "--output", output};
+        std::vector<std::string> args = {program,     "fetch",  "--host",
+                                         "127.0.0.1", "--port", std::to_string(server.Port()),
+                                         "--output",  output};
         args.insert(args.end(), extra.begin(), extra.end());
         return RunProcess(args, environment);
     }
@@ -66,16 +67,22 @@ TEST_F(CliFetch, PasswordFromTheSettingsBesideTheProgram) {
     EXPECT_EQ(server.Commands()[1], "PASS secret");
 }
 
+// Each message names the output it was for, so a loop over many stations
+// tells which one failed.
 TEST_F(CliFetch, FailuresPrintTheMessageAndExitWithOne) {
     CFtpTestServer server(station.Str());
+    const std::string prefix = "quellon-cli: " + output + ": ";
     const struct {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
         {{"--user", "service", "--file", "SF"},
-         "No data transfered from \ncpu : 127.0.0.1\nfile:\nB:\\SocEventFlash_sf.bin\n"},
-        {{"--user", "nobody", "--file", "CR"}, "CPU login not possible.\n"},
-        {{"--user", "service\r\nDELE E:\\Event.bin", "--file", "CR"}, "CPU login not possible.\n"},
+         prefix + "No data transfered from \ncpu : 127.0.0.1\nfile:\nB:\\SocEventFlash_sf.bin\n"
+                  "quellon-cli: the station refused \"RETR B:\\SocEventFlash_sf.bin\": "
+                  "550 No such file or directory.\n"},
+        {{"--user", "nobody", "--file", "CR"}, prefix + "CPU login not possible.\n"},
+        {{"--user", "service\r\nDELE E:\\Event.bin", "--file", "CR"},
+         prefix + "CPU login not possible.\n"},
     };
     for (const auto& c : cases) {
         const CProcessResult result = Fetch(server, c.args);
@@ -93,7 +100,7 @@ TEST_F(CliFetch, FailuresPrintTheMessageAndExitWithOne) {
         RunProcess({program, "fetch", "--host", "127.0.0.1", "--port",
                     std::to_string(UnusedLocalPort()), "--file", "CR", "--output", output});
     EXPECT_EQ(nobody.exitCode, 1);
-    EXPECT_EQ(nobody.err, "CPU login not possible.\n");
+    EXPECT_EQ(nobody.err, prefix + "CPU login not possible.\n");
 
     // An output that cannot be written.
     output = outDir.File("no/such/dir/fetched.bin");
@@ -106,8 +113,8 @@ TEST_F(CliFetch, BadUsageExitsWithTwo) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {program, "fetch", "--host", "127.0.0.1", "--file", "XX", "--output", output},
              {program, "fetch", "--host", "127.0.0.1", "--output", output},
-             {program, "fetch", "--host", "127.0.0.1", "--file", "CR", "--output", output,
-              "--port", "70000"},
+             {program, "fetch", "--host", "127.0.0.1", "--file", "CR", "--output", output, "--port",
+              "70000"},
              {program, "fetch", "--file", "CR", "--output", output, "--password", "x"},
          }) {
         EXPECT_EQ(RunProcess(args).exitCode, 2) << args.back();

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class Cli : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WriteTestCatalog(dir);
         program = dir.File("quellon-cli");
@@ -87,15 +87,15 @@ TEST_F(Cli, ExportIsTheBytesOfTheCoreExport) {
         return flags;
     }();
     const std::string sep = ";", bar = "|";
-    ASSERT_TRUE(ExportToFile(EExportFormat::kCsv,
-                             {reference.last.infoLines, reference.last.rows,
-                              reference.last.widths, all, sep},
-                             expectedCsv));
+    ASSERT_TRUE(ExportToFile(
+        EExportFormat::kCsv,
+        {reference.last.infoLines, reference.last.rows, reference.last.widths, all, sep},
+        expectedCsv));
     const CColumnFlags defaults = DefaultColumnFlags();
-    ASSERT_TRUE(ExportToFile(EExportFormat::kAscii,
-                             {reference.last.infoLines, reference.last.rows,
-                              reference.last.widths, defaults, bar},
-                             expectedTxt));
+    ASSERT_TRUE(ExportToFile(
+        EExportFormat::kAscii,
+        {reference.last.infoLines, reference.last.rows, reference.last.widths, defaults, bar},
+        expectedTxt));
 
     const std::string csv = dir.File("out.csv");
     CProcessResult result = Run({"export", eventFile, "--csv", csv, "--columns", "all"});
@@ -170,32 +170,56 @@ TEST_F(Cli, SettingsBesideTheProgramGiveColumnsAndSeparators) {
     EXPECT_EQ(ReadBytes(dir.File("quellon.ini")), settings);
 }
 
+// A message that does not name the file it concerns gets the file before it,
+// so that a loop over many files tells which one failed.
 TEST_F(Cli, FailuresAndTheirExitCodes) {
     const std::string original = ReadBytes(eventFile);
     const struct {
         std::vector<std::string> args;
         std::string bytes;  // the event file's contents ("" keeps the fixture's)
         int exitCode;
-        std::string err;
+        std::string err;  // EVENTS stands for the event file's path
     } cases[] = {
-        {{"show", "/no/such/file.bin"}, "", 1, "Error reading diag file.\n"},
-        {{"show", "EVENTS"}, std::string(15, '\x02'), 1, "Wrong header size.\n"},
-        {{"show", "EVENTS"}, std::string(32, '\x03'), 1,
-         "Version number of event file not compatible.\n File Version: 3\n Program Version: 2\n"},
-        {{"export", "EVENTS", "--csv", "/no/such/dir/out.csv"}, "", 1,
+        {{"show", "/no/such/file.bin"},
+         "",
+         1,
+         "quellon-cli: /no/such/file.bin: Error reading diag file.\n"},
+        {{"show", "EVENTS"},
+         std::string(15, '\x02'),
+         1,
+         "quellon-cli: EVENTS: Wrong header size.\n"},
+        {{"show", "EVENTS"},
+         std::string(32, '\x03'),
+         1,
+         "quellon-cli: EVENTS: Version number of event file not compatible.\n File Version: 3\n "
+         "Program Version: 2\n"},
+        {{"export", "EVENTS", "--csv", "/no/such/dir/out.csv"},
+         "",
+         1,
          "Error writing file:\n/no/such/dir/out.csv\n"},
+        // Named in the message: nothing before it.
+        {{"show", "EMPTY"}, "", 1, "No data found in event file:\nEMPTY\n"},
+    };
+    const std::string empty = dir.File("empty.bin");
+    WriteBytes(empty, "");
+    const auto withPaths = [&](std::string text) {
+        for (const auto& [token, path] : {std::pair{"EVENTS", eventFile}, {"EMPTY", empty}}) {
+            for (size_t at; (at = text.find(token)) != std::string::npos;) {
+                text.replace(at, std::string_view(token).size(), path);
+            }
+        }
+        return text;
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
         for (std::string& arg : args) {
-            if (arg == "EVENTS") {
-                arg = eventFile;
-            }
+            arg = withPaths(arg);
         }
+        const std::string err = withPaths(c.err);
         WriteBytes(eventFile, c.bytes.empty() ? original : c.bytes);
         const CProcessResult result = Run(args);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.err;
-        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.err, err);
         EXPECT_TRUE(result.out.empty());
     }
 }

@@ -124,7 +124,8 @@ TEST_F(FetchRefusals, AFileOverTheSizeLimitIsStopped) {
 
     const CFetchResult result = FetchEventFile(request, m_progress);
 
-    EXPECT_EQ(result.status.Message().text, kFailedCr);
+    // The same message as for a file of that size on disk.
+    EXPECT_EQ(result.status.Message().text, "Event file too large:\nE:\\CpuEventRam_cr.bin");
     EXPECT_TRUE(ProgramFiles().empty());
     EXPECT_EQ(server.Commands().back(), "QUIT");
 }

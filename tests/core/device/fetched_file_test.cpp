@@ -44,11 +44,12 @@ TEST(FetchedFile, CommitReplacesDiagTmpWhole) {
 
 TEST(FetchedFile, ACommitThatCannotRenameReportsDiagTmpAndRemovesTheCopy) {
     CTempDir dir;
-    // A directory in the way of "diag.tmp".
-    std::filesystem::create_directory(dir.File("diag.tmp"));
-    WriteBytes(dir.File("diag.tmp/keep"), "");
     CFetchedFile file;
     ASSERT_TRUE(file.Create(dir.Str()));
+    // A directory in the way of "diag.tmp" once the copy is made (a directory
+    // there beforehand refuses the copy at once).
+    std::filesystem::create_directory(dir.File("diag.tmp"));
+    WriteBytes(dir.File("diag.tmp/keep"), "");
 
     const CStatus status = file.Commit();
 

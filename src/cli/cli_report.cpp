@@ -1,0 +1,47 @@
+#include "cli_report.h"
+
+#include <iostream>
+
+#include "common/path_text.h"
+#include "config/cp1252.h"
+
+namespace {
+
+bool EndsWithName(const std::string& text, const std::string& file) {
+    const std::string ending = "\n" + PathToText(file);
+    return text.size() >= ending.size() &&
+           text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+}  // namespace
+
+CCliFile InputFileOf(const std::string& argument) {
+    if (argument == kStandardStreamArgument) {
+        return {kStandardInputPath, kStandardInputName};
+    }
+    return {argument, argument};
+}
+
+CCliFile OutputFileOf(const std::string& argument) {
+    if (argument == kStandardStreamArgument) {
+        return {kStandardOutputPath, kStandardOutputName};
+    }
+    return {argument, argument};
+}
+
+int ReportFailure(const CMessage& message, const CCliFile& concerned,
+                  const std::vector<std::string>& namedFiles) {
+    bool named = false;
+    for (const std::string& file : namedFiles) {
+        named = named || EndsWithName(message.text, file);
+    }
+    if (!named) {
+        std::cerr << kProgramName << ": " << concerned.shown << ": ";
+    }
+    std::cerr << Cp1252ToUtf8(message.text) << std::endl;
+    return kExitFailure;
+}
+
+void ReportWarning(const std::string& text) {
+    std::cerr << kProgramName << ": warning: " << text << std::endl;
+}
