@@ -7,8 +7,12 @@
 
 namespace {
 
+std::string Ending(const std::string& file) {
+    return "\n" + PathToText(file);
+}
+
 bool EndsWithName(const std::string& text, const std::string& file) {
-    const std::string ending = "\n" + PathToText(file);
+    const std::string ending = Ending(file);
     return text.size() >= ending.size() &&
            text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
@@ -31,14 +35,19 @@ CCliFile OutputFileOf(const std::string& argument) {
 
 int ReportFailure(const CMessage& message, const CCliFile& concerned,
                   const std::vector<std::string>& namedFiles) {
+    std::string text = message.text;
     bool named = false;
     for (const std::string& file : namedFiles) {
-        named = named || EndsWithName(message.text, file);
+        named = named || EndsWithName(text, file);
+    }
+    if (concerned.path != concerned.shown && EndsWithName(text, concerned.path)) {
+        text.replace(text.size() - Ending(concerned.path).size(), std::string::npos,
+                     Ending(concerned.shown));
     }
     if (!named) {
         std::cerr << kProgramName << ": " << concerned.shown << ": ";
     }
-    std::cerr << Cp1252ToUtf8(message.text) << std::endl;
+    std::cerr << Cp1252ToUtf8(text) << std::endl;
     return kExitFailure;
 }
 
