@@ -237,6 +237,7 @@ bool CAtomicFileWriter::CreateTemporary(const std::string& namedAfter, bool owne
 bool CAtomicFileWriter::OpenScratch(const std::string& name) {
     Discard();
     m_failed = false;
+    m_replacedPath.clear();
     std::error_code error;
     const fs::path directory = fs::temp_directory_path(error);
     // The directory is everyone's: what the file holds is for this process only.

@@ -8,7 +8,9 @@
 // symbolic links the file they name is replaced and the links stay; pipes
 // and character devices (a named pipe, /dev/stdout, a terminal) are written
 // directly in one stream, with nothing to replace; a directory is refused
-// before anything is written.
+// before anything is written. A replaced file keeps its access rights (and
+// its owner, where the system allows it). The temporary file is on the list
+// of temporary_files.h while it exists, so an interrupted program removes it.
 #include <cstdio>
 #include <string>
 #include <string_view>
