@@ -60,11 +60,14 @@ CWriteTarget ResolveWriteTarget(const std::string& path) {
         if (link.type() == fs::file_type::not_found) {
             return {EWriteTargetKind::kFile, current.string()};
         }
-        if (link.type() == fs::file_type::none || hops == kMaxLinkHops) {
+        if (link.type() == fs::file_type::none) {
             return Refused();
         }
         if (link.type() != fs::file_type::symlink) {
             break;
+        }
+        if (hops == kMaxLinkHops) {
+            return Refused();  // a loop, or a chain no program could open
         }
         if (IsDescriptorLink(current)) {
             return DescriptorTarget(current);
