@@ -5,6 +5,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -59,13 +60,15 @@ void CFifoReader::Release() {
     if (!m_thread.joinable()) {
         return;
     }
-    if (!m_opened) {
-        // Nobody came to write: a writer of our own lets the reader's open
-        // return, and its close ends the reading.
+    // Nobody came to write: a writer of our own lets the reader's open
+    // return, and its close ends the reading. Until the reader has reached
+    // its open there is no reader for that writer to meet, so it tries again.
+    while (!m_opened) {
         const int fd = ::open(m_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
             ::close(fd);
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     m_thread.join();
 }
