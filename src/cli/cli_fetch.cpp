@@ -1,12 +1,13 @@
 #include "cli_fetch.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
-#include <unistd.h>
-
+#include "cli_report.h"
 #include "common/atomic_file.h"
 #include "config/cp1252.h"
 #include "config/path.h"
@@ -18,7 +19,7 @@ namespace {
 
 // The steps of the session on standard error, for a user at a terminal.
 class CTerminalProgress final : public IProgressSink {
-public:
+  public:
     CTerminalProgress() : m_shown(::isatty(STDERR_FILENO) == 1) {}
     void SetAccessText(const std::string& text) override {
         if (m_shown) {
@@ -30,7 +31,7 @@ public:
     void StartProgress(int64_t) override {}
     void StepProgress() override {}
 
-private:
+  private:
     bool m_shown;
 };
 
@@ -42,8 +43,8 @@ std::string LogonPassword() {
         return fromEnvironment;
     }
     const std::string directory = CPath::GetModuleDirectory();
-    const CSettings settings = LoadSettings(CIniFile(directory, "quellon.ini"),
-                                            ReadDeploymentDefaultPassword(directory));
+    const CSettings settings =
+        LoadSettings(CIniFile(directory, "quellon.ini"), ReadDeploymentDefaultPassword(directory));
     return settings.diag.GetPassword();
 }
 
@@ -63,27 +64,43 @@ int FileCodeOfTag(const std::string& tag) {
 }
 
 int RunFetch(const CFetchOptions& options) {
+    const CCliFile output = OutputFileOf(options.output);
+    const auto failed = [&](const CStatus& status) {
+        return ReportFailure(status.Message(), output, {output.shown});
+    };
+    // Before the station is asked for its file: an output that can never be
+    // written would only be found out after the whole download.
+    if (!CheckWriteTarget(output.path)) {
+        return failed(WriteFileError(output.shown));
+    }
+
     CFetchRequest request;
     request.connection.host = options.host;
     request.connection.port = options.port;
     request.connection.user = options.user;
     request.connection.password = LogonPassword();
     request.fileCode = FileCodeOfTag(options.file);
-    request.targetPath = options.output;
+    request.targetPath = output.path;
 
     CTerminalProgress progress;
     CFetchResult result = FetchEventFile(request, progress);
     CStatus status = result.status;
     if (status && !result.file.Commit()) {
-        status = WriteFileError(options.output);
+        status = WriteFileError(output.shown);
     }
-    if (!status) {
-        // A copy that could not be made beside the output is the output's failure.
-        if (status.Message() == TempFileWriteError(options.output).Message()) {
-            status = WriteFileError(options.output);
-        }
-        std::cerr << Cp1252ToUtf8(status.Message().text) << '\n';
-        return 1;
+    if (status) {
+        return 0;
     }
-    return 0;
+    // A copy that could not be made beside the output is the output's failure.
+    if (status.Message() == TempFileWriteError(output.path).Message()) {
+        status = WriteFileError(output.shown);
+    }
+    failed(status);
+    if (!result.refusedCommand.empty()) {
+        // The system's message does not say why nothing came (a station
+        // that takes no active-mode PORT, a missing file): its reply does.
+        std::cerr << kProgramName << ": the station refused \"" << result.refusedCommand
+                  << "\": " << result.stationReply << std::endl;
+    }
+    return kExitFailure;
 }

@@ -94,8 +94,39 @@ bool ParseAddress(const std::string& text, CAddressSelection& address) {
     return false;
 }
 
+// A number as the command line takes it: decimal digits, or "0x" (or "0X")
+// and hexadecimal digits; the text ParseNumber reads as that number. Nothing
+// else, so that a typing error never filters on 0.
+std::optional<std::string> CliNumberText(const std::string& text) {
+    const auto digitsFrom = [&](size_t from, bool hexadecimal) {
+        return from < text.size() && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
+                                                 text.end(), [&](unsigned char c) {
+                                                     return hexadecimal ? std::isxdigit(c) != 0
+                                                                        : std::isdigit(c) != 0;
+                                                 });
+    };
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        if (!digitsFrom(2, true)) {
+            return std::nullopt;
+        }
+        return "0x" + text.substr(2);
+    }
+    if (!digitsFrom(0, false)) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::string NotANumber(const char* option, const std::string& text) {
+    return std::string(option) + ": '" + text +
+           "' is not a number (decimal, or hexadecimal after 0x, e.g. 0x407)";
+}
+
 bool ParsePriorities(const std::string& list, CPriorityFlags& flags) {
     flags.fill(0);
+    if (list.empty()) {
+        return false;
+    }
     for (const std::string& name : Split(list, ',')) {
         const auto level =
             std::find_if(kPriorityLevels.begin(), kPriorityLevels.end(),
@@ -129,7 +160,7 @@ std::optional<CColumnFlags> ParseColumns(const std::string& list, std::string& e
             }
         }
         if (!found) {
-            error = "unknown column '" + name +
+            error = "--columns: unknown column '" + name +
                     "' (columns: Cntr,Date,Time,ms,us,Id,Name,Adr,Prio,Code,Text,Rep,AddInfo)";
             return std::nullopt;
         }
@@ -150,26 +181,36 @@ bool ApplyCliFilter(const CCliFilter& choice, const std::vector<std::string>& ta
     if (choice.address) {
         filter.mode = kFilterAddress;
         if (!ParseAddress(*choice.address, address)) {
-            error = "bad address '" + *choice.address +
+            error = "--address: bad address '" + *choice.address +
                     "' (cpu:own|cpu:other|cpu:all|module:N|module:all|signal:M:S|ethernet|system)";
             return false;
         }
     } else if (choice.eventCode) {
         filter.mode = kFilterEventCode;
-        filter.eventCode = ParseNumber(*choice.eventCode);
+        const std::optional<std::string> number = CliNumberText(*choice.eventCode);
+        if (!number) {
+            error = NotANumber("--event", *choice.eventCode);
+            return false;
+        }
+        filter.eventCode = ParseNumber(*number);
     } else if (choice.priorities) {
         filter.mode = kFilterPriority;
         if (!ParsePriorities(*choice.priorities, filter.priorityFlags)) {
-            error = "bad priority list '" + *choice.priorities +
-                    "' (any of Debug,Info,Warn,Error,Fatal,Unknown)";
+            error = "--priority: bad priority list '" + *choice.priorities +
+                    "' (one or more of Debug,Info,Warn,Error,Fatal,Unknown, separated by commas)";
             return false;
         }
     } else if (choice.taskId) {
         // As if typed into the task id field: past the task list it means
         // the list's last item, "<< not available >>".
         filter.mode = kFilterTaskId;
+        const std::optional<std::string> number = CliNumberText(*choice.taskId);
+        if (!number) {
+            error = NotANumber("--task", *choice.taskId);
+            return false;
+        }
         const int32_t items = static_cast<int32_t>(taskList.size());
-        const int32_t value = ParseNumber(*choice.taskId);
+        const int32_t value = ParseNumber(*number);
         filter.taskId = items < value ? items - 1 : value;
     }
     return true;

@@ -1,9 +1,14 @@
 // quellon-cli fetch against a real FTP server on 127.0.0.1.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "ftp_test_server.h"
+#include "odd_files.h"
 #include "process.h"
 #include "temp_dir.h"
 
@@ -12,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class CliFetch : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         program = programDir.File("quellon-cli");
         fs::copy_file(QUELLON_CLI_PATH, program);
@@ -24,13 +29,22 @@ protected:
         WriteBytes(station.File("E:\\AllEventRam_ar.bin"), history + "AR");
     }
 
+    std::vector<std::string> FetchArgs(const CFtpTestServer& server,
+                                       const std::vector<std::string>& extra) const {
+        std::vector<std::string> args = {program,     "fetch",  "--host",
+                                         "127.0.0.1", "--port", std::to_string(server.Port()),
+                                         "--output",  output};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+
     CProcessResult Fetch(const CFtpTestServer& server, std::vector<std::string> extra,
                          std::vector<std::string> environment = {"QUELLON_FTP_PASSWORD=secret"}) {
-        std::vector<std::string> args = {program, "fetch", "--host", "127.0.0.1", "--port",
-                                         std::to_string(server.Port()), "--output", output};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return RunProcess(args, environment);
+        return RunProcess(FetchArgs(server, extra), environment);
     }
+
+    // What comes before a message that does not name the output.
+    std::string Prefix() const { return "quellon-cli: " + output + ": "; }
 
     CTempDir programDir, station, outDir;
     std::string program, history;
@@ -66,16 +80,22 @@ TEST_F(CliFetch, PasswordFromTheSettingsBesideTheProgram) {
     EXPECT_EQ(server.Commands()[1], "PASS secret");
 }
 
+// Each message names the output it was for, so a loop over many stations
+// tells which one failed.
 TEST_F(CliFetch, FailuresPrintTheMessageAndExitWithOne) {
     CFtpTestServer server(station.Str());
+    const std::string prefix = "quellon-cli: " + output + ": ";
     const struct {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
         {{"--user", "service", "--file", "SF"},
-         "No data transfered from \ncpu : 127.0.0.1\nfile:\nB:\\SocEventFlash_sf.bin\n"},
-        {{"--user", "nobody", "--file", "CR"}, "CPU login not possible.\n"},
-        {{"--user", "service\r\nDELE E:\\Event.bin", "--file", "CR"}, "CPU login not possible.\n"},
+         prefix + "No data transfered from \ncpu : 127.0.0.1\nfile:\nB:\\SocEventFlash_sf.bin\n"
+                  "quellon-cli: the station refused \"RETR B:\\SocEventFlash_sf.bin\": "
+                  "550 No such file or directory.\n"},
+        {{"--user", "nobody", "--file", "CR"}, prefix + "CPU login not possible.\n"},
+        {{"--user", "service\r\nDELE E:\\Event.bin", "--file", "CR"},
+         prefix + "CPU login not possible.\n"},
     };
     for (const auto& c : cases) {
         const CProcessResult result = Fetch(server, c.args);
@@ -93,7 +113,7 @@ TEST_F(CliFetch, FailuresPrintTheMessageAndExitWithOne) {
         RunProcess({program, "fetch", "--host", "127.0.0.1", "--port",
                     std::to_string(UnusedLocalPort()), "--file", "CR", "--output", output});
     EXPECT_EQ(nobody.exitCode, 1);
-    EXPECT_EQ(nobody.err, "CPU login not possible.\n");
+    EXPECT_EQ(nobody.err, prefix + "CPU login not possible.\n");
 
     // An output that cannot be written.
     output = outDir.File("no/such/dir/fetched.bin");
@@ -102,12 +122,135 @@ TEST_F(CliFetch, FailuresPrintTheMessageAndExitWithOne) {
     EXPECT_EQ(unwritable.err, "Error writing file:\n" + output + "\n");
 }
 
+// Zero bytes are no event file: the output stays as it was.
+TEST_F(CliFetch, NothingReceivedLeavesTheOutputAsItWas) {
+    WriteBytes(station.File("E:\\CpuEventRam_cr.bin"), "");
+    WriteBytes(output, "an older fetch");
+    CFtpTestServer server(station.Str());
+    const CProcessResult result = Fetch(server, {"--user", "service", "--file", "CR"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, Prefix() +
+                              "No data transfered from \ncpu : 127.0.0.1\nfile:\n"
+                              "E:\\CpuEventRam_cr.bin\n");
+    EXPECT_EQ(ReadBytes(output), "an older fetch");
+    EXPECT_TRUE(TemporaryFilesUnder(outDir.Str()).empty());
+}
+
+// The same message as for a local file of that size, before any download.
+TEST_F(CliFetch, AStationFileOverTheLimitIsTooLarge) {
+    const std::string huge = station.File("E:\\Event.bin");
+    WriteBytes(huge, "");
+    fs::resize_file(huge, (256u << 20) + 1);  // sparse: no disk space taken
+    CFtpTestServer server(station.Str());
+    const CProcessResult result = Fetch(server, {"--user", "service", "--file", "AR"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, Prefix() + "Event file too large:\nE:\\Event.bin\n");
+    for (const std::string& command : server.Commands()) {
+        EXPECT_NE(command.rfind("RETR", 0), 0u) << command;
+    }
+    EXPECT_FALSE(fs::exists(output));
+}
+
+// The system's message, then a line that says why nothing came.
+TEST_F(CliFetch, ARefusedPortIsNamedWithTheStationsReply) {
+    CFtpTestServer server(station.Str(), {"refuse-port"});
+    const CProcessResult result = Fetch(server, {"--user", "service", "--file", "CR"});
+    EXPECT_EQ(result.exitCode, 1);
+    const std::string first =
+        Prefix() + "No data transfered from \ncpu : 127.0.0.1\nfile:\nE:\\CpuEventRam_cr.bin\n";
+    const std::string second = "quellon-cli: the station refused \"PORT 127,0,0,1,";
+    const std::string reply = "\": 502 Active mode is disabled.?]0;station?\n";
+    EXPECT_EQ(result.err.substr(0, first.size() + second.size()), first + second) << result.err;
+    ASSERT_GE(result.err.size(), reply.size());
+    EXPECT_EQ(result.err.substr(result.err.size() - reply.size()), reply);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 5);
+}
+
+TEST_F(CliFetch, StandardOutputPipesAndDevices) {
+    CFtpTestServer server(station.Str());
+    output = "-";
+    const CProcessResult toStdout = Fetch(server, {"--user", "service", "--file", "CR"});
+    EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err;
+    EXPECT_TRUE(toStdout.out == history);
+    // A failed fetch sends nothing: a reader never takes a part for the whole.
+    const CProcessResult failed = Fetch(server, {"--user", "service", "--file", "SF"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.out.empty());
+    EXPECT_EQ(failed.err.rfind("quellon-cli: <standard output>: No data transfered from ", 0), 0u);
+
+    output = outDir.File("pipe");
+    MakeFifo(output);
+    {
+        CFifoReader reader(output);
+        const CProcessResult result = Fetch(server, {"--user", "service", "--file", "CR"});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_TRUE(reader.Bytes() == history);
+    }
+    EXPECT_TRUE(fs::is_fifo(output));
+
+    if (MakeNullDevice(outDir.File("null")) && MakeFullDevice(outDir.File("full"))) {
+        output = outDir.File("null");
+        EXPECT_EQ(Fetch(server, {"--user", "service", "--file", "CR"}).exitCode, 0);
+        output = outDir.File("full");
+        const CProcessResult full = Fetch(server, {"--user", "service", "--file", "CR"});
+        EXPECT_EQ(full.exitCode, 1);
+        EXPECT_EQ(full.err, "Error writing file:\n" + output + "\n");
+        for (const char* name : {"null", "full"}) {
+            struct stat node {};
+            EXPECT_TRUE(::lstat(outDir.File(name).c_str(), &node) == 0 && S_ISCHR(node.st_mode));
+        }
+    }
+    EXPECT_TRUE(TemporaryFilesUnder(outDir.Str()).empty());
+}
+
+TEST_F(CliFetch, ADirectoryAsOutputIsRefusedBeforeConnecting) {
+    CFtpTestServer server(station.Str());
+    output = outDir.File("folder");
+    fs::create_directory(output);
+    const CProcessResult result = Fetch(server, {"--user", "service", "--file", "CR"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "Error writing file:\n" + output + "\n");
+    EXPECT_EQ(server.ConnectionCount(), 0);
+    EXPECT_TRUE(fs::is_empty(output));
+}
+
+// Ctrl+C or SIGTERM while the station is sending: the program ends by the
+// signal, the part that arrived is removed, the old output stays.
+TEST_F(CliFetch, AnInterruptedFetchLeavesNoTemporaryFile) {
+    CFtpTestServer server(station.Str(), {"stall-mid-transfer"});
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        WriteBytes(output, "an older fetch");
+        const auto retrievals = [&] {
+            const std::vector<std::string> commands = server.Commands();
+            return std::count(commands.begin(), commands.end(), "RETR E:\\CpuEventRam_cr.bin");
+        };
+        const auto before = retrievals();
+        CBackgroundProcess fetching(FetchArgs(server, {"--user", "service", "--file", "CR"}),
+                                    {"QUELLON_FTP_PASSWORD=secret"});
+        // The station stalls after half the file: the copy is there and the
+        // program waits for the rest.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        bool arrived = false;
+        while (!arrived && fetching.IsRunning() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            arrived = !TemporaryFilesUnder(outDir.Str()).empty() && retrievals() > before;
+        }
+        ASSERT_TRUE(arrived);
+        fetching.Signal(signal);
+        const CProcessResult result = fetching.Wait();
+        EXPECT_EQ(result.signal, signal);
+        EXPECT_TRUE(TemporaryFilesUnder(outDir.Str()).empty());
+        EXPECT_EQ(ReadBytes(output), "an older fetch");
+    }
+}
+
 TEST_F(CliFetch, BadUsageExitsWithTwo) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {program, "fetch", "--host", "127.0.0.1", "--file", "XX", "--output", output},
              {program, "fetch", "--host", "127.0.0.1", "--output", output},
-             {program, "fetch", "--host", "127.0.0.1", "--file", "CR", "--output", output,
-              "--port", "70000"},
+             {program, "fetch", "--host", "127.0.0.1", "--file", "CR", "--output", output, "--port",
+              "70000"},
              {program, "fetch", "--file", "CR", "--output", output, "--password", "x"},
          }) {
         EXPECT_EQ(RunProcess(args).exitCode, 2) << args.back();

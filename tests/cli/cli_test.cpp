@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "cli_fixture.h"
 #include "event_file_builder.h"
 #include "history_fixture.h"
 #include "process.h"
@@ -13,50 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Cli : public ::testing::Test {
-protected:
-    void SetUp() override {
-        WriteTestCatalog(dir);
-        program = dir.File("quellon-cli");
-        fs::copy_file(QUELLON_CLI_PATH, program);
-        CEventFileBuilder file(2, 0, {10, 1, 2, 3}, 0x11);
-        CRecordSpec start;  // Info, Cpu own, task 0
-        start.eventWord = 0x5001;
-        start.info = "FW 4.0";
-        file.Record(start);
-        CRecordSpec missing;  // Error, module 3
-        missing.eventWord = 0xB407;
-        missing.address = 0x1200;
-        missing.taskId = 1;
-        missing.second = 10;
-        file.Record(missing);
-        CRecordSpec wire;  // Warn, signal 5 of module 3
-        wire.eventWord = 0x8805;
-        wire.address = 0x2250;
-        wire.taskId = 2;
-        wire.second = 11;
-        wire.repeat = 4;
-        file.Record(wire);
-        CRecordSpec debug;  // Debug, hidden without a filter
-        debug.eventWord = 0x2001;
-        debug.taskId = 7;
-        debug.second = 12;
-        file.Record(debug);
-        file.Empty(2);
-        eventFile = dir.File("events.bin");
-        WriteBytes(eventFile, file.Bytes());
-    }
-
-    CProcessResult Run(std::vector<std::string> args) {
-        args.insert(args.begin(), program);
-        return RunProcess(args);
-    }
-
-    // The lines after the first (which holds the load time).
-    static std::string WithoutTimeLine(const std::string& text) {
-        return text.substr(text.find('\n') + 1);
-    }
-
+class Cli : public CliFixture {
+  protected:
     // Row lines of a CSV export with the columns Cntr and Text.
     std::vector<std::string> CsvRows(std::vector<std::string> args) {
         args.insert(args.begin(), {"export", eventFile, "--csv", "-", "--columns", "Cntr,Text"});
@@ -70,9 +29,6 @@ protected:
         }
         return rows;
     }
-
-    CTempDir dir;
-    std::string program, eventFile;
 };
 
 TEST_F(Cli, ExportIsTheBytesOfTheCoreExport) {
@@ -87,15 +43,15 @@ TEST_F(Cli, ExportIsTheBytesOfTheCoreExport) {
         return flags;
     }();
     const std::string sep = ";", bar = "|";
-    ASSERT_TRUE(ExportToFile(EExportFormat::kCsv,
-                             {reference.last.infoLines, reference.last.rows,
-                              reference.last.widths, all, sep},
-                             expectedCsv));
+    ASSERT_TRUE(ExportToFile(
+        EExportFormat::kCsv,
+        {reference.last.infoLines, reference.last.rows, reference.last.widths, all, sep},
+        expectedCsv));
     const CColumnFlags defaults = DefaultColumnFlags();
-    ASSERT_TRUE(ExportToFile(EExportFormat::kAscii,
-                             {reference.last.infoLines, reference.last.rows,
-                              reference.last.widths, defaults, bar},
-                             expectedTxt));
+    ASSERT_TRUE(ExportToFile(
+        EExportFormat::kAscii,
+        {reference.last.infoLines, reference.last.rows, reference.last.widths, defaults, bar},
+        expectedTxt));
 
     const std::string csv = dir.File("out.csv");
     CProcessResult result = Run({"export", eventFile, "--csv", csv, "--columns", "all"});
@@ -133,10 +89,12 @@ TEST_F(Cli, FiltersAsTheFilterPanelSetsThem) {
         {{"--address", "ethernet"}, {}},
         {{"--event", "0x407"}, {"    1;Module missing"}},
         {{"--event", "1031"}, {"    1;Module missing"}},
+        {{"--event", "0X407"}, {"    1;Module missing"}},
         {{"--event", "99999999999"}, {}},
         {{"--priority", "Warn,Error"}, {"    2;Wire break", "    1;Module missing"}},
         {{"--priority", "Debug"}, {"    1;Cpu started"}},
         {{"--task", "1"}, {"    1;Module missing"}},
+        {{"--task", "0x01"}, {"    1;Module missing"}},
         // Past the task list (three tasks and "<< not available >>"): its last item.
         {{"--task", "0x63"}, {}},
     };
@@ -170,32 +128,56 @@ TEST_F(Cli, SettingsBesideTheProgramGiveColumnsAndSeparators) {
     EXPECT_EQ(ReadBytes(dir.File("quellon.ini")), settings);
 }
 
+// A message that does not name the file it concerns gets the file before it,
+// so that a loop over many files tells which one failed.
 TEST_F(Cli, FailuresAndTheirExitCodes) {
     const std::string original = ReadBytes(eventFile);
     const struct {
         std::vector<std::string> args;
         std::string bytes;  // the event file's contents ("" keeps the fixture's)
         int exitCode;
-        std::string err;
+        std::string err;  // EVENTS stands for the event file's path
     } cases[] = {
-        {{"show", "/no/such/file.bin"}, "", 1, "Error reading diag file.\n"},
-        {{"show", "EVENTS"}, std::string(15, '\x02'), 1, "Wrong header size.\n"},
-        {{"show", "EVENTS"}, std::string(32, '\x03'), 1,
-         "Version number of event file not compatible.\n File Version: 3\n Program Version: 2\n"},
-        {{"export", "EVENTS", "--csv", "/no/such/dir/out.csv"}, "", 1,
+        {{"show", "/no/such/file.bin"},
+         "",
+         1,
+         "quellon-cli: /no/such/file.bin: Error reading diag file.\n"},
+        {{"show", "EVENTS"},
+         std::string(15, '\x02'),
+         1,
+         "quellon-cli: EVENTS: Wrong header size.\n"},
+        {{"show", "EVENTS"},
+         std::string(32, '\x03'),
+         1,
+         "quellon-cli: EVENTS: Version number of event file not compatible.\n File Version: 3\n "
+         "Program Version: 2\n"},
+        {{"export", "EVENTS", "--csv", "/no/such/dir/out.csv"},
+         "",
+         1,
          "Error writing file:\n/no/such/dir/out.csv\n"},
+        // Named in the message: nothing before it.
+        {{"show", "EMPTY"}, "", 1, "No data found in event file:\nEMPTY\n"},
+    };
+    const std::string empty = dir.File("empty.bin");
+    WriteBytes(empty, "");
+    const auto withPaths = [&](std::string text) {
+        for (const auto& [token, path] : {std::pair{"EVENTS", eventFile}, {"EMPTY", empty}}) {
+            for (size_t at; (at = text.find(token)) != std::string::npos;) {
+                text.replace(at, std::string_view(token).size(), path);
+            }
+        }
+        return text;
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
         for (std::string& arg : args) {
-            if (arg == "EVENTS") {
-                arg = eventFile;
-            }
+            arg = withPaths(arg);
         }
+        const std::string err = withPaths(c.err);
         WriteBytes(eventFile, c.bytes.empty() ? original : c.bytes);
         const CProcessResult result = Run(args);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.err;
-        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.err, err);
         EXPECT_TRUE(result.out.empty());
     }
 }
@@ -224,6 +206,65 @@ TEST_F(Cli, BadUsageExitsWithTwo) {
                                "--priority", "--task"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
+}
+
+// A typing error never filters on 0: it is a usage error naming the option.
+TEST_F(Cli, NumbersAndListsThatAreNoneAreUsageErrors) {
+    const struct {
+        const char* option;
+        const char* value;
+    } cases[] = {
+        {"--event", "foo"}, {"--event", "0x"},   {"--event", ""},    {"--event", "12abc"},
+        {"--event", " 7"},  {"--event", "0x4g"}, {"--event", "+7"},  {"--task", "abc"},
+        {"--task", "0x"},   {"--task", "1.5"},   {"--priority", ""}, {"--priority", "Warn,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " '" + c.value + "'");
+        const CProcessResult result = Run({"show", eventFile, c.option, c.value});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find(std::string("quellon-cli: ") + c.option + ": "),
+                  std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("Usage:"), std::string::npos);
+        EXPECT_TRUE(result.out.empty());
+    }
+}
+
+TEST_F(Cli, VersionAndHelp) {
+    const CProcessResult version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("quellon-cli (Orvanel) ") + QUELLON_VERSION + "\n");
+
+    // --columns never changes the order of the columns: the help says so.
+    for (const char* command : {"show", "export"}) {
+        const CProcessResult help = Run({command, "--help"});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_NE(help.out.find("list's order"), std::string::npos) << command;
+    }
+    const CProcessResult reordered =
+        Run({"export", eventFile, "--csv", "-", "--columns", "Text,Cntr"});
+    EXPECT_NE(reordered.out.find("Cntr;Text\r\n"), std::string::npos);
+}
+
+// Without the catalogue every event reads "msg not defined": said once, with
+// where the files were looked for.
+TEST_F(Cli, AMissingCatalogueIsSaidOnce) {
+    CTempDir alone;
+    const std::string copy = alone.File("quellon-cli");
+    fs::copy_file(program, copy);
+    const CProcessResult bare = RunProcess({copy, "show", eventFile});
+    EXPECT_EQ(bare.exitCode, 0);
+    EXPECT_EQ(bare.err, "quellon-cli: warning: event text catalogue not found in " + alone.Str() +
+                            " (ClassId.ini, Class0.ini, Class1.ini, Class2.ini, Class3.ini); "
+                            "event texts and task names are missing\n");
+    EXPECT_NE(bare.out.find("msg not defined"), std::string::npos);
+
+    // One file short: that one is named.
+    fs::remove(dir.File("Class3.ini"));
+    const CProcessResult partial = Run({"export", eventFile, "--csv", "-"});
+    EXPECT_EQ(partial.exitCode, 0);
+    EXPECT_EQ(partial.err, "quellon-cli: warning: event text catalogue not found in " + dir.Str() +
+                               " (Class3.ini); event texts and task names are missing\n");
 }
 
 }  // namespace

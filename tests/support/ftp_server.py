@@ -25,6 +25,8 @@ SWITCHES = {
     "refuse-logon": "answer every PASS with 530",
     "acct": "ask for an account (332) after PASS, log on after ACCT",
     "refuse-retr": "answer RETR with 550",
+    "refuse-port": "answer PORT with 502, as a server with active mode disabled does "
+                   "(the reply ends in a terminal escape sequence)",
     "no-data-connection": "accept PORT and RETR (150) but never connect",
     "drop-mid-transfer": "send half the file, then close data and control connection",
     "stall-mid-transfer": "send half the file, then keep the data connection silent",
@@ -135,6 +137,9 @@ class StationHandler(FTPHandler):
         super().ftp_PASS(password)
 
     def ftp_PORT(self, line):
+        if "refuse-port" in self.switches:
+            self.respond("502 Active mode is disabled.\x1b]0;station\x07")
+            return
         if not (self.switches & OWN_DATA_CONNECTION):
             return super().ftp_PORT(line)
         try:

@@ -1,30 +1,46 @@
 #include "process.h"
 
-#include <cstring>
 #include <fcntl.h>
-#include <stdexcept>
-
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
 extern char** environ;
 
-CProcessResult RunProcess(const std::vector<std::string>& argv,
-                          const std::vector<std::string>& extraEnvironment) {
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+namespace {
 
+// What a program started from an interactive shell finds, whatever the test
+// runner ignores or blocks: the signals it ends on act as they normally do.
+class CSpawnAttributes {
+  public:
+    CSpawnAttributes() {
+        posix_spawnattr_init(&m_attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+            sigaddset(&defaults, signal);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&m_attributes, &defaults);
+        posix_spawnattr_setsigmask(&m_attributes, &none);
+        posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    }
+    ~CSpawnAttributes() { posix_spawnattr_destroy(&m_attributes); }
+    const posix_spawnattr_t* Get() const { return &m_attributes; }
+
+  private:
+    posix_spawnattr_t m_attributes;
+};
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
+            posix_spawn_file_actions_t& actions) {
     std::vector<char*> args;
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -41,24 +57,74 @@ CProcessResult RunProcess(const std::vector<std::string>& argv,
     }
     envp.push_back(nullptr);
 
+    const CSpawnAttributes attributes;
     pid_t pid = 0;
     const int spawned =
-        posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+        posix_spawn(&pid, args[0], &actions, attributes.Get(), args.data(), envp.data());
+    if (spawned != 0) {
+        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(spawned));
+    }
+    return pid;
+}
+
+CProcessResult ResultOf(int status) {
+    CProcessResult result;
+    if (WIFEXITED(status)) {
+        result.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+    return result;
+}
+
+}  // namespace
+
+CProcessResult RunProcess(const std::vector<std::string>& argv,
+                          const std::vector<std::string>& extraEnvironment,
+                          const CProcessStreams& streams) {
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (streams.output.empty()) {
+        posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, streams.output.c_str(),
+                                         O_WRONLY | (streams.appendOutput ? O_APPEND : 0), 0);
+    }
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
+    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    posix_spawn_file_actions_addclose(&actions, outPipe[1]);
+    posix_spawn_file_actions_addclose(&actions, errPipe[1]);
+    posix_spawn_file_actions_addopen(
+        &actions, 0, streams.input.empty() ? "/dev/null" : streams.input.c_str(), O_RDONLY, 0);
+
+    pid_t pid = 0;
+    try {
+        pid = Spawn(argv, extraEnvironment, actions);
+    } catch (...) {
+        posix_spawn_file_actions_destroy(&actions);
+        for (const int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
+            close(fd);
+        }
+        throw;
+    }
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     close(errPipe[1]);
-    if (spawned != 0) {
-        close(outPipe[0]);
-        close(errPipe[0]);
-        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(spawned));
-    }
 
-    CProcessResult result;
+    std::string out, err;
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&result.out, &result.err};
+    std::string* sinks[2] = {&out, &err};
     int open = 2;
     while (open > 0) {
         if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
             break;
         }
         for (int i = 0; i < 2; ++i) {
@@ -76,7 +142,60 @@ CProcessResult RunProcess(const std::vector<std::string>& argv,
         }
     }
     int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    CProcessResult result = ResultOf(status);
+    result.out = std::move(out);
+    result.err = std::move(err);
+    return result;
+}
+
+CBackgroundProcess::CBackgroundProcess(const std::vector<std::string>& argv,
+                                       const std::vector<std::string>& extraEnvironment) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, m_streams.File("out").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, m_streams.File("err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    try {
+        m_pid = Spawn(argv, extraEnvironment, actions);
+    } catch (...) {
+        posix_spawn_file_actions_destroy(&actions);
+        throw;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+CBackgroundProcess::~CBackgroundProcess() {
+    if (!m_ended && m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        Wait();
+    }
+}
+
+void CBackgroundProcess::Signal(int signal) const {
+    kill(m_pid, signal);
+}
+
+bool CBackgroundProcess::IsRunning() {
+    if (!m_ended && waitpid(m_pid, &m_status, WNOHANG) == m_pid) {
+        m_ended = true;
+    }
+    return !m_ended;
+}
+
+CProcessResult CBackgroundProcess::Wait() {
+    while (!m_ended) {
+        if (waitpid(m_pid, &m_status, 0) == m_pid) {
+            m_ended = true;
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+    CProcessResult result = ResultOf(m_status);
+    result.out = ReadBytes(m_streams.File("out"));
+    result.err = ReadBytes(m_streams.File("err"));
     return result;
 }

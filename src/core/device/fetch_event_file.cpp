@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "common/format.h"
+#include "common/write_target.h"
+#include "events/event_history.h"
 #include "events/file_codes.h"
 
 namespace {
@@ -18,6 +20,21 @@ CStatus TransferFailed(const CFetchRequest& request, int64_t bytes) {
                                      : "Transfer of the event file failed.\ncpu : %s\nfile:\n%s";
     return CStatus::Fail(StrFormat(pattern, request.connection.host.c_str(),
                                    RemoteEventFileName(request.fileCode).c_str()));
+}
+
+// The station's words for the user's eyes: printable characters only (a
+// reply may hold anything, a terminal's control sequences too), one line.
+std::string PrintableReply(const nsFTP::CFtpReply& reply) {
+    constexpr size_t kMaxShown = 200;
+    std::string line = StrFormat("%03d", reply.code);
+    const std::string_view text = reply.LastLineText();
+    if (!text.empty()) {
+        line += ' ';
+        for (const char c : text.substr(0, kMaxShown)) {
+            line += c >= 0x20 && c < 0x7F ? c : '?';
+        }
+    }
+    return line;
 }
 
 nsFTP::CLogonInfo LogonInfo(const CFtpConnectParams& connection) {
@@ -74,6 +91,14 @@ CFetchResult FetchEventFile(const CFetchRequest& request, IProgressSink& progres
         result.status = CStatus::Fail("Event file not found");
         return result;
     }
+    const std::string target =
+        request.targetPath.empty() ? DiagTempFilePath(request.directory) : request.targetPath;
+    // A target that can never take the file (a directory in its place) is
+    // refused before the station is asked for hundreds of megabytes.
+    if (ResolveWriteTarget(target).kind == EWriteTargetKind::kRefused) {
+        result.status = TempFileWriteError(target);
+        return result;
+    }
     nsFTP::CFTPClient client(request.connection.timeout);
     client.SetLogonInfo(logon);
     if (!client.Login()) {
@@ -81,8 +106,6 @@ CFetchResult FetchEventFile(const CFetchRequest& request, IProgressSink& progres
         return result;
     }
 
-    const std::string target =
-        request.targetPath.empty() ? DiagTempFilePath(request.directory) : request.targetPath;
     CFetchedFile file;
     if (!file.CreateFor(target)) {
         client.Logout();
@@ -97,6 +120,11 @@ CFetchResult FetchEventFile(const CFetchRequest& request, IProgressSink& progres
         return result;
     }
     result.remotePath = remote.path;
+    if (remote.reportedSize > request.maxBytes) {
+        client.Logout();
+        result.status = EventFileTooLarge(RemoteEventFileName(request.fileCode));
+        return result;
+    }
 
     progress.SetAccessText("transfer diag information");
     bool tooLarge = false;
@@ -116,6 +144,10 @@ CFetchResult FetchEventFile(const CFetchRequest& request, IProgressSink& progres
             return true;
         });
     result.bytes = download.bytes;
+    if (!download.refusedCommand.empty()) {
+        result.refusedCommand = download.refusedCommand;
+        result.stationReply = PrintableReply(download.refusal);
+    }
 
     progress.SetAccessText("logout from cpu");
     client.Logout();
@@ -125,10 +157,16 @@ CFetchResult FetchEventFile(const CFetchRequest& request, IProgressSink& progres
         result.status = TempFileWriteError(target);
         return result;
     }
-    const bool shortOfReportedSize = remote.reportedSize >= 0 && written < remote.reportedSize;
-    if (!download.IsComplete() || tooLarge || shortOfReportedSize) {
+    if (tooLarge) {
         file.Discard();
-        result.status = TransferFailed(request, download.bytes);
+        result.status = EventFileTooLarge(RemoteEventFileName(request.fileCode));
+        return result;
+    }
+    // Nothing received is "no data", also when the station confirmed an empty file.
+    const bool shortOfReportedSize = remote.reportedSize >= 0 && written < remote.reportedSize;
+    if (!download.IsComplete() || shortOfReportedSize || written == 0) {
+        file.Discard();
+        result.status = TransferFailed(request, written);
         return result;
     }
 

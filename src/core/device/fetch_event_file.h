@@ -17,15 +17,19 @@
 //                                 holding CR, LF or NUL (refused before connecting)
 //   "Event file not found"        code 0x10 and neither name has a size other than 0
 //   "No data transfered from \ncpu : %s\nfile:\n%s"
-//                                 the download failed before any byte arrived
+//                                 no byte arrived: the download failed before
+//                                 any data, or the station's file is empty
 //   "Transfer of the event file failed.\ncpu : %s\nfile:\n%s"
 //                                 it failed after bytes arrived: data connection
 //                                 broken or stalled, a 4xx/5xx or no final reply,
-//                                 fewer bytes than "SIZE" reported, or more than
-//                                 the size limit
+//                                 fewer bytes than "SIZE" reported
+//   "Event file too large:\n%s"   the file is larger than the size limit (as
+//                                 "SIZE" reports it, or as it arrives), with the
+//                                 remote path
 //   "Cannot write temporary file:\n%s"
 //                                 the copy cannot be created or written (the path
-//                                 is that of "diag.tmp")
+//                                 is that of "diag.tmp"); a target that is a
+//                                 directory is refused before connecting
 // with the CPU address and the remote path of the file code (for code 0x10
 // "E:\Event.bin" whichever name was fetched), caption "7316 - RZ5 Ethernet CPU - Error".
 // A code outside the table of file codes gives "Event file not found" without
@@ -68,7 +72,12 @@ struct CFetchResult {
     CStatus status;
     std::string remotePath;  // the station file actually fetched
     int64_t bytes = 0;       // bytes that arrived, also on failure
-    CFetchedFile file;       // the fetched copy; only on success
+    // When the station refused a command of the download ("TYPE I", "PORT",
+    // "RETR"): that command and its reply, printable characters of its last
+    // line only, for a diagnosis beside the message.
+    std::string refusedCommand;
+    std::string stationReply;
+    CFetchedFile file;  // the fetched copy; only on success
 
     bool IsOk() const { return status.IsOk(); }
 };

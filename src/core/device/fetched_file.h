@@ -24,7 +24,8 @@ class CFetchedFile {
     // Creates a new, empty file of this process's own in the directory,
     // which Commit makes "diag.tmp".
     bool Create(const std::string& directory) { return CreateFor(DiagTempFilePath(directory)); }
-    // The same for another name: the copy lies beside it, Commit renames it there.
+    // The same for another name: the copy lies beside it, Commit renames it
+    // there (or, for a stream, copies it there).
     bool CreateFor(const std::string& targetPath);
     // False once any write has failed.
     bool Write(std::string_view bytes);
@@ -45,4 +46,5 @@ class CFetchedFile {
 
   private:
     CAtomicFileWriter m_writer{std::string()};
+    bool m_toStream = false;
 };

@@ -190,22 +190,40 @@ CDownloadResult CFTPClient::DownloadFile(const std::string& remotePath,
     if (!m_loggedOn) {
         return result;
     }
+    // A reply that came but refused: kept, so the caller can say why nothing arrived.
+    const auto refused = [&](const std::string& command) {
+        result.refusedCommand = command;
+        result.refusal = reply;
+        return result;
+    };
     if (!m_binaryType) {
-        if (!Command("TYPE I", reply) || !reply.IsPositive()) {
+        if (!Command("TYPE I", reply)) {
             return result;
+        }
+        if (!reply.IsPositive()) {
+            return refused("TYPE I");
         }
         m_binaryType = true;
     }
 
     nsSocket::CBlockingSocket listener;
     std::string portArgument;
-    if (!OpenDataListener(listener, portArgument) || !Command("PORT " + portArgument, reply) ||
-        !reply.IsPositive()) {
+    if (!OpenDataListener(listener, portArgument)) {
         return result;
     }
-    if (!SendCommand("RETR " + remotePath) || !ReadReply(reply, Clock::now() + m_timeout) ||
-        !reply.IsPreliminary()) {
+    const std::string port = "PORT " + portArgument;
+    if (!Command(port, reply)) {
         return result;
+    }
+    if (!reply.IsPositive()) {
+        return refused(port);
+    }
+    const std::string retrieve = "RETR " + remotePath;
+    if (!SendCommand(retrieve) || !ReadReply(reply, Clock::now() + m_timeout)) {
+        return result;
+    }
+    if (!reply.IsPreliminary()) {
+        return refused(retrieve);
     }
 
     nsSocket::CBlockingSocket data;

@@ -49,6 +49,10 @@ enum class EDownload {
 struct CDownloadResult {
     EDownload status = EDownload::NotStarted;
     int64_t bytes = 0;  // bytes received and handed to the receiver
+    // NotStarted because the server answered "TYPE I", "PORT" or "RETR" with
+    // a refusal: that command line and the server's reply to it.
+    std::string refusedCommand;
+    CFtpReply refusal;
 
     bool IsComplete() const { return status == EDownload::Complete; }
 };

@@ -19,10 +19,8 @@ struct CFileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-CStatus ReadError() { return CStatus::Fail("Error reading diag file.", kMainTitle); }
-
-CStatus TooLarge(const std::string& path) {
-    return CStatus::Fail(StrFormat("Event file too large:\n%s", PathToText(path).c_str()));
+CStatus ReadError() {
+    return CStatus::Fail("Error reading diag file.", kMainTitle);
 }
 
 CStatus NoData(const CEventSource& source) {
@@ -35,6 +33,10 @@ CStatus NoData(const CEventSource& source) {
 }
 
 }  // namespace
+
+CStatus EventFileTooLarge(const std::string& path) {
+    return CStatus::Fail(StrFormat("Event file too large:\n%s", PathToText(path).c_str()));
+}
 
 void ChooseLocalFile(CEventHistory& history, const std::string& path) {
     history.source.localPath = path;
@@ -75,7 +77,7 @@ CFillResult ReadEventFile(const std::string& path, const CEventSource& source,
     }
     const auto size = std::filesystem::file_size(path, error);
     if (!error && size > kMaxEventFileSize) {
-        result.status = TooLarge(path);
+        result.status = EventFileTooLarge(path);
         return result;
     }
     progress.SetAccessText("reading information");
@@ -88,7 +90,7 @@ CFillResult ReadEventFile(const std::string& path, const CEventSource& source,
         const size_t read = std::fread(bytes.data() + old, 1, kReadBlock, file.get());
         bytes.resize(old + read);
         if (bytes.size() > kMaxEventFileSize) {
-            result.status = TooLarge(path);
+            result.status = EventFileTooLarge(path);
             return result;
         }
         if (read < kReadBlock) {
@@ -108,8 +110,8 @@ CFillResult ReadEventFile(const std::string& path, const CEventSource& source,
     return result;
 }
 
-CStatus LoadEventFile(CEventHistory& history, IProgressSink& progress,
-                      const CCpuFetcher& fetchCpu, const CLoadedHook& loaded) {
+CStatus LoadEventFile(CEventHistory& history, IProgressSink& progress, const CCpuFetcher& fetchCpu,
+                      const CLoadedHook& loaded) {
     const int64_t loadTime = CurrentCalendarTime();
     std::string path = history.source.localPath;
     if (history.source.sourceFlag == kSourceCpu) {

@@ -56,6 +56,9 @@ struct CFillResult {
 };
 CFillResult ReadEventFile(const std::string& path, const CEventSource& source,
                           IProgressSink& progress);
+// "Event file too large:\n<path>": a file over kMaxEventFileSize, on disk or
+// on the station.
+CStatus EventFileTooLarge(const std::string& path);
 
 // Fetches a CPU source's file and gives the local path to read it from; the
 // device layer provides it. Null: a CPU source cannot be loaded.

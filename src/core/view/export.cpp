@@ -1,6 +1,12 @@
 #include "view/export.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "common/atomic_file.h"
+#include "common/format.h"
+#include "common/path_text.h"
+#include "common/same_file.h"
 #include "view/export_lines.h"
 
 namespace {
@@ -49,13 +55,24 @@ bool WriteExport(EExportFormat format, const CExportView& view, const CByteSink&
     return sink(chunk);
 }
 
+CStatus CheckExportTarget(const std::string& targetPath, const std::string& eventFilePath) {
+    // Only a file can be overwritten: an event file read from a pipe is not at risk.
+    std::error_code error;
+    if (!eventFilePath.empty() && std::filesystem::is_regular_file(eventFilePath, error) &&
+        IsSameFile(targetPath, eventFilePath)) {
+        return CStatus::Fail(StrFormat("The output would overwrite the event file:\n%s",
+                                       PathToText(targetPath).c_str()));
+    }
+    return CheckWriteTarget(targetPath);
+}
+
 CStatus ExportToFile(EExportFormat format, const CExportView& view, const std::string& path) {
     CAtomicFileWriter writer(path);
     if (!writer.Open()) {
         return WriteFileError(path);
     }
-    const bool written =
-        WriteExport(format, view, [&writer](std::string_view bytes) { return writer.Write(bytes); });
+    const bool written = WriteExport(
+        format, view, [&writer](std::string_view bytes) { return writer.Write(bytes); });
     if (!written || !writer.Commit()) {
         return WriteFileError(path);
     }

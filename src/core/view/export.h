@@ -37,6 +37,12 @@ struct CExportView {
 
 // Streams the export; false when the sink refused bytes.
 bool WriteExport(EExportFormat format, const CExportView& view, const CByteSink& sink);
+// Before an export is made: refuses a target that can never be written
+// (CheckWriteTarget) and one that is the event file itself (also through a
+// link or a hard link), which the export would destroy: "The output would
+// overwrite the event file:\n<path>". An empty event file path checks the
+// target alone.
+CStatus CheckExportTarget(const std::string& targetPath, const std::string& eventFilePath);
 // Writes the export to the file through a temporary file beside it; the
 // failure carries "Error writing file:\n<path>".
 CStatus ExportToFile(EExportFormat format, const CExportView& view, const std::string& path);

@@ -159,6 +159,36 @@ TEST_F(Settings, FailedSaveIsReported) {
     EXPECT_FALSE(SaveSettings(file, Load()));
 }
 
+// The file receives the password's stored form: whoever could read it before
+// must not read it afterwards.
+TEST_F(Settings, ASettingsFileOthersCouldReadIsMadeItsOwnersOnly) {
+    WriteBytes(Path(), "[Setting]\r\nLastIp=10.0.0.1\r\n");
+    fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+    CSettings settings = Load();
+    settings.diag.SetPassword("station-pw");
+    ASSERT_TRUE(Save(settings));
+    EXPECT_EQ(fs::status(Path()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Load().diag.GetPassword(), "station-pw");
+}
+
+// A settings file kept elsewhere behind a link goes on working: the file is
+// written, the link stays.
+TEST_F(Settings, ASettingsFileBehindALinkStaysALink) {
+    fs::create_directory(m_dir.File("shared"));
+    const std::string real = m_dir.File("shared/quellon-settings.ini");
+    WriteBytes(real, "[Setting]\r\nLastIp=10.0.0.1\r\n");
+    fs::create_symlink("shared/quellon-settings.ini", Path());
+    CSettings settings = Load();
+    EXPECT_EQ(settings.lastIp, "10.0.0.1");
+    settings.lastIp = "10.0.0.2";
+    ASSERT_TRUE(Save(settings));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Path())));
+    EXPECT_NE(ReadBytes(real).find("LastIp=10.0.0.2\r\n"), std::string::npos);
+    EXPECT_EQ(Load().lastIp, "10.0.0.2");
+}
+
 TEST(CheckBoxFlag, OnlyOneIsTicked) {
     EXPECT_EQ(CheckBoxFlag(1), 1);
     for (int flag : {0, 2, -1, 3}) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ TEST_P(FetchFailures, ReportsTheFailureAndKeepsNothingOfIt) {
     const CFailureCase& c = GetParam();
     Serve("E:\\Event.bin", StationBytes(40000, 1));
     Serve("E:\\CpuEventRam_cr.bin", StationBytes(40000, 2));
+    Serve("A:\\CpuEventFlash_cf.bin", "");
     WriteBytes(DiagTmp(), "an earlier station's file");
     CFtpTestServer server(m_station.Str(), c.switches);
 
@@ -61,6 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         CFailureCase{"NeverAnswers", {"never-answer"}, 0x11, kLoginFailed},
         CFailureCase{"GreetingTrickles", {"trickle-greeting"}, 0x11, kLoginFailed},
         CFailureCase{"RetrRefused", {"refuse-retr"}, 0x11, kNoDataCr},
+        CFailureCase{"PortRefused", {"refuse-port"}, 0x11, kNoDataCr},
+        CFailureCase{"EmptyFile",
+                     {},
+                     0x21,
+                     "No data transfered from \ncpu : 127.0.0.1\nfile:\nA:\\CpuEventFlash_cf.bin"},
         CFailureCase{"DataConnectionNeverComes", {"no-data-connection"}, 0x11, kNoDataCr},
         CFailureCase{"DroppedMidTransfer", {"drop-mid-transfer"}, 0x11, kFailedCr},
         CFailureCase{"StalledMidTransfer", {"stall-mid-transfer"}, 0x11, kFailedCr},
@@ -124,9 +131,68 @@ TEST_F(FetchRefusals, AFileOverTheSizeLimitIsStopped) {
 
     const CFetchResult result = FetchEventFile(request, m_progress);
 
-    EXPECT_EQ(result.status.Message().text, kFailedCr);
+    // The same message as for a file of that size on disk.
+    EXPECT_EQ(result.status.Message().text, "Event file too large:\nE:\\CpuEventRam_cr.bin");
     EXPECT_TRUE(ProgramFiles().empty());
     EXPECT_EQ(server.Commands().back(), "QUIT");
+}
+
+TEST_F(FetchRefusals, AReportedSizeOverTheLimitIsRefusedBeforeTheDownload) {
+    Serve("E:\\Event.bin", StationBytes(100000, 6));
+    CFtpTestServer server(m_station.Str());
+    CFetchRequest request = Request(server.Port(), 0x10);
+    request.maxBytes = 60000;
+
+    const CFetchResult result = FetchEventFile(request, m_progress);
+
+    EXPECT_EQ(result.status.Message().text, "Event file too large:\nE:\\Event.bin");
+    for (const std::string& command : server.Commands()) {
+        EXPECT_NE(command.rfind("RETR", 0), 0u) << command;
+    }
+    EXPECT_EQ(server.Commands().back(), "QUIT");
+    EXPECT_TRUE(ProgramFiles().empty());
+}
+
+// The message stays the system's "No data transfered"; the refused command
+// and the station's reply (printable characters only) tell why.
+TEST_F(FetchRefusals, ARefusedCommandIsKeptWithTheStationsReply) {
+    Serve("E:\\CpuEventRam_cr.bin", StationBytes(1000, 3));
+    const struct {
+        std::vector<std::string> switches;
+        std::string command;  // its beginning
+        std::string reply;
+    } cases[] = {
+        {{"refuse-port"}, "PORT 127,0,0,1,", "502 Active mode is disabled.?]0;station?"},
+        {{"refuse-retr"}, "RETR E:\\CpuEventRam_cr.bin", "550 Permission denied."},
+        {{"no-data-connection"}, "", ""},  // not refused: nothing to add
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switches[0]);
+        CFtpTestServer server(m_station.Str(), c.switches);
+        const CFetchResult result = FetchEventFile(Request(server.Port(), 0x11), m_progress);
+        EXPECT_EQ(result.status.Message().text, kNoDataCr);
+        EXPECT_EQ(result.refusedCommand.substr(0, c.command.size()), c.command);
+        EXPECT_EQ(result.refusedCommand.empty(), c.command.empty());
+        EXPECT_EQ(result.stationReply, c.reply);
+        EXPECT_EQ(server.Commands().back(), "QUIT");
+    }
+}
+
+TEST_F(FetchRefusals, ADirectoryInPlaceOfTheTargetIsRefusedBeforeConnecting) {
+    Serve("E:\\CpuEventRam_cr.bin", StationBytes(1000, 4));
+    std::filesystem::create_directory(m_program.File("folder"));
+    WriteBytes(m_program.File("folder/keep"), "kept");
+    CFtpTestServer server(m_station.Str());
+    CFetchRequest request = Request(server.Port(), 0x11);
+    request.targetPath = m_program.File("folder");
+
+    const CFetchResult result = FetchEventFile(request, m_progress);
+
+    EXPECT_EQ(result.status.Message().text,
+              "Cannot write temporary file:\n" + m_program.File("folder"));
+    EXPECT_EQ(server.ConnectionCount(), 0);
+    EXPECT_EQ(ProgramFiles(), std::vector<std::string>{"folder"});
+    EXPECT_EQ(ReadBytes(m_program.File("folder/keep")), "kept");
 }
 
 TEST_F(FetchRefusals, AProgramDirectoryThatCannotBeWrittenIsReported) {

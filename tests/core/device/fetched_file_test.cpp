@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "odd_files.h"
 #include "temp_dir.h"
 
 namespace {
@@ -44,17 +45,61 @@ TEST(FetchedFile, CommitReplacesDiagTmpWhole) {
 
 TEST(FetchedFile, ACommitThatCannotRenameReportsDiagTmpAndRemovesTheCopy) {
     CTempDir dir;
-    // A directory in the way of "diag.tmp".
-    std::filesystem::create_directory(dir.File("diag.tmp"));
-    WriteBytes(dir.File("diag.tmp/keep"), "");
     CFetchedFile file;
     ASSERT_TRUE(file.Create(dir.Str()));
+    // A directory in the way of "diag.tmp" once the copy is made (a directory
+    // there beforehand refuses the copy at once).
+    std::filesystem::create_directory(dir.File("diag.tmp"));
+    WriteBytes(dir.File("diag.tmp/keep"), "");
 
     const CStatus status = file.Commit();
 
     EXPECT_EQ(status.Message(), (CMessage{"Cannot write temporary file:\n" + dir.File("diag.tmp"),
                                           "7316 - RZ5 Ethernet CPU - Error"}));
     EXPECT_EQ(FileCount(dir), 1u);
+}
+
+TEST(FetchedFile, AFailedCommitNamesTheTargetInTheSystemsCodePage) {
+    CTempDir dir;
+    const std::string directory = dir.File(
+        "\xC3\x9C"
+        "bertragung");  // "Übertragung" in UTF-8
+    std::filesystem::create_directory(directory);
+    CFetchedFile file;
+    ASSERT_TRUE(file.Create(directory));
+    std::filesystem::create_directory(directory + "/diag.tmp");
+
+    EXPECT_EQ(file.Commit().Message().text, "Cannot write temporary file:\n" + dir.Str() +
+                                                "/\xDC"
+                                                "bertragung/diag.tmp");
+}
+
+// A reader at the end of a pipe gets the whole file at once, or nothing
+// after a failed fetch; the copy never lies beside the pipe.
+TEST(FetchedFile, ACopyForAStreamWaitsElsewhereAndGoesWholeAtCommit) {
+    CTempDir dir;
+    const std::string pipe = dir.File("pipe");
+    MakeFifo(pipe);
+    const std::string bytes(3 << 20, '\x5A');
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "discarded");
+        CFifoReader reader(pipe);
+        CFetchedFile file;
+        ASSERT_TRUE(file.CreateFor(pipe));
+        const std::string copy = file.Path();
+        EXPECT_NE(std::filesystem::path(copy).parent_path(), dir.Path());
+        EXPECT_TRUE(file.Write(bytes.substr(0, 1000)) && file.Write(bytes.substr(1000)));
+        EXPECT_TRUE(file.Close());
+        EXPECT_EQ(ReadBytes(copy).size(), bytes.size());
+        if (commit) {
+            EXPECT_TRUE(file.Commit().IsOk());
+        } else {
+            file.Discard();
+        }
+        EXPECT_TRUE(reader.Bytes() == (commit ? bytes : std::string()));
+        EXPECT_FALSE(std::filesystem::exists(copy));
+        EXPECT_EQ(FileCount(dir), 1u);
+    }
 }
 
 TEST(FetchedFile, AMovedCopyIsRemovedOnceByItsLastOwner) {

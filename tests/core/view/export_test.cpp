@@ -1,17 +1,17 @@
 // The export lines and files, and Save As.
+#include "view/export.h"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include "event_file_builder.h"
 #include "history_fixture.h"
-#include "view/export.h"
 #include "view/export_lines.h"
 #include "view/save_event_file.h"
 
@@ -75,7 +75,7 @@ TEST(ExportLines, AsciiPaddingAndRuler) {
 }
 
 class ExportFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         CEventFileBuilder file(2, 0, {192, 168, 1, 10}, 0x10);
         CRecordSpec first;
@@ -165,6 +165,37 @@ TEST_F(ExportFile, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {
     for (const auto& entry : std::filesystem::directory_iterator(fixture.dir.Path())) {
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
     }
+}
+
+// An export over the event file it is made from would destroy the station's
+// history, whatever name leads there; Save As onto it writes the same bytes.
+TEST_F(ExportFile, AnExportOntoTheEventFileIsRefused) {
+    const std::string& events = fixture.path;
+    std::filesystem::create_symlink(events, fixture.dir.File("link.bin"));
+    std::filesystem::create_hard_link(events, fixture.dir.File("hard.bin"));
+    std::filesystem::create_directory(fixture.dir.File("folder"));
+    const struct {
+        std::string target;
+        std::string message;  // empty: the export may go there
+    } cases[] = {
+        {events, "The output would overwrite the event file:\n" + events},
+        {fixture.dir.File("link.bin"),
+         "The output would overwrite the event file:\n" + fixture.dir.File("link.bin")},
+        {fixture.dir.File("hard.bin"),
+         "The output would overwrite the event file:\n" + fixture.dir.File("hard.bin")},
+        {fixture.dir.File("folder"), "Error writing file:\n" + fixture.dir.File("folder")},
+        {fixture.dir.File("events.csv"), ""},
+    };
+    for (const auto& c : cases) {
+        const CStatus status = CheckExportTarget(c.target, events);
+        EXPECT_EQ(status.IsOk(), c.message.empty()) << c.target;
+        EXPECT_EQ(status.Message().text, c.message);
+    }
+    EXPECT_TRUE(CheckExportTarget(events, "").IsOk());
+    EXPECT_EQ(ReadBytes(events), bytes);
+
+    ASSERT_TRUE(SaveEventFile(fixture.history, events).IsOk());
+    EXPECT_EQ(ReadBytes(events), bytes);
 }
 
 TEST_F(ExportFile, SaveAsCopiesTheBufferByteForByte) {

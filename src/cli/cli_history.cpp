@@ -1,0 +1,203 @@
+#include "cli_history.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "cli_report.h"
+#include "common/atomic_file.h"
+#include "common/same_file.h"
+#include "config/catalog_files.h"
+#include "config/cp1252.h"
+#include "config/event_text_catalog.h"
+#include "config/ini_file.h"
+#include "config/path.h"
+#include "config/settings.h"
+#include "events/event_history.h"
+#include "events/refresh.h"
+#include "view/export.h"
+
+namespace {
+
+// The settings file of the desktop program beside this one; only read.
+constexpr const char* kSettingsFileName = "quellon.ini";
+
+int Usage(const std::string& error, const std::string& usage) {
+    std::cerr << kProgramName << ": " << error << '\n' << usage;
+    return kExitUsage;
+}
+
+bool WriteToStdout(std::string_view bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+}
+
+int StdoutWriteFailed(const CCliFile& input) {
+    return ReportFailure(WriteFileError(kStandardOutputName).Message(), input,
+                         {kStandardOutputName});
+}
+
+// Everything the desktop program would show right after Open File.
+struct CShownHistory {
+    CSettings settings;
+    CEventTextCatalog catalog{CPath::GetModuleDirectory()};
+    CEventHistory history;
+    CFilterState filter;
+    CAddressSelection address;
+    CRefreshResult result;
+    CColumnFlags columns{};
+};
+
+// Said once per run: without the catalogue every event reads "msg not
+// defined", which looks like a station's fault, not a missing file.
+void WarnOfMissingCatalog(const std::string& directory) {
+    const std::vector<std::string> missing = MissingCatalogFiles(directory);
+    if (missing.empty()) {
+        return;
+    }
+    std::string names;
+    for (const std::string& name : missing) {
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    ReportWarning("event text catalogue not found in " + directory + " (" + names +
+                  "); event texts and task names are missing");
+}
+
+// The settings, the catalogue, the columns and the filter; false and the
+// usage error when an option is wrong.
+bool PrepareView(const CHistoryOptions& options, CShownHistory& shown, std::string& usageError) {
+    const std::string directory = CPath::GetModuleDirectory();
+    const CIniFile settingsFile(directory, kSettingsFileName);
+    shown.settings = LoadSettings(settingsFile, ReadDeploymentDefaultPassword(directory));
+    shown.catalog.LoadTaskList();
+
+    // The flags as the check boxes would show them.
+    for (size_t i = 0; i < kColumnCount; ++i) {
+        shown.columns[i] = CheckBoxFlag(shown.settings.columnFlags[i]);
+    }
+    for (size_t i = 0; i < kPriorityLevelCount; ++i) {
+        shown.filter.priorityFlags[i] = CheckBoxFlag(shown.settings.priorityFlags[i]);
+    }
+    if (!options.columns.empty()) {
+        const std::optional<CColumnFlags> columns = ParseColumns(options.columns, usageError);
+        if (!columns) {
+            return false;
+        }
+        shown.columns = *columns;
+    }
+    if (!ApplyCliFilter(options.filter, shown.catalog.GetTaskList(), shown.filter, shown.address,
+                        usageError)) {
+        return false;
+    }
+    WarnOfMissingCatalog(directory);
+    return true;
+}
+
+// Loads and refreshes the file; the message on failure.
+std::optional<CMessage> LoadAndRefresh(const CCliFile& input, CShownHistory& shown) {
+    ChooseLocalFile(shown.history, input.path);
+    CNoProgress progress;
+    CStatus loaded = LoadEventFile(shown.history, progress);
+    if (!loaded) {
+        return loaded.Message();
+    }
+    shown.result =
+        RefreshEventList(shown.history, shown.filter, shown.address, shown.catalog, progress);
+    return shown.result.message;
+}
+
+// Standard output leads to the event file (">> events.bin"): what the
+// program prints would end up in the station's history.
+bool StdoutIsTheInput(const CCliFile& input) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(input.path, error) &&
+           IsSameFile(input.path, kStandardOutputPath);
+}
+
+CStatus StdoutOverwritesInput() {
+    return CStatus::Fail(std::string("The output would overwrite the event file:\n") +
+                         kStandardOutputName);
+}
+
+// The files a message of show or export may name at its end.
+std::vector<std::string> NamedFiles(const CCliFile& input, const std::string& out = {}) {
+    std::vector<std::string> names = {input.path, kStandardOutputName};
+    if (!out.empty()) {
+        names.push_back(out);
+    }
+    return names;
+}
+
+}  // namespace
+
+int RunShow(const CHistoryOptions& options, const std::string& usage) {
+    CShownHistory shown;
+    std::string usageError;
+    if (!PrepareView(options, shown, usageError)) {
+        return Usage(usageError, usage);
+    }
+    const CCliFile input = InputFileOf(options.eventFile);
+    if (StdoutIsTheInput(input)) {
+        return ReportFailure(StdoutOverwritesInput().Message(), input, NamedFiles(input));
+    }
+    if (const std::optional<CMessage> failure = LoadAndRefresh(input, shown)) {
+        return ReportFailure(*failure, input, NamedFiles(input));
+    }
+    const std::string separator =
+        options.separator ? Utf8ToCp1252(*options.separator) : shown.settings.diag.GetSepAscii();
+    const CExportView view{shown.result.infoLines, shown.result.rows, shown.result.widths,
+                           shown.columns, separator};
+    // The terminal reads UTF-8 lines.
+    const bool written = WriteExport(EExportFormat::kAscii, view, [](std::string_view bytes) {
+        std::string text = Cp1252ToUtf8(bytes);
+        std::string lines;
+        lines.reserve(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+                lines.push_back(text[i]);
+            }
+        }
+        return WriteToStdout(lines);
+    });
+    return written && std::fflush(stdout) == 0 ? 0 : StdoutWriteFailed(input);
+}
+
+int RunExport(const CHistoryOptions& options, const std::string& usage) {
+    if (options.csvOut.empty() == options.asciiOut.empty()) {
+        return Usage("export needs exactly one of --csv OUT and --ascii OUT", usage);
+    }
+    CShownHistory shown;
+    std::string usageError;
+    if (!PrepareView(options, shown, usageError)) {
+        return Usage(usageError, usage);
+    }
+    const CCliFile input = InputFileOf(options.eventFile);
+    const EExportFormat format =
+        options.csvOut.empty() ? EExportFormat::kAscii : EExportFormat::kCsv;
+    const std::string& out = options.csvOut.empty() ? options.asciiOut : options.csvOut;
+    const bool toStdout = out == kStandardStreamArgument;
+    const std::vector<std::string> named = NamedFiles(input, toStdout ? "" : out);
+
+    // Nothing is loaded for an output that could never take the export.
+    const CStatus target = toStdout
+                               ? (StdoutIsTheInput(input) ? StdoutOverwritesInput() : CStatus::Ok())
+                               : CheckExportTarget(out, input.path);
+    if (!target) {
+        return ReportFailure(target.Message(), input, named);
+    }
+    if (const std::optional<CMessage> failure = LoadAndRefresh(input, shown)) {
+        return ReportFailure(*failure, input, named);
+    }
+    const std::string separator = options.separator ? Utf8ToCp1252(*options.separator)
+                                  : format == EExportFormat::kCsv
+                                      ? shown.settings.diag.GetSepCsv()
+                                      : shown.settings.diag.GetSepAscii();
+    const CExportView view{shown.result.infoLines, shown.result.rows, shown.result.widths,
+                           shown.columns, separator};
+    if (toStdout) {
+        const bool written = WriteExport(format, view, WriteToStdout);
+        return written && std::fflush(stdout) == 0 ? 0 : StdoutWriteFailed(input);
+    }
+    const CStatus status = ExportToFile(format, view, out);
+    return status ? 0 : ReportFailure(status.Message(), input, named);
+}

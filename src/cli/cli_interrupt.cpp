@@ -1,0 +1,41 @@
+#include "cli_interrupt.h"
+
+#include "common/temporary_files.h"
+
+#if !defined(_WIN32)
+#include <signal.h>
+#endif
+
+namespace {
+
+#if !defined(_WIN32)
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+extern "C" void OnEndingSignal(int signal) {
+    RemoveRegisteredTemporaryFiles();
+    // SA_RESETHAND has given the signal its default action back; blocked
+    // while this handler runs, the signal raised here ends the process as
+    // soon as the handler returns.
+    ::raise(signal);
+}
+#endif
+
+}  // namespace
+
+void RemoveTemporaryFilesWhenInterrupted() {
+#if !defined(_WIN32)
+    struct sigaction action {};
+    action.sa_handler = OnEndingSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : kEndingSignals) {
+        sigaddset(&action.sa_mask, signal);
+    }
+    for (const int signal : kEndingSignals) {
+        struct sigaction previous {};
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
+            ::sigaction(signal, &action, nullptr);
+        }
+    }
+#endif
+}

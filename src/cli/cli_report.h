@@ -1,0 +1,49 @@
+#pragma once
+// How quellon-cli tells its user what went wrong: the system's message on
+// standard error in UTF-8, named after the file it concerns, and the exit
+// status a script tests.
+#include <string>
+#include <vector>
+
+#include "common/message.h"
+
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr const char* kProgramName = "quellon-cli";
+
+// "-" for a file on the command line: standard input for the event file of
+// show and export, standard output for an output file.
+inline constexpr const char* kStandardStreamArgument = "-";
+inline constexpr const char* kStandardInputName = "<standard input>";
+inline constexpr const char* kStandardOutputName = "<standard output>";
+
+// The names under which the system opens this process's standard input and
+// output. On Linux the kernel's own names of the descriptors, where nothing
+// can ever be created or renamed.
+#if defined(__linux__)
+inline constexpr const char* kStandardInputPath = "/proc/self/fd/0";
+inline constexpr const char* kStandardOutputPath = "/proc/self/fd/1";
+#else
+inline constexpr const char* kStandardInputPath = "/dev/stdin";
+inline constexpr const char* kStandardOutputPath = "/dev/stdout";
+#endif
+
+// A file as the command line gives it: the path the program opens and the
+// name the user is told.
+struct CCliFile {
+    std::string path;
+    std::string shown;
+};
+CCliFile InputFileOf(const std::string& argument);
+CCliFile OutputFileOf(const std::string& argument);
+
+// Prints the message and returns kExitFailure. The system's texts that name a
+// file name it at their end; a text that names none of namedFiles there gets
+// "quellon-cli: <concerned.shown>: " before it, so that a script running the
+// tool over many files can tell which one failed. A standard stream is named
+// as such, not by the path it was opened under.
+int ReportFailure(const CMessage& message, const CCliFile& concerned,
+                  const std::vector<std::string>& namedFiles);
+
+// "quellon-cli: warning: <text>" on standard error.
+void ReportWarning(const std::string& text);

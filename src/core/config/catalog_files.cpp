@@ -1,0 +1,35 @@
+#include "config/catalog_files.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "config/event_text_catalog.h"
+#include "config/path.h"
+
+namespace {
+
+// The task file CEventTextCatalog::LoadTaskList reads.
+constexpr const char* kTaskFileName = "ClassId.ini";
+constexpr unsigned kEventClassCount = 4;
+constexpr unsigned kEventClassShift = 10;  // bits 11 and 10 of the code choose the class
+
+}  // namespace
+
+std::vector<std::string> CatalogFileNames() {
+    std::vector<std::string> names = {kTaskFileName};
+    for (unsigned eventClass = 0; eventClass < kEventClassCount; ++eventClass) {
+        names.push_back(EventTextKeyOf(eventClass << kEventClassShift).fileName);
+    }
+    return names;
+}
+
+std::vector<std::string> MissingCatalogFiles(const std::string& directory) {
+    std::vector<std::string> missing;
+    for (const std::string& name : CatalogFileNames()) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(CPath::Append(directory, name), error)) {
+            missing.push_back(name);
+        }
+    }
+    return missing;
+}

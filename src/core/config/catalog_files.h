@@ -1,0 +1,13 @@
+#pragma once
+// The files of the event text catalogue as they lie in the program
+// directory, for a front end that tells its user when they are missing: the
+// texts fall back to "msg not defined" and the task list to its last entry
+// without a word otherwise.
+#include <string>
+#include <vector>
+
+// "ClassId.ini", then "Class0.ini" to "Class3.ini".
+std::vector<std::string> CatalogFileNames();
+
+// The names of CatalogFileNames that are not files in the directory.
+std::vector<std::string> MissingCatalogFiles(const std::string& directory);
