@@ -1,12 +1,34 @@
 #include "app/ui_seams.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QStringList>
+#include <algorithm>
 
 #include "app/qt_text.h"
 
 namespace {
+
+// Title bars set their caption larger and bolder than the dialogs' text.
+constexpr qreal kTitleFontPoints = 11;
+// The window icon, up to four buttons and the margins beside them.
+constexpr int kTitleBarRoom = 200;
+// A file dialog's width in characters of the dialog font (the places beside
+// the list, then name, size, type and date), and its height in lines.
+constexpr int kFileDialogColumns = 130;
+constexpr int kFileDialogLines = 34;
+// Share of the screen a file dialog may take at most.
+constexpr double kMaxScreenShare = 0.9;
+
+QRect AvailableScreenArea(const QWidget* near) {
+    const QScreen* screen = near != nullptr ? near->screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
 
 std::optional<std::string> RunFileDialog(QWidget* parent, const CFileDialogRequest& request,
                                          QFileDialog::AcceptMode mode) {
@@ -23,6 +45,9 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const CFileDialogReque
     if (!request.proposedName.empty()) {
         dialog.selectFile(PathToQString(request.proposedName));
     }
+    // The dates tell one station's saved histories apart.
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(FileDialogSize(parent));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
@@ -63,8 +88,34 @@ std::optional<std::string> CQtFileChooser::ChooseSaveFile(QWidget* parent,
     return RunFileDialog(parent, request, QFileDialog::AcceptSave);
 }
 
+int CaptionWidth(const QString& caption) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSizeF(std::max(font.pointSizeF(), kTitleFontPoints));
+    return QFontMetrics(font).horizontalAdvance(caption) + kTitleBarRoom;
+}
+
+QSize FileDialogSize(const QWidget* parent) {
+    const QFontMetrics metrics(parent != nullptr ? parent->font() : QApplication::font());
+    QSize size(metrics.averageCharWidth() * kFileDialogColumns,
+               metrics.lineSpacing() * kFileDialogLines);
+    if (const QRect screen = AvailableScreenArea(parent); !screen.isEmpty()) {
+        size = size.boundedTo(QSize(static_cast<int>(screen.width() * kMaxScreenShare),
+                                    static_cast<int>(screen.height() * kMaxScreenShare)));
+    }
+    return size;
+}
+
 void CQtMessageSink::ShowMessage(QWidget* parent, const CMessage& message) {
-    QMessageBox box(QMessageBox::Critical, ToQString(message.caption), ToQString(message.text),
-                    QMessageBox::Ok, parent);
+    const QString caption = ToQString(message.caption);
+    QMessageBox box(QMessageBox::Critical, caption, ToQString(message.text), QMessageBox::Ok,
+                    parent);
+    // The box measures its text and buttons only; a spacer across its layout
+    // makes room for the caption (the box itself keeps within the screen).
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()); grid != nullptr) {
+        grid->addItem(
+            new QSpacerItem(CaptionWidth(caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
 }
