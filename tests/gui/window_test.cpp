@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -22,8 +23,12 @@ class WindowTest : public CGuiTest {};
 
 TEST_F(WindowTest, TheMainWindowIsAWindowOfItsOwnWithTheProgramIcon) {
     const auto window = Start();
+    const QPoint unplaced = window->pos();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The window manager places it, as any window of its own (a dialog would
+    // centre itself on a guess of its frame).
+    EXPECT_EQ(window->pos(), unplaced);
     // A normal window: no dialog tied to another window, not modal, so the
     // window manager gives it a taskbar entry.
     EXPECT_EQ(window->windowType(), Qt::Window);
@@ -138,6 +143,27 @@ TEST_F(WindowTest, FileDialogsOpenWideEnoughForTheDateColumn) {
                           files->viewport()->width())
                     << section;
             }
+            // And the file's name and date whole in their columns.
+            const QAbstractItemModel* model = files->model();
+            QModelIndex name;
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                for (int row = 0; row < model->rowCount(files->rootIndex()); ++row) {
+                    const QModelIndex index = model->index(row, 0, files->rootIndex());
+                    if (index.data().toString() == QStringLiteral("history.bin")) {
+                        name = index;
+                    }
+                }
+                return name.isValid();
+            }));
+            const QString date = name.siblingAtColumn(3).data().toString();
+            ASSERT_FALSE(date.isEmpty());
+            const int margins =
+                2 * (files->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, files) + 1);
+            EXPECT_LE(files->fontMetrics().horizontalAdvance(date) + margins,
+                      header->sectionSize(3))
+                << date.toStdString();
+            EXPECT_LE(files->fontMetrics().horizontalAdvance(name.data().toString()) + margins,
+                      header->sectionSize(0));
         });
         EXPECT_TRUE(shown);
     }

@@ -233,6 +233,13 @@ void CQuellonDlg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void CQuellonDlg::showEvent(QShowEvent* event) {
+    // Placed by the window manager, as any window of its own. A dialog
+    // centres itself on a guess of the frame it will get, which can put the
+    // title bar above the screen's top edge.
+    QWidget::showEvent(event);
+}
+
 void CQuellonDlg::done(int result) {
     m_closing = true;
     DestroyWindow();

@@ -87,6 +87,7 @@ class CQuellonDlg final : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     // Lifecycle.

@@ -1,13 +1,20 @@
 #include "app/ui_seams.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QStringList>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeView>
 #include <algorithm>
 
 #include "app/qt_text.h"
@@ -25,9 +32,54 @@ constexpr int kFileDialogLines = 34;
 // Share of the screen a file dialog may take at most.
 constexpr double kMaxScreenShare = 0.9;
 
+// Qt's file dialog: its list of details, and there the date column.
+constexpr const char* kFileDetailsView = "treeView";
+constexpr int kDateColumn = 3;
+
 QRect AvailableScreenArea(const QWidget* near) {
     const QScreen* screen = near != nullptr ? near->screen() : QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+// The widest date the list may show, in the form it shows dates in.
+int WidestDateText(const QFontMetrics& metrics) {
+    const QLocale locale = QLocale::system();
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month) {
+        const QDateTime date(QDate(2028, month, 28), QTime(23, 58, 58));
+        widest = std::max(widest,
+                          metrics.horizontalAdvance(locale.toString(date, QLocale::ShortFormat)));
+    }
+    return widest;
+}
+
+// The list's columns fit its dates, and the names take the room left. Its
+// own widths show half a date in a list wider than all its columns.
+void FitFileColumns(QFileDialog& dialog) {
+    auto* files = dialog.findChild<QTreeView*>(QString::fromLatin1(kFileDetailsView));
+    if (files == nullptr || files->header()->count() <= kDateColumn) {
+        return;
+    }
+    QHeaderView* header = files->header();
+    // As the view's delegate frames a cell's text, with a little to spare.
+    const int cellMargins =
+        2 * (files->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, files) + 1);
+    const int date = WidestDateText(files->fontMetrics()) + cellMargins +
+                     files->fontMetrics().averageCharWidth();
+    header->resizeSection(kDateColumn, std::max(header->sectionSize(kDateColumn), date));
+    int others = 0;
+    for (int section = 1; section < header->count(); ++section) {
+        others += header->isSectionHidden(section) ? 0 : header->sectionSize(section);
+    }
+    // A list that needs a scroll bar later (more files) keeps every column in view.
+    const int laterBar = files->verticalScrollBar()->isVisible()
+                             ? 0
+                             : files->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                           files->verticalScrollBar());
+    const int names = files->viewport()->width() - laterBar - others;
+    if (names > header->sectionSize(0)) {
+        header->resizeSection(0, names);
+    }
 }
 
 std::optional<std::string> RunFileDialog(QWidget* parent, const CFileDialogRequest& request,
@@ -48,6 +100,8 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const CFileDialogReque
     // The dates tell one station's saved histories apart.
     dialog.setViewMode(QFileDialog::Detail);
     dialog.resize(FileDialogSize(parent));
+    // Once it is shown and laid out.
+    QTimer::singleShot(0, &dialog, [&dialog] { FitFileColumns(dialog); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
