@@ -161,7 +161,7 @@ const std::vector<CTaggedRecord> kTaggedRecords = {
     {8, 0x1201, 0x5004, 2},  // module 3 with sub-signal bits, Info
 };
 
-CRecordSpec TaggedRecordSpec(const CTaggedRecord& record) {
+CRecordSpec TaggedRecordFields(const CTaggedRecord& record) {
     CRecordSpec fields;
     fields.second = record.tag;
     fields.taskId = record.taskId;
@@ -175,7 +175,7 @@ std::string TaggedEventFile(uint8_t fileCode, const std::vector<CTaggedRecord>& 
     CEventFileBuilder builder(2, 0, {192, 168, 0, 10}, fileCode);
     for (const std::vector<CTaggedRecord>* records : {&kTaggedRecords, &arrived}) {
         for (const CTaggedRecord& record : *records) {
-            builder.Record(TaggedRecordSpec(record));
+            builder.Record(TaggedRecordFields(record));
         }
     }
     builder.Empty(2);

@@ -111,7 +111,7 @@ struct CTaggedRecord {
     uint8_t taskId;
 };
 extern const std::vector<CTaggedRecord> kTaggedRecords;
-CRecordSpec TaggedRecordSpec(const CTaggedRecord& record);
+CRecordSpec TaggedRecordFields(const CTaggedRecord& record);
 // The tagged records, then those that arrived later, then two empty slots:
 // the bytes of the earlier records stay the same, as on the station.
 std::string TaggedEventFile(uint8_t fileCode = 0x10,

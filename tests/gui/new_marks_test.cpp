@@ -125,9 +125,11 @@ TEST_F(NewMarksTest, EventsThatOverwroteTheOldestAreMarkedWhateverTheCount) {
     // The ring wrapped: events 9 and 10 took slots 1 and 2, the slots of
     // events 3 and 4 were cleared, events 5 to 8 stay where they were.
     CEventFileBuilder wrapped(2, 1);
-    wrapped.Record(TaggedRecordSpec(kArrived[0])).Record(TaggedRecordSpec(kArrived[1])).Empty(2);
+    wrapped.Record(TaggedRecordFields(kArrived[0]))
+        .Record(TaggedRecordFields(kArrived[1]))
+        .Empty(2);
     for (size_t index = 4; index < kTaggedRecords.size(); ++index) {
-        wrapped.Record(TaggedRecordSpec(kTaggedRecords[index]));
+        wrapped.Record(TaggedRecordFields(kTaggedRecords[index]));
     }
     wrapped.Empty(2);
     WriteBytes(file, wrapped.Bytes());
