@@ -158,19 +158,48 @@ TEST_F(CommandsTest, CtrlCCopiesTheSelectedRowsOfTheShownColumns) {
               QStringLiteral("Cntr\tPrio\tRep\n    7\tInfo\t8\n    5\t0x00\t6\n"));
 }
 
-TEST_F(CommandsTest, ADroppedFileIsOpened) {
-    const std::string other =
-        WriteFile("other.bin", CEventFileBuilder().Record({}).Empty().Bytes());
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other))});
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window.get(), &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window.get(), &drop);
-    EXPECT_EQ(Rows(), 1);
-    EXPECT_EQ(WindowTitle(*window), "7316 - RZ5 Ethernet CPU - Orvanel <local> <File: other.bin>");
-    EXPECT_EQ(InfoLines(*window).back(), "  Events : 1 / new: 1");
+TEST_F(CommandsTest, ADroppedFileIsOpenedOnceTheDropHasEnded) {
+    // The second is a CSV dropped by mistake: its message must not keep the
+    // program that dragged it waiting either.
+    struct CDrop {
+        std::string bytes;
+        const char* name;
+        int rows;
+        const char* lastLine;
+        size_t messages;
+    };
+    const CDrop drops[] = {
+        {CEventFileBuilder().Record({}).Empty().Bytes(), "other.bin", 1, "  Events : 1 / new: 1",
+         0},
+        {"Cntr;Date\n    1;2011/06/30\n", "rows.csv", 0, "  Path : ", 1},
+    };
+    for (const CDrop& dropped : drops) {
+        SCOPED_TRACE(dropped.name);
+        const std::string path = WriteFile(dropped.name, dropped.bytes);
+        const std::string titleBefore = WindowTitle(*window);
+        const int rowsBefore = Rows();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &drop);
+        // The drop is taken and over before anything is loaded or said.
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_EQ(Rows(), rowsBefore);
+        EXPECT_EQ(WindowTitle(*window), titleBefore);
+        EXPECT_TRUE(messages.messages.empty());
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->History().source.localPath == path; }));
+        EXPECT_EQ(Rows(), dropped.rows);
+        EXPECT_EQ(
+            WindowTitle(*window),
+            std::string("7316 - RZ5 Ethernet CPU - Orvanel <local> <File: ") + dropped.name + ">");
+        EXPECT_EQ(InfoLines(*window).back(), dropped.lastLine);
+        EXPECT_EQ(messages.messages.size(), dropped.messages);
+        messages.messages.clear();
+    }
 }
 
 TEST_F(CommandsTest, HelpAndOpenCpu) {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include "gui_test_support.h"
 #include "view/list_cntrl_ext.h"
@@ -137,6 +138,39 @@ TEST_F(FilterPanelTest, EventFilterShowsTheTypedCodeOnceEventIsClickedAgain) {
     EXPECT_EQ(ShownTags(*window), (Tags{5, 4, 3}));
 }
 
+TEST_F(FilterPanelTest, ChoosingEventWithAnEmptyFieldShowsTheCodeItFiltersOn) {
+    auto* code = At<QLineEdit>(1015);
+    ASSERT_TRUE(code->text().isEmpty());
+    Click(At<QRadioButton>(1014));
+    EXPECT_EQ(code->text(), QStringLiteral("0x0000"));
+    EXPECT_EQ(At<QLineEdit>(1021)->text(), QStringLiteral("CPU start-up"));
+    EXPECT_EQ(window->Filter().eventCode, 0);
+    EXPECT_TRUE(ShownTags(*window).empty());
+    // Emptied by the user and chosen again: the same.
+    Click(At<QRadioButton>(1020));
+    TypeAndLeave(code, QString());
+    Click(At<QRadioButton>(1014));
+    EXPECT_EQ(code->text(), QStringLiteral("0x0000"));
+}
+
+TEST_F(FilterPanelTest, ALongEventTextShowsItsBeginning) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    Click(At<QRadioButton>(1014));
+    TypeAndLeave(At<QLineEdit>(1015), QStringLiteral("4"));
+    auto* text = At<QLineEdit>(1021);
+    const QString expected = QStringLiteral("Configuration file not found, defaults used");
+    ASSERT_EQ(text->text(), expected);
+    // Longer than the field, so only a part of it can show: the beginning.
+    ASSERT_GT(text->fontMetrics().horizontalAdvance(expected), text->width());
+    EXPECT_EQ(text->cursorPosition(), 0);
+    EXPECT_LT(text->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), text->width() / 4);
+    // And again for the next code typed.
+    TypeAndLeave(At<QLineEdit>(1015), QStringLiteral("0x8"));
+    EXPECT_EQ(text->text(), QStringLiteral("Watchdog triggered, CPU restart"));
+    EXPECT_EQ(text->cursorPosition(), 0);
+}
+
 TEST_F(FilterPanelTest, PriorityFilterFollowsTheCheckBoxes) {
     Click(At<QRadioButton>(1029));
     EXPECT_EQ(EnabledFilterControls(), (std::vector<int>{1035, 1024, 1025, 1026, 1027, 1030}));
@@ -193,21 +227,8 @@ TEST_F(FilterPanelTest, ClickingTheChosenModeAgainChangesNothingAndDisableRestor
 
 TEST_F(FilterPanelTest, NewEventsOfAReloadAreHighlighted) {
     // Three events more on disk; the reload marks exactly those.
-    CEventFileBuilder builder;
-    for (const CTaggedRecord& record : kTaggedRecords) {
-        CRecordSpec fields;
-        fields.address = record.address;
-        fields.eventWord = record.eventWord;
-        fields.repeat = record.tag;
-        builder.Record(fields);
-    }
-    for (uint8_t tag = 9; tag <= 11; ++tag) {
-        CRecordSpec fields;
-        fields.repeat = tag;
-        builder.Record(fields);
-    }
-    builder.Empty(2);
-    WriteBytes(window->History().source.localPath, builder.Bytes());
+    WriteBytes(window->History().source.localPath,
+               TaggedEventFile(0x10, {{9, 0, 0x5001, 0}, {10, 0, 0x5001, 0}, {11, 0, 0x5001, 0}}));
     Click(At<QAbstractButton>(1012));
     EXPECT_EQ(InfoLines(*window).back(), "  Events : 10 / new: 3");
     const CEventList& rows = window->EventList()->Rows();

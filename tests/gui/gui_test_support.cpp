@@ -161,16 +161,22 @@ const std::vector<CTaggedRecord> kTaggedRecords = {
     {8, 0x1201, 0x5004, 2},  // module 3 with sub-signal bits, Info
 };
 
-std::string TaggedEventFile(uint8_t fileCode) {
+CRecordSpec TaggedRecordFields(const CTaggedRecord& record) {
+    CRecordSpec fields;
+    fields.second = record.tag;
+    fields.taskId = record.taskId;
+    fields.address = record.address;
+    fields.eventWord = record.eventWord;
+    fields.repeat = record.tag;
+    return fields;
+}
+
+std::string TaggedEventFile(uint8_t fileCode, const std::vector<CTaggedRecord>& arrived) {
     CEventFileBuilder builder(2, 0, {192, 168, 0, 10}, fileCode);
-    for (const CTaggedRecord& record : kTaggedRecords) {
-        CRecordSpec fields;
-        fields.second = record.tag;
-        fields.taskId = record.taskId;
-        fields.address = record.address;
-        fields.eventWord = record.eventWord;
-        fields.repeat = record.tag;
-        builder.Record(fields);
+    for (const std::vector<CTaggedRecord>* records : {&kTaggedRecords, &arrived}) {
+        for (const CTaggedRecord& record : *records) {
+            builder.Record(TaggedRecordFields(record));
+        }
     }
     builder.Empty(2);
     return builder.Bytes();

@@ -111,6 +111,10 @@ struct CTaggedRecord {
     uint8_t taskId;
 };
 extern const std::vector<CTaggedRecord> kTaggedRecords;
-std::string TaggedEventFile(uint8_t fileCode = 0x10);
+CRecordSpec TaggedRecordFields(const CTaggedRecord& record);
+// The tagged records, then those that arrived later, then two empty slots:
+// the bytes of the earlier records stay the same, as on the station.
+std::string TaggedEventFile(uint8_t fileCode = 0x10,
+                            const std::vector<CTaggedRecord>& arrived = {});
 // The tags of the rows as the list shows them (newest first).
 std::vector<int> ShownTags(const CQuellonDlg& window);

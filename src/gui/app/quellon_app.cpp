@@ -1,5 +1,9 @@
 #include "app/quellon_app.h"
 
+#include <QDialog>
+#include <QEventLoop>
+
+#include "app/program_icon.h"
 #include "app/qt_text.h"
 #include "app/quellon_dlg.h"
 #include "config/ini_file.h"
@@ -8,10 +12,24 @@
 CQuellonApp::CQuellonApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QString::fromStdString(CPath::GetApplicationName()));
     setApplicationVersion(QStringLiteral("4.0.0.12"));
+    // Every window of the program, and the taskbar's entry for it.
+    setWindowIcon(ProgramIcon());
 }
 
 std::string CQuellonApp::CommandLineText(const QStringList& arguments) {
     return PathFromQString(arguments.mid(1).join(u' '));
+}
+
+void CQuellonApp::RunUntilEnded(QDialog& window) {
+    QEventLoop loop;
+    QObject::connect(&window, &QDialog::finished, &loop, &QEventLoop::quit);
+    window.show();
+    loop.exec();
+    // Should anything else end the loop (the application told to exit), the
+    // window ends as the user would end it, so its settings are saved.
+    if (window.isVisible()) {
+        window.reject();
+    }
 }
 
 bool CQuellonApp::InitInstance() {
@@ -20,6 +38,6 @@ bool CQuellonApp::InitInstance() {
     setup.settingsPath = CIniFile().GetPath();
     setup.commandLine = CommandLineText(arguments());
     CQuellonDlg dialog(std::move(setup));
-    dialog.exec();
+    RunUntilEnded(dialog);
     return false;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The application: runs the main window as a modal dialog; the program ends
-// when the window does.
+// The application: shows the main window and runs until it ends; the program
+// ends with it.
 #include <QApplication>
 #include <QStringList>
 #include <string>
+
+class QDialog;
 
 class CQuellonApp final : public QApplication {
     Q_OBJECT
@@ -12,6 +14,10 @@ class CQuellonApp final : public QApplication {
 
     // Runs the main window; false, since nothing runs after it.
     bool InitInstance();
+
+    // Shows the window as a window of its own (not modal) and returns once it
+    // has ended, by whichever way the user ended it.
+    static void RunUntilEnded(QDialog& window);
 
     // The program's arguments after its name, joined with single blanks: the
     // whole argument text, as one path.

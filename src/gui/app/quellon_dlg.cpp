@@ -15,11 +15,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
 
 #include "app/main_window_template.h"
+#include "app/mnemonic_keys.h"
 #include "app/network_startup.h"
 #include "app/program_icon.h"
 #include "app/qt_text.h"
@@ -38,6 +40,9 @@ CIniFile SettingsFileAt(const std::string& path) {
     ini.SetFile(file.parent_path().string(), file.filename().string());
     return ini;
 }
+
+// How often a file dropped during a load looks whether the load has ended.
+constexpr std::chrono::milliseconds kBusyRetry{50};
 
 template <class T>
 T* Seam(T* given, T* own) {
@@ -65,7 +70,9 @@ CQuellonDlg::~CQuellonDlg() {
 
 void CQuellonDlg::BuildWindow() {
     setObjectName(QStringLiteral("102"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    // A window of its own, not a dialog: window managers give a dialog
+    // without a parent no taskbar entry and tie it to a hidden leader window.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
     setAcceptDrops(true);
@@ -98,6 +105,7 @@ void CQuellonDlg::BuildWindow() {
     m_client->installEventFilter(this);
     m_panel.EventCodeEdit()->installEventFilter(this);
     m_panel.TaskIdEdit()->installEventFilter(this);
+    m_mnemonics = new CMnemonicKeys(this, m_menuBar);
 
     const CDialogTemplate& layoutTemplate = MainWindowTemplate();
     resize(units.X(layoutTemplate.width),
@@ -225,6 +233,13 @@ void CQuellonDlg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void CQuellonDlg::showEvent(QShowEvent* event) {
+    // Placed by the window manager, as any window of its own. A dialog
+    // centres itself on a guess of the frame it will get, which can put the
+    // title bar above the screen's top edge.
+    QWidget::showEvent(event);
+}
+
 void CQuellonDlg::done(int result) {
     m_closing = true;
     DestroyWindow();
@@ -263,6 +278,8 @@ void CQuellonDlg::WriteControls() {
     }
     m_panel.EventCodeEdit()->setText(ToQString(m_eventCodeText));
     m_panel.EventTextEdit()->setText(ToQString(m_eventText));
+    // A text longer than the field shows its beginning, which names the event.
+    m_panel.EventTextEdit()->setCursorPosition(0);
     for (size_t level = 0; level < kPriorityLevelCount; ++level) {
         m_panel.PriorityCheck(level)->setChecked(CheckBoxFlag(m_filter.priorityFlags[level]) == 1);
     }
@@ -306,5 +323,17 @@ void CQuellonDlg::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    OpenLocalFile(PathFromQString(urls.constFirst().toLocalFile()));
+    // The program that dragged the file waits until the drop has ended: the
+    // load, and any message it shows, comes after.
+    const std::string path = PathFromQString(urls.constFirst().toLocalFile());
+    QTimer::singleShot(0, this, [this, path] { OpenDroppedFile(path); });
+}
+
+void CQuellonDlg::OpenDroppedFile(const std::string& path) {
+    if (m_busy) {
+        // Dropped while a load runs: it is opened once that load has ended.
+        QTimer::singleShot(kBusyRetry, this, [this, path] { OpenDroppedFile(path); });
+        return;
+    }
+    OpenLocalFile(path);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The main window: the program's only top-level window, a modal dialog that
-// owns the history, the filter, the settings, the event list and the
-// progress window for its whole life. Its code is split by concern:
-// lifecycle (quellon_dlg.cpp), layout, commands, filter panel, columns.
+// The main window: the program's only top-level window, a dialog that owns
+// the history, the filter, the settings, the event list and the progress
+// window for its whole life. It is a normal window for the window manager
+// (its own taskbar entry and icon); the program runs until it ends. Its code
+// is split by concern: lifecycle (quellon_dlg.cpp), layout, commands, filter
+// panel, columns.
 #include <QDialog>
 #include <array>
 #include <chrono>
@@ -26,6 +28,7 @@
 #include "view/column_measure.h"
 #include "view/export.h"
 #include "view/filter_panel.h"
+#include "view/new_event_marks.h"
 
 class QAction;
 class QCheckBox;
@@ -33,6 +36,7 @@ class QListWidget;
 class QMenuBar;
 class QPushButton;
 class CListCntrlExt;
+class CMnemonicKeys;
 
 // What the window is given at start: where it finds its files, what to
 // open, and its seams to the desktop (null: Qt's own).
@@ -67,6 +71,9 @@ class CQuellonDlg final : public QDialog {
 
     // Open File without its dialog (command line, a dropped file).
     void OpenLocalFile(const std::string& path);
+    // A load or a re-filter is running (it lets the progress window paint,
+    // so queued work may come up meanwhile and must wait).
+    bool IsBusy() const { return m_busy; }
 
     // Column layout.
     int ShowColumn(int flag, int width, int column);
@@ -80,6 +87,7 @@ class CQuellonDlg final : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     // Lifecycle.
@@ -130,6 +138,9 @@ class CQuellonDlg final : public QDialog {
     // Columns.
     void OnColumnCheck();
 
+    // A dropped file, opened once the drop has ended and no load runs.
+    void OpenDroppedFile(const std::string& path);
+
     CQuellonDlgSetup m_setup;
     CQtFileChooser m_qtFileChooser;
     CQtMessageSink m_qtMessageSink;
@@ -146,6 +157,7 @@ class CQuellonDlg final : public QDialog {
     QListWidget* m_infoList = nullptr;
     std::array<QCheckBox*, kColumnCount> m_columnChecks{};
     CFilterPanel m_panel;
+    CMnemonicKeys* m_mnemonics = nullptr;
 
     // Members exchanged with the controls.
     CColumnFlags m_columnFlags = DefaultColumnFlags();
@@ -165,6 +177,9 @@ class CQuellonDlg final : public QDialog {
     CCpuLogon m_cpuLogon;
     std::vector<std::string> m_infoLines;
     CColumnWidths m_widths{};
+    // The rows of the last load from the source that arrived since the load before.
+    std::shared_ptr<const CNewEventMarks> m_newMarks;
     CDlgProgress m_progress;
     bool m_closing = false;
+    bool m_busy = false;
 };

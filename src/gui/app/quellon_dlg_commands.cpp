@@ -28,6 +28,19 @@ class CWaitCursor {
     CWaitCursor& operator=(const CWaitCursor&) = delete;
 };
 
+// Marks the window busy for as long as a load or a re-filter runs.
+class CBusyScope {
+  public:
+    explicit CBusyScope(bool& busy) : m_busy(busy), m_was(busy) { m_busy = true; }
+    ~CBusyScope() { m_busy = m_was; }
+    CBusyScope(const CBusyScope&) = delete;
+    CBusyScope& operator=(const CBusyScope&) = delete;
+
+  private:
+    bool& m_busy;
+    bool m_was;
+};
+
 }  // namespace
 
 void CQuellonDlg::OnOpenCpu() {
@@ -72,12 +85,19 @@ void CQuellonDlg::OnUpdate() {
         setWindowTitle(ToQString(kMainTitle));
         return;
     }
+    // Only a reload of the same source has a load before it that events can
+    // be new against.
+    const CEventBufferPtr previous = m_history.sourceIsLoaded ? m_history.buffer : nullptr;
     std::optional<CMessage> message;
     {
+        const CBusyScope busy(m_busy);
         const CProgressScope progress(m_progress, this);
         const CStatus loaded =
             LoadHistorySource(m_history, m_cpuLogon, m_setup.programDirectory, m_progress);
         if (loaded) {
+            m_newMarks = std::make_shared<const CNewEventMarks>(
+                previous != nullptr ? CNewEventMarks::Between(*previous, *m_history.buffer)
+                                    : CNewEventMarks::None());
             message = RunRefresh();
         } else {
             message = loaded.Message();
@@ -97,6 +117,7 @@ void CQuellonDlg::ApplyFilter() {
     const CWaitCursor wait;
     std::optional<CMessage> message;
     {
+        const CBusyScope busy(m_busy);
         const CProgressScope progress(m_progress, this);
         message = RunRefresh();
     }
@@ -129,7 +150,8 @@ void CQuellonDlg::ShowRefresh(CRefreshResult result, const CPixelWidths& widest)
     m_infoList->addItems(lines);
     setWindowTitle(ToQString(result.title));
     m_widths = result.widths;
-    m_list->SetRows(std::move(result.rows), widest);
+    // A re-filter shows the marks of the last load, whatever it shows now.
+    m_list->SetRows(std::move(result.rows), m_newMarks, widest);
     UpdateColumns();
 }
 
@@ -137,6 +159,7 @@ void CQuellonDlg::OnCloseFile() {
     m_infoLines.clear();
     m_infoList->clear();
     m_list->SetRows(CEventList());
+    m_newMarks.reset();
     UpdateColumns();
     ResetFilterPanel();
     CloseHistory(m_history);

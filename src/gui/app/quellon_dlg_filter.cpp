@@ -59,6 +59,11 @@ void CQuellonDlg::OnEventFilter() {
         m_filter.mode = kFilterEventCode;
         m_panel.EnableGroupOf(kFilterEventCode);
     }
+    // An empty field filters on code 0: the field says so, with its text,
+    // as it does for a code the user typed.
+    if (m_panel.EventCodeEdit()->text().isEmpty()) {
+        OnEventCodeKillFocus();
+    }
     // Clicking "Event" again applies a newly typed code.
     ApplyFilter();
 }

@@ -2,6 +2,7 @@
 // The main window's seams to the user's desktop: choosing files, showing a
 // message, showing help. Production uses Qt's dialogs and message boxes;
 // tests put their own in, so nothing blocks and every message is seen.
+#include <QSize>
 #include <QString>
 #include <optional>
 #include <string>
@@ -51,11 +52,21 @@ class CQtFileChooser final : public IFileChooser {
                                               const CFileDialogRequest& request) override;
 };
 
-// A modal message box with the error icon and an OK button.
+// A modal message box with the error icon and an OK button, wide enough
+// that the window manager shows its caption whole.
 class CQtMessageSink final : public IMessageSink {
   public:
     void ShowMessage(QWidget* parent, const CMessage& message) override;
 };
+
+// The width a window needs for its caption to stand whole on the title bar:
+// the text in a title bar's font, with room for the window icon and the
+// title bar's buttons.
+int CaptionWidth(const QString& caption);
+
+// The size a file dialog opens with: room for the names, and the size, type
+// and date columns beside them; never more than the screen it opens on.
+QSize FileDialogSize(const QWidget* parent);
 
 // "Desc|pattern|Desc|pattern||" as Qt's "Desc (pattern);;Desc (pattern)". On
 // this platform "*.*" would miss files without an extension: it becomes "*".

@@ -10,9 +10,10 @@ CEventListModel::CEventListModel(QObject* parent) : QAbstractTableModel(parent) 
     }
 }
 
-void CEventListModel::SetRows(CEventList rows) {
+void CEventListModel::SetRows(CEventList rows, std::shared_ptr<const CNewEventMarks> marks) {
     beginResetModel();
     m_rows = std::move(rows);
+    m_marks = std::move(marks);
     m_cachedRow.reset();
     endResetModel();
 }
@@ -42,6 +43,10 @@ const std::array<QString, kColumnCount>& CEventListModel::RowTexts(size_t row) c
     return m_cachedTexts;
 }
 
+bool CEventListModel::IsNewRow(size_t row) const {
+    return m_marks != nullptr && m_marks->IsNew(m_rows.Row(row).slot);
+}
+
 QVariant CEventListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || static_cast<size_t>(index.row()) >= m_rows.RowCount()) {
         return {};
@@ -51,10 +56,10 @@ QVariant CEventListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             return RowTexts(row)[static_cast<size_t>(index.column())];
         case Qt::BackgroundRole:
-            return m_rows.IsNew(row) && m_newBackground.isValid() ? QVariant(m_newBackground)
-                                                                  : QVariant();
+            return IsNewRow(row) && m_newBackground.isValid() ? QVariant(m_newBackground)
+                                                              : QVariant();
         case Qt::ForegroundRole:
-            return m_rows.IsNew(row) && m_newText.isValid() ? QVariant(m_newText) : QVariant();
+            return IsNewRow(row) && m_newText.isValid() ? QVariant(m_newText) : QVariant();
         default:
             return {};
     }

@@ -6,16 +6,19 @@
 #include <QColor>
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "events/event_list.h"
+#include "view/new_event_marks.h"
 
 class CEventListModel final : public QAbstractTableModel {
     Q_OBJECT
   public:
     explicit CEventListModel(QObject* parent = nullptr);
 
-    void SetRows(CEventList rows);
+    // The rows, and which of their entries are new (null: none).
+    void SetRows(CEventList rows, std::shared_ptr<const CNewEventMarks> marks = nullptr);
     const CEventList& Rows() const { return m_rows; }
     // The colours of the rows of new events.
     void SetNewRowColours(const QColor& background, const QColor& text);
@@ -28,9 +31,11 @@ class CEventListModel final : public QAbstractTableModel {
 
     // The row's thirteen texts as the list shows them.
     const std::array<QString, kColumnCount>& RowTexts(size_t row) const;
+    bool IsNewRow(size_t row) const;
 
   private:
     CEventList m_rows;
+    std::shared_ptr<const CNewEventMarks> m_marks;
     mutable std::optional<size_t> m_cachedRow;
     mutable std::array<QString, kColumnCount> m_cachedTexts;
     std::array<QString, kColumnCount> m_headers;

@@ -84,8 +84,9 @@ void CListCntrlExt::changeEvent(QEvent* event) {
     }
 }
 
-void CListCntrlExt::SetRows(CEventList rows, std::optional<CPixelWidths> widest) {
-    m_model->SetRows(std::move(rows));
+void CListCntrlExt::SetRows(CEventList rows, std::shared_ptr<const CNewEventMarks> marks,
+                            std::optional<CPixelWidths> widest) {
+    m_model->SetRows(std::move(rows), std::move(marks));
     m_widest = widest;
 }
 

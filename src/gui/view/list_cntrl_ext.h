@@ -4,6 +4,7 @@
 // selection of several rows, no sorting. Each header section shows its own
 // tooltip, so the tips follow the columns when they move or the list scrolls.
 #include <QTableView>
+#include <memory>
 #include <optional>
 
 #include "events/event_list.h"
@@ -18,9 +19,11 @@ class CListCntrlExt final : public QTableView {
     // The measure of the list's cells, to be fed with the rows' texts while
     // a refresh makes them.
     CColumnMeasure::CWidestCells StartMeasure() const { return m_measure->Start(); }
-    // The rows; with the widths their widest cells need, as measured while
-    // they were made (without, they are measured when first asked for).
-    void SetRows(CEventList rows, std::optional<CPixelWidths> widest = std::nullopt);
+    // The rows and which of them are new; with the widths their widest cells
+    // need, as measured while they were made (without, they are measured when
+    // first asked for).
+    void SetRows(CEventList rows, std::shared_ptr<const CNewEventMarks> marks = nullptr,
+                 std::optional<CPixelWidths> widest = std::nullopt);
     const CEventList& Rows() const { return m_model->Rows(); }
     CEventListModel* Model() const { return m_model; }
 
