@@ -191,3 +191,34 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// Saving onto the loaded file writes its own bytes back; an export onto it,
+// under any of its names, would replace the station's history by a table.
+TEST_F(ExportTest, AnExportOntoTheLoadedFileIsRefusedSaveAsIsNot) {
+    const std::string bytes = EventFile();
+    const std::string file = WriteFile("ring.bin", bytes);
+    const std::string link = Path("ring link.bin");
+    const std::string hardLink = Path("ring hard link.bin");
+    std::filesystem::create_symlink(file, link);
+    std::filesystem::create_hard_link(file, hardLink);
+    window = Start(file);
+    for (const std::string& target : {file, link, hardLink}) {
+        for (const int command : {kCsvCommand, kAsciiCommand}) {
+            messages.messages.clear();
+            Export(command, target);
+            ASSERT_EQ(messages.messages.size(), 1u) << target;
+            EXPECT_EQ(messages.messages[0].text,
+                      "The output would overwrite the event file:\n" + target);
+            EXPECT_EQ(ReadBytes(file), bytes);
+        }
+    }
+    messages.messages.clear();
+    Export(kSaveAsCommand, link);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(ReadBytes(file), bytes);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
+}  // namespace

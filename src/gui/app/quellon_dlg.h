@@ -114,6 +114,8 @@ class CQuellonDlg final : public QDialog {
     void OnCloseFile();
     void OnExit();
     void OnExport(EExportFormat format);
+    // The file whose bytes the history holds (the chosen file, or "diag.tmp").
+    std::string LoadedFilePath() const;
     void OnSettings();
     void OnHelpFile();
     void OnAbout();

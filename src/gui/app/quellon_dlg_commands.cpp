@@ -9,6 +9,7 @@
 #include "app/qt_text.h"
 #include "app/quellon_dlg.h"
 #include "config/cp1252.h"
+#include "device/fetched_file.h"
 #include "device/open_cpu.h"
 #include "view/export.h"
 #include "view/list_cntrl_ext.h"
@@ -188,6 +189,12 @@ void CQuellonDlg::OnSaveAs() {
     setWindowTitle(ToQString(SavedFileTitle(*path)));
 }
 
+std::string CQuellonDlg::LoadedFilePath() const {
+    return m_history.loadedSource.sourceFlag == kSourceCpu
+               ? DiagTempFilePath(m_setup.programDirectory)
+               : m_history.loadedSource.localPath;
+}
+
 void CQuellonDlg::OnExport(EExportFormat format) {
     if (const CStatus loaded = CheckDataLoaded(m_history); !loaded) {
         ShowMessage(loaded.Message());
@@ -198,6 +205,11 @@ void CQuellonDlg::OnExport(EExportFormat format) {
     const std::optional<std::string> path =
         m_fileChooser->ChooseSaveFile(this, {info.filter, info.extension, proposed});
     if (!path) {
+        return;
+    }
+    // The export must never replace the file the history was read from.
+    if (const CStatus target = CheckExportTarget(*path, LoadedFilePath()); !target) {
+        ShowMessage(target.Message());
         return;
     }
     const CWaitCursor wait;
