@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#if !defined(_WIN32)
 #include "odd_files.h"
+#endif
 #include "temp_dir.h"
 
 namespace {
@@ -74,6 +76,9 @@ TEST(FetchedFile, AFailedCommitNamesTheTargetInTheSystemsCodePage) {
                                                 "bertragung/diag.tmp");
 }
 
+// Named pipes in a folder are POSIX things (Windows keeps its pipes apart,
+// under \\.\pipe\).
+#if !defined(_WIN32)
 // A reader at the end of a pipe gets the whole file at once, or nothing
 // after a failed fetch; the copy never lies beside the pipe.
 TEST(FetchedFile, ACopyForAStreamWaitsElsewhereAndGoesWholeAtCommit) {
@@ -101,6 +106,7 @@ TEST(FetchedFile, ACopyForAStreamWaitsElsewhereAndGoesWholeAtCommit) {
         EXPECT_EQ(FileCount(dir), 1u);
     }
 }
+#endif
 
 TEST(FetchedFile, AMovedCopyIsRemovedOnceByItsLastOwner) {
     CTempDir dir;
