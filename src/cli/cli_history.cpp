@@ -7,6 +7,7 @@
 
 #include "cli_report.h"
 #include "common/atomic_file.h"
+#include "common/native_path.h"
 #include "common/same_file.h"
 #include "config/catalog_files.h"
 #include "config/cp1252.h"
@@ -110,7 +111,7 @@ std::optional<CMessage> LoadAndRefresh(const CCliFile& input, CShownHistory& sho
 // program prints would end up in the station's history.
 bool StdoutIsTheInput(const CCliFile& input) {
     std::error_code error;
-    return std::filesystem::is_regular_file(input.path, error) &&
+    return std::filesystem::is_regular_file(NativePath(input.path), error) &&
            IsSameFile(input.path, kStandardOutputPath);
 }
 

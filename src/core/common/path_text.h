@@ -1,5 +1,5 @@
 #pragma once
-// Local paths are native (UTF-8 on Linux); the texts they appear in (titles,
+// Local paths are UTF-8 on every system (see native_path.h); the texts they appear in (titles,
 // info lines, messages) are code page 1252.
 #include <string>
 

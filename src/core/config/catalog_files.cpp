@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/native_path.h"
 #include "config/event_text_catalog.h"
 #include "config/path.h"
 
@@ -27,7 +28,7 @@ std::vector<std::string> MissingCatalogFiles(const std::string& directory) {
     std::vector<std::string> missing;
     for (const std::string& name : CatalogFileNames()) {
         std::error_code error;
-        if (!std::filesystem::is_regular_file(CPath::Append(directory, name), error)) {
+        if (!std::filesystem::is_regular_file(NativePath(CPath::Append(directory, name)), error)) {
             missing.push_back(name);
         }
     }

@@ -1,5 +1,7 @@
 #include "config/path.h"
 
+#include "common/native_path.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -27,7 +29,7 @@ bool IsDriveLetter(char c) {
 
 bool CPath::FileExists(const std::string& path) {
     std::error_code error;
-    return !path.empty() && std::filesystem::exists(path, error);
+    return !path.empty() && std::filesystem::exists(NativePath(path), error);
 }
 
 std::string CPath::GetFileName(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/native_path.h"
 #include "config/path.h"
 
 #if defined(_WIN32)
@@ -28,7 +29,7 @@ std::string QueryProgramFilePath() {
     }
     std::error_code error;
     const std::filesystem::path resolved = std::filesystem::canonical(buffer, error);
-    return (error ? std::filesystem::path(buffer) : resolved).string();
+    return Utf8Path(error ? std::filesystem::path(buffer) : resolved);
 #else
     // The kernel's link names the program file itself, with every symbolic
     // link on the way already resolved, whatever the working directory is.

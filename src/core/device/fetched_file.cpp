@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/format.h"
+#include "common/native_path.h"
 #include "common/path_text.h"
 #include "common/write_target.h"
 
@@ -21,7 +22,7 @@ struct CFileCloser {
 // The whole copy into the stream, in one go: a reader at the other end of a
 // pipe gets the complete file or, after a failed fetch, nothing at all.
 bool CopyToStream(const std::string& from, const std::string& to) {
-    std::unique_ptr<std::FILE, CFileCloser> in(std::fopen(from.c_str(), "rb"));
+    std::unique_ptr<std::FILE, CFileCloser> in(OpenFileUtf8(from, "rb"));
     CAtomicFileWriter out(to);
     if (!in || !out.Open()) {
         return false;
@@ -42,7 +43,7 @@ bool CopyToStream(const std::string& from, const std::string& to) {
 }  // namespace
 
 std::string DiagTempFilePath(const std::string& directory) {
-    return (std::filesystem::path(directory) / kDiagTempFileName).string();
+    return Utf8Path(NativePath(directory) / kDiagTempFileName);
 }
 
 CStatus TempFileWriteError(const std::string& path) {

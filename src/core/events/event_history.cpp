@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/format.h"
+#include "common/native_path.h"
 #include "common/path_text.h"
 #include "common/time_text.h"
 #include "events/file_codes.h"
@@ -66,16 +67,16 @@ CFillResult ReadEventFile(const std::string& path, const CEventSource& source,
 
     std::error_code error;
     // A directory opens on some systems but never reads as a file.
-    if (std::filesystem::is_directory(path, error)) {
+    if (std::filesystem::is_directory(NativePath(path), error)) {
         result.status = ReadError();
         return result;
     }
-    std::unique_ptr<std::FILE, CFileCloser> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, CFileCloser> file(OpenFileUtf8(path, "rb"));
     if (!file) {
         result.status = ReadError();
         return result;
     }
-    const auto size = std::filesystem::file_size(path, error);
+    const auto size = std::filesystem::file_size(NativePath(path), error);
     if (!error && size > kMaxEventFileSize) {
         result.status = EventFileTooLarge(path);
         return result;

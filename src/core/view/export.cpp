@@ -5,6 +5,7 @@
 
 #include "common/atomic_file.h"
 #include "common/format.h"
+#include "common/native_path.h"
 #include "common/path_text.h"
 #include "common/same_file.h"
 #include "view/export_lines.h"
@@ -58,7 +59,7 @@ bool WriteExport(EExportFormat format, const CExportView& view, const CByteSink&
 CStatus CheckExportTarget(const std::string& targetPath, const std::string& eventFilePath) {
     // Only a file can be overwritten: an event file read from a pipe is not at risk.
     std::error_code error;
-    if (!eventFilePath.empty() && std::filesystem::is_regular_file(eventFilePath, error) &&
+    if (!eventFilePath.empty() && std::filesystem::is_regular_file(NativePath(eventFilePath), error) &&
         IsSameFile(targetPath, eventFilePath)) {
         return CStatus::Fail(StrFormat("The output would overwrite the event file:\n%s",
                                        PathToText(targetPath).c_str()));

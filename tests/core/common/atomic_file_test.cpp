@@ -344,11 +344,15 @@ TEST_F(Writer, TheFilesBeingWrittenAreRemovedOnRequestAndNoOthers) {
 
     RemoveRegisteredTemporaryFiles();
 
+#if !defined(_WIN32)
+    // Windows takes the name of a removed file away once it is closed.
     EXPECT_FALSE(fs::exists(temporary));
+#endif
     EXPECT_EQ(ReadBytes(doneTemporary), "not ours");
     EXPECT_EQ(ReadBytes(Path("done.csv")), "done");
     // With its file gone nothing replaces the target.
     EXPECT_FALSE(moved.Commit());
+    EXPECT_FALSE(fs::exists(temporary));
     EXPECT_FALSE(fs::exists(Path("big.csv")));
 }
 

@@ -66,14 +66,19 @@ TEST(FetchedFile, AFailedCommitNamesTheTargetInTheSystemsCodePage) {
     const std::string directory = dir.File(
         "\xC3\x9C"
         "bertragung");  // "Übertragung" in UTF-8
-    std::filesystem::create_directory(directory);
+#if defined(_WIN32)
+    const std::string separator = "\\";
+#else
+    const std::string separator = "/";
+#endif
+    std::filesystem::create_directory(NativePath(directory));
     CFetchedFile file;
     ASSERT_TRUE(file.Create(directory));
-    std::filesystem::create_directory(directory + "/diag.tmp");
+    std::filesystem::create_directory(NativePath(directory + separator + "diag.tmp"));
 
     EXPECT_EQ(file.Commit().Message().text, "Cannot write temporary file:\n" + dir.Str() +
-                                                "/\xDC"
-                                                "bertragung/diag.tmp");
+                                                separator + "\xDC" + "bertragung" + separator +
+                                                "diag.tmp");
 }
 
 // Named pipes in a folder are POSIX things (Windows keeps its pipes apart,
