@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli_console.h"
 #include "cli_fetch.h"
 #include "cli_history.h"
 #include "cli_interrupt.h"
@@ -39,7 +40,7 @@ void AddViewOptions(CLI::App& command, CHistoryOptions& options) {
                        "Task id filter, decimal or with 0x hexadecimal");
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, const char* const* argv) {
     CLI::App app{
         "Orvanel: reads the event history of an RZ5 Ethernet CPU (7316) station.\n"
         "The catalogue (ClassId.ini, Class0.ini to Class3.ini) and the settings file\n"
@@ -51,6 +52,9 @@ int Run(int argc, char** argv) {
     app.set_version_flag("--version",
                          std::string(kProgramName) + " (" + kProjectName + ") " + kProjectVersion);
     app.require_subcommand(1);
+    // CLI11 takes "/name" for an option on Windows: a path like "/data/x.bin"
+    // (the current drive's root) would never reach the command as a file.
+    app.allow_windows_style_options(false);
     CHistoryOptions options;
 
     CLI::App* show = app.add_subcommand("show", "Print the info lines and the event table");
@@ -116,8 +120,9 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     RemoveTemporaryFilesWhenInterrupted();
+    const CConsoleSession console(argc, argv);
     try {
-        return Run(argc, argv);
+        return Run(console.Count(), console.Values());
     } catch (const std::exception& error) {
         // Unwinding here removes the temporary files of the writers on the way.
         std::cerr << kProgramName << ": " << error.what() << std::endl;
