@@ -173,6 +173,18 @@ void FlushDirectory([[maybe_unused]] const fs::path& directory) {
 #endif
 }
 
+// A Windows user marks a file read-only to keep it: it is not replaced, as
+// Windows' own programs do not replace it (the POSIX rights of a file say
+// nothing about its name, which belongs to the directory).
+bool IsReadOnlyFile([[maybe_unused]] const std::string& path) {
+#if defined(_WIN32)
+    const DWORD attributes = ::GetFileAttributesW(WidePath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+#else
+    return false;
+#endif
+}
+
 // The replace step: the finished temporary file takes the target's place in
 // one step, so a reader sees the old file or the new one, never a part.
 bool MoveOver(const std::string& tempPath, const std::string& targetPath) {
@@ -246,7 +258,7 @@ bool CAtomicFileWriter::Open() {
 }
 
 bool CAtomicFileWriter::OpenReplacement(const std::string& replacedPath) {
-    if (!CreateTemporary(replacedPath, m_options.ownerOnly)) {
+    if (IsReadOnlyFile(replacedPath) || !CreateTemporary(replacedPath, m_options.ownerOnly)) {
         return false;
     }
     m_replacedPath = replacedPath;
