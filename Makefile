@@ -10,12 +10,19 @@ DEB_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbe
 	libcli11-dev qt6-base-dev clang-14 libclang-rt-14-dev python3 python3-pyftpdlib \
 	xvfb xauth curl
 
-.PHONY: all deps configure build run test bench asan-test fuzz format clean
+# The Windows build: cross compiler and the sources of GoogleTest; its check
+# runs under Wine and compares with the Linux build.
+WINDOWS_DEB_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix libgtest-dev libcli11-dev
+WINE_DEB_PACKAGES := wine64 python3 python3-pyftpdlib
+
+.PHONY: all deps configure build run test bench asan-test fuzz format clean windows windows-deps \
+	windows-test
 
 all: build
 
-deps:
-	@missing=$$(for p in $(DEB_PACKAGES); do \
+# $(call install-missing,PACKAGES): installs those that are not installed yet.
+define install-missing
+	@missing=$$(for p in $(1); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
 	  done); \
 	if [ -n "$$missing" ]; then \
@@ -24,6 +31,10 @@ deps:
 	  $$SUDO apt-get update -q && \
 	  DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q --no-install-recommends $$missing; \
 	fi
+endef
+
+deps:
+	$(call install-missing,$(DEB_PACKAGES))
 
 configure: deps
 	cmake --preset $(PRESET)
@@ -55,6 +66,20 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	tests/fuzz/run_all.sh build/fuzz/bin $(FUZZ_SECONDS)
+
+windows-deps:
+	$(call install-missing,$(WINDOWS_DEB_PACKAGES))
+
+# build/windows/bin: quellon-cli.exe beside the catalogue and the sample, and
+# the core's test programs; statically linked, nothing else to install.
+windows: windows-deps
+	cmake --preset windows
+	cmake --build --preset windows
+
+# The Windows build under Wine: its tests, its exports against this build's.
+windows-test: windows build
+	$(call install-missing,$(WINE_DEB_PACKAGES))
+	tools/windows/check_under_wine.sh build/windows $(BUILD)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

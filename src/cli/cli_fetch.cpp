@@ -1,6 +1,10 @@
 #include "cli_fetch.h"
 
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cstdio>
@@ -20,7 +24,11 @@ namespace {
 // The steps of the session on standard error, for a user at a terminal.
 class CTerminalProgress final : public IProgressSink {
   public:
+#if defined(_WIN32)
+    CTerminalProgress() : m_shown(::_isatty(::_fileno(stderr)) != 0) {}
+#else
     CTerminalProgress() : m_shown(::isatty(STDERR_FILENO) == 1) {}
+#endif
     void SetAccessText(const std::string& text) override {
         if (m_shown) {
             std::cerr << Cp1252ToUtf8(text) << '\n';

@@ -10,8 +10,8 @@ std::wstring WidePath(const std::string& utf8) {
     if (utf8.empty()) {
         return {};
     }
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
-                                             static_cast<int>(utf8.size()), nullptr, 0);
+    const int length =
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(length), L'\0');
     ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
                           length);
@@ -40,7 +40,8 @@ std::string Utf8Path(const std::filesystem::path& path) {
 
 std::FILE* OpenFileUtf8(const std::string& utf8, const char* mode) {
     const std::string narrowMode(mode);
-    return ::_wfopen(WidePath(utf8).c_str(), std::wstring(narrowMode.begin(), narrowMode.end()).c_str());
+    return ::_wfopen(WidePath(utf8).c_str(),
+                     std::wstring(narrowMode.begin(), narrowMode.end()).c_str());
 }
 
 #else

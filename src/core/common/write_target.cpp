@@ -1,9 +1,9 @@
 #include "common/write_target.h"
 
-#include "common/native_path.h"
-
 #include <filesystem>
 #include <system_error>
+
+#include "common/native_path.h"
 
 #if defined(__linux__)
 #include <linux/magic.h>

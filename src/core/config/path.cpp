@@ -1,9 +1,9 @@
 #include "config/path.h"
 
-#include "common/native_path.h"
-
 #include <filesystem>
 #include <system_error>
+
+#include "common/native_path.h"
 
 namespace {
 

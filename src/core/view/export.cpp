@@ -59,7 +59,8 @@ bool WriteExport(EExportFormat format, const CExportView& view, const CByteSink&
 CStatus CheckExportTarget(const std::string& targetPath, const std::string& eventFilePath) {
     // Only a file can be overwritten: an event file read from a pipe is not at risk.
     std::error_code error;
-    if (!eventFilePath.empty() && std::filesystem::is_regular_file(NativePath(eventFilePath), error) &&
+    if (!eventFilePath.empty() &&
+        std::filesystem::is_regular_file(NativePath(eventFilePath), error) &&
         IsSameFile(targetPath, eventFilePath)) {
         return CStatus::Fail(StrFormat("The output would overwrite the event file:\n%s",
                                        PathToText(targetPath).c_str()));

@@ -27,6 +27,7 @@
 #include "app/qt_text.h"
 #include "app/tooltip.h"
 #include "common/format.h"
+#include "common/native_path.h"
 #include "common/path_text.h"
 #include "config/diag_setting_data.h"
 #include "config/path.h"
@@ -35,9 +36,9 @@
 namespace {
 
 CIniFile SettingsFileAt(const std::string& path) {
-    const std::filesystem::path file(path);
+    const std::filesystem::path file = NativePath(path);
     CIniFile ini;
-    ini.SetFile(file.parent_path().string(), file.filename().string());
+    ini.SetFile(Utf8Path(file.parent_path()), Utf8Path(file.filename()));
     return ini;
 }
 

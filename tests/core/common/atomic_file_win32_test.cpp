@@ -1,9 +1,8 @@
 // The file writer's replace step on Windows: the wide calls, so that a
 // folder outside the ANSI code page works, and the move over the target,
 // which Windows refuses where a POSIX rename would go ahead.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <string>
@@ -23,9 +22,12 @@ class WindowsWriter : public ::testing::Test {
   protected:
     void SetUp() override {
         // "Prüfstand\Übersicht_ä.csv": none of it fits the ASCII code page.
-        m_folder = m_dir.File("Pr\xC3\xBC" "fstand");
+        m_folder = m_dir.File(
+            "Pr\xC3\xBC"
+            "fstand");
         ASSERT_TRUE(fs::create_directory(NativePath(m_folder)));
-        m_target = Utf8Path(NativePath(m_folder) / NativePath("\xC3\x9C" "bersicht_\xC3\xA4.csv"));
+        m_target = Utf8Path(NativePath(m_folder) / NativePath("\xC3\x9C"
+                                                              "bersicht_\xC3\xA4.csv"));
     }
 
     // Every name in the folder, the target's included.
@@ -56,7 +58,9 @@ TEST_F(WindowsWriter, CreatesAndReplacesAFileInAFolderOutsideTheAnsiCodePage) {
 TEST_F(WindowsWriter, TheFailureNamesTheTargetInTheSystemsCodePage) {
     const std::string missing = m_folder + "\\no-such-folder\\out.csv";
     EXPECT_EQ(WriteFileAtomically(missing, kNew).Message().text,
-              "Error writing file:\n" + m_dir.Str() + "\\Pr\xFC" "fstand\\no-such-folder\\out.csv");
+              "Error writing file:\n" + m_dir.Str() +
+                  "\\Pr\xFC"
+                  "fstand\\no-such-folder\\out.csv");
 }
 
 // Windows moves nothing over a read-only file: the export fails, and the

@@ -1,9 +1,8 @@
 // The program directory on Windows is the folder of the program file as
 // GetModuleFileNameW names it, in UTF-8, whatever the working directory and
 // whatever characters the folder's name has.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,8 +45,8 @@ std::string ValueOf(const std::string& report, const std::string& name) {
 
 std::wstring OwnProgramFile() {
     std::wstring buffer(32768, L'\0');
-    const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(),
-                                              static_cast<DWORD>(buffer.size()));
+    const DWORD length =
+        ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     buffer.resize(length);
     return buffer;
 }
@@ -71,9 +70,8 @@ std::string RunReport(const fs::path& program, const fs::path& workDir) {
     std::wstring commandLine = L"\"" + program.native() + L"\"";
     PROCESS_INFORMATION process{};
     ::SetEnvironmentVariableW(kReportVariable, L"1");
-    const BOOL started =
-        ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                         workDir.c_str(), &startup, &process);
+    const BOOL started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr,
+                                          TRUE, 0, nullptr, workDir.c_str(), &startup, &process);
     ::SetEnvironmentVariableW(kReportVariable, nullptr);
     ::CloseHandle(writeEnd);
     std::string output;
@@ -97,7 +95,8 @@ TEST(ProgramPath, IsTheFolderOfTheProgramFileInUtf8WhereverItIsStartedFrom) {
     CTempDir programs;
     CTempDir workDir;
     // "Prüfstand\Kopie ä": a folder outside ASCII, with a blank.
-    const fs::path folder = NativePath(programs.File("Pr\xC3\xBC" "fstand")) /
+    const fs::path folder = NativePath(programs.File("Pr\xC3\xBC"
+                                                     "fstand")) /
                             NativePath("Kopie \xC3\xA4");
     fs::create_directories(folder);
     const fs::path program = folder / L"quellon.old.exe";
