@@ -252,5 +252,5 @@ else
     failed "a refused logon: $(tr -d '\r' <"$OUT/refused.err" | head -3)"
 fi
 
-echo "wine checks: $PASSED passed, $FAILED failed"
+echo "windows: $PASSED passed, $FAILED failed"
 [ "$FAILED" -eq 0 ]
