@@ -1,6 +1,5 @@
 // The free-port helper of ftp_test_server.h for Windows, on the core's own
-// socket (which starts Windows Sockets): the FTP test server itself is not
-// part of the Windows test programs.
+// socket (which starts Windows Sockets).
 #include <stdexcept>
 
 #include "device/blocking_socket.h"

@@ -10,7 +10,7 @@
 namespace {
 
 class CpuLoad : public FetchFixture {
-protected:
+  protected:
     CCpuLogon Logon() const {
         CCpuLogon logon;
         logon.user = "service";
@@ -22,10 +22,8 @@ protected:
 };
 
 TEST_F(CpuLoad, FetchedFileIsLoadedAndKeptAsDiagTmp) {
-    const std::string file = CEventFileBuilder(2, 0, {1, 2, 3, 4}, 0x11)
-                                 .Record(CRecordSpec{})
-                                 .Empty(1)
-                                 .Bytes();
+    const std::string file =
+        CEventFileBuilder(2, 0, {1, 2, 3, 4}, 0x11).Record(CRecordSpec{}).Empty(1).Bytes();
     Serve("E:\\CpuEventRam_cr.bin", file);
     CFtpTestServer server(m_station.Str());
     CCpuLogon logon = Logon();
@@ -54,7 +52,7 @@ TEST_F(CpuLoad, AFailedFetchKeepsTheHistoryAndTheOldDiagTmp) {
     const CEventBufferPtr good = history.buffer;
 
     // The station's file is gone: nothing is fetched, nothing changes.
-    std::filesystem::remove(m_station.File("E:\\CpuEventRam_cr.bin"));
+    std::filesystem::remove(NativePath(StationFile(m_station.Str(), "E:\\CpuEventRam_cr.bin")));
     const CStatus failed = LoadHistorySource(history, logon, m_program.Str(), m_progress);
     EXPECT_EQ(failed.Message().text,
               "No data transfered from \ncpu : 127.0.0.1\nfile:\nE:\\CpuEventRam_cr.bin");

@@ -204,7 +204,8 @@ TEST_F(FetchRefusals, AProgramDirectoryThatCannotBeWrittenIsReported) {
     const CFetchResult result = FetchEventFile(request, m_progress);
 
     EXPECT_EQ(result.status.Message().text,
-              "Cannot write temporary file:\n" + m_program.File("missing/diag.tmp"));
+              "Cannot write temporary file:\n" +
+                  Utf8Path(NativePath(m_program.File("missing")) / "diag.tmp"));
     EXPECT_EQ(server.Commands().back(), "QUIT");
 }
 
