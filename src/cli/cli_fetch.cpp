@@ -12,6 +12,9 @@
 #include <iostream>
 
 #include "cli_report.h"
+#if defined(_WIN32)
+#include "cli_standard_streams_win32.h"
+#endif
 #include "common/atomic_file.h"
 #include "config/cp1252.h"
 #include "config/path.h"
@@ -72,7 +75,13 @@ int FileCodeOfTag(const std::string& tag) {
 }
 
 int RunFetch(const CFetchOptions& options) {
+#if defined(_WIN32)
+    const bool toStdout = options.output == kStandardStreamArgument;
+    const CCliFile output = toStdout ? CCliFile{StandardOutputScratch(), kStandardOutputName}
+                                     : OutputFileOf(options.output);
+#else
     const CCliFile output = OutputFileOf(options.output);
+#endif
     const auto failed = [&](const CStatus& status) {
         return ReportFailure(status.Message(), output, {output.shown});
     };
@@ -96,6 +105,11 @@ int RunFetch(const CFetchOptions& options) {
     if (status && !result.file.Commit()) {
         status = WriteFileError(output.shown);
     }
+#if defined(_WIN32)
+    if (status && toStdout && !CopyToStandardOutput(output.path)) {
+        status = WriteFileError(output.shown);
+    }
+#endif
     if (status) {
         return 0;
     }

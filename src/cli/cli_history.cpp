@@ -7,6 +7,9 @@
 
 #include "cli_console.h"
 #include "cli_report.h"
+#if defined(_WIN32)
+#include "cli_standard_streams_win32.h"
+#endif
 #include "common/atomic_file.h"
 #include "common/native_path.h"
 #include "common/same_file.h"
@@ -112,8 +115,13 @@ std::optional<CMessage> LoadAndRefresh(const CCliFile& input, CShownHistory& sho
 // program prints would end up in the station's history.
 bool StdoutIsTheInput(const CCliFile& input) {
     std::error_code error;
+#if defined(_WIN32)
+    return std::filesystem::is_regular_file(NativePath(input.path), error) &&
+           StandardOutputIsFile(input.path);
+#else
     return std::filesystem::is_regular_file(NativePath(input.path), error) &&
            IsSameFile(input.path, kStandardOutputPath);
+#endif
 }
 
 CStatus StdoutOverwritesInput() {

@@ -163,6 +163,25 @@ if run_wine "$WIN_BIN/quellon-cli.exe" export "$EVENTS/wrapped.bin" --csv - >"$O
 else
     failed "export --csv -: $(tr -d '\r' <"$OUT/stdout.err" | head -3)"
 fi
+# From standard input, which Windows names no file for.
+if run_wine "$WIN_BIN/quellon-cli.exe" export - --ascii "$OUT/stdin.win" <"$EVENTS/full.bin" \
+    2>"$OUT/stdin.err"; then
+    "$LINUX_BIN/quellon-cli" export - --ascii "$OUT/stdin.linux" <"$EVENTS/full.bin"
+    same_bytes "export - (standard input)" "$OUT/stdin.win" "$OUT/stdin.linux"
+else
+    failed "export -: $(tr -d '\r' <"$OUT/stdin.err" | head -3)"
+fi
+# Standard output appended to the event file itself is refused.
+cp "$EVENTS/plain.bin" "$OUT/own.bin"
+if run_wine "$WIN_BIN/quellon-cli.exe" export "$OUT/own.bin" --csv - >>"$OUT/own.bin" \
+    2>"$OUT/own.err"; then
+    failed "an export appended to its own event file was written"
+elif cmp -s "$OUT/own.bin" "$EVENTS/plain.bin" &&
+    grep -q 'The output would overwrite the event file' "$OUT/own.err"; then
+    pass "an export appended to its own event file is refused"
+else
+    failed "an export appended to its own event file: $(tr -d '\r' <"$OUT/own.err" | head -3)"
+fi
 
 echo "== A program folder named Prüfstand"
 PRUEF="$WORK/Prüfstand"
@@ -242,6 +261,16 @@ if fetch AR "$OUT/fetched_ar.bin" 2>"$OUT/fetch.err" &&
     same_bytes "fetch over an older file, then export" "$OUT/fetched.win" "$OUT/fetched.linux"
 else
     failed "fetch over an older file: $(tr -d '\r' <"$OUT/fetch.err" | head -3)"
+fi
+if fetch SR - >"$OUT/fetched_stdout.bin" 2>"$OUT/fetch.err"; then
+    failed "fetch of a missing file to standard output succeeded"
+elif [ -s "$OUT/fetched_stdout.bin" ]; then
+    failed "a failed fetch to standard output wrote bytes"
+elif fetch AR - >"$OUT/fetched_stdout.bin" 2>"$OUT/fetch.err" &&
+    cmp -s "$OUT/fetched_stdout.bin" "$STATION/E:\\Event.bin"; then
+    pass "fetch to standard output, whole or nothing"
+else
+    failed "fetch to standard output: $(tr -d '\r' <"$OUT/fetch.err" | head -3)"
 fi
 if QUELLON_FTP_PASSWORD=wrong run_wine "$WIN_BIN/quellon-cli.exe" fetch --host 127.0.0.1 \
     --port "$PORT" --user service --file AR --output "$OUT/refused.bin" 2>"$OUT/refused.err"; then
