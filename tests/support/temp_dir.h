@@ -7,7 +7,7 @@
 #include "common/native_path.h"
 
 class CTempDir {
-  public:
+public:
     CTempDir();
     ~CTempDir();
     CTempDir(const CTempDir&) = delete;
@@ -21,7 +21,7 @@ class CTempDir {
         return Utf8Path(m_path / NativePath(std::string(name)));
     }
 
-  private:
+private:
     std::filesystem::path m_path;
 };
 

@@ -108,8 +108,8 @@ void AdoptReplacedAttributes(std::FILE* file, const std::string& tempPath,
                              const std::string& replaced, bool ownerOnly) {
 #if defined(_WIN32)
     // A program sets no more than the read-only flag on Windows, and a
-    // read-only file is never replaced (the move over it is refused): there
-    // is nothing to carry over.
+    // read-only file is never replaced (IsReadOnlyFile): there is nothing to
+    // carry over.
     (void)file;
     (void)tempPath;
     (void)replaced;
@@ -173,9 +173,9 @@ void FlushDirectory([[maybe_unused]] const fs::path& directory) {
 #endif
 }
 
-// A Windows user marks a file read-only to keep it: it is not replaced, as
-// Windows' own programs do not replace it (the POSIX rights of a file say
-// nothing about its name, which belongs to the directory).
+// A Windows user marks a file read-only to keep it, and Windows' own programs
+// do not replace such a file. On POSIX a file's rights do not guard its name
+// (the directory's rights do), so nothing is refused there.
 bool IsReadOnlyFile([[maybe_unused]] const std::string& path) {
 #if defined(_WIN32)
     const DWORD attributes = ::GetFileAttributesW(WidePath(path).c_str());
