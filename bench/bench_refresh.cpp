@@ -27,8 +27,8 @@ const CEventBufferPtr& GeneratedBuffer(size_t slots) {
         options.rollover = true;
         options.emptySlots = slots / 100;
         const std::string bytes = GenerateEventFile(options);
-        buffer = std::make_shared<const CEventBuffer>(
-            std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        buffer =
+            std::make_shared<const CEventBuffer>(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
     return buffer;
 }
@@ -58,8 +58,8 @@ void BM_Refresh(benchmark::State& state) {
         benchmark::DoNotOptimize(result.widths);
     }
     state.counters["rows"] = static_cast<double>(rows);
-    state.counters["slots/s"] =
-        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["slots/s"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Refresh)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 

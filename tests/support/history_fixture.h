@@ -17,7 +17,7 @@
 void WriteTestCatalog(const CTempDir& dir);
 
 class CHistoryFixture {
-public:
+  public:
     CHistoryFixture();
 
     // Writes the bytes as the file "event.bin" and opens it (Open File).

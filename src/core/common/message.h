@@ -17,7 +17,7 @@ struct CMessage {
 
 // Success, or the message of a failure.
 class CStatus {
-public:
+  public:
     CStatus() = default;
     static CStatus Ok() { return {}; }
     static CStatus Fail(std::string text, std::string caption = kErrorCaption) {
@@ -31,7 +31,7 @@ public:
     explicit operator bool() const { return IsOk(); }
     const CMessage& Message() const { return m_message; }
 
-private:
+  private:
     bool m_failed = false;
     CMessage m_message;
 };

@@ -2,7 +2,9 @@
 
 #include <ctime>
 
-int64_t CurrentCalendarTime() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t CurrentCalendarTime() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
 
 std::string FormatLocalTime(int64_t calendarTime, const char* pattern) {
     const std::time_t time = static_cast<std::time_t>(calendarTime);

@@ -61,9 +61,8 @@ CAddressComboSetup AddressComboSetup(int typeIndex) {
 CAddressSelection DefaultAddressSelection(int typeIndex) {
     const CAddressComboSetup setup = AddressComboSetup(typeIndex);
     CAddressSelection selection;
-    selection.typeIndex = (typeIndex >= 0 && typeIndex < static_cast<int>(kAddressTypes.size()))
-                              ? typeIndex
-                              : -1;
+    selection.typeIndex =
+        (typeIndex >= 0 && typeIndex < static_cast<int>(kAddressTypes.size())) ? typeIndex : -1;
     for (size_t i = 0; i < 3; ++i) {
         const int index = setup.selected[i];
         if (index >= 0) {

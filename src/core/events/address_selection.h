@@ -14,8 +14,8 @@ inline constexpr const char* kNoOptionItem = "<< no option >>";
 inline constexpr const char* kNoneItem = "none";
 
 // Items of the address type combo, in order; the index is the address type.
-inline constexpr std::array<const char*, 5> kAddressTypes = {"Cpu", "Module", "Signal",
-                                                             "Ethernet", "System"};
+inline constexpr std::array<const char*, 5> kAddressTypes = {"Cpu", "Module", "Signal", "Ethernet",
+                                                             "System"};
 
 // What the three dependent combos (CPU or module, signal, sub-signal) show
 // once an address type is chosen.

@@ -17,7 +17,7 @@
 inline constexpr size_t kSlotSize = 16;
 
 class CEventRecord {
-public:
+  public:
     explicit CEventRecord(const CEventBuffer& buffer) : m_buffer(&buffer) {}
 
     // Reads the next 16 bytes from the current position and returns how many
@@ -85,7 +85,7 @@ public:
     void AppendRepeatText(std::string& out) const;
     void AppendAddInfoText(std::string& out);
 
-private:
+  private:
     const CEventBuffer* m_buffer;
     uint64_t m_position = 0;
     std::array<uint8_t, kSlotSize> m_slot{};

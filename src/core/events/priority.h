@@ -16,13 +16,13 @@ enum EPriorityLevel : size_t {
 inline constexpr size_t kPriorityLevelCount = 6;
 
 struct CPriorityLevel {
-    int code;                 // priority code, -1 for the unknown level
-    const char* text;         // text of the "Prio" column (unknown: formatted from the code)
+    int code;          // priority code, -1 for the unknown level
+    const char* text;  // text of the "Prio" column (unknown: formatted from the code)
     const char* checkBoxCaption;
     int checkBoxId;
     const char* settingsKey;  // key of the level's flag in section "Setting"
     int defaultFlag;
-    const char* cliName;      // name of the level for quellon-cli --priority
+    const char* cliName;  // name of the level for quellon-cli --priority
 };
 
 inline constexpr std::array<CPriorityLevel, kPriorityLevelCount> kPriorityLevels = {{
@@ -38,12 +38,18 @@ using CPriorityFlags = std::array<int, kPriorityLevelCount>;
 
 constexpr EPriorityLevel PriorityLevelOfCode(unsigned priorityCode) {
     switch (priorityCode) {
-        case 2: return kPrioDebug;
-        case 5: return kPrioInfo;
-        case 8: return kPrioWarn;
-        case 11: return kPrioError;
-        case 14: return kPrioFatal;
-        default: return kPrioUnknown;
+        case 2:
+            return kPrioDebug;
+        case 5:
+            return kPrioInfo;
+        case 8:
+            return kPrioWarn;
+        case 11:
+            return kPrioError;
+        case 14:
+            return kPrioFatal;
+        default:
+            return kPrioUnknown;
     }
 }
 

@@ -121,7 +121,9 @@ void CEventRecord::AppendTimeText(std::string& out) const {
 }
 
 // "%3.3i" of the ticks / 50
-void CEventRecord::AppendMsText(std::string& out) const { AppendZeroPadded(out, Ticks() / 50u, 3); }
+void CEventRecord::AppendMsText(std::string& out) const {
+    AppendZeroPadded(out, Ticks() / 50u, 3);
+}
 
 // "%3.3i" of (ticks % 50) * 20
 void CEventRecord::AppendUsText(std::string& out) const {
@@ -134,7 +136,9 @@ void CEventRecord::AppendTaskIdText(std::string& out) const {
     out.append(text, PutHex2(text + 2, TaskId()));
 }
 
-void CEventRecord::AppendAddressText(std::string& out) const { AppendAddressWordText(out, Address()); }
+void CEventRecord::AppendAddressText(std::string& out) const {
+    AppendAddressWordText(out, Address());
+}
 
 void CEventRecord::AppendPriorityText(std::string& out) const {
     AppendPriorityCodeText(out, PriorityCode());

@@ -95,9 +95,8 @@ std::string HistoryTitle(const CEventSource& loadedSource) {
 }
 
 CRefreshResult RefreshEventList(CEventHistory& history, CFilterState& filter,
-                                const CAddressSelection& address,
-                                const CEventTextCatalog& catalog, IProgressSink& progress,
-                                const CRowTextsObserver& observeRow) {
+                                const CAddressSelection& address, const CEventTextCatalog& catalog,
+                                IProgressSink& progress, const CRowTextsObserver& observeRow) {
     CRefreshResult result;
     std::vector<std::string>& lines = result.infoLines;
     lines.push_back("Diagnostics File" +
@@ -122,7 +121,8 @@ CRefreshResult RefreshEventList(CEventHistory& history, CFilterState& filter,
     const int fileCode = header[9];
     const std::string headerRemotePath = RemoteEventFileName(fileCode);
     CEventSource& loaded = history.loadedSource;
-    const bool keepsChosenFile = loaded.sourceFlag == kSourceCpu && FindFileCode(fileCode) == nullptr;
+    const bool keepsChosenFile =
+        loaded.sourceFlag == kSourceCpu && FindFileCode(fileCode) == nullptr;
     loaded.fileCode = fileCode;
     loaded.remotePath = headerRemotePath;
     // What Update fetches next follows the header, unless the header names no
@@ -132,17 +132,15 @@ CRefreshResult RefreshEventList(CEventHistory& history, CFilterState& filter,
         history.source.remotePath = headerRemotePath;
     }
     result.title = HistoryTitle(loaded);
-    lines.push_back(
-        StrFormat("  File : %s", CPath::GetFileName(headerRemotePath).c_str()));
-    lines.push_back(
-        StrFormat("  Path : %s", CPath::GetDirectory(headerRemotePath).c_str()));
+    lines.push_back(StrFormat("  File : %s", CPath::GetFileName(headerRemotePath).c_str()));
+    lines.push_back(StrFormat("  Path : %s", CPath::GetDirectory(headerRemotePath).c_str()));
 
     const int version = header[0];
     if (version != kSupportedVersion) {
-        result.message = CMessage{StrFormat(
-            "Version number of event file not compatible.\n File Version: %i\n Program "
-            "Version: %i",
-            version, kSupportedVersion)};
+        result.message = CMessage{
+            StrFormat("Version number of event file not compatible.\n File Version: %i\n Program "
+                      "Version: %i",
+                      version, kSupportedVersion)};
         return result;
     }
     history.stationAddress =

@@ -24,12 +24,12 @@ enum EColumn : size_t {
 };
 
 struct CListColumn {
-    const char* header;          // header text and settings key (code page 1252)
-    int defaultFlag;             // shown (1) or hidden (0) without a settings file
-    int checkBoxId;              // the column's check box in the main window
-    const char* checkBoxCaption; // (code page 1252)
-    const char* headerTip;       // tooltip of the header item
-    const char* checkBoxTip;     // tooltip of the check box
+    const char* header;           // header text and settings key (code page 1252)
+    int defaultFlag;              // shown (1) or hidden (0) without a settings file
+    int checkBoxId;               // the column's check box in the main window
+    const char* checkBoxCaption;  // (code page 1252)
+    const char* headerTip;        // tooltip of the header item
+    const char* checkBoxTip;      // tooltip of the check box
 };
 
 // "\xB5" is the micro sign of code page 1252.

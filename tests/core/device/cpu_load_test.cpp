@@ -10,7 +10,7 @@
 namespace {
 
 class CpuLoad : public FetchFixture {
-protected:
+  protected:
     CCpuLogon Logon() const {
         CCpuLogon logon;
         logon.user = "service";
@@ -22,10 +22,8 @@ protected:
 };
 
 TEST_F(CpuLoad, FetchedFileIsLoadedAndKeptAsDiagTmp) {
-    const std::string file = CEventFileBuilder(2, 0, {1, 2, 3, 4}, 0x11)
-                                 .Record(CRecordSpec{})
-                                 .Empty(1)
-                                 .Bytes();
+    const std::string file =
+        CEventFileBuilder(2, 0, {1, 2, 3, 4}, 0x11).Record(CRecordSpec{}).Empty(1).Bytes();
     Serve("E:\\CpuEventRam_cr.bin", file);
     CFtpTestServer server(m_station.Str());
     CCpuLogon logon = Logon();

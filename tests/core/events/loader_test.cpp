@@ -104,7 +104,8 @@ TEST(Loader, ShortHeaderAndWrongVersion) {
     }
     for (int version : {1, 3}) {
         CHistoryFixture fixture;
-        ASSERT_TRUE(fixture.Open(OneEventFile(static_cast<uint8_t>(version), {1, 2, 3, 4}, 0x21)).IsOk());
+        ASSERT_TRUE(
+            fixture.Open(OneEventFile(static_cast<uint8_t>(version), {1, 2, 3, 4}, 0x21)).IsOk());
         const CRefreshResult& result = fixture.last;
         ASSERT_TRUE(result.message.has_value());
         EXPECT_EQ(result.message->text,

@@ -44,8 +44,10 @@ std::vector<CWalkCase> WalkCases() {
         Entries(file, 1, 3);
         file.Empty(2);
         Entries(file, 6, 10);
-        cases.push_back({"wrapped ring: oldest behind the gap, then slot 1 on", file.Bytes(),
-                         {3, 2, 1, 10, 9, 8, 7, 6}, "8"});
+        cases.push_back({"wrapped ring: oldest behind the gap, then slot 1 on",
+                         file.Bytes(),
+                         {3, 2, 1, 10, 9, 8, 7, 6},
+                         "8"});
     }
     {
         CEventFileBuilder file(2, 1);
@@ -73,16 +75,16 @@ std::vector<CWalkCase> WalkCases() {
     for (int rollover : {0, 3}) {
         CEventFileBuilder file(2, static_cast<uint8_t>(rollover));
         Entries(file, 1, 6);
-        cases.push_back({rollover ? "full wrapped file" : "full file", file.Bytes(),
-                         {6, 5, 4, 3, 2, 1}, "6"});
+        cases.push_back(
+            {rollover ? "full wrapped file" : "full file", file.Bytes(), {6, 5, 4, 3, 2, 1}, "6"});
     }
     {
         // The search for the end runs into slot N through continuation slots.
         CEventFileBuilder file;
         Entries(file, 1, 3);
         file.Record(Entry(4, std::string(20, 'i')));  // slots 5 and 6
-        cases.push_back({"full file ending in continuation slots", file.Bytes(), {4, 3, 2, 1},
-                         "6"});
+        cases.push_back(
+            {"full file ending in continuation slots", file.Bytes(), {4, 3, 2, 1}, "6"});
     }
     {
         // Continuation slots of zero bytes are not the end of the data.
@@ -148,9 +150,8 @@ TEST(Walk, RowsInListOrderForEveryRingShape) {
             counters.push_back(static_cast<uint32_t>(i));
         }
         EXPECT_EQ(fixture.RowCounters(), counters);
-        EXPECT_EQ(result.infoLines.back(),
-                  "  Events : " + std::to_string(counters.size()) + " / new: " +
-                      std::to_string(counters.size()));
+        EXPECT_EQ(result.infoLines.back(), "  Events : " + std::to_string(counters.size()) +
+                                               " / new: " + std::to_string(counters.size()));
         for (size_t row = 0; row < result.rows.RowCount(); ++row) {
             EXPECT_NE(fixture.Cell(row, kColDate), "2000/00/00") << "row " << row;
         }
@@ -191,8 +192,8 @@ TEST(Walk, ProgressCountsDbSizeAndRecords) {
     WriteBytes(fixture.path, file.Bytes());
     ChooseLocalFile(fixture.history, fixture.path);
     ASSERT_TRUE(LoadEventFile(fixture.history, log).IsOk());
-    EXPECT_EQ(log.access,
-              (std::vector<std::string>{"open diagnosis file", "reading information", "data ready"}));
+    EXPECT_EQ(log.access, (std::vector<std::string>{"open diagnosis file", "reading information",
+                                                    "data ready"}));
     RefreshEventList(fixture.history, fixture.filter, fixture.address, fixture.catalog, log);
     EXPECT_EQ(log.dbSize, "10");
     EXPECT_EQ(log.records, "8");
