@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "device/fetch_event_file.h"
-#include "events/progress.h"
+#include "core/device/fetch_event_file.h"
+#include "core/events/progress.h"
 #include "ftp_test_server.h"
 #include "temp_dir.h"
 

@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "app/quellon_dlg.h"
-#include "config/path.h"
+#include "core/config/path.h"
 #include "event_generator.h"
-#include "view/list_cntrl_ext.h"
+#include "gui/app/quellon_dlg.h"
+#include "gui/view/list_cntrl_ext.h"
 
 namespace {
 

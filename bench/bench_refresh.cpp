@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "config/event_text_catalog.h"
-#include "config/path.h"
+#include "core/config/event_text_catalog.h"
+#include "core/config/path.h"
+#include "core/events/address_selection.h"
+#include "core/events/event_history.h"
+#include "core/events/refresh.h"
+#include "core/view/export.h"
 #include "event_generator.h"
-#include "events/address_selection.h"
-#include "events/event_history.h"
-#include "events/refresh.h"
-#include "view/export.h"
 
 namespace {
 

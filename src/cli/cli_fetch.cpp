@@ -1,4 +1,4 @@
-#include "cli_fetch.h"
+#include "cli/cli_fetch.h"
 
 #include <unistd.h>
 
@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "cli_report.h"
-#include "common/atomic_file.h"
-#include "config/cp1252.h"
-#include "config/path.h"
-#include "config/settings.h"
-#include "device/fetch_event_file.h"
-#include "events/file_codes.h"
+#include "cli/cli_report.h"
+#include "core/config/path.h"
+#include "core/device/fetch_event_file.h"
+#include "core/events/file_codes.h"
+#include "core/files/atomic_file.h"
+#include "core/session/settings.h"
+#include "core/text/cp1252.h"
 
 namespace {
 

@@ -1,22 +1,22 @@
-#include "cli_history.h"
+#include "cli/cli_history.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
 
-#include "cli_report.h"
-#include "common/atomic_file.h"
-#include "common/same_file.h"
-#include "config/catalog_files.h"
-#include "config/cp1252.h"
-#include "config/event_text_catalog.h"
-#include "config/ini_file.h"
-#include "config/path.h"
-#include "config/settings.h"
-#include "events/event_history.h"
-#include "events/refresh.h"
-#include "view/export.h"
+#include "cli/cli_report.h"
+#include "core/config/catalog_files.h"
+#include "core/config/event_text_catalog.h"
+#include "core/config/ini_file.h"
+#include "core/config/path.h"
+#include "core/events/event_history.h"
+#include "core/events/refresh.h"
+#include "core/files/atomic_file.h"
+#include "core/files/same_file.h"
+#include "core/session/settings.h"
+#include "core/text/cp1252.h"
+#include "core/view/export.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "cli_options.h"
+#include "cli/cli_options.h"
 
 struct CHistoryOptions {
     std::string eventFile;  // "-": standard input

@@ -1,4 +1,4 @@
-#include "cli_options.h"
+#include "cli/cli_options.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "events/parse_number.h"
-#include "events/priority.h"
+#include "core/events/parse_number.h"
+#include "core/events/priority.h"
 
 namespace {
 

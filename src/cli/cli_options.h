@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "events/address_selection.h"
-#include "events/filter.h"
-#include "view/list_columns.h"
+#include "core/events/address_selection.h"
+#include "core/events/filter.h"
+#include "core/events/list_columns.h"
 
 // "all" or a comma-separated list of header names (us and µs both name the
 // microsecond column); nullopt and the message when a name is unknown.

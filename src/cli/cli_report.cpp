@@ -1,9 +1,9 @@
-#include "cli_report.h"
+#include "cli/cli_report.h"
 
 #include <iostream>
 
-#include "common/path_text.h"
-#include "config/cp1252.h"
+#include "core/text/cp1252.h"
+#include "core/text/path_text.h"
 
 namespace {
 

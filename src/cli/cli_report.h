@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/message.h"
+#include "core/text/message.h"
 
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;

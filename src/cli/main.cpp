@@ -6,10 +6,10 @@
 #include <iostream>
 #include <string>
 
-#include "cli_fetch.h"
-#include "cli_history.h"
-#include "cli_interrupt.h"
-#include "cli_report.h"
+#include "cli/cli_fetch.h"
+#include "cli/cli_history.h"
+#include "cli/cli_interrupt.h"
+#include "cli/cli_report.h"
 #include "program_version.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "config/event_text_catalog.h"
-#include "events/address_selection.h"
-#include "events/event_history.h"
-#include "events/refresh.h"
-#include "view/export.h"
+#include "core/config/event_text_catalog.h"
+#include "core/events/address_selection.h"
+#include "core/events/event_history.h"
+#include "core/events/refresh.h"
+#include "core/view/export.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <QUrl>
 #include <filesystem>
 
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
-#include "view/list_cntrl_ext.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/qt_text.h"
-#include "config/ini_file.h"
-#include "device/ip_address_field.h"
-#include "device/open_cpu.h"
+#include "core/config/ini_file.h"
 #include "ftp_test_server.h"
+#include "gui/device/ip_address_field.h"
+#include "gui/device/open_cpu.h"
+#include "gui/kit/qt_text.h"
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
-#include "view/list_cntrl_ext.h"
 
 namespace {
 

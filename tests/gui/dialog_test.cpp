@@ -12,12 +12,12 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "app/about_dlg.h"
-#include "app/dialog_template.h"
-#include "app/help_viewer.h"
-#include "app/main_window_template.h"
+#include "gui/app/about_dlg.h"
+#include "gui/app/main_window_template.h"
+#include "gui/kit/dialog_template.h"
+#include "gui/kit/help_viewer.h"
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
-#include "view/list_cntrl_ext.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <QRadioButton>
 #include <filesystem>
 
+#include "core/view/save_event_file.h"
 #include "event_generator.h"
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
 #include "process.h"
-#include "view/list_cntrl_ext.h"
-#include "view/save_event_file.h"
 
 namespace {
 

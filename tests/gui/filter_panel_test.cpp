@@ -6,8 +6,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
-#include "view/list_cntrl_ext.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "app/qt_text.h"
-#include "view/list_cntrl_ext.h"
+#include "gui/kit/qt_text.h"
+#include "gui/view/list_cntrl_ext.h"
 
 namespace fs = std::filesystem;
 

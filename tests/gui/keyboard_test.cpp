@@ -11,9 +11,9 @@
 #include <map>
 #include <set>
 
-#include "app/mnemonic_keys.h"
+#include "gui/app/mnemonic_keys.h"
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
-#include "view/list_cntrl_ext.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QAction>
 
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
-#include "view/list_cntrl_ext.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QRadioButton>
 #include <filesystem>
 
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
-#include "view/list_cntrl_ext.h"
 
 namespace {
 

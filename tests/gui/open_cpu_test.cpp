@@ -1,7 +1,7 @@
 // The CPU selection dialog on its own: what it offers, the file buttons and
 // their tips, the address field as the user types into it, and what OK
 // hands back.
-#include "device/open_cpu.h"
+#include "gui/device/open_cpu.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/tooltip.h"
-#include "device/ip_address_field.h"
+#include "gui/device/ip_address_field.h"
+#include "gui/kit/tooltip.h"
 #include "gui_test_support.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/diag_setting.h"
-#include "config/ini_file.h"
+#include "core/config/ini_file.h"
+#include "gui/app/diag_setting.h"
 #include "gui_test_support.h"
 
 namespace {

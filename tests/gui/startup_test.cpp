@@ -6,9 +6,9 @@
 #include <QRadioButton>
 #include <filesystem>
 
-#include "app/quellon_app.h"
+#include "gui/app/quellon_app.h"
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
-#include "view/list_cntrl_ext.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Tooltips: the texts' markup as Qt rich text, on the check boxes, the
 // filter radio buttons and the header sections of the shown columns.
-#include "app/tooltip.h"
+#include "gui/kit/tooltip.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QRadioButton>
 
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
-#include "view/list_cntrl_ext.h"
 
 namespace {
 

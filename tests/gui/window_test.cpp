@@ -12,9 +12,9 @@
 #include <QWindow>
 #include <filesystem>
 
-#include "app/program_icon.h"
-#include "app/quellon_app.h"
-#include "app/ui_seams.h"
+#include "gui/app/quellon_app.h"
+#include "gui/kit/program_icon.h"
+#include "gui/kit/ui_seams.h"
 #include "gui_test_support.h"
 
 namespace {

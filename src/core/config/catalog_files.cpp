@@ -1,10 +1,10 @@
-#include "config/catalog_files.h"
+#include "core/config/catalog_files.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "config/event_text_catalog.h"
-#include "config/path.h"
+#include "core/config/event_text_catalog.h"
+#include "core/config/path.h"
 
 namespace {
 

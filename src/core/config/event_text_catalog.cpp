@@ -1,8 +1,8 @@
-#include "config/event_text_catalog.h"
+#include "core/config/event_text_catalog.h"
 
 #include <utility>
 
-#include "common/format.h"
+#include "core/text/format.h"
 
 namespace {
 

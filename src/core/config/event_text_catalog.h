@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/ini_file.h"
+#include "core/config/ini_file.h"
 
 inline constexpr const char* kTaskNotAvailable = "<< not available >>";
 inline constexpr const char* kUnknownTask = "unknown";

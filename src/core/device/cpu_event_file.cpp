@@ -1,4 +1,4 @@
-#include "device/cpu_event_file.h"
+#include "core/device/cpu_event_file.h"
 
 CStatus LoadHistorySource(CEventHistory& history, const CCpuLogon& logon,
                           const std::string& programDirectory, IProgressSink& progress) {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "device/fetch_event_file.h"
-#include "events/event_history.h"
+#include "core/device/fetch_event_file.h"
+#include "core/events/event_history.h"
 
 // What Open CPU fixes for the Updates that follow: a later change of the
 // password in the settings counts from the next Open CPU on.

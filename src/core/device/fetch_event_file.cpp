@@ -1,11 +1,11 @@
-#include "device/fetch_event_file.h"
+#include "core/device/fetch_event_file.h"
 
 #include <utility>
 
-#include "common/format.h"
-#include "common/write_target.h"
-#include "events/event_history.h"
-#include "events/file_codes.h"
+#include "core/events/event_history.h"
+#include "core/events/file_codes.h"
+#include "core/files/write_target.h"
+#include "core/text/format.h"
 
 namespace {
 

@@ -38,11 +38,11 @@
 #include <cstdint>
 #include <string>
 
-#include "common/message.h"
-#include "device/fetched_file.h"
-#include "device/ftp_client.h"
-#include "events/event_buffer.h"
-#include "events/progress.h"
+#include "core/device/fetched_file.h"
+#include "core/device/ftp_client.h"
+#include "core/events/event_buffer.h"
+#include "core/events/progress.h"
+#include "core/text/message.h"
 
 struct CFtpConnectParams {
     std::string host;  // the CPU address, dotted decimal

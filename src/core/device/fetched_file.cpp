@@ -1,13 +1,13 @@
-#include "device/fetched_file.h"
+#include "core/device/fetched_file.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
-#include "common/format.h"
-#include "common/path_text.h"
-#include "common/write_target.h"
+#include "core/files/write_target.h"
+#include "core/text/format.h"
+#include "core/text/path_text.h"
 
 namespace {
 

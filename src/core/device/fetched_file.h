@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/atomic_file.h"
-#include "common/message.h"
+#include "core/files/atomic_file.h"
+#include "core/text/message.h"
 
 inline constexpr const char* kDiagTempFileName = "diag.tmp";
 

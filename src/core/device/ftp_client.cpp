@@ -1,4 +1,4 @@
-#include "device/ftp_client.h"
+#include "core/device/ftp_client.h"
 
 #include <charconv>
 #include <vector>

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "device/blocking_socket.h"
-#include "device/ftp_reply.h"
+#include "core/device/blocking_socket.h"
+#include "core/device/ftp_reply.h"
 
 namespace nsFTP {
 

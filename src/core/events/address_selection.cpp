@@ -1,6 +1,6 @@
-#include "events/address_selection.h"
+#include "core/events/address_selection.h"
 
-#include "common/format.h"
+#include "core/text/format.h"
 
 namespace {
 

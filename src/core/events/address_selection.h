@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "events/filter.h"
+#include "core/events/filter.h"
 
 inline constexpr const char* kAllItem = "<< all >>";
 inline constexpr const char* kSelectItem = "<< select >>";

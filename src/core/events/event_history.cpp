@@ -1,4 +1,4 @@
-#include "events/event_history.h"
+#include "core/events/event_history.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,10 +6,10 @@
 #include <system_error>
 #include <vector>
 
-#include "common/format.h"
-#include "common/path_text.h"
-#include "common/time_text.h"
-#include "events/file_codes.h"
+#include "core/events/file_codes.h"
+#include "core/text/format.h"
+#include "core/text/path_text.h"
+#include "core/text/time_text.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "common/message.h"
-#include "events/event_buffer.h"
-#include "events/progress.h"
+#include "core/events/event_buffer.h"
+#include "core/events/progress.h"
+#include "core/text/message.h"
 
 enum ESourceFlag : int {
     kSourceLocal = 0,

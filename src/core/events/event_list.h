@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "config/event_text_catalog.h"
-#include "events/event_buffer.h"
-#include "events/event_record.h"
-#include "view/list_columns.h"
+#include "core/config/event_text_catalog.h"
+#include "core/events/event_buffer.h"
+#include "core/events/event_record.h"
+#include "core/events/list_columns.h"
 
 struct CEventRow {
     uint32_t slot;     // index of the entry's record slot (1 = directly behind the header)

@@ -1,4 +1,4 @@
-#include "events/event_record.h"
+#include "core/events/event_record.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "events/event_buffer.h"
+#include "core/events/event_buffer.h"
 
 inline constexpr size_t kSlotSize = 16;
 

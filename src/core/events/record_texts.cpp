@@ -1,8 +1,8 @@
 // The column texts of a record. Each is defined by a printf pattern (noted
 // beside it); they are built by hand because the refresh and the exports make
 // thirteen of them for every row of files with a million entries.
-#include "events/event_record.h"
-#include "events/priority.h"
+#include "core/events/event_record.h"
+#include "core/events/priority.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "events/refresh.h"
+#include "core/events/refresh.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
 
-#include "common/format.h"
-#include "common/path_text.h"
-#include "common/time_text.h"
-#include "config/path.h"
-#include "events/file_codes.h"
+#include "core/config/path.h"
+#include "core/events/file_codes.h"
+#include "core/text/format.h"
+#include "core/text/path_text.h"
+#include "core/text/time_text.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "common/message.h"
-#include "config/event_text_catalog.h"
-#include "events/address_selection.h"
-#include "events/event_history.h"
-#include "events/event_list.h"
-#include "events/filter.h"
-#include "events/progress.h"
-#include "view/list_columns.h"
+#include "core/config/event_text_catalog.h"
+#include "core/events/address_selection.h"
+#include "core/events/event_history.h"
+#include "core/events/event_list.h"
+#include "core/events/filter.h"
+#include "core/events/list_columns.h"
+#include "core/events/progress.h"
+#include "core/text/message.h"
 
 inline constexpr int kSupportedVersion = 2;
 

@@ -1,13 +1,13 @@
-#include "view/export.h"
+#include "core/view/export.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "common/atomic_file.h"
-#include "common/format.h"
-#include "common/path_text.h"
-#include "common/same_file.h"
-#include "view/export_lines.h"
+#include "core/files/atomic_file.h"
+#include "core/files/same_file.h"
+#include "core/text/format.h"
+#include "core/text/path_text.h"
+#include "core/view/export_lines.h"
 
 namespace {
 

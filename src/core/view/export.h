@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/message.h"
-#include "events/event_history.h"
-#include "events/refresh.h"
-#include "view/list_columns.h"
+#include "core/events/event_history.h"
+#include "core/events/list_columns.h"
+#include "core/events/refresh.h"
+#include "core/text/message.h"
 
 enum class EExportFormat { kCsv, kAscii };
 

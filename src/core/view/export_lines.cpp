@@ -1,4 +1,4 @@
-#include "view/export_lines.h"
+#include "core/view/export_lines.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "events/event_list.h"
-#include "view/list_columns.h"
+#include "core/events/event_list.h"
+#include "core/events/list_columns.h"
 
 inline constexpr const char* kLineEnd = "\r\n";
 

@@ -1,10 +1,10 @@
-#include "app/about_dlg.h"
+#include "gui/app/about_dlg.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <array>
 
-#include "app/dialog_template.h"
+#include "gui/kit/dialog_template.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "app/main_window_template.h"
+#include "gui/app/main_window_template.h"
 
 #include <array>
 
-#include "events/priority.h"
-#include "view/list_columns.h"
+#include "core/events/list_columns.h"
+#include "core/events/priority.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The main window's layout (template 102) and its menu (129).
 #include <span>
 
-#include "app/dialog_template.h"
+#include "gui/kit/dialog_template.h"
 
 // Controls of the main window that the program refers to.
 enum EMainControl : int {

@@ -1,13 +1,13 @@
-#include "app/quellon_app.h"
+#include "gui/app/quellon_app.h"
 
 #include <QDialog>
 #include <QEventLoop>
 
-#include "app/program_icon.h"
-#include "app/qt_text.h"
-#include "app/quellon_dlg.h"
-#include "config/ini_file.h"
-#include "config/path.h"
+#include "core/config/ini_file.h"
+#include "core/config/path.h"
+#include "gui/app/quellon_dlg.h"
+#include "gui/kit/program_icon.h"
+#include "gui/kit/qt_text.h"
 
 CQuellonApp::CQuellonApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QString::fromStdString(CPath::GetApplicationName()));

@@ -1,4 +1,4 @@
-#include "app/quellon_dlg.h"
+#include "gui/app/quellon_dlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,17 +20,17 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "app/main_window_template.h"
-#include "app/mnemonic_keys.h"
-#include "app/network_startup.h"
-#include "app/program_icon.h"
-#include "app/qt_text.h"
-#include "app/tooltip.h"
-#include "common/format.h"
-#include "common/path_text.h"
-#include "config/diag_setting_data.h"
-#include "config/path.h"
-#include "view/list_cntrl_ext.h"
+#include "core/config/path.h"
+#include "core/session/diag_setting_data.h"
+#include "core/text/format.h"
+#include "core/text/path_text.h"
+#include "gui/app/main_window_template.h"
+#include "gui/app/mnemonic_keys.h"
+#include "gui/kit/network_startup.h"
+#include "gui/kit/program_icon.h"
+#include "gui/kit/qt_text.h"
+#include "gui/kit/tooltip.h"
+#include "gui/view/list_cntrl_ext.h"
 
 namespace {
 

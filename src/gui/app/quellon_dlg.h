@@ -14,21 +14,21 @@
 #include <string>
 #include <vector>
 
-#include "app/dialog_template.h"
-#include "app/help_viewer.h"
-#include "app/ui_seams.h"
-#include "config/event_text_catalog.h"
-#include "config/ini_file.h"
-#include "config/settings.h"
-#include "device/cpu_event_file.h"
-#include "device/dlg_progress.h"
-#include "events/event_history.h"
-#include "events/filter.h"
-#include "events/refresh.h"
-#include "view/column_measure.h"
-#include "view/export.h"
-#include "view/filter_panel.h"
-#include "view/new_event_marks.h"
+#include "core/config/event_text_catalog.h"
+#include "core/config/ini_file.h"
+#include "core/device/cpu_event_file.h"
+#include "core/events/event_history.h"
+#include "core/events/filter.h"
+#include "core/events/refresh.h"
+#include "core/session/settings.h"
+#include "core/view/export.h"
+#include "gui/device/dlg_progress.h"
+#include "gui/kit/dialog_template.h"
+#include "gui/kit/help_viewer.h"
+#include "gui/kit/ui_seams.h"
+#include "gui/view/column_measure.h"
+#include "gui/view/filter_panel.h"
+#include "gui/view/new_event_marks.h"
 
 class QAction;
 class QCheckBox;

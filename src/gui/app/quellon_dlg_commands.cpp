@@ -4,16 +4,16 @@
 #include <QApplication>
 #include <QListWidget>
 
-#include "app/about_dlg.h"
-#include "app/diag_setting.h"
-#include "app/qt_text.h"
-#include "app/quellon_dlg.h"
-#include "config/cp1252.h"
-#include "device/fetched_file.h"
-#include "device/open_cpu.h"
-#include "view/export.h"
-#include "view/list_cntrl_ext.h"
-#include "view/save_event_file.h"
+#include "core/device/fetched_file.h"
+#include "core/text/cp1252.h"
+#include "core/view/export.h"
+#include "core/view/save_event_file.h"
+#include "gui/app/about_dlg.h"
+#include "gui/app/diag_setting.h"
+#include "gui/app/quellon_dlg.h"
+#include "gui/device/open_cpu.h"
+#include "gui/kit/qt_text.h"
+#include "gui/view/list_cntrl_ext.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "events/progress.h"
+#include "core/events/progress.h"
 
 class QDialog;
 class QLabel;

@@ -1,14 +1,14 @@
-#include "device/open_cpu.h"
+#include "gui/device/open_cpu.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/dialog_template.h"
-#include "app/qt_text.h"
-#include "app/tooltip.h"
-#include "device/ip_address_field.h"
+#include "gui/device/ip_address_field.h"
+#include "gui/kit/dialog_template.h"
+#include "gui/kit/qt_text.h"
+#include "gui/kit/tooltip.h"
 
 const std::array<CCpuFileRadio, 5> kCpuFileRadios = {{
     {kIdCpuAll, 0x10, "Complete event history from RAM.\n<<E:\\AllEventRam_ar.bin>"},

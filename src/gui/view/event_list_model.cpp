@@ -1,7 +1,7 @@
-#include "view/event_list_model.h"
+#include "gui/view/event_list_model.h"
 
-#include "app/qt_text.h"
-#include "app/tooltip.h"
+#include "gui/kit/qt_text.h"
+#include "gui/kit/tooltip.h"
 
 CEventListModel::CEventListModel(QObject* parent) : QAbstractTableModel(parent) {
     for (size_t column = 0; column < kColumnCount; ++column) {

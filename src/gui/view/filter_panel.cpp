@@ -1,13 +1,13 @@
-#include "view/filter_panel.h"
+#include "gui/view/filter_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "app/main_window_template.h"
-#include "app/qt_text.h"
-#include "events/filter.h"
+#include "core/events/filter.h"
+#include "gui/app/main_window_template.h"
+#include "gui/kit/qt_text.h"
 
 namespace {
 

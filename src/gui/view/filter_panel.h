@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/dialog_template.h"
-#include "events/address_selection.h"
-#include "events/priority.h"
+#include "core/events/address_selection.h"
+#include "core/events/priority.h"
+#include "gui/kit/dialog_template.h"
 
 class QCheckBox;
 class QComboBox;

@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "events/event_list.h"
-#include "view/column_measure.h"
-#include "view/event_list_model.h"
+#include "core/events/event_list.h"
+#include "gui/view/column_measure.h"
+#include "gui/view/event_list_model.h"
 
 class CListCntrlExt final : public QTableView {
     Q_OBJECT

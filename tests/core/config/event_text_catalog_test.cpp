@@ -1,4 +1,4 @@
-#include "config/event_text_catalog.h"
+#include "core/config/event_text_catalog.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // "diag.tmp", and a failed fetch that changes nothing.
 #include <gtest/gtest.h>
 
-#include "device/cpu_event_file.h"
+#include "core/device/cpu_event_file.h"
 #include "event_file_builder.h"
 #include "fetch_fixture.h"
 #include "ftp_test_server.h"

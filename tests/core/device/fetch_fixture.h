@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "device/fetch_event_file.h"
-#include "events/progress.h"
+#include "core/device/fetch_event_file.h"
+#include "core/events/progress.h"
 #include "temp_dir.h"
 
 class CRecordingProgress : public IProgressSink {

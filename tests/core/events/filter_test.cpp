@@ -1,12 +1,12 @@
 // The filter predicate in every mode, and the address filter the combo
 // selections give.
-#include "events/filter.h"
+#include "core/events/filter.h"
 
 #include <gtest/gtest.h>
 
+#include "core/events/address_selection.h"
+#include "core/events/parse_number.h"
 #include "event_file_builder.h"
-#include "events/address_selection.h"
-#include "events/parse_number.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "core/events/file_codes.h"
 #include "event_file_builder.h"
-#include "events/file_codes.h"
 #include "history_fixture.h"
 
 namespace {

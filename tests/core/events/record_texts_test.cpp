@@ -1,8 +1,8 @@
 // The thirteen texts of a record, from its bytes.
 #include <gtest/gtest.h>
 
+#include "core/events/event_record.h"
 #include "event_file_builder.h"
-#include "events/event_record.h"
 
 namespace {
 
