@@ -122,15 +122,21 @@ std::string NotANumber(const char* option, const std::string& text) {
            "' is not a number (decimal, or hexadecimal after 0x, e.g. 0x407)";
 }
 
+// The name of a level for --priority: the "Prio" column's text, and "Unknown"
+// for the level that shows its code instead.
+std::string PriorityName(const CPriorityLevel& level) {
+    return level.text != nullptr ? level.text : "Unknown";
+}
+
 bool ParsePriorities(const std::string& list, CPriorityFlags& flags) {
     flags.fill(0);
     if (list.empty()) {
         return false;
     }
     for (const std::string& name : Split(list, ',')) {
-        const auto level =
-            std::find_if(kPriorityLevels.begin(), kPriorityLevels.end(),
-                         [&](const CPriorityLevel& l) { return Lower(l.cliName) == Lower(name); });
+        const auto level = std::find_if(
+            kPriorityLevels.begin(), kPriorityLevels.end(),
+            [&](const CPriorityLevel& l) { return Lower(PriorityName(l)) == Lower(name); });
         if (level == kPriorityLevels.end()) {
             return false;
         }

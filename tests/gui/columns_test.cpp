@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 #include <QTest>
 
+#include "gui/view/column_widgets.h"
 #include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
 
@@ -68,7 +69,7 @@ TEST_F(ColumnsTest, CheckBoxesShowAndHideColumnsWithoutARefresh) {
     CListCntrlExt& list = *window->EventList();
     const std::string lastLine = InfoLines(*window).back();
     // All off: every column has width 0.
-    for (const CListColumn& column : kListColumns) {
+    for (const CColumnWidget& column : kColumnWidgets) {
         auto* check = Control<QCheckBox>(window.get(), column.checkBoxId);
         if (check->isChecked()) {
             Click(check);

@@ -9,6 +9,7 @@
 
 #include "core/view/save_event_file.h"
 #include "event_generator.h"
+#include "gui/view/column_widgets.h"
 #include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
 #include "process.h"
@@ -99,7 +100,7 @@ TEST_F(ExportTest, ExportsAreTheBytesOfTheCommandLineTool) {
             c.command == kCsvCommand ? EExportFormat::kCsv : EExportFormat::kAscii;
         CColumnFlags flags{};
         for (size_t i = 0; i < kColumnCount; ++i) {
-            flags[i] = Control<QCheckBox>(window.get(), kListColumns[i].checkBoxId)->isChecked();
+            flags[i] = Control<QCheckBox>(window.get(), kColumnWidgets[i].checkBoxId)->isChecked();
         }
         ASSERT_TRUE(ExportToFile(
             format,

@@ -7,7 +7,9 @@
 #include <filesystem>
 
 #include "gui/app/quellon_app.h"
+#include "gui/view/column_widgets.h"
 #include "gui/view/list_cntrl_ext.h"
+#include "gui/view/priority_widgets.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -18,14 +20,14 @@ TEST_F(StartupTest, WithoutSettingsAndTaskNamesShowsTheDefaults) {
     std::filesystem::remove(std::filesystem::path(ProgramDir()) / "ClassId.ini");
     const auto window = Start();
 
-    for (const CListColumn& column : kListColumns) {
+    for (const CColumnWidget& column : kColumnWidgets) {
         EXPECT_EQ(Control<QCheckBox>(window.get(), column.checkBoxId)->isChecked(),
-                  column.defaultFlag == 1)
-            << column.header;
+                  kListColumns[column.column].defaultFlag == 1)
+            << kListColumns[column.column].header;
     }
-    for (const CPriorityLevel& level : kPriorityLevels) {
+    for (const CPriorityWidget& level : kPriorityWidgets) {
         EXPECT_EQ(Control<QCheckBox>(window.get(), level.checkBoxId)->isChecked(),
-                  level.defaultFlag == 1)
+                  kPriorityLevels[level.level].defaultFlag == 1)
             << level.checkBoxCaption;
     }
     EXPECT_TRUE(Control<QRadioButton>(window.get(), 1020)->isChecked());

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QRadioButton>
 
+#include "gui/view/column_widgets.h"
 #include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
 
@@ -35,7 +36,7 @@ class ToolTipTest : public CGuiTest {};
 
 TEST_F(ToolTipTest, ControlsAndHeaderSectionsCarryTheirTips) {
     const auto window = Start();
-    for (const CListColumn& column : kListColumns) {
+    for (const CColumnWidget& column : kColumnWidgets) {
         EXPECT_EQ(Control<QCheckBox>(window.get(), column.checkBoxId)->toolTip(),
                   ToolTipHtml(column.checkBoxTip));
     }
@@ -54,7 +55,7 @@ TEST_F(ToolTipTest, ControlsAndHeaderSectionsCarryTheirTips) {
     for (size_t column = 0; column < kColumnCount; ++column) {
         EXPECT_EQ(
             list->model()->headerData(static_cast<int>(column), Qt::Horizontal, Qt::ToolTipRole),
-            ToolTipHtml(kListColumns[column].headerTip));
+            ToolTipHtml(kColumnWidgets[column].headerTip));
     }
     const int usX = header->sectionPosition(kColUs);
     EXPECT_EQ(header->sectionSize(kColUs), 0);

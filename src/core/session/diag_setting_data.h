@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "core/session/settings_keys.h"
+
 class CDiagSettingData {
   public:
     // The default password stands in for an empty one; it comes from the
@@ -24,8 +26,8 @@ class CDiagSettingData {
     void SetScrambledPassword(const std::string& stored);
 
   private:
-    std::string m_sepCsv = ";";
-    std::string m_sepAscii = "|";
+    std::string m_sepCsv = kDefaultSepCsv;
+    std::string m_sepAscii = kDefaultSepAscii;
     std::string m_password;
     std::string m_scrambledPassword;
     std::string m_defaultPassword;

@@ -2,19 +2,10 @@
 
 #include <vector>
 
+#include "core/session/settings_keys.h"
 #include "core/text/format.h"
 
 namespace {
-
-constexpr const char* kSettingSection = "Setting";
-constexpr const char* kExportSection = "export";
-constexpr const char* kFtpFileKey = "FtpFile";
-constexpr const char* kLastIpKey = "LastIp";
-constexpr const char* kFtpPasswordKey = "FtpPswd";
-constexpr const char* kSepCsvKey = "SepCsv";
-constexpr const char* kSepAsciiKey = "SepAscii";
-constexpr const char* kDefaultSepCsv = ";";
-constexpr const char* kDefaultSepAscii = "|";
 
 std::string IntText(int value) {
     return StrFormat("%i", value);
@@ -32,8 +23,8 @@ CSettings LoadSettings(const CIniFile& file, const std::string& defaultPassword)
             document.FindInt(kSettingSection, kListColumns[i].header, kListColumns[i].defaultFlag);
     }
     for (size_t i = 0; i < kPriorityLevelCount; ++i) {
-        settings.priorityFlags[i] = document.FindInt(
-            kSettingSection, kPriorityLevels[i].settingsKey, kPriorityLevels[i].defaultFlag);
+        settings.priorityFlags[i] = document.FindInt(kSettingSection, kPrioritySettingKeys[i].key,
+                                                     kPriorityLevels[i].defaultFlag);
     }
     settings.ftpFile = document.FindInt(kSettingSection, kFtpFileKey, kDefaultFtpFile);
     settings.lastIp = document.Find(kSettingSection, kLastIpKey).value_or("");
@@ -54,7 +45,7 @@ bool SaveSettings(CIniFile& file, const CSettings& settings) {
     }
     for (size_t i = 0; i < kPriorityLevelCount; ++i) {
         entries.push_back(
-            {kSettingSection, kPriorityLevels[i].settingsKey, IntText(settings.priorityFlags[i])});
+            {kSettingSection, kPrioritySettingKeys[i].key, IntText(settings.priorityFlags[i])});
     }
     entries.push_back({kSettingSection, kFtpFileKey, IntText(settings.ftpFile)});
     entries.push_back({kSettingSection, kLastIpKey, settings.lastIp});

@@ -8,6 +8,8 @@
 #include "core/events/priority.h"
 #include "core/session/diag_setting_data.h"
 
+// The station file last chosen, stored as the id of its button in the CPU
+// dialog (as the settings file has always held it): "All (AR)".
 inline constexpr int kDefaultFtpFile = 1035;
 
 struct CSettings {

@@ -30,6 +30,7 @@
 #include "gui/kit/program_icon.h"
 #include "gui/kit/qt_text.h"
 #include "gui/kit/tooltip.h"
+#include "gui/view/column_widgets.h"
 #include "gui/view/list_cntrl_ext.h"
 
 namespace {
@@ -94,7 +95,7 @@ void CQuellonDlg::BuildWindow() {
     m_list = m_controls.Get<CListCntrlExt>(kIdEventList);
     m_infoList = m_controls.Get<QListWidget>(kIdInfoList);
     for (size_t column = 0; column < kColumnCount; ++column) {
-        m_columnChecks[column] = m_controls.Get<QCheckBox>(kListColumns[column].checkBoxId);
+        m_columnChecks[column] = m_controls.Get<QCheckBox>(kColumnWidgets[column].checkBoxId);
     }
     m_panel.Bind(m_controls);
     for (const int id : {kIdOpenCpu, kIdOpenFile, kIdUpdate, kIdExit}) {
@@ -197,7 +198,7 @@ void CQuellonDlg::OnInitDialog() {
     UpdateColumns();
 
     for (size_t column = 0; column < kColumnCount; ++column) {
-        CPPToolTip::AddTool(m_columnChecks[column], kListColumns[column].checkBoxTip);
+        CPPToolTip::AddTool(m_columnChecks[column], kColumnWidgets[column].checkBoxTip);
     }
     for (const CFilterRadio& radio : kFilterRadios) {
         CPPToolTip::AddTool(m_panel.Radio(radio.mode), radio.tip);

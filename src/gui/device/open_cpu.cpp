@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/session/settings.h"
 #include "gui/device/ip_address_field.h"
 #include "gui/kit/dialog_template.h"
 #include "gui/kit/qt_text.h"
@@ -17,6 +18,10 @@ const std::array<CCpuFileRadio, 5> kCpuFileRadios = {{
     {kIdCpuCpuFlash, 0x21, "Cpu events from Flash.\n<<A:\\CpuEventFlash_cf.bin>"},
     {kIdCpuSocketFlash, 0x22, "Socket events from Flash.\n<<B:\\SocEventFlash_sf.bin>"},
 }};
+
+// The settings store the chosen file as the id of its button; without a
+// settings file the complete history is chosen.
+static_assert(kDefaultFtpFile == kIdCpuAll, "the default station file is \"All (AR)\"");
 
 namespace {
 

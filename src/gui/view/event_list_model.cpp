@@ -2,11 +2,12 @@
 
 #include "gui/kit/qt_text.h"
 #include "gui/kit/tooltip.h"
+#include "gui/view/column_widgets.h"
 
 CEventListModel::CEventListModel(QObject* parent) : QAbstractTableModel(parent) {
     for (size_t column = 0; column < kColumnCount; ++column) {
         m_headers[column] = ToQString(kListColumns[column].header);
-        m_headerTips[column] = ToolTipHtml(kListColumns[column].headerTip);
+        m_headerTips[column] = ToolTipHtml(kColumnWidgets[column].headerTip);
     }
 }
 
