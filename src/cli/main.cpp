@@ -10,7 +10,7 @@
 #include "cli/cli_history.h"
 #include "cli/cli_interrupt.h"
 #include "cli/cli_report.h"
-#include "program_version.h"
+#include "core/text/program_version.h"
 
 namespace {
 
