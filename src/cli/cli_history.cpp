@@ -15,16 +15,15 @@
 #include "core/files/atomic_file.h"
 #include "core/files/same_file.h"
 #include "core/session/settings.h"
+#include "core/session/settings_keys.h"
 #include "core/text/cp1252.h"
 #include "core/view/export.h"
+#include "core/view/view_messages.h"
 
 namespace {
 
-// The settings file of the desktop program beside this one; only read.
-constexpr const char* kSettingsFileName = "quellon.ini";
-
-int Usage(const std::string& error, const std::string& usage) {
-    std::cerr << kProgramName << ": " << error << '\n' << usage;
+int Usage(const CStatus& error, const std::string& usage) {
+    std::cerr << kProgramName << ": " << error.Message().text << '\n' << usage;
     return kExitUsage;
 }
 
@@ -33,8 +32,7 @@ bool WriteToStdout(std::string_view bytes) {
 }
 
 int StdoutWriteFailed(const CCliFile& input) {
-    return ReportFailure(WriteFileError(kStandardOutputName).Message(), input,
-                         {kStandardOutputName});
+    return ReportFailure(WriteFileError(kStandardOutputName), input, {kStandardOutputName});
 }
 
 // Everything the desktop program would show right after Open File.
@@ -63,9 +61,9 @@ void WarnOfMissingCatalog(const std::string& directory) {
                   "); event texts and task names are missing");
 }
 
-// The settings, the catalogue, the columns and the filter; false and the
-// usage error when an option is wrong.
-bool PrepareView(const CHistoryOptions& options, CShownHistory& shown, std::string& usageError) {
+// The settings, the catalogue, the columns and the filter; a usage error when
+// an option is wrong.
+CStatus PrepareView(const CHistoryOptions& options, CShownHistory& shown) {
     const std::string directory = CPath::GetModuleDirectory();
     const CIniFile settingsFile(directory, kSettingsFileName);
     shown.settings = LoadSettings(settingsFile, ReadDeploymentDefaultPassword(directory));
@@ -79,31 +77,31 @@ bool PrepareView(const CHistoryOptions& options, CShownHistory& shown, std::stri
         shown.filter.priorityFlags[i] = CheckBoxFlag(shown.settings.priorityFlags[i]);
     }
     if (!options.columns.empty()) {
-        const std::optional<CColumnFlags> columns = ParseColumns(options.columns, usageError);
+        const CResult<CColumnFlags> columns = ParseColumns(options.columns);
         if (!columns) {
-            return false;
+            return columns.Status();
         }
-        shown.columns = *columns;
+        shown.columns = columns.Value();
     }
-    if (!ApplyCliFilter(options.filter, shown.catalog.GetTaskList(), shown.filter, shown.address,
-                        usageError)) {
-        return false;
+    if (CStatus filter = ApplyCliFilter(options.filter, shown.catalog.GetTaskList(), shown.filter,
+                                        shown.address);
+        !filter) {
+        return filter;
     }
     WarnOfMissingCatalog(directory);
-    return true;
+    return CStatus::Ok();
 }
 
-// Loads and refreshes the file; the message on failure.
-std::optional<CMessage> LoadAndRefresh(const CCliFile& input, CShownHistory& shown) {
+// Loads and refreshes the file.
+CStatus LoadAndRefresh(const CCliFile& input, CShownHistory& shown) {
     ChooseLocalFile(shown.history, input.path);
     CNoProgress progress;
-    CStatus loaded = LoadEventFile(shown.history, progress);
-    if (!loaded) {
-        return loaded.Message();
+    if (CStatus loaded = LoadEventFile(shown.history, progress); !loaded) {
+        return loaded;
     }
     shown.result =
         RefreshEventList(shown.history, shown.filter, shown.address, shown.catalog, progress);
-    return shown.result.message;
+    return shown.result.status;
 }
 
 // Standard output leads to the event file (">> events.bin"): what the
@@ -115,8 +113,7 @@ bool StdoutIsTheInput(const CCliFile& input) {
 }
 
 CStatus StdoutOverwritesInput() {
-    return CStatus::Fail(std::string("The output would overwrite the event file:\n") +
-                         kStandardOutputName);
+    return OutputOverwritesEventFile(kStandardOutputName);
 }
 
 // The files a message of show or export may name at its end.
@@ -132,16 +129,15 @@ std::vector<std::string> NamedFiles(const CCliFile& input, const std::string& ou
 
 int RunShow(const CHistoryOptions& options, const std::string& usage) {
     CShownHistory shown;
-    std::string usageError;
-    if (!PrepareView(options, shown, usageError)) {
-        return Usage(usageError, usage);
+    if (const CStatus prepared = PrepareView(options, shown); !prepared) {
+        return Usage(prepared, usage);
     }
     const CCliFile input = InputFileOf(options.eventFile);
     if (StdoutIsTheInput(input)) {
-        return ReportFailure(StdoutOverwritesInput().Message(), input, NamedFiles(input));
+        return ReportFailure(StdoutOverwritesInput(), input, NamedFiles(input));
     }
-    if (const std::optional<CMessage> failure = LoadAndRefresh(input, shown)) {
-        return ReportFailure(*failure, input, NamedFiles(input));
+    if (const CStatus loaded = LoadAndRefresh(input, shown); !loaded) {
+        return ReportFailure(loaded, input, NamedFiles(input));
     }
     const std::string separator =
         options.separator ? Utf8ToCp1252(*options.separator) : shown.settings.diag.GetSepAscii();
@@ -164,12 +160,11 @@ int RunShow(const CHistoryOptions& options, const std::string& usage) {
 
 int RunExport(const CHistoryOptions& options, const std::string& usage) {
     if (options.csvOut.empty() == options.asciiOut.empty()) {
-        return Usage("export needs exactly one of --csv OUT and --ascii OUT", usage);
+        return Usage(UsageError("export needs exactly one of --csv OUT and --ascii OUT"), usage);
     }
     CShownHistory shown;
-    std::string usageError;
-    if (!PrepareView(options, shown, usageError)) {
-        return Usage(usageError, usage);
+    if (const CStatus prepared = PrepareView(options, shown); !prepared) {
+        return Usage(prepared, usage);
     }
     const CCliFile input = InputFileOf(options.eventFile);
     const EExportFormat format =
@@ -183,10 +178,10 @@ int RunExport(const CHistoryOptions& options, const std::string& usage) {
                                ? (StdoutIsTheInput(input) ? StdoutOverwritesInput() : CStatus::Ok())
                                : CheckExportTarget(out, input.path);
     if (!target) {
-        return ReportFailure(target.Message(), input, named);
+        return ReportFailure(target, input, named);
     }
-    if (const std::optional<CMessage> failure = LoadAndRefresh(input, shown)) {
-        return ReportFailure(*failure, input, named);
+    if (const CStatus loaded = LoadAndRefresh(input, shown); !loaded) {
+        return ReportFailure(loaded, input, named);
     }
     const std::string separator = options.separator ? Utf8ToCp1252(*options.separator)
                                   : format == EExportFormat::kCsv
@@ -199,5 +194,5 @@ int RunExport(const CHistoryOptions& options, const std::string& usage) {
         return written && std::fflush(stdout) == 0 ? 0 : StdoutWriteFailed(input);
     }
     const CStatus status = ExportToFile(format, view, out);
-    return status ? 0 : ReportFailure(status.Message(), input, named);
+    return status ? 0 : ReportFailure(status, input, named);
 }

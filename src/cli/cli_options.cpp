@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "core/events/parse_number.h"
 #include "core/events/priority.h"
@@ -147,7 +148,11 @@ bool ParsePriorities(const std::string& list, CPriorityFlags& flags) {
 
 }  // namespace
 
-std::optional<CColumnFlags> ParseColumns(const std::string& list, std::string& error) {
+CStatus UsageError(std::string text) {
+    return CStatus::Fail(EStatusKind::kUsage, std::move(text));
+}
+
+CResult<CColumnFlags> ParseColumns(const std::string& list) {
     CColumnFlags flags{};
     if (Lower(list) == "all") {
         flags.fill(1);
@@ -166,45 +171,43 @@ std::optional<CColumnFlags> ParseColumns(const std::string& list, std::string& e
             }
         }
         if (!found) {
-            error = "--columns: unknown column '" + name +
-                    "' (columns: Cntr,Date,Time,ms,us,Id,Name,Adr,Prio,Code,Text,Rep,AddInfo)";
-            return std::nullopt;
+            return UsageError(
+                "--columns: unknown column '" + name +
+                "' (columns: Cntr,Date,Time,ms,us,Id,Name,Adr,Prio,Code,Text,Rep,AddInfo)");
         }
     }
     return flags;
 }
 
-bool ApplyCliFilter(const CCliFilter& choice, const std::vector<std::string>& taskList,
-                    CFilterState& filter, CAddressSelection& address, std::string& error) {
+CStatus ApplyCliFilter(const CCliFilter& choice, const std::vector<std::string>& taskList,
+                       CFilterState& filter, CAddressSelection& address) {
     const int chosen = int{choice.address.has_value()} + int{choice.eventCode.has_value()} +
                        int{choice.priorities.has_value()} + int{choice.taskId.has_value()};
     if (chosen > 1) {
-        error = "choose at most one of --address, --event, --priority and --task";
-        return false;
+        return UsageError("choose at most one of --address, --event, --priority and --task");
     }
     filter.mode = kFilterNone;
     filter.addressValue = -1;
     if (choice.address) {
         filter.mode = kFilterAddress;
         if (!ParseAddress(*choice.address, address)) {
-            error = "--address: bad address '" + *choice.address +
-                    "' (cpu:own|cpu:other|cpu:all|module:N|module:all|signal:M:S|ethernet|system)";
-            return false;
+            return UsageError(
+                "--address: bad address '" + *choice.address +
+                "' (cpu:own|cpu:other|cpu:all|module:N|module:all|signal:M:S|ethernet|system)");
         }
     } else if (choice.eventCode) {
         filter.mode = kFilterEventCode;
         const std::optional<std::string> number = CliNumberText(*choice.eventCode);
         if (!number) {
-            error = NotANumber("--event", *choice.eventCode);
-            return false;
+            return UsageError(NotANumber("--event", *choice.eventCode));
         }
         filter.eventCode = ParseNumber(*number);
     } else if (choice.priorities) {
         filter.mode = kFilterPriority;
         if (!ParsePriorities(*choice.priorities, filter.priorityFlags)) {
-            error = "--priority: bad priority list '" + *choice.priorities +
-                    "' (one or more of Debug,Info,Warn,Error,Fatal,Unknown, separated by commas)";
-            return false;
+            return UsageError(
+                "--priority: bad priority list '" + *choice.priorities +
+                "' (one or more of Debug,Info,Warn,Error,Fatal,Unknown, separated by commas)");
         }
     } else if (choice.taskId) {
         // As if typed into the task id field: past the task list it means
@@ -212,12 +215,11 @@ bool ApplyCliFilter(const CCliFilter& choice, const std::vector<std::string>& ta
         filter.mode = kFilterTaskId;
         const std::optional<std::string> number = CliNumberText(*choice.taskId);
         if (!number) {
-            error = NotANumber("--task", *choice.taskId);
-            return false;
+            return UsageError(NotANumber("--task", *choice.taskId));
         }
         const int32_t items = static_cast<int32_t>(taskList.size());
         const int32_t value = ParseNumber(*number);
         filter.taskId = items < value ? items - 1 : value;
     }
-    return true;
+    return CStatus::Ok();
 }

@@ -73,13 +73,14 @@ int Run(int argc, char** argv) {
         "fetch", "Fetch an event file from the station by FTP, as Open CPU does, and save it");
     fetchCommand->add_option("--host", fetch.host, "The station's IPv4 address")->required();
     fetchCommand->add_option("--port", fetch.port, "FTP port (default 21)");
-    fetchCommand->add_option("--user", fetch.user, "FTP user name (default anonymous)");
+    fetchCommand->add_option("--user", fetch.user,
+                             std::string("FTP user name (default ") + nsFTP::kAnonymousUser + ")");
     fetchCommand
         ->add_option("--file", fetch.file,
                      "The station file: AR (complete history, RAM), CR (CPU, RAM), SR (socket, "
                      "RAM), CF (CPU, Flash), SF (socket, Flash)")
         ->required()
-        ->check(CLI::IsMember({"AR", "CR", "SR", "CF", "SF"}, CLI::ignore_case));
+        ->check(CLI::IsMember(FileTags(), CLI::ignore_case));
     fetchCommand
         ->add_option("--output", fetch.output,
                      "File to save the event file as ('-': standard output, written once the "

@@ -5,9 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/device/device_messages.h"
 #include "core/files/write_target.h"
-#include "core/text/format.h"
-#include "core/text/path_text.h"
 
 namespace {
 
@@ -43,10 +42,6 @@ bool CopyToStream(const std::string& from, const std::string& to) {
 
 std::string DiagTempFilePath(const std::string& directory) {
     return (std::filesystem::path(directory) / kDiagTempFileName).string();
-}
-
-CStatus TempFileWriteError(const std::string& path) {
-    return CStatus::Fail(StrFormat("Cannot write temporary file:\n%s", PathToText(path).c_str()));
 }
 
 bool CFetchedFile::CreateFor(const std::string& targetPath) {

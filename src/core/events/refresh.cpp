@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/config/path.h"
+#include "core/events/event_messages.h"
 #include "core/events/file_codes.h"
 #include "core/text/format.h"
 #include "core/text/path_text.h"
@@ -113,7 +114,7 @@ CRefreshResult RefreshEventList(CEventHistory& history, CFilterState& filter,
     if (buffer->Read(0, header.data(), header.size()) < kSlotSize) {
         lines.emplace_back("read error data record nr 1");
         lines.emplace_back("----------------");
-        result.message = CMessage{"Wrong header size."};
+        result.status = WrongHeaderSize();
         return result;
     }
 
@@ -137,10 +138,7 @@ CRefreshResult RefreshEventList(CEventHistory& history, CFilterState& filter,
 
     const int version = header[0];
     if (version != kSupportedVersion) {
-        result.message = CMessage{
-            StrFormat("Version number of event file not compatible.\n File Version: %i\n Program "
-                      "Version: %i",
-                      version, kSupportedVersion)};
+        result.status = VersionNotCompatible(version, kSupportedVersion);
         return result;
     }
     history.stationAddress =

@@ -14,7 +14,7 @@
 #include "core/events/filter.h"
 #include "core/events/list_columns.h"
 #include "core/events/progress.h"
-#include "core/text/message.h"
+#include "core/text/status.h"
 
 inline constexpr int kSupportedVersion = 2;
 
@@ -27,8 +27,9 @@ struct CRefreshResult {
     // As the progress window shows them; "--" where the refresh did not get there.
     std::string dbSize = "--";
     std::string records = "--";
-    // A message to show once the refresh has ended (header size, version).
-    std::optional<CMessage> message;
+    // A failure to show once the refresh has ended: the header is short or
+    // of another version (kHeaderInvalid).
+    CStatus status;
     // Number of events shown and how many of them are new.
     int32_t eventCount = 0;
     int32_t newCount = 0;

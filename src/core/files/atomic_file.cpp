@@ -5,9 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "core/files/file_messages.h"
 #include "core/files/write_target.h"
-#include "core/text/format.h"
-#include "core/text/path_text.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -312,10 +311,6 @@ void CAtomicFileWriter::Discard() {
     }
     m_registration.Release();
     m_stream = false;
-}
-
-CStatus WriteFileError(const std::string& path) {
-    return CStatus::Fail(StrFormat("Error writing file:\n%s", PathToText(path).c_str()));
 }
 
 CStatus CheckWriteTarget(const std::string& path) {

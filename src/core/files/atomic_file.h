@@ -15,8 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/files/file_messages.h"
 #include "core/files/temporary_files.h"
-#include "core/text/message.h"
+#include "core/text/status.h"
 
 struct CAtomicWriteOptions {
     // The file holds a secret: it is readable and writable by its owner only,
@@ -76,9 +77,6 @@ class CAtomicFileWriter {
     bool m_stream = false;
     bool m_failed = false;
 };
-
-// The message of a file that cannot be created or fully written.
-CStatus WriteFileError(const std::string& path);
 
 // Refuses, before any work is done, a target that can never be written: a
 // directory (also through links), a block device, an endless chain of links,

@@ -4,6 +4,7 @@
 
 #include "core/session/settings_keys.h"
 #include "core/text/format.h"
+#include "core/text/path_text.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ CSettings LoadSettings(const CIniFile& file, const std::string& defaultPassword)
     return settings;
 }
 
-bool SaveSettings(CIniFile& file, const CSettings& settings) {
+CStatus SaveSettings(CIniFile& file, const CSettings& settings) {
     std::vector<CIniFile::CEntry> entries;
     entries.reserve(kColumnCount + kPriorityLevelCount + 5);
     for (size_t i = 0; i < kColumnCount; ++i) {
@@ -52,5 +53,11 @@ bool SaveSettings(CIniFile& file, const CSettings& settings) {
     entries.push_back({kSettingSection, kFtpPasswordKey, settings.diag.GetScrambledPassword()});
     entries.push_back({kExportSection, kSepCsvKey, settings.diag.GetSepCsv()});
     entries.push_back({kExportSection, kSepAsciiKey, settings.diag.GetSepAscii()});
-    return file.WriteStrings(entries);
+    if (!file.WriteStrings(entries)) {
+        // A silent loss of the user's settings would only show at the next start.
+        return CStatus::Fail(
+            EStatusKind::kWriteFailed,
+            StrFormat("Settings could not be saved:\n%s", PathToText(file.GetPath()).c_str()));
+    }
+    return CStatus::Ok();
 }

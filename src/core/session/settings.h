@@ -7,6 +7,7 @@
 #include "core/events/list_columns.h"
 #include "core/events/priority.h"
 #include "core/session/diag_setting_data.h"
+#include "core/text/status.h"
 
 // The station file last chosen, stored as the id of its button in the CPU
 // dialog (as the settings file has always held it): "All (AR)".
@@ -25,10 +26,11 @@ struct CSettings {
 // read (or is over the INI size limit) gives every default.
 CSettings LoadSettings(const CIniFile& file, const std::string& defaultPassword);
 // Writes every key in the same order, in one replacement of the file; the
-// file is created readable and writable by its owner only. False when it
-// could not be written, or when a file is there that could not be read (one
-// that cannot be opened, or one over the INI size limit): it stays as it was.
-bool SaveSettings(CIniFile& file, const CSettings& settings);
+// file is created readable and writable by its owner only. Fails (kWriteFailed,
+// "Settings could not be saved:\n<path>") when it could not be written, or
+// when a file is there that could not be read (one that cannot be opened, or
+// one over the INI size limit): it stays as it was.
+CStatus SaveSettings(CIniFile& file, const CSettings& settings);
 
 // A flag as a two-state check box shows it: 1 stays 1, anything else is 0.
 constexpr int CheckBoxFlag(int flag) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/events/event_history.h"
-#include "core/text/message.h"
+#include "core/text/status.h"
 
 inline constexpr const char* kSaveAsFilter = "Diagnostics Binary(*.bin)|*.bin||";
 inline constexpr const char* kSaveAsExtension = ".bin";

@@ -22,8 +22,6 @@
 
 #include "core/config/path.h"
 #include "core/session/diag_setting_data.h"
-#include "core/text/format.h"
-#include "core/text/path_text.h"
 #include "gui/app/main_window_template.h"
 #include "gui/app/mnemonic_keys.h"
 #include "gui/kit/network_startup.h"
@@ -206,8 +204,8 @@ void CQuellonDlg::OnInitDialog() {
     m_catalog.LoadTaskList();
     m_panel.FillTaskCombo(m_catalog.GetTaskList());
 
-    if (const std::optional<CMessage> failed = StartNetworking()) {
-        ShowMessage(*failed);
+    if (const CStatus started = StartNetworking(); !started) {
+        ShowMessage(started.Message());
     }
     WriteControls();
     setWindowTitle(ToQString(kMainTitle));
@@ -252,10 +250,8 @@ bool CQuellonDlg::DestroyWindow() {
     ReadControls();
     m_settings.columnFlags = m_columnFlags;
     m_settings.priorityFlags = m_filter.priorityFlags;
-    if (!SaveSettings(m_settingsFile, m_settings)) {
-        // A silent loss of the user's settings would only show at the next start.
-        ShowMessage(CMessage{StrFormat("Settings could not be saved:\n%s",
-                                       PathToText(m_settingsFile.GetPath()).c_str())});
+    if (const CStatus saved = SaveSettings(m_settingsFile, m_settings); !saved) {
+        ShowMessage(saved.Message());
         return false;
     }
     return true;

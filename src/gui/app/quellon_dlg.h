@@ -119,9 +119,9 @@ class CQuellonDlg final : public QDialog {
     void OnSettings();
     void OnHelpFile();
     void OnAbout();
-    // Refreshes from the loaded bytes and shows the result; the message to
+    // Refreshes from the loaded bytes and shows the result; the failure to
     // show once the progress window is gone.
-    std::optional<CMessage> RunRefresh();
+    CStatus RunRefresh();
     void ShowRefresh(CRefreshResult result, const CPixelWidths& widest);
 
     // Filter panel.
@@ -176,7 +176,7 @@ class CQuellonDlg final : public QDialog {
     // Open CPU: the user name the dialog offers next (not a setting, so it
     // starts empty at every run) and the logon the Updates of a CPU source use.
     std::string m_cpuUser;
-    CCpuLogon m_cpuLogon;
+    nsFTP::CLogonInfo m_cpuLogon;
     std::vector<std::string> m_infoLines;
     CColumnWidths m_widths{};
     // The rows of the last load from the source that arrived since the load before.

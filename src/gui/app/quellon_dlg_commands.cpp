@@ -60,7 +60,6 @@ void CQuellonDlg::OnOpenCpu() {
     m_cpuLogon.user = m_cpuUser;
     m_cpuLogon.password = m_settings.diag.GetPassword();
     m_cpuLogon.port = m_setup.ftpPort;
-    m_cpuLogon.timeout = m_setup.ftpTimeout;
     ChooseCpuFile(m_history, dialog.Address(), dialog.FileCode());
     OnUpdate();
 }
@@ -89,23 +88,21 @@ void CQuellonDlg::OnUpdate() {
     // Only a reload of the same source has a load before it that events can
     // be new against.
     const CEventBufferPtr previous = m_history.sourceIsLoaded ? m_history.buffer : nullptr;
-    std::optional<CMessage> message;
+    CStatus outcome;
     {
         const CBusyScope busy(m_busy);
         const CProgressScope progress(m_progress, this);
-        const CStatus loaded =
-            LoadHistorySource(m_history, m_cpuLogon, m_setup.programDirectory, m_progress);
-        if (loaded) {
+        outcome = LoadHistorySource(m_history, m_cpuLogon, m_setup.ftpTimeout,
+                                    m_setup.programDirectory, m_progress);
+        if (outcome) {
             m_newMarks = std::make_shared<const CNewEventMarks>(
                 previous != nullptr ? CNewEventMarks::Between(*previous, *m_history.buffer)
                                     : CNewEventMarks::None());
-            message = RunRefresh();
-        } else {
-            message = loaded.Message();
+            outcome = RunRefresh();
         }
     }
-    if (message) {
-        ShowMessage(*message);
+    if (!outcome) {
+        ShowMessage(outcome.Message());
     }
 }
 
@@ -116,18 +113,18 @@ void CQuellonDlg::ApplyFilter() {
         return;
     }
     const CWaitCursor wait;
-    std::optional<CMessage> message;
+    CStatus refreshed;
     {
         const CBusyScope busy(m_busy);
         const CProgressScope progress(m_progress, this);
-        message = RunRefresh();
+        refreshed = RunRefresh();
     }
-    if (message) {
-        ShowMessage(*message);
+    if (!refreshed) {
+        ShowMessage(refreshed.Message());
     }
 }
 
-std::optional<CMessage> CQuellonDlg::RunRefresh() {
+CStatus CQuellonDlg::RunRefresh() {
     // The priority check boxes are read once per refresh.
     ReadControls();
     // The cells are measured as the refresh makes their texts.
@@ -135,9 +132,9 @@ std::optional<CMessage> CQuellonDlg::RunRefresh() {
     CRefreshResult result =
         RefreshEventList(m_history, m_filter, m_panel.AddressSelection(), m_catalog, m_progress,
                          [&widest](const CRowTexts& texts) { widest.Observe(texts); });
-    std::optional<CMessage> message = std::move(result.message);
+    CStatus status = std::move(result.status);
     ShowRefresh(std::move(result), widest.Result());
-    return message;
+    return status;
 }
 
 void CQuellonDlg::ShowRefresh(CRefreshResult result, const CPixelWidths& widest) {

@@ -101,7 +101,7 @@ void COpenCpu::SetInitialValues(const std::string& address, int radioId,
     // file) would leave no file chosen: the complete history stands in.
     m_radioId = IsFileRadio(radioId) ? radioId : kIdCpuAll;
     m_fileCode = FileCodeOfRadio(m_radioId);
-    m_userName = userName.empty() ? std::string(kAnonymousUser) : userName;
+    m_userName = userName.empty() ? std::string(nsFTP::kAnonymousUser) : userName;
 
     m_addressField->SetText(ToQString(m_address));
     m_files->button(m_radioId)->setChecked(true);
@@ -117,7 +117,7 @@ void COpenCpu::accept() {
     m_userName = FromQString(m_userEdit->text());
     m_address = FromQString(m_addressField->Text());
     if (m_userName.empty()) {
-        m_userName = kAnonymousUser;
+        m_userName = nsFTP::kAnonymousUser;
     }
     OnFileRadio(m_files->checkedId());
     QDialog::accept();

@@ -4,12 +4,12 @@
 #include <winsock2.h>
 #endif
 
-std::optional<CMessage> StartNetworking() {
+CStatus StartNetworking() {
 #if defined(_WIN32)
     WSADATA data;
     if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
-        return CMessage{kWsaStartupFailed};
+        return CStatus::Fail(EStatusKind::kNetworkStart, kWsaStartupFailed);
     }
 #endif
-    return std::nullopt;
+    return CStatus::Ok();
 }

@@ -139,7 +139,7 @@ TEST(Walk, RowsInListOrderForEveryRingShape) {
         CHistoryFixture fixture;
         ASSERT_TRUE(fixture.Open(c.bytes).IsOk());
         const CRefreshResult& result = fixture.last;
-        EXPECT_FALSE(result.message.has_value());
+        EXPECT_TRUE(result.status.IsOk());
         EXPECT_EQ(fixture.RowSlots(), c.slotsInListOrder);
         EXPECT_EQ(result.records, c.records);
         EXPECT_EQ(result.dbSize, std::to_string(c.bytes.size() / 16 - 1));

@@ -19,7 +19,7 @@ class Settings : public ::testing::Test {
     CSettings Load() const { return LoadSettings(File(), m_default); }
     bool Save(const CSettings& settings) {
         CIniFile file = File();
-        return SaveSettings(file, settings);
+        return SaveSettings(file, settings).IsOk();
     }
 
     CTempDir m_dir;
@@ -156,7 +156,9 @@ TEST_F(Settings, FileOverTheSizeLimitGivesTheDefaultsAndStays) {
 
 TEST_F(Settings, FailedSaveIsReported) {
     CIniFile file(m_dir.File("missing-dir"), "Quellon.ini");
-    EXPECT_FALSE(SaveSettings(file, Load()));
+    const CStatus saved = SaveSettings(file, Load());
+    EXPECT_EQ(saved.Kind(), EStatusKind::kWriteFailed);
+    EXPECT_EQ(saved.Message().text, "Settings could not be saved:\n" + file.GetPath());
 }
 
 // The file receives the password's stored form: whoever could read it before
