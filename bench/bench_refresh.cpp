@@ -41,7 +41,8 @@ struct CBenchHistory {
     }
     CRefreshResult Refresh() {
         CNoProgress progress;
-        return RefreshEventList(history, filter, address, catalog, progress);
+        ReadAddressFilter(filter, address, history.IsFileKnown());
+        return RefreshEventList(history, filter, catalog, progress);
     }
     CEventTextCatalog catalog{CPath::GetModuleDirectory()};
     CEventHistory history;

@@ -99,8 +99,8 @@ CStatus LoadAndRefresh(const CCliFile& input, CShownHistory& shown) {
     if (CStatus loaded = LoadEventFile(shown.history, progress); !loaded) {
         return loaded;
     }
-    shown.result =
-        RefreshEventList(shown.history, shown.filter, shown.address, shown.catalog, progress);
+    ReadAddressFilter(shown.filter, shown.address, shown.history.IsFileKnown());
+    shown.result = RefreshEventList(shown.history, shown.filter, shown.catalog, progress);
     return shown.result.status;
 }
 

@@ -22,7 +22,8 @@ const CEventTextCatalog& Catalog() {
 void RefreshAndExport(CEventHistory& history, CFilterState& filter,
                       const CAddressSelection& address) {
     CNoProgress progress;
-    const CRefreshResult result = RefreshEventList(history, filter, address, Catalog(), progress);
+    ReadAddressFilter(filter, address, history.IsFileKnown());
+    const CRefreshResult result = RefreshEventList(history, filter, Catalog(), progress);
     const CColumnFlags all = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     const std::string separator = "|";
     const CExportView view{result.infoLines, result.rows, result.widths, all, separator};

@@ -138,7 +138,7 @@ TEST(ColumnMeasure, FindsTheWidestTextAmongAMillionLikeWidths) {
     ASSERT_TRUE(LoadEventFile(history, progress));
     CFilterState filter;
     const CEventTextCatalog catalog(dir.Str());
-    const CRefreshResult result = RefreshEventList(history, filter, {}, catalog, progress);
+    const CRefreshResult result = RefreshEventList(history, filter, catalog, progress);
     const QFont font = ListFont(QFont());
     const QFontMetrics metrics(font);
     const CColumnMeasure measure(

@@ -125,12 +125,13 @@ void CQuellonDlg::ApplyFilter() {
 }
 
 CStatus CQuellonDlg::RunRefresh() {
-    // The priority check boxes are read once per refresh.
+    // The priority check boxes are read once per refresh, the address combos too.
     ReadControls();
+    ReadAddressFilter(m_filter, m_panel.AddressSelection(), m_history.IsFileKnown());
     // The cells are measured as the refresh makes their texts.
     CColumnMeasure::CWidestCells widest = m_list->StartMeasure();
     CRefreshResult result =
-        RefreshEventList(m_history, m_filter, m_panel.AddressSelection(), m_catalog, m_progress,
+        RefreshEventList(m_history, m_filter, m_catalog, m_progress,
                          [&widest](const CRowTexts& texts) { widest.Observe(texts); });
     CStatus status = std::move(result.status);
     ShowRefresh(std::move(result), widest.Result());

@@ -2,6 +2,8 @@
 // which order, with which counters, and what the summary says.
 #include <gtest/gtest.h>
 
+#include "core/events/event_file_header.h"
+#include "core/events/ring_walk.h"
 #include "event_file_builder.h"
 #include "history_fixture.h"
 
@@ -158,6 +160,37 @@ TEST(Walk, RowsInListOrderForEveryRingShape) {
     }
 }
 
+// The walk on its own: bytes, a filter and an empty catalogue snapshot, no
+// history, no load. The same rows as through Open File, and the observer sees
+// each shown row's texts once, oldest first.
+TEST(Walk, WalksBytesWithoutAHistory) {
+    for (const CWalkCase& c : WalkCases()) {
+        SCOPED_TRACE(c.name);
+        const CEventBuffer buffer(std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()));
+        const std::optional<CEventFileHeader> header = ReadEventFileHeader(buffer);
+        ASSERT_TRUE(header.has_value());
+        std::vector<std::string> observedCounters;
+        CNoProgress progress;
+        const CRingWalk walk = WalkEventRing(
+            buffer, header->IsWrapped(), CFilterState{}, CEventTextSnapshot{}, progress,
+            [&](const CRowTexts& texts) { observedCounters.push_back(texts[kColCntr]); });
+
+        std::vector<uint32_t> slots;
+        for (const CEventRow& row : walk.rows) {
+            slots.push_back(row.slot);
+        }
+        EXPECT_EQ(slots, c.slotsInListOrder);
+        EXPECT_EQ(std::to_string(walk.records), c.records);
+        EXPECT_EQ(walk.slotCount, static_cast<int64_t>(c.bytes.size() / 16) - 1);
+        EXPECT_EQ(walk.EventCount(), static_cast<int32_t>(c.slotsInListOrder.size()));
+        std::vector<std::string> counters;
+        for (size_t i = 1; i <= c.slotsInListOrder.size(); ++i) {
+            counters.push_back(std::string(5 - std::to_string(i).size(), ' ') + std::to_string(i));
+        }
+        EXPECT_EQ(observedCounters, counters);
+    }
+}
+
 TEST(Walk, FilteredEntryWithContinuationSlotsIsSteppedOver) {
     CEventFileBuilder file;
     CRecordSpec hidden = Entry(1, std::string(20, 'h'));
@@ -194,7 +227,7 @@ TEST(Walk, ProgressCountsDbSizeAndRecords) {
     ASSERT_TRUE(LoadEventFile(fixture.history, log).IsOk());
     EXPECT_EQ(log.access, (std::vector<std::string>{"open diagnosis file", "reading information",
                                                     "data ready"}));
-    RefreshEventList(fixture.history, fixture.filter, fixture.address, fixture.catalog, log);
+    static_cast<void>(RefreshEventList(fixture.history, fixture.filter, fixture.catalog, log));
     EXPECT_EQ(log.dbSize, "10");
     EXPECT_EQ(log.records, "8");
     EXPECT_EQ(log.range, 8);
