@@ -10,6 +10,7 @@
 #include "cli/cli_history.h"
 #include "cli/cli_interrupt.h"
 #include "cli/cli_report.h"
+#include "core/session/settings_keys.h"
 #include "core/text/program_version.h"
 
 namespace {
@@ -41,12 +42,14 @@ void AddViewOptions(CLI::App& command, CHistoryOptions& options) {
 
 int Run(int argc, char** argv) {
     CLI::App app{
-        "Orvanel: reads the event history of an RZ5 Ethernet CPU (7316) station.\n"
-        "The catalogue (ClassId.ini, Class0.ini to Class3.ini) and the settings file\n"
-        "quellon.ini are read from the directory of this program. Without a filter\n"
-        "option no filter is applied (Debug events stay hidden).\n"
-        "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong usage,\n"
-        "128 + the signal when interrupted (no temporary file is left behind).",
+        std::string(
+            "Orvanel: reads the event history of an RZ5 Ethernet CPU (7316) station.\n"
+            "The catalogue (ClassId.ini, Class0.ini to Class3.ini) and the settings file\n") +
+            kSettingsFileName +
+            " are read from the directory of this program. Without a filter\n"
+            "option no filter is applied (Debug events stay hidden).\n"
+            "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong usage,\n"
+            "128 + the signal when interrupted (no temporary file is left behind).",
         kProgramName};
     app.set_version_flag("--version",
                          std::string(kProgramName) + " (" + kProjectName + ") " + kProjectVersion);

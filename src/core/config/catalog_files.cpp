@@ -8,8 +8,6 @@
 
 namespace {
 
-// The task file CEventTextCatalog::LoadTaskList reads.
-constexpr const char* kTaskFileName = "ClassId.ini";
 constexpr unsigned kEventClassCount = 4;
 constexpr unsigned kEventClassShift = 10;  // bits 11 and 10 of the code choose the class
 

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr const char* kTaskFileName = "ClassId.ini";
 constexpr const char* kTaskSection = "TaskId";
 constexpr unsigned kEventCodeMask = 0xFFF;
 
@@ -80,7 +79,7 @@ void CEventTextCatalog::LoadTaskList() {
             break;
         }
     }
-    m_taskList.emplace_back(kTaskNotAvailable);
+    m_taskList.emplace_back(kNotAvailableText);
 }
 
 const std::string& CEventTextCatalog::GetTaskName(uint8_t taskId) const {

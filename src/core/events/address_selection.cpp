@@ -28,13 +28,13 @@ CAddressComboSetup AddressComboSetup(int typeIndex) {
             setup.items[0] = {"Cpu own", "Cpu other", kAllItem};
             setup.selected = {0, -1, -1};
             setup.enabled = {true, false, false};
-            setup.editTexts = {"", kNotAvailableItem, kNotAvailableItem};
+            setup.editTexts = {"", kNotAvailableText, kNotAvailableText};
             break;
         case 1:  // Module
             setup.items[0] = WithAll(Numbered("Module %i", 1, 16));
             setup.selected = {16, -1, -1};
             setup.enabled = {true, false, false};
-            setup.editTexts = {kAllItem, kNotAvailableItem, kNotAvailableItem};
+            setup.editTexts = {kAllItem, kNotAvailableText, kNotAvailableText};
             break;
         case 2: {  // Signal
             setup.items[0] = WithAll(Numbered("Module %i", 1, 16));
@@ -50,7 +50,7 @@ CAddressComboSetup AddressComboSetup(int typeIndex) {
         case 3:  // Ethernet
         case 4:  // System
             setup.items[0] = {kNoOptionItem};
-            setup.editTexts = {kNotAvailableItem, kNotAvailableItem, kNotAvailableItem};
+            setup.editTexts = {kNotAvailableText, kNotAvailableText, kNotAvailableText};
             break;
         default:
             break;

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/events/filter.h"
+#include "core/text/placeholder_texts.h"
 
 inline constexpr const char* kAllItem = "<< all >>";
 inline constexpr const char* kSelectItem = "<< select >>";
-inline constexpr const char* kNotAvailableItem = "<< not available >>";
 inline constexpr const char* kNoOptionItem = "<< no option >>";
 inline constexpr const char* kNoneItem = "none";
 

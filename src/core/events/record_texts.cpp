@@ -3,10 +3,10 @@
 // thirteen of them for every row of files with a million entries.
 #include "core/events/event_record.h"
 #include "core/events/priority.h"
+#include "core/text/hex_digits.h"
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -164,7 +164,7 @@ void CEventRecord::AppendAddInfoText(std::string& out) {
     if (InfoDescriptor() == 0) {
         return;
     }
-    const std::string_view info = ReadInfoBytes();
+    const std::string_view info = ReadInfo();
     if (InfoIsHex()) {
         char text[3 * 128];
         char* p = text;

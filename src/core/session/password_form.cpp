@@ -8,6 +8,7 @@
 
 #include "core/config/ini_file.h"
 #include "core/session/diag_setting_data.h"
+#include "core/text/hex_digits.h"
 
 namespace {
 
@@ -17,9 +18,8 @@ std::mutex g_generatorMutex;
 std::mt19937 g_generator;
 
 void AppendHexByte(std::string& out, unsigned value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    out += kDigits[(value >> 4) & 0xF];
-    out += kDigits[value & 0xF];
+    out += kHexDigits[(value >> 4) & 0xF];
+    out += kHexDigits[value & 0xF];
     out += ',';
 }
 

@@ -42,14 +42,6 @@ void AppendPadded(std::string& line, std::string_view text, int width) {
     }
 }
 
-void TrimTrailing(std::string& line, std::string_view separator) {
-    if (separator.empty()) {
-        return;
-    }
-    const size_t keep = line.find_last_not_of(separator);
-    line.resize(keep == std::string::npos ? 0 : keep + 1);
-}
-
 std::string BuildHeaderLine(const CColumnFlags& flags, std::string_view separator,
                             const CColumnWidths* widths) {
     std::string line;

@@ -13,8 +13,6 @@ inline constexpr const char* kLineEnd = "\r\n";
 // The text with blanks appended up to the width; never cut.
 std::string PadRight(const std::string& text, int width);
 void AppendPadded(std::string& line, std::string_view text, int width);
-// Removes every character at the end of the line that occurs in the separator.
-void TrimTrailing(std::string& line, std::string_view separator);
 
 // Header and row lines, with their line end. Without widths (CSV) the texts
 // are not padded.

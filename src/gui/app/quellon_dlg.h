@@ -71,9 +71,6 @@ class CQuellonDlg final : public QDialog {
 
     // Open File without its dialog (command line, a dropped file).
     void OpenLocalFile(const std::string& path);
-    // A load or a re-filter is running (it lets the progress window paint,
-    // so queued work may come up meanwhile and must wait).
-    bool IsBusy() const { return m_busy; }
 
     // Column layout.
     int ShowColumn(int flag, int width, int column);

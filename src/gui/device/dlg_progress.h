@@ -39,9 +39,6 @@ class CDlgProgress final : public IProgressSink {
     void StartProgress(int64_t recordCount) override;
     void StepProgress() override;
 
-    // The bar's position as the window shows it (for tests).
-    int64_t Position() const { return m_position; }
-
   private:
     void SetText(QLabel* label, const std::string& text);
     void ShowPosition();

@@ -25,7 +25,6 @@ class CListCntrlExt final : public QTableView {
     void SetRows(CEventList rows, std::shared_ptr<const CNewEventMarks> marks = nullptr,
                  std::optional<CPixelWidths> widest = std::nullopt);
     const CEventList& Rows() const { return m_model->Rows(); }
-    CEventListModel* Model() const { return m_model; }
 
     // The width that shows the column's widest cell text whole.
     int FitToContentsWidth(int column);
