@@ -16,11 +16,7 @@
 #include "core/files/same_file.h"
 #include "core/session/settings.h"
 #include "core/session/settings_keys.h"
-#include "core/text/cp1252.h"
-#include "core/view/export.h"
 #include "core/view/view_messages.h"
-
-namespace {
 
 int Usage(const CStatus& error, const std::string& usage) {
     std::cerr << kProgramName << ": " << error.Message().text << '\n' << usage;
@@ -35,16 +31,7 @@ int StdoutWriteFailed(const CCliFile& input) {
     return ReportFailure(WriteFileError(kStandardOutputName), input, {kStandardOutputName});
 }
 
-// Everything the desktop program would show right after Open File.
-struct CShownHistory {
-    CSettings settings;
-    CEventTextCatalog catalog{CPath::GetModuleDirectory()};
-    CEventHistory history;
-    CFilterState filter;
-    CAddressSelection address;
-    CRefreshResult result;
-    CColumnFlags columns{};
-};
+namespace {
 
 // Said once per run: without the catalogue every event reads "msg not
 // defined", which looks like a station's fault, not a missing file.
@@ -60,6 +47,8 @@ void WarnOfMissingCatalog(const std::string& directory) {
     ReportWarning("event text catalogue not found in " + directory + " (" + names +
                   "); event texts and task names are missing");
 }
+
+}  // namespace
 
 // The settings, the catalogue, the columns and the filter; a usage error when
 // an option is wrong.
@@ -117,82 +106,10 @@ CStatus StdoutOverwritesInput() {
 }
 
 // The files a message of show or export may name at its end.
-std::vector<std::string> NamedFiles(const CCliFile& input, const std::string& out = {}) {
+std::vector<std::string> NamedFiles(const CCliFile& input, const std::string& out) {
     std::vector<std::string> names = {input.path, kStandardOutputName};
     if (!out.empty()) {
         names.push_back(out);
     }
     return names;
-}
-
-}  // namespace
-
-int RunShow(const CHistoryOptions& options, const std::string& usage) {
-    CShownHistory shown;
-    if (const CStatus prepared = PrepareView(options, shown); !prepared) {
-        return Usage(prepared, usage);
-    }
-    const CCliFile input = InputFileOf(options.eventFile);
-    if (StdoutIsTheInput(input)) {
-        return ReportFailure(StdoutOverwritesInput(), input, NamedFiles(input));
-    }
-    if (const CStatus loaded = LoadAndRefresh(input, shown); !loaded) {
-        return ReportFailure(loaded, input, NamedFiles(input));
-    }
-    const std::string separator =
-        options.separator ? Utf8ToCp1252(*options.separator) : shown.settings.diag.GetSepAscii();
-    const CExportView view{shown.result.infoLines, shown.result.rows, shown.result.widths,
-                           shown.columns, separator};
-    // The terminal reads UTF-8 lines.
-    const bool written = WriteExport(EExportFormat::kAscii, view, [](std::string_view bytes) {
-        std::string text = Cp1252ToUtf8(bytes);
-        std::string lines;
-        lines.reserve(text.size());
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-                lines.push_back(text[i]);
-            }
-        }
-        return WriteToStdout(lines);
-    });
-    return written && std::fflush(stdout) == 0 ? 0 : StdoutWriteFailed(input);
-}
-
-int RunExport(const CHistoryOptions& options, const std::string& usage) {
-    if (options.csvOut.empty() == options.asciiOut.empty()) {
-        return Usage(UsageError("export needs exactly one of --csv OUT and --ascii OUT"), usage);
-    }
-    CShownHistory shown;
-    if (const CStatus prepared = PrepareView(options, shown); !prepared) {
-        return Usage(prepared, usage);
-    }
-    const CCliFile input = InputFileOf(options.eventFile);
-    const EExportFormat format =
-        options.csvOut.empty() ? EExportFormat::kAscii : EExportFormat::kCsv;
-    const std::string& out = options.csvOut.empty() ? options.asciiOut : options.csvOut;
-    const bool toStdout = out == kStandardStreamArgument;
-    const std::vector<std::string> named = NamedFiles(input, toStdout ? "" : out);
-
-    // Nothing is loaded for an output that could never take the export.
-    const CStatus target = toStdout
-                               ? (StdoutIsTheInput(input) ? StdoutOverwritesInput() : CStatus::Ok())
-                               : CheckExportTarget(out, input.path);
-    if (!target) {
-        return ReportFailure(target, input, named);
-    }
-    if (const CStatus loaded = LoadAndRefresh(input, shown); !loaded) {
-        return ReportFailure(loaded, input, named);
-    }
-    const std::string separator = options.separator ? Utf8ToCp1252(*options.separator)
-                                  : format == EExportFormat::kCsv
-                                      ? shown.settings.diag.GetSepCsv()
-                                      : shown.settings.diag.GetSepAscii();
-    const CExportView view{shown.result.infoLines, shown.result.rows, shown.result.widths,
-                           shown.columns, separator};
-    if (toStdout) {
-        const bool written = WriteExport(format, view, WriteToStdout);
-        return written && std::fflush(stdout) == 0 ? 0 : StdoutWriteFailed(input);
-    }
-    const CStatus status = ExportToFile(format, view, out);
-    return status ? 0 : ReportFailure(status, input, named);
 }

@@ -6,10 +6,12 @@
 #include <iostream>
 #include <string>
 
+#include "cli/cli_export.h"
 #include "cli/cli_fetch.h"
 #include "cli/cli_history.h"
 #include "cli/cli_interrupt.h"
 #include "cli/cli_report.h"
+#include "cli/cli_show.h"
 #include "core/session/settings_keys.h"
 #include "core/text/program_version.h"
 
