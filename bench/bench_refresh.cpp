@@ -8,7 +8,6 @@
 #include <string>
 
 #include "core/config/event_text_catalog.h"
-#include "core/config/path.h"
 #include "core/events/address_selection.h"
 #include "core/events/event_history.h"
 #include "core/events/refresh.h"
@@ -44,7 +43,7 @@ struct CBenchHistory {
         ReadAddressFilter(filter, address, history.IsFileKnown());
         return RefreshEventList(history, filter, catalog, progress);
     }
-    CEventTextCatalog catalog{CPath::GetModuleDirectory()};
+    CEventTextCatalog catalog{QUELLON_CATALOG_DIR};  // the bundled catalogue
     CEventHistory history;
     CFilterState filter;
     CAddressSelection address;

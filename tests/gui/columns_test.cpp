@@ -79,10 +79,10 @@ TEST_F(ColumnsTest, CheckBoxesShowAndHideColumnsWithoutARefresh) {
         EXPECT_EQ(list.columnWidth(static_cast<int>(column)), 0) << column;
     }
     // Only AddInfo: it fills the list.
-    Click(Control<QCheckBox>(window.get(), 1034));
+    Click(Control<QCheckBox>(window.get(), ids::main::kAddInfoCheck));
     EXPECT_GE(list.columnWidth(kColAddInfo), list.ClientWidth());
     // Ticking a box shows the column with its texts at once.
-    Click(Control<QCheckBox>(window.get(), 1042));
+    Click(Control<QCheckBox>(window.get(), ids::main::kUsCheck));
     EXPECT_GT(list.columnWidth(kColUs), 0);
     EXPECT_EQ(ColumnTexts(*window, kColUs)[0].size(), 3u);
     EXPECT_EQ(InfoLines(*window).back(), lastLine);  // no refresh ran
@@ -114,7 +114,7 @@ TEST_F(ColumnsTest, DividerDoubleClickChangesNoWidthAndAHiddenColumnStaysHidden)
 
     // A hidden column dragged open goes back to 0 at the next column update.
     header->resizeSection(kColId, 60);
-    Click(Control<QCheckBox>(window.get(), 1007));
+    Click(Control<QCheckBox>(window.get(), ids::main::kTimeCheck));
     EXPECT_EQ(list.columnWidth(kColId), 0);
     EXPECT_EQ(list.columnWidth(kColDate), before);
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "control_ids.h"
 #include "event_file_builder.h"
 #include "gui/app/quellon_dlg.h"
 #include "gui/kit/ui_seams.h"

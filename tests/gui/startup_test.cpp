@@ -30,14 +30,18 @@ TEST_F(StartupTest, WithoutSettingsAndTaskNamesShowsTheDefaults) {
                   kPriorityLevels[level.level].defaultFlag == 1)
             << level.checkBoxCaption;
     }
-    EXPECT_TRUE(Control<QRadioButton>(window.get(), 1020)->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(window.get(), ids::main::kDisableRadio)->isChecked());
     EXPECT_EQ(window->Filter().mode, kFilterNone);
     // All four filter groups start disabled.
     for (const int id :
-         {1016, 1017, 1018, 1019, 1015, 1035, 1024, 1025, 1026, 1027, 1030, 1022, 1047}) {
+         {ids::main::kAddressType, ids::main::kAddressModule, ids::main::kAddressSignal,
+          ids::main::kAddressSubSignal, ids::main::kEventCodeEdit, ids::main::kDetailCheck,
+          ids::main::kInformationCheck, ids::main::kWarningCheck, ids::main::kErrorCheck,
+          ids::main::kFatalErrorCheck, ids::main::kUnknownCodeCheck, ids::main::kTaskIdEdit,
+          ids::main::kTaskCombo}) {
         EXPECT_FALSE(Control<QWidget>(window.get(), id)->isEnabled()) << id;
     }
-    const auto* tasks = Control<QComboBox>(window.get(), 1047);
+    const auto* tasks = Control<QComboBox>(window.get(), ids::main::kTaskCombo);
     ASSERT_EQ(tasks->count(), 1);
     EXPECT_EQ(tasks->itemText(0), QStringLiteral("<< not available >>"));
     EXPECT_EQ(WindowTitle(*window), "7316 - RZ5 Ethernet CPU - Orvanel");
@@ -47,7 +51,7 @@ TEST_F(StartupTest, WithoutSettingsAndTaskNamesShowsTheDefaults) {
 
 TEST_F(StartupTest, TheTaskBoxHoldsTheCatalogueTasksThenNotAvailable) {
     const auto window = Start();
-    const auto* tasks = Control<QComboBox>(window.get(), 1047);
+    const auto* tasks = Control<QComboBox>(window.get(), ids::main::kTaskCombo);
     ASSERT_EQ(tasks->count(), 17);
     EXPECT_EQ(tasks->itemText(0), QStringLiteral("SysMon"));
     EXPECT_EQ(tasks->itemText(15), QStringLiteral("Shell"));
@@ -61,7 +65,7 @@ TEST_F(StartupTest, TheTaskBoxShowsAnEmptyTaskName) {
     WriteBytes((std::filesystem::path(ProgramDir()) / "ClassId.ini").string(),
                "[TaskId]\r\ntask0=Scan\r\ntask1=didi\r\ntask2=Ftp\r\n");
     const auto window = Start();
-    const auto* tasks = Control<QComboBox>(window.get(), 1047);
+    const auto* tasks = Control<QComboBox>(window.get(), ids::main::kTaskCombo);
     ASSERT_EQ(tasks->count(), 3);
     EXPECT_EQ(tasks->itemText(0), QStringLiteral("Scan"));
     EXPECT_EQ(tasks->itemText(1), QString());

@@ -41,9 +41,11 @@ TEST_F(ToolTipTest, ControlsAndHeaderSectionsCarryTheirTips) {
                   ToolTipHtml(column.checkBoxTip));
     }
     const std::pair<int, const char*> radios[] = {
-        {1020, "Disables all filter."}, {1013, "Filter by hardware information."},
-        {1014, "Filter by events."},    {1029, "Filter by priority."},
-        {1031, "Filter by task Id"},
+        {ids::main::kDisableRadio, "Disables all filter."},
+        {ids::main::kAddressRadio, "Filter by hardware information."},
+        {ids::main::kEventRadio, "Filter by events."},
+        {ids::main::kPriorityRadio, "Filter by priority."},
+        {ids::main::kTaskIdRadio, "Filter by task Id"},
     };
     for (const auto& [id, tip] : radios) {
         EXPECT_EQ(Control<QRadioButton>(window.get(), id)->toolTip(), ToolTipHtml(tip)) << id;
