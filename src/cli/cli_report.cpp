@@ -1,9 +1,9 @@
-#include "cli_report.h"
+#include "cli/cli_report.h"
 
 #include <iostream>
 
-#include "common/path_text.h"
-#include "config/cp1252.h"
+#include "core/text/cp1252.h"
+#include "core/text/path_text.h"
 
 namespace {
 
@@ -33,9 +33,9 @@ CCliFile OutputFileOf(const std::string& argument) {
     return {argument, argument};
 }
 
-int ReportFailure(const CMessage& message, const CCliFile& concerned,
+int ReportFailure(const CStatus& failure, const CCliFile& concerned,
                   const std::vector<std::string>& namedFiles) {
-    std::string text = message.text;
+    std::string text = failure.Message().text;
     bool named = false;
     for (const std::string& file : namedFiles) {
         named = named || EndsWithName(text, file);
@@ -48,6 +48,9 @@ int ReportFailure(const CMessage& message, const CCliFile& concerned,
         std::cerr << kProgramName << ": " << concerned.shown << ": ";
     }
     std::cerr << Cp1252ToUtf8(text) << std::endl;
+    if (!failure.Diagnosis().empty()) {
+        std::cerr << kProgramName << ": " << Cp1252ToUtf8(failure.Diagnosis()) << std::endl;
+    }
     return kExitFailure;
 }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 class CTempDir {
-public:
+  public:
     CTempDir();
     ~CTempDir();
     CTempDir(const CTempDir&) = delete;
@@ -16,7 +16,7 @@ public:
     // Path of a file in the directory.
     std::string File(std::string_view name) const { return (m_path / name).string(); }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 

@@ -1,4 +1,4 @@
-#include "config/ini_file.h"
+#include "core/config/ini_file.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -6,9 +6,9 @@
 #include <new>
 #include <system_error>
 
-#include "common/atomic_file.h"
-#include "common/format.h"
-#include "config/path.h"
+#include "core/config/path.h"
+#include "core/files/atomic_file.h"
+#include "core/text/format.h"
 
 namespace {
 

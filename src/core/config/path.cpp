@@ -1,4 +1,4 @@
-#include "config/path.h"
+#include "core/config/path.h"
 
 #include <filesystem>
 #include <system_error>

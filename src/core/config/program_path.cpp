@@ -3,7 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "config/path.h"
+#include "core/config/path.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -1,13 +1,12 @@
-#include "device/fetched_file.h"
+#include "core/device/fetched_file.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
-#include "common/format.h"
-#include "common/path_text.h"
-#include "common/write_target.h"
+#include "core/device/device_messages.h"
+#include "core/files/write_target.h"
 
 namespace {
 
@@ -43,10 +42,6 @@ bool CopyToStream(const std::string& from, const std::string& to) {
 
 std::string DiagTempFilePath(const std::string& directory) {
     return (std::filesystem::path(directory) / kDiagTempFileName).string();
-}
-
-CStatus TempFileWriteError(const std::string& path) {
-    return CStatus::Fail(StrFormat("Cannot write temporary file:\n%s", PathToText(path).c_str()));
 }
 
 bool CFetchedFile::CreateFor(const std::string& targetPath) {

@@ -1,13 +1,12 @@
-#include "view/export.h"
+#include "core/view/export.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "common/atomic_file.h"
-#include "common/format.h"
-#include "common/path_text.h"
-#include "common/same_file.h"
-#include "view/export_lines.h"
+#include "core/files/atomic_file.h"
+#include "core/files/same_file.h"
+#include "core/view/export_lines.h"
+#include "core/view/view_messages.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ const CExportFormatInfo& ExportFormatInfo(EExportFormat format) {
 }
 
 CStatus CheckDataLoaded(const CEventHistory& history) {
-    return history.HasData() ? CStatus::Ok() : CStatus::Fail(kNoDataForExport);
+    return history.HasData() ? CStatus::Ok() : NoDataForExport();
 }
 
 bool WriteExport(EExportFormat format, const CExportView& view, const CByteSink& sink) {
@@ -60,8 +59,7 @@ CStatus CheckExportTarget(const std::string& targetPath, const std::string& even
     std::error_code error;
     if (!eventFilePath.empty() && std::filesystem::is_regular_file(eventFilePath, error) &&
         IsSameFile(targetPath, eventFilePath)) {
-        return CStatus::Fail(StrFormat("The output would overwrite the event file:\n%s",
-                                       PathToText(targetPath).c_str()));
+        return OutputOverwritesEventFile(targetPath);
     }
     return CheckWriteTarget(targetPath);
 }

@@ -1,0 +1,10 @@
+#include "core/files/same_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+bool IsSameFile(const std::string& first, const std::string& second) {
+    std::error_code error;
+    const bool same = std::filesystem::equivalent(first, second, error);
+    return !error && same;
+}
