@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "device/fetch_event_file.h"
-#include "events/progress.h"
+#include "core/device/fetch_event_file.h"
+#include "core/events/progress.h"
 #include "ftp_test_server.h"
 #include "temp_dir.h"
 
@@ -39,17 +39,17 @@ CServedFile& Served() {
 void BM_FetchEventFile(benchmark::State& state) {
     CServedFile& served = Served();
     CFetchRequest request;
-    request.connection.host = "127.0.0.1";
-    request.connection.port = served.server->Port();
-    request.connection.user = "service";
-    request.connection.password = "secret";
+    request.logon.host = "127.0.0.1";
+    request.logon.port = served.server->Port();
+    request.logon.user = "service";
+    request.logon.password = "secret";
     request.fileCode = 0x11;
     request.directory = served.program.Str();
     CNoProgress progress;
     for (auto _ : state) {
-        const CFetchResult result = FetchEventFile(request, progress);
-        if (!result.IsOk() || result.bytes != static_cast<int64_t>(kFileBytes)) {
-            state.SkipWithError(result.status.Message().text.c_str());
+        const CResult<CFetchedEventFile> result = FetchEventFile(request, progress);
+        if (!result.IsOk() || result->bytes != static_cast<int64_t>(kFileBytes)) {
+            state.SkipWithError(result.Message().text.c_str());
             break;
         }
     }

@@ -14,10 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "app/quellon_dlg.h"
-#include "config/path.h"
 #include "event_generator.h"
-#include "view/list_cntrl_ext.h"
+#include "gui/app/quellon_dlg.h"
+#include "gui/view/list_cntrl_ext.h"
 
 namespace {
 
@@ -69,7 +68,7 @@ CBenchFiles& Files() {
 
 std::unique_ptr<CQuellonDlg> StartWindow(const std::string& commandLine, CSilentSink& sink) {
     CQuellonDlgSetup setup;
-    setup.programDirectory = CPath::GetModuleDirectory();  // the bundled catalogue
+    setup.programDirectory = QUELLON_CATALOG_DIR;  // the bundled catalogue
     setup.settingsPath = Files().SettingsPath();
     setup.commandLine = commandLine;
     setup.messageSink = &sink;

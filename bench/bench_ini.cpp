@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "common/format.h"
-#include "config/event_text_catalog.h"
-#include "config/ini_file.h"
+#include "core/config/event_text_catalog.h"
+#include "core/config/ini_file.h"
+#include "core/text/format.h"
 
 namespace fs = std::filesystem;
 

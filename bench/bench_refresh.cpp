@@ -7,13 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "config/event_text_catalog.h"
-#include "config/path.h"
+#include "core/config/event_text_catalog.h"
+#include "core/events/address_selection.h"
+#include "core/events/event_history.h"
+#include "core/events/refresh.h"
+#include "core/view/export.h"
 #include "event_generator.h"
-#include "events/address_selection.h"
-#include "events/event_history.h"
-#include "events/refresh.h"
-#include "view/export.h"
 
 namespace {
 
@@ -27,8 +26,8 @@ const CEventBufferPtr& GeneratedBuffer(size_t slots) {
         options.rollover = true;
         options.emptySlots = slots / 100;
         const std::string bytes = GenerateEventFile(options);
-        buffer = std::make_shared<const CEventBuffer>(
-            std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        buffer =
+            std::make_shared<const CEventBuffer>(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
     return buffer;
 }
@@ -41,9 +40,10 @@ struct CBenchHistory {
     }
     CRefreshResult Refresh() {
         CNoProgress progress;
-        return RefreshEventList(history, filter, address, catalog, progress);
+        ReadAddressFilter(filter, address, history.IsFileKnown());
+        return RefreshEventList(history, filter, catalog, progress);
     }
-    CEventTextCatalog catalog{CPath::GetModuleDirectory()};
+    CEventTextCatalog catalog{QUELLON_CATALOG_DIR};  // the bundled catalogue
     CEventHistory history;
     CFilterState filter;
     CAddressSelection address;
@@ -58,8 +58,8 @@ void BM_Refresh(benchmark::State& state) {
         benchmark::DoNotOptimize(result.widths);
     }
     state.counters["rows"] = static_cast<double>(rows);
-    state.counters["slots/s"] =
-        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["slots/s"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Refresh)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 

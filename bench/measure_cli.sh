@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Wall time and peak memory of quellon-cli on generated files, as a user's
 # script runs it: export --csv --columns all of 10k, 100k and 1M record slots.
-# Usage: bench/measure_cli.sh BIN_DIR
+# Usage: bench/measure_cli.sh BIN_DIR TOOLS_BIN_DIR
+#   (the program directory with quellon-cli, and the one with quellon-gen)
 set -euo pipefail
-bin=${1:?usage: $0 BIN_DIR}
+bin=${1:?usage: $0 BIN_DIR TOOLS_BIN_DIR}
+tools=${2:?usage: $0 BIN_DIR TOOLS_BIN_DIR}
 work=$(mktemp -d "${TMPDIR:-/tmp}/quellon-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 printf '%-10s %12s %10s %12s %12s %10s\n' slots file_MB best_s peak_MB limit_MB rows
 for slots in 10000 100000 1000000; do
     file="$work/gen_$slots.bin"
-    "$bin/quellon-gen" --slots "$slots" --rollover --gap $((slots / 100)) -o "$file"
+    "$tools/quellon-gen" --slots "$slots" --rollover --gap $((slots / 100)) -o "$file"
     size=$(stat -c %s "$file")
     best=""
     peak=0

@@ -13,3 +13,5 @@ foreach(library IN ITEMS gtest gtest_main)
         add_library(GTest::${library} ALIAS ${library})
     endif()
 endforeach()
+# As a found GoogleTest would: the tests are built.
+set(GTest_FOUND TRUE)

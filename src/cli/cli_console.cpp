@@ -1,6 +1,6 @@
-#include "cli_console.h"
+#include "cli/cli_console.h"
 
-#include "config/cp1252.h"
+#include "core/text/cp1252.h"
 
 #if defined(_WIN32)
 // windows.h first: shellapi.h builds on its types.
@@ -12,7 +12,7 @@
 
 #include <cstdio>
 
-#include "common/native_path.h"
+#include "core/files/native_path.h"
 #endif
 
 namespace {

@@ -1,4 +1,4 @@
-#include "cli_fetch.h"
+#include "cli/cli_fetch.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -11,16 +11,17 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "cli_report.h"
+#include "cli/cli_report.h"
 #if defined(_WIN32)
-#include "cli_standard_streams_win32.h"
+#include "cli/cli_standard_streams_win32.h"
 #endif
-#include "common/atomic_file.h"
-#include "config/cp1252.h"
-#include "config/path.h"
-#include "config/settings.h"
-#include "device/fetch_event_file.h"
-#include "events/file_codes.h"
+#include "core/config/path.h"
+#include "core/device/fetch_event_file.h"
+#include "core/events/file_codes.h"
+#include "core/files/atomic_file.h"
+#include "core/session/settings.h"
+#include "core/session/settings_keys.h"
+#include "core/text/cp1252.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ std::string LogonPassword() {
         return fromEnvironment;
     }
     const std::string directory = CPath::GetModuleDirectory();
-    const CSettings settings =
-        LoadSettings(CIniFile(directory, "quellon.ini"), ReadDeploymentDefaultPassword(directory));
+    const CSettings settings = LoadSettings(CIniFile(directory, kSettingsFileName),
+                                            ReadDeploymentDefaultPassword(directory));
     return settings.diag.GetPassword();
 }
 
@@ -74,6 +75,14 @@ int FileCodeOfTag(const std::string& tag) {
     return -1;
 }
 
+std::vector<std::string> FileTags() {
+    std::vector<std::string> tags;
+    for (const CFileCodeInfo& info : kFileCodes) {
+        tags.emplace_back(info.tag);
+    }
+    return tags;
+}
+
 int RunFetch(const CFetchOptions& options) {
 #if defined(_WIN32)
     const bool toStdout = options.output == kStandardStreamArgument;
@@ -83,7 +92,7 @@ int RunFetch(const CFetchOptions& options) {
     const CCliFile output = OutputFileOf(options.output);
 #endif
     const auto failed = [&](const CStatus& status) {
-        return ReportFailure(status.Message(), output, {output.shown});
+        return ReportFailure(status, output, {output.shown});
     };
     // Before the station is asked for its file: an output that can never be
     // written would only be found out after the whole download.
@@ -92,37 +101,29 @@ int RunFetch(const CFetchOptions& options) {
     }
 
     CFetchRequest request;
-    request.connection.host = options.host;
-    request.connection.port = options.port;
-    request.connection.user = options.user;
-    request.connection.password = LogonPassword();
+    request.logon.host = options.host;
+    request.logon.port = options.port;
+    request.logon.user = options.user;
+    request.logon.password = LogonPassword();
     request.fileCode = FileCodeOfTag(options.file);
     request.targetPath = output.path;
 
     CTerminalProgress progress;
-    CFetchResult result = FetchEventFile(request, progress);
-    CStatus status = result.status;
-    if (status && !result.file.Commit()) {
-        status = WriteFileError(output.shown);
+    CResult<CFetchedEventFile> fetched = FetchEventFile(request, progress);
+    if (!fetched) {
+        // A copy that could not be made beside the output is the output's failure.
+        if (fetched.Kind() == EStatusKind::kWriteFailed) {
+            return failed(WriteFileError(output.shown).WithDiagnosis(fetched.Status().Diagnosis()));
+        }
+        return failed(fetched.Status());
+    }
+    if (!fetched->file.Commit()) {
+        return failed(WriteFileError(output.shown));
     }
 #if defined(_WIN32)
-    if (status && toStdout && !CopyToStandardOutput(output.path)) {
-        status = WriteFileError(output.shown);
+    if (toStdout && !CopyToStandardOutput(output.path)) {
+        return failed(WriteFileError(output.shown));
     }
 #endif
-    if (status) {
-        return 0;
-    }
-    // A copy that could not be made beside the output is the output's failure.
-    if (status.Message() == TempFileWriteError(output.path).Message()) {
-        status = WriteFileError(output.shown);
-    }
-    failed(status);
-    if (!result.refusedCommand.empty()) {
-        // The system's message does not say why nothing came (a station
-        // that takes no active-mode PORT, a missing file): its reply does.
-        std::cerr << kProgramName << ": the station refused \"" << result.refusedCommand
-                  << "\": " << result.stationReply << std::endl;
-    }
-    return kExitFailure;
+    return 0;
 }

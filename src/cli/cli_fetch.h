@@ -2,12 +2,15 @@
 // quellon-cli fetch: one of the station's event files, saved byte for byte.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "core/device/ftp_client.h"
 
 struct CFetchOptions {
     std::string host;
-    uint16_t port = 21;
-    std::string user;
-    std::string file;  // AR, CR, SR, CF or SF
+    uint16_t port = nsFTP::kDefaultPort;
+    std::string user;  // empty: "anonymous"
+    std::string file;  // a tag of the table of file codes: AR, CR, SR, CF or SF
     std::string output;
 };
 
@@ -16,3 +19,5 @@ int RunFetch(const CFetchOptions& options);
 
 // The file code of a tag of the table of file codes; -1 for another text.
 int FileCodeOfTag(const std::string& tag);
+// The tags of the table of file codes, in its order: what --file takes.
+std::vector<std::string> FileTags();

@@ -1,35 +1,29 @@
-#include "cli_history.h"
+#include "cli/cli_history.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
 
-#include "cli_console.h"
-#include "cli_report.h"
+#include "cli/cli_report.h"
 #if defined(_WIN32)
-#include "cli_standard_streams_win32.h"
+#include "cli/cli_standard_streams_win32.h"
 #endif
-#include "common/atomic_file.h"
-#include "common/native_path.h"
-#include "common/same_file.h"
-#include "config/catalog_files.h"
-#include "config/cp1252.h"
-#include "config/event_text_catalog.h"
-#include "config/ini_file.h"
-#include "config/path.h"
-#include "config/settings.h"
-#include "events/event_history.h"
-#include "events/refresh.h"
-#include "view/export.h"
+#include "core/config/catalog_files.h"
+#include "core/config/event_text_catalog.h"
+#include "core/config/ini_file.h"
+#include "core/config/path.h"
+#include "core/events/event_history.h"
+#include "core/events/refresh.h"
+#include "core/files/atomic_file.h"
+#include "core/files/native_path.h"
+#include "core/files/same_file.h"
+#include "core/session/settings.h"
+#include "core/session/settings_keys.h"
+#include "core/view/view_messages.h"
 
-namespace {
-
-// The settings file of the desktop program beside this one; only read.
-constexpr const char* kSettingsFileName = "quellon.ini";
-
-int Usage(const std::string& error, const std::string& usage) {
-    std::cerr << kProgramName << ": " << error << '\n' << usage;
+int Usage(const CStatus& error, const std::string& usage) {
+    std::cerr << kProgramName << ": " << error.Message().text << '\n' << usage;
     return kExitUsage;
 }
 
@@ -38,20 +32,10 @@ bool WriteToStdout(std::string_view bytes) {
 }
 
 int StdoutWriteFailed(const CCliFile& input) {
-    return ReportFailure(WriteFileError(kStandardOutputName).Message(), input,
-                         {kStandardOutputName});
+    return ReportFailure(WriteFileError(kStandardOutputName), input, {kStandardOutputName});
 }
 
-// Everything the desktop program would show right after Open File.
-struct CShownHistory {
-    CSettings settings;
-    CEventTextCatalog catalog{CPath::GetModuleDirectory()};
-    CEventHistory history;
-    CFilterState filter;
-    CAddressSelection address;
-    CRefreshResult result;
-    CColumnFlags columns{};
-};
+namespace {
 
 // Said once per run: without the catalogue every event reads "msg not
 // defined", which looks like a station's fault, not a missing file.
@@ -68,9 +52,11 @@ void WarnOfMissingCatalog(const std::string& directory) {
                   "); event texts and task names are missing");
 }
 
-// The settings, the catalogue, the columns and the filter; false and the
-// usage error when an option is wrong.
-bool PrepareView(const CHistoryOptions& options, CShownHistory& shown, std::string& usageError) {
+}  // namespace
+
+// The settings, the catalogue, the columns and the filter; a usage error when
+// an option is wrong.
+CStatus PrepareView(const CHistoryOptions& options, CShownHistory& shown) {
     const std::string directory = CPath::GetModuleDirectory();
     const CIniFile settingsFile(directory, kSettingsFileName);
     shown.settings = LoadSettings(settingsFile, ReadDeploymentDefaultPassword(directory));
@@ -84,31 +70,31 @@ bool PrepareView(const CHistoryOptions& options, CShownHistory& shown, std::stri
         shown.filter.priorityFlags[i] = CheckBoxFlag(shown.settings.priorityFlags[i]);
     }
     if (!options.columns.empty()) {
-        const std::optional<CColumnFlags> columns = ParseColumns(options.columns, usageError);
+        const CResult<CColumnFlags> columns = ParseColumns(options.columns);
         if (!columns) {
-            return false;
+            return columns.Status();
         }
-        shown.columns = *columns;
+        shown.columns = columns.Value();
     }
-    if (!ApplyCliFilter(options.filter, shown.catalog.GetTaskList(), shown.filter, shown.address,
-                        usageError)) {
-        return false;
+    if (CStatus filter = ApplyCliFilter(options.filter, shown.catalog.GetTaskList(), shown.filter,
+                                        shown.address);
+        !filter) {
+        return filter;
     }
     WarnOfMissingCatalog(directory);
-    return true;
+    return CStatus::Ok();
 }
 
-// Loads and refreshes the file; the message on failure.
-std::optional<CMessage> LoadAndRefresh(const CCliFile& input, CShownHistory& shown) {
+// Loads and refreshes the file.
+CStatus LoadAndRefresh(const CCliFile& input, CShownHistory& shown) {
     ChooseLocalFile(shown.history, input.path);
     CNoProgress progress;
-    CStatus loaded = LoadEventFile(shown.history, progress);
-    if (!loaded) {
-        return loaded.Message();
+    if (CStatus loaded = LoadEventFile(shown.history, progress); !loaded) {
+        return loaded;
     }
-    shown.result =
-        RefreshEventList(shown.history, shown.filter, shown.address, shown.catalog, progress);
-    return shown.result.message;
+    ReadAddressFilter(shown.filter, shown.address, shown.history.IsFileKnown());
+    shown.result = RefreshEventList(shown.history, shown.filter, shown.catalog, progress);
+    return shown.result.status;
 }
 
 // Standard output leads to the event file (">> events.bin"): what the
@@ -125,80 +111,14 @@ bool StdoutIsTheInput(const CCliFile& input) {
 }
 
 CStatus StdoutOverwritesInput() {
-    return CStatus::Fail(std::string("The output would overwrite the event file:\n") +
-                         kStandardOutputName);
+    return OutputOverwritesEventFile(kStandardOutputName);
 }
 
 // The files a message of show or export may name at its end.
-std::vector<std::string> NamedFiles(const CCliFile& input, const std::string& out = {}) {
+std::vector<std::string> NamedFiles(const CCliFile& input, const std::string& out) {
     std::vector<std::string> names = {input.path, kStandardOutputName};
     if (!out.empty()) {
         names.push_back(out);
     }
     return names;
-}
-
-}  // namespace
-
-int RunShow(const CHistoryOptions& options, const std::string& usage) {
-    CShownHistory shown;
-    std::string usageError;
-    if (!PrepareView(options, shown, usageError)) {
-        return Usage(usageError, usage);
-    }
-    const CCliFile input = InputFileOf(options.eventFile);
-    if (StdoutIsTheInput(input)) {
-        return ReportFailure(StdoutOverwritesInput().Message(), input, NamedFiles(input));
-    }
-    if (const std::optional<CMessage> failure = LoadAndRefresh(input, shown)) {
-        return ReportFailure(*failure, input, NamedFiles(input));
-    }
-    const std::string separator =
-        options.separator ? Utf8ToCp1252(*options.separator) : shown.settings.diag.GetSepAscii();
-    const CExportView view{shown.result.infoLines, shown.result.rows, shown.result.widths,
-                           shown.columns, separator};
-    const bool written = WriteExport(EExportFormat::kAscii, view, [](std::string_view bytes) {
-        return WriteToStdout(TerminalText(bytes));
-    });
-    return written && std::fflush(stdout) == 0 ? 0 : StdoutWriteFailed(input);
-}
-
-int RunExport(const CHistoryOptions& options, const std::string& usage) {
-    if (options.csvOut.empty() == options.asciiOut.empty()) {
-        return Usage("export needs exactly one of --csv OUT and --ascii OUT", usage);
-    }
-    CShownHistory shown;
-    std::string usageError;
-    if (!PrepareView(options, shown, usageError)) {
-        return Usage(usageError, usage);
-    }
-    const CCliFile input = InputFileOf(options.eventFile);
-    const EExportFormat format =
-        options.csvOut.empty() ? EExportFormat::kAscii : EExportFormat::kCsv;
-    const std::string& out = options.csvOut.empty() ? options.asciiOut : options.csvOut;
-    const bool toStdout = out == kStandardStreamArgument;
-    const std::vector<std::string> named = NamedFiles(input, toStdout ? "" : out);
-
-    // Nothing is loaded for an output that could never take the export.
-    const CStatus target = toStdout
-                               ? (StdoutIsTheInput(input) ? StdoutOverwritesInput() : CStatus::Ok())
-                               : CheckExportTarget(out, input.path);
-    if (!target) {
-        return ReportFailure(target.Message(), input, named);
-    }
-    if (const std::optional<CMessage> failure = LoadAndRefresh(input, shown)) {
-        return ReportFailure(*failure, input, named);
-    }
-    const std::string separator = options.separator ? Utf8ToCp1252(*options.separator)
-                                  : format == EExportFormat::kCsv
-                                      ? shown.settings.diag.GetSepCsv()
-                                      : shown.settings.diag.GetSepAscii();
-    const CExportView view{shown.result.infoLines, shown.result.rows, shown.result.widths,
-                           shown.columns, separator};
-    if (toStdout) {
-        const bool written = WriteExport(format, view, WriteToStdout);
-        return written && std::fflush(stdout) == 0 ? 0 : StdoutWriteFailed(input);
-    }
-    const CStatus status = ExportToFile(format, view, out);
-    return status ? 0 : ReportFailure(status.Message(), input, named);
 }

@@ -1,10 +1,23 @@
 #pragma once
-// quellon-cli show and export: an event file loaded and listed as the
-// desktop program's Open File does it, printed or written as its exports.
+// What quellon-cli show and export share: an event file loaded and listed as
+// the desktop program's Open File does it, with the settings, catalogue,
+// columns and filter the options choose.
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "cli_options.h"
+#include "cli/cli_options.h"
+#include "cli/cli_report.h"
+#include "core/config/event_text_catalog.h"
+#include "core/config/path.h"
+#include "core/events/address_selection.h"
+#include "core/events/event_history.h"
+#include "core/events/filter.h"
+#include "core/events/list_columns.h"
+#include "core/events/refresh.h"
+#include "core/session/settings.h"
+#include "core/text/status.h"
 
 struct CHistoryOptions {
     std::string eventFile;  // "-": standard input
@@ -14,6 +27,34 @@ struct CHistoryOptions {
     std::string csvOut, asciiOut;  // "-": standard output
 };
 
-// The exit status of each command; usage errors print usage.
-int RunShow(const CHistoryOptions& options, const std::string& usage);
-int RunExport(const CHistoryOptions& options, const std::string& usage);
+// Everything the desktop program would show right after Open File.
+struct CShownHistory {
+    CSettings settings;
+    CEventTextCatalog catalog{CPath::GetModuleDirectory()};
+    CEventHistory history;
+    CFilterState filter;
+    CAddressSelection address;
+    CRefreshResult result;
+    CColumnFlags columns{};
+};
+
+// The settings, the catalogue, the columns and the filter; a usage error when
+// an option is wrong.
+CStatus PrepareView(const CHistoryOptions& options, CShownHistory& shown);
+// Loads and refreshes the file.
+CStatus LoadAndRefresh(const CCliFile& input, CShownHistory& shown);
+
+// Prints the usage error and the usage; the exit status of bad usage.
+int Usage(const CStatus& error, const std::string& usage);
+
+// Standard output leads to the event file (">> events.bin"): what the
+// program prints would end up in the station's history.
+bool StdoutIsTheInput(const CCliFile& input);
+CStatus StdoutOverwritesInput();
+// Writes to standard output; false when not every byte went.
+bool WriteToStdout(std::string_view bytes);
+// The failure of a write to standard output; the exit status.
+int StdoutWriteFailed(const CCliFile& input);
+
+// The files a message of show or export may name at its end.
+std::vector<std::string> NamedFiles(const CCliFile& input, const std::string& out = {});

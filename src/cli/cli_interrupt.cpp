@@ -1,6 +1,6 @@
-#include "cli_interrupt.h"
+#include "cli/cli_interrupt.h"
 
-#include "common/temporary_files.h"
+#include "core/files/temporary_files.h"
 
 #if !defined(_WIN32)
 #include <signal.h>

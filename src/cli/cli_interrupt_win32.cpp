@@ -4,8 +4,8 @@
 // and the system then ends the tool as it would without the handler.
 #include <windows.h>
 
-#include "cli_interrupt.h"
-#include "common/temporary_files.h"
+#include "cli/cli_interrupt.h"
+#include "core/files/temporary_files.h"
 
 namespace {
 

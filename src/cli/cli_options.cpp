@@ -1,13 +1,14 @@
-#include "cli_options.h"
+#include "cli/cli_options.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
-#include "events/parse_number.h"
-#include "events/priority.h"
+#include "core/events/parse_number.h"
+#include "core/events/priority.h"
 
 namespace {
 
@@ -122,15 +123,21 @@ std::string NotANumber(const char* option, const std::string& text) {
            "' is not a number (decimal, or hexadecimal after 0x, e.g. 0x407)";
 }
 
+// The name of a level for --priority: the "Prio" column's text, and "Unknown"
+// for the level that shows its code instead.
+std::string PriorityName(const CPriorityLevel& level) {
+    return level.text != nullptr ? level.text : "Unknown";
+}
+
 bool ParsePriorities(const std::string& list, CPriorityFlags& flags) {
     flags.fill(0);
     if (list.empty()) {
         return false;
     }
     for (const std::string& name : Split(list, ',')) {
-        const auto level =
-            std::find_if(kPriorityLevels.begin(), kPriorityLevels.end(),
-                         [&](const CPriorityLevel& l) { return Lower(l.cliName) == Lower(name); });
+        const auto level = std::find_if(
+            kPriorityLevels.begin(), kPriorityLevels.end(),
+            [&](const CPriorityLevel& l) { return Lower(PriorityName(l)) == Lower(name); });
         if (level == kPriorityLevels.end()) {
             return false;
         }
@@ -141,7 +148,11 @@ bool ParsePriorities(const std::string& list, CPriorityFlags& flags) {
 
 }  // namespace
 
-std::optional<CColumnFlags> ParseColumns(const std::string& list, std::string& error) {
+CStatus UsageError(std::string text) {
+    return CStatus::Fail(EStatusKind::kUsage, std::move(text));
+}
+
+CResult<CColumnFlags> ParseColumns(const std::string& list) {
     CColumnFlags flags{};
     if (Lower(list) == "all") {
         flags.fill(1);
@@ -160,45 +171,43 @@ std::optional<CColumnFlags> ParseColumns(const std::string& list, std::string& e
             }
         }
         if (!found) {
-            error = "--columns: unknown column '" + name +
-                    "' (columns: Cntr,Date,Time,ms,us,Id,Name,Adr,Prio,Code,Text,Rep,AddInfo)";
-            return std::nullopt;
+            return UsageError(
+                "--columns: unknown column '" + name +
+                "' (columns: Cntr,Date,Time,ms,us,Id,Name,Adr,Prio,Code,Text,Rep,AddInfo)");
         }
     }
     return flags;
 }
 
-bool ApplyCliFilter(const CCliFilter& choice, const std::vector<std::string>& taskList,
-                    CFilterState& filter, CAddressSelection& address, std::string& error) {
+CStatus ApplyCliFilter(const CCliFilter& choice, const std::vector<std::string>& taskList,
+                       CFilterState& filter, CAddressSelection& address) {
     const int chosen = int{choice.address.has_value()} + int{choice.eventCode.has_value()} +
                        int{choice.priorities.has_value()} + int{choice.taskId.has_value()};
     if (chosen > 1) {
-        error = "choose at most one of --address, --event, --priority and --task";
-        return false;
+        return UsageError("choose at most one of --address, --event, --priority and --task");
     }
     filter.mode = kFilterNone;
     filter.addressValue = -1;
     if (choice.address) {
         filter.mode = kFilterAddress;
         if (!ParseAddress(*choice.address, address)) {
-            error = "--address: bad address '" + *choice.address +
-                    "' (cpu:own|cpu:other|cpu:all|module:N|module:all|signal:M:S|ethernet|system)";
-            return false;
+            return UsageError(
+                "--address: bad address '" + *choice.address +
+                "' (cpu:own|cpu:other|cpu:all|module:N|module:all|signal:M:S|ethernet|system)");
         }
     } else if (choice.eventCode) {
         filter.mode = kFilterEventCode;
         const std::optional<std::string> number = CliNumberText(*choice.eventCode);
         if (!number) {
-            error = NotANumber("--event", *choice.eventCode);
-            return false;
+            return UsageError(NotANumber("--event", *choice.eventCode));
         }
         filter.eventCode = ParseNumber(*number);
     } else if (choice.priorities) {
         filter.mode = kFilterPriority;
         if (!ParsePriorities(*choice.priorities, filter.priorityFlags)) {
-            error = "--priority: bad priority list '" + *choice.priorities +
-                    "' (one or more of Debug,Info,Warn,Error,Fatal,Unknown, separated by commas)";
-            return false;
+            return UsageError(
+                "--priority: bad priority list '" + *choice.priorities +
+                "' (one or more of Debug,Info,Warn,Error,Fatal,Unknown, separated by commas)");
         }
     } else if (choice.taskId) {
         // As if typed into the task id field: past the task list it means
@@ -206,12 +215,11 @@ bool ApplyCliFilter(const CCliFilter& choice, const std::vector<std::string>& ta
         filter.mode = kFilterTaskId;
         const std::optional<std::string> number = CliNumberText(*choice.taskId);
         if (!number) {
-            error = NotANumber("--task", *choice.taskId);
-            return false;
+            return UsageError(NotANumber("--task", *choice.taskId));
         }
         const int32_t items = static_cast<int32_t>(taskList.size());
         const int32_t value = ParseNumber(*number);
         filter.taskId = items < value ? items - 1 : value;
     }
-    return true;
+    return CStatus::Ok();
 }

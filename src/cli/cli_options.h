@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "events/address_selection.h"
-#include "events/filter.h"
-#include "view/list_columns.h"
+#include "core/events/address_selection.h"
+#include "core/events/filter.h"
+#include "core/events/list_columns.h"
+#include "core/text/status.h"
+
+// A usage error (kUsage) with its text: the exit status 2 and the usage.
+CStatus UsageError(std::string text);
 
 // "all" or a comma-separated list of header names (us and µs both name the
-// microsecond column); nullopt and the message when a name is unknown.
-std::optional<CColumnFlags> ParseColumns(const std::string& list, std::string& error);
+// microsecond column); a usage error when a name is unknown.
+CResult<CColumnFlags> ParseColumns(const std::string& list);
 
 // The filter chosen on the command line: at most one of its options.
 struct CCliFilter {
@@ -22,7 +26,7 @@ struct CCliFilter {
 };
 
 // Sets the filter mode and values, and the address combos' selection, as the
-// filter panel would set them for the same choice. False and the message for
-// a choice the panel does not offer.
-bool ApplyCliFilter(const CCliFilter& choice, const std::vector<std::string>& taskList,
-                    CFilterState& filter, CAddressSelection& address, std::string& error);
+// filter panel would set them for the same choice. A usage error for a choice
+// the panel does not offer.
+CStatus ApplyCliFilter(const CCliFilter& choice, const std::vector<std::string>& taskList,
+                       CFilterState& filter, CAddressSelection& address);

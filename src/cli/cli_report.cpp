@@ -1,12 +1,12 @@
-#include "cli_report.h"
+#include "cli/cli_report.h"
 
 #include <iostream>
 
-#include "common/path_text.h"
-#include "config/cp1252.h"
+#include "core/text/cp1252.h"
+#include "core/text/path_text.h"
 
 #if defined(_WIN32)
-#include "cli_standard_streams_win32.h"
+#include "cli/cli_standard_streams_win32.h"
 #endif
 
 namespace {
@@ -41,9 +41,9 @@ CCliFile OutputFileOf(const std::string& argument) {
     return {argument, argument};
 }
 
-int ReportFailure(const CMessage& message, const CCliFile& concerned,
+int ReportFailure(const CStatus& failure, const CCliFile& concerned,
                   const std::vector<std::string>& namedFiles) {
-    std::string text = message.text;
+    std::string text = failure.Message().text;
     bool named = false;
     for (const std::string& file : namedFiles) {
         named = named || EndsWithName(text, file);
@@ -56,6 +56,9 @@ int ReportFailure(const CMessage& message, const CCliFile& concerned,
         std::cerr << kProgramName << ": " << concerned.shown << ": ";
     }
     std::cerr << Cp1252ToUtf8(text) << std::endl;
+    if (!failure.Diagnosis().empty()) {
+        std::cerr << kProgramName << ": " << Cp1252ToUtf8(failure.Diagnosis()) << std::endl;
+    }
     return kExitFailure;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/message.h"
+#include "core/text/status.h"
 
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
@@ -37,12 +37,13 @@ struct CCliFile {
 CCliFile InputFileOf(const std::string& argument);
 CCliFile OutputFileOf(const std::string& argument);
 
-// Prints the message and returns kExitFailure. The system's texts that name a
-// file name it at their end; a text that names none of namedFiles there gets
-// "quellon-cli: <concerned.shown>: " before it, so that a script running the
-// tool over many files can tell which one failed. A standard stream is named
-// as such, not by the path it was opened under.
-int ReportFailure(const CMessage& message, const CCliFile& concerned,
+// Prints the failure's message and returns kExitFailure. The system's texts
+// that name a file name it at their end; a text that names none of namedFiles
+// there gets "quellon-cli: <concerned.shown>: " before it, so that a script
+// running the tool over many files can tell which one failed. A standard
+// stream is named as such, not by the path it was opened under. A diagnosis
+// follows on a line of its own, "quellon-cli: <diagnosis>".
+int ReportFailure(const CStatus& failure, const CCliFile& concerned,
                   const std::vector<std::string>& namedFiles);
 
 // "quellon-cli: warning: <text>" on standard error.

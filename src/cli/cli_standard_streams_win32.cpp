@@ -1,4 +1,4 @@
-#include "cli_standard_streams_win32.h"
+#include "cli/cli_standard_streams_win32.h"
 
 #include <windows.h>
 
@@ -9,9 +9,9 @@
 #include <system_error>
 #include <vector>
 
-#include "common/atomic_file.h"
-#include "common/native_path.h"
-#include "common/temporary_files.h"
+#include "core/files/atomic_file.h"
+#include "core/files/native_path.h"
+#include "core/files/temporary_files.h"
 
 namespace {
 

@@ -6,12 +6,15 @@
 #include <iostream>
 #include <string>
 
-#include "cli_console.h"
-#include "cli_fetch.h"
-#include "cli_history.h"
-#include "cli_interrupt.h"
-#include "cli_report.h"
-#include "program_version.h"
+#include "cli/cli_console.h"
+#include "cli/cli_export.h"
+#include "cli/cli_fetch.h"
+#include "cli/cli_history.h"
+#include "cli/cli_interrupt.h"
+#include "cli/cli_report.h"
+#include "cli/cli_show.h"
+#include "core/session/settings_keys.h"
+#include "core/text/program_version.h"
 
 namespace {
 
@@ -42,12 +45,14 @@ void AddViewOptions(CLI::App& command, CHistoryOptions& options) {
 
 int Run(int argc, const char* const* argv) {
     CLI::App app{
-        "Orvanel: reads the event history of an RZ5 Ethernet CPU (7316) station.\n"
-        "The catalogue (ClassId.ini, Class0.ini to Class3.ini) and the settings file\n"
-        "quellon.ini are read from the directory of this program. Without a filter\n"
-        "option no filter is applied (Debug events stay hidden).\n"
-        "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong usage,\n"
-        "128 + the signal when interrupted (no temporary file is left behind).",
+        std::string(
+            "Orvanel: reads the event history of an RZ5 Ethernet CPU (7316) station.\n"
+            "The catalogue (ClassId.ini, Class0.ini to Class3.ini) and the settings file\n") +
+            kSettingsFileName +
+            " are read from the directory of this program. Without a filter\n"
+            "option no filter is applied (Debug events stay hidden).\n"
+            "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong usage,\n"
+            "128 + the signal when interrupted (no temporary file is left behind).",
         kProgramName};
     app.set_version_flag("--version",
                          std::string(kProgramName) + " (" + kProjectName + ") " + kProjectVersion);
@@ -77,13 +82,14 @@ int Run(int argc, const char* const* argv) {
         "fetch", "Fetch an event file from the station by FTP, as Open CPU does, and save it");
     fetchCommand->add_option("--host", fetch.host, "The station's IPv4 address")->required();
     fetchCommand->add_option("--port", fetch.port, "FTP port (default 21)");
-    fetchCommand->add_option("--user", fetch.user, "FTP user name (default anonymous)");
+    fetchCommand->add_option("--user", fetch.user,
+                             std::string("FTP user name (default ") + nsFTP::kAnonymousUser + ")");
     fetchCommand
         ->add_option("--file", fetch.file,
                      "The station file: AR (complete history, RAM), CR (CPU, RAM), SR (socket, "
                      "RAM), CF (CPU, Flash), SF (socket, Flash)")
         ->required()
-        ->check(CLI::IsMember({"AR", "CR", "SR", "CF", "SF"}, CLI::ignore_case));
+        ->check(CLI::IsMember(FileTags(), CLI::ignore_case));
     fetchCommand
         ->add_option("--output", fetch.output,
                      "File to save the event file as ('-': standard output, written once the "

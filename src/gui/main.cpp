@@ -1,5 +1,5 @@
 // quellon: the desktop program for the event history of an RZ5 Ethernet CPU.
-#include "app/quellon_app.h"
+#include "gui/app/quellon_app.h"
 
 int main(int argc, char** argv) {
     CQuellonApp app(argc, argv);

@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "cli_fixture.h"
+#include "core/view/export.h"
 #include "event_file_builder.h"
 #include "history_fixture.h"
 #include "process.h"
-#include "view/export.h"
 
 namespace fs = std::filesystem;
 

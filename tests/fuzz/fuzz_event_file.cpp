@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "config/event_text_catalog.h"
-#include "events/address_selection.h"
-#include "events/event_history.h"
-#include "events/refresh.h"
-#include "view/export.h"
+#include "core/config/event_text_catalog.h"
+#include "core/events/address_selection.h"
+#include "core/events/event_history.h"
+#include "core/events/refresh.h"
+#include "core/view/export.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ const CEventTextCatalog& Catalog() {
 void RefreshAndExport(CEventHistory& history, CFilterState& filter,
                       const CAddressSelection& address) {
     CNoProgress progress;
-    const CRefreshResult result = RefreshEventList(history, filter, address, Catalog(), progress);
+    ReadAddressFilter(filter, address, history.IsFileKnown());
+    const CRefreshResult result = RefreshEventList(history, filter, Catalog(), progress);
     const CColumnFlags all = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     const std::string separator = "|";
     const CExportView view{result.infoLines, result.rows, result.widths, all, separator};

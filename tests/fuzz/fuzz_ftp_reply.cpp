@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/ftp_reply.h"
+#include "core/device/ftp_reply.h"
 
 namespace {
 

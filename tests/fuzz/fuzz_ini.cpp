@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/ini_file.h"
+#include "core/config/ini_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "config/diag_setting_data.h"
+#include "core/session/diag_setting_data.h"
 
 namespace {
 

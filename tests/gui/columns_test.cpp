@@ -6,8 +6,9 @@
 #include <QStyledItemDelegate>
 #include <QTest>
 
+#include "gui/view/column_widgets.h"
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
-#include "view/list_cntrl_ext.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_F(ColumnsTest, CheckBoxesShowAndHideColumnsWithoutARefresh) {
     CListCntrlExt& list = *window->EventList();
     const std::string lastLine = InfoLines(*window).back();
     // All off: every column has width 0.
-    for (const CListColumn& column : kListColumns) {
+    for (const CColumnWidget& column : kColumnWidgets) {
         auto* check = Control<QCheckBox>(window.get(), column.checkBoxId);
         if (check->isChecked()) {
             Click(check);
@@ -78,10 +79,10 @@ TEST_F(ColumnsTest, CheckBoxesShowAndHideColumnsWithoutARefresh) {
         EXPECT_EQ(list.columnWidth(static_cast<int>(column)), 0) << column;
     }
     // Only AddInfo: it fills the list.
-    Click(Control<QCheckBox>(window.get(), 1034));
+    Click(Control<QCheckBox>(window.get(), ids::main::kAddInfoCheck));
     EXPECT_GE(list.columnWidth(kColAddInfo), list.ClientWidth());
     // Ticking a box shows the column with its texts at once.
-    Click(Control<QCheckBox>(window.get(), 1042));
+    Click(Control<QCheckBox>(window.get(), ids::main::kUsCheck));
     EXPECT_GT(list.columnWidth(kColUs), 0);
     EXPECT_EQ(ColumnTexts(*window, kColUs)[0].size(), 3u);
     EXPECT_EQ(InfoLines(*window).back(), lastLine);  // no refresh ran
@@ -113,7 +114,7 @@ TEST_F(ColumnsTest, DividerDoubleClickChangesNoWidthAndAHiddenColumnStaysHidden)
 
     // A hidden column dragged open goes back to 0 at the next column update.
     header->resizeSection(kColId, 60);
-    Click(Control<QCheckBox>(window.get(), 1007));
+    Click(Control<QCheckBox>(window.get(), ids::main::kTimeCheck));
     EXPECT_EQ(list.columnWidth(kColId), 0);
     EXPECT_EQ(list.columnWidth(kColDate), before);
 }
@@ -137,7 +138,7 @@ TEST(ColumnMeasure, FindsTheWidestTextAmongAMillionLikeWidths) {
     ASSERT_TRUE(LoadEventFile(history, progress));
     CFilterState filter;
     const CEventTextCatalog catalog(dir.Str());
-    const CRefreshResult result = RefreshEventList(history, filter, {}, catalog, progress);
+    const CRefreshResult result = RefreshEventList(history, filter, catalog, progress);
     const QFont font = ListFont(QFont());
     const QFontMetrics metrics(font);
     const CColumnMeasure measure(

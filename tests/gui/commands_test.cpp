@@ -14,13 +14,10 @@
 #include <QUrl>
 #include <filesystem>
 
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
-#include "view/list_cntrl_ext.h"
 
 namespace {
-
-constexpr int kUpdateCommand = 40015;
-constexpr int kCloseCommand = 40005;
 
 class CommandsTest : public CGuiTest {
   protected:
@@ -35,25 +32,25 @@ class CommandsTest : public CGuiTest {
 };
 
 TEST_F(CommandsTest, CloseEmptiesEverythingButTheSourceAndUpdateLoadsItAgain) {
-    Click(Control<QRadioButton>(window.get(), 1029));
+    Click(Control<QRadioButton>(window.get(), ids::main::kPriorityRadio));
     ASSERT_EQ(window->Filter().mode, kFilterPriority);
-    Command(window.get(), kCloseCommand)->trigger();
+    Command(window.get(), ids::menu::kClose)->trigger();
 
     EXPECT_EQ(Rows(), 0);
     EXPECT_TRUE(InfoLines(*window).empty());
     EXPECT_FALSE(window->History().HasData());
     EXPECT_EQ(WindowTitle(*window), "7316 - RZ5 Ethernet CPU - Orvanel");
-    EXPECT_TRUE(Control<QRadioButton>(window.get(), 1020)->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(window.get(), ids::main::kDisableRadio)->isChecked());
     EXPECT_EQ(window->Filter().mode, kFilterNone);
-    EXPECT_FALSE(Control<QWidget>(window.get(), 1024)->isEnabled());
+    EXPECT_FALSE(Control<QWidget>(window.get(), ids::main::kInformationCheck)->isEnabled());
     // With nothing loaded a filter change rebuilds nothing and says nothing.
-    Click(Control<QRadioButton>(window.get(), 1029));
-    Click(Control<QCheckBox>(window.get(), 1035));
+    Click(Control<QRadioButton>(window.get(), ids::main::kPriorityRadio));
+    Click(Control<QCheckBox>(window.get(), ids::main::kDetailCheck));
     EXPECT_EQ(Rows(), 0);
     EXPECT_TRUE(InfoLines(*window).empty());
     EXPECT_TRUE(messages.messages.empty());
 
-    Command(window.get(), kUpdateCommand)->trigger();
+    Command(window.get(), ids::menu::kUpdate)->trigger();
     EXPECT_EQ(Rows(), 8);  // under the priority filter, Detail ticked
     EXPECT_EQ(WindowTitle(*window), "7316 - RZ5 Ethernet CPU - Orvanel <local> <File: tagged.bin>");
     EXPECT_TRUE(messages.messages.empty());
@@ -61,11 +58,11 @@ TEST_F(CommandsTest, CloseEmptiesEverythingButTheSourceAndUpdateLoadsItAgain) {
 
 TEST_F(CommandsTest, CloseWithNothingLoadedResetsTheWindow) {
     const auto empty = Start();
-    Command(empty.get(), kCloseCommand)->trigger();
+    Command(empty.get(), ids::menu::kClose)->trigger();
     EXPECT_EQ(empty->EventList()->model()->rowCount(), 0);
     EXPECT_EQ(WindowTitle(*empty), "7316 - RZ5 Ethernet CPU - Orvanel");
     // Update with nothing known only resets the title.
-    Command(empty.get(), kUpdateCommand)->trigger();
+    Command(empty.get(), ids::menu::kUpdate)->trigger();
     EXPECT_TRUE(messages.messages.empty());
 }
 
@@ -84,13 +81,14 @@ TEST_F(CommandsTest, UpdateButtonMenuAndF5ReadTheFileAnew) {
         ++expected;
     };
     grow();
-    Click(Control<QAbstractButton>(window.get(), 1012));
+    Click(Control<QAbstractButton>(window.get(), ids::main::kUpdate));
     EXPECT_EQ(Rows(), expected);
     grow();
-    Command(window.get(), kUpdateCommand)->trigger();
+    Command(window.get(), ids::menu::kUpdate)->trigger();
     EXPECT_EQ(Rows(), expected);
     // F5 whichever control has the focus.
-    for (const int id : {1015, 1040, 1006, 1047, 1000}) {
+    for (const int id : {ids::main::kEventCodeEdit, ids::main::kEventList, ids::main::kInfoList,
+                         ids::main::kTaskCombo, ids::main::kOpenFile}) {
         QWidget* control = Control<QWidget>(window.get(), id);
         control->setEnabled(true);
         // The offscreen platform activates every window it shows, the
@@ -112,8 +110,9 @@ TEST_F(CommandsTest, EveryWayOfEndingTheWindowSavesTheSettings) {
         std::function<void(CQuellonDlg&)> end;
     };
     const CWay ways[] = {
-        {"Exit button", [](CQuellonDlg& w) { Click(Control<QAbstractButton>(&w, 1)); }},
-        {"File Exit", [](CQuellonDlg& w) { Command(&w, 40003)->trigger(); }},
+        {"Exit button",
+         [](CQuellonDlg& w) { Click(Control<QAbstractButton>(&w, ids::main::kExit)); }},
+        {"File Exit", [](CQuellonDlg& w) { Command(&w, ids::menu::kExit)->trigger(); }},
         {"close box", [](CQuellonDlg& w) { w.close(); }},
         {"Escape", [](CQuellonDlg& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
     };
@@ -134,8 +133,8 @@ TEST_F(CommandsTest, ReturnInAnEditDoesNotEndTheProgram) {
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    Click(Control<QRadioButton>(window.get(), 1014));
-    auto* code = Control<QLineEdit>(window.get(), 1015);
+    Click(Control<QRadioButton>(window.get(), ids::main::kEventRadio));
+    auto* code = Control<QLineEdit>(window.get(), ids::main::kEventCodeEdit);
     code->setFocus();
     QTest::keyClicks(code, QStringLiteral("1031"));
     QTest::keyClick(code, Qt::Key_Return);
@@ -143,8 +142,9 @@ TEST_F(CommandsTest, ReturnInAnEditDoesNotEndTheProgram) {
 }
 
 TEST_F(CommandsTest, CtrlCCopiesTheSelectedRowsOfTheShownColumns) {
-    Click(Control<QCheckBox>(window.get(), 1007));  // Time off
-    for (const int id : {1033, 1038, 1023, 1008, 1010, 1034}) {
+    Click(Control<QCheckBox>(window.get(), ids::main::kTimeCheck));  // Time off
+    for (const int id : {ids::main::kDateCheck, ids::main::kMsCheck, ids::main::kNameCheck,
+                         ids::main::kAdrCheck, ids::main::kTextCheck, ids::main::kAddInfoCheck}) {
         Click(Control<QCheckBox>(window.get(), id));  // and these off too
     }
     CListCntrlExt* list = window->EventList();
@@ -203,17 +203,17 @@ TEST_F(CommandsTest, ADroppedFileIsOpenedOnceTheDropHasEnded) {
 }
 
 TEST_F(CommandsTest, HelpAndOpenCpu) {
-    Command(window.get(), 40006)->trigger();
+    Command(window.get(), ids::menu::kHelp)->trigger();
     EXPECT_EQ(help.shownFor, std::vector<std::string>{ProgramDir()});
     // The button and the menu item ask for the station; Cancel keeps the list.
     const std::function<void()> openCpu[] = {
-        [&] { Click(Control<QAbstractButton>(window.get(), 1032)); },
-        [&] { Command(window.get(), 40014)->trigger(); },
+        [&] { Click(Control<QAbstractButton>(window.get(), ids::main::kOpenCpu)); },
+        [&] { Command(window.get(), ids::menu::kOpenCpu)->trigger(); },
     };
     for (const auto& open : openCpu) {
         EXPECT_TRUE(WithModalDialog(open, [](QWidget& dialog) {
-            EXPECT_EQ(dialog.objectName(), QStringLiteral("130"));
-            Click(Control<QAbstractButton>(&dialog, 2));
+            EXPECT_EQ(dialog.objectName(), QString::number(ids::open_cpu::kDialog));
+            Click(Control<QAbstractButton>(&dialog, ids::open_cpu::kCancel));
         }));
     }
     EXPECT_EQ(Rows(), 7);

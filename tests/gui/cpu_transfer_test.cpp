@@ -10,22 +10,16 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/qt_text.h"
-#include "config/ini_file.h"
-#include "device/ip_address_field.h"
-#include "device/open_cpu.h"
+#include "core/config/ini_file.h"
 #include "ftp_test_server.h"
+#include "gui/device/ip_address_field.h"
+#include "gui/device/open_cpu.h"
+#include "gui/kit/qt_text.h"
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
-#include "view/list_cntrl_ext.h"
 
 namespace {
 
-constexpr int kOpenCpuButton = 1032;
-constexpr int kOpenCpuCommand = 40014;
-constexpr int kUpdateButton = 1012;
-constexpr int kCloseCommand = 40005;
-constexpr int kSettingsCommand = 40008;
-constexpr int kSettingsPassword = 1049;
 constexpr const char* kStationPassword = "Secret7";
 constexpr const char* kTitle =
     "7316 - RZ5 Ethernet CPU - Orvanel <IP: 127.0.0.1> <File: CpuEventRam_cr.bin>";
@@ -60,19 +54,19 @@ class CpuTransferTest : public CGuiTest {
     // Open CPU from the button: returns what the dialog offered, after the
     // user entered the choice and ended the dialog.
     static CCpuChoice OpenCpu(CQuellonDlg& window, const CCpuChoice& choice, EEnd end = EEnd::kOk,
-                              int source = kOpenCpuButton) {
+                              int source = ids::main::kOpenCpu) {
         CCpuChoice offered;
         const auto open = [&] {
-            if (source == kOpenCpuButton) {
-                Click(Control<QAbstractButton>(&window, kOpenCpuButton));
+            if (source == ids::main::kOpenCpu) {
+                Click(Control<QAbstractButton>(&window, ids::main::kOpenCpu));
             } else {
                 Command(&window, source)->trigger();
             }
         };
         const bool shown = WithModalDialog(open, [&](QWidget& dialog) {
-            EXPECT_EQ(dialog.objectName(), QStringLiteral("130"));
-            auto* address = Control<CIpAddressField>(&dialog, kIdCpuAddress);
-            auto* user = Control<QLineEdit>(&dialog, kIdCpuUserName);
+            EXPECT_EQ(dialog.objectName(), QString::number(ids::open_cpu::kDialog));
+            auto* address = Control<CIpAddressField>(&dialog, ids::open_cpu::kAddress);
+            auto* user = Control<QLineEdit>(&dialog, ids::open_cpu::kUserName);
             offered.address = FromQString(address->Text());
             offered.user = FromQString(user->text());
             for (const CCpuFileRadio& radio : kCpuFileRadios) {
@@ -87,10 +81,10 @@ class CpuTransferTest : public CGuiTest {
             }
             switch (end) {
                 case EEnd::kOk:
-                    Click(Control<QPushButton>(&dialog, kIdOpenCpuOk));
+                    Click(Control<QPushButton>(&dialog, ids::open_cpu::kOk));
                     break;
                 case EEnd::kCancel:
-                    Click(Control<QPushButton>(&dialog, kIdOpenCpuCancel));
+                    Click(Control<QPushButton>(&dialog, ids::open_cpu::kCancel));
                     break;
                 case EEnd::kEscape:
                     QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -119,12 +113,12 @@ class CpuTransferTest : public CGuiTest {
     std::vector<int> TagsOpenedLocally(const std::string& bytes) {
         const auto local = Start();
         chooser.Answer(WriteFile("local.bin", bytes));
-        Command(local.get(), 40013)->trigger();
+        Command(local.get(), ids::menu::kOpenFile)->trigger();
         return ShownTags(*local);
     }
 
     CTempDir m_station;
-    const CCpuChoice service{"127.0.0.1", kIdCpuCpuRam, "service"};
+    const CCpuChoice service{"127.0.0.1", ids::open_cpu::kCpuRam, "service"};
 };
 
 TEST_F(CpuTransferTest, OpenCpuFetchesTheChosenFileAndListsIt) {
@@ -132,7 +126,7 @@ TEST_F(CpuTransferTest, OpenCpuFetchesTheChosenFileAndListsIt) {
     Serve("E:\\CpuEventRam_cr.bin", file);
     const auto server = StartServer();
     const auto window = Start();
-    OpenCpu(*window, service, EEnd::kOk, kOpenCpuCommand);
+    OpenCpu(*window, service, EEnd::kOk, ids::menu::kOpenCpu);
 
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(WindowTitle(*window), kTitle);
@@ -165,16 +159,16 @@ TEST_F(CpuTransferTest, UpdateFetchesTheStationsFileAgain) {
     const std::string grown =
         CEventFileBuilder(2, 0, {192, 168, 0, 10}, 0x11).Record({}).Record({}).Empty(1).Bytes();
     Serve("E:\\CpuEventRam_cr.bin", grown);
-    Click(Control<QAbstractButton>(window.get(), kUpdateButton));
+    Click(Control<QAbstractButton>(window.get(), ids::main::kUpdate));
     EXPECT_EQ(server->ConnectionCount(), 2);
     EXPECT_EQ(Rows(*window), 2);
     EXPECT_NE(Rows(*window), before);
     EXPECT_EQ(ReadBytes(DiagTmp()), grown);
 
     // Close keeps the source: Update after it fetches once more.
-    Command(window.get(), kCloseCommand)->trigger();
+    Command(window.get(), ids::menu::kClose)->trigger();
     EXPECT_EQ(Rows(*window), 0);
-    Click(Control<QAbstractButton>(window.get(), kUpdateButton));
+    Click(Control<QAbstractButton>(window.get(), ids::main::kUpdate));
     EXPECT_EQ(server->ConnectionCount(), 3);
     EXPECT_EQ(Rows(*window), 2);
     EXPECT_EQ(WindowTitle(*window), kTitle);
@@ -189,17 +183,17 @@ TEST_F(CpuTransferTest, AFailedFetchKeepsTheHistoryShownBefore) {
         int radio;
         std::string message;
     } cases[] = {
-        {"logon refused", {"refuse-logon"}, "x", kIdCpuCpuRam, "CPU login not possible."},
+        {"logon refused", {"refuse-logon"}, "x", ids::open_cpu::kCpuRam, "CPU login not possible."},
         {"file missing",
          {},
          "",
-         kIdCpuSocketRam,
+         ids::open_cpu::kSocketRam,
          "No data transfered from \ncpu : 127.0.0.1\nfile:\nE:\\SocEventRam_sr.bin"},
-        {"complete history missing", {}, "", kIdCpuAll, "Event file not found"},
+        {"complete history missing", {}, "", ids::open_cpu::kAll, "Event file not found"},
         {"connection dropped",
          {"drop-mid-transfer"},
          TaggedEventFile(0x11),
-         kIdCpuCpuRam,
+         ids::open_cpu::kCpuRam,
          "Transfer of the event file failed.\ncpu : 127.0.0.1\nfile:\nE:\\CpuEventRam_cr.bin"},
     };
     for (const auto& c : cases) {
@@ -211,7 +205,7 @@ TEST_F(CpuTransferTest, AFailedFetchKeepsTheHistoryShownBefore) {
         const auto server = StartServer(c.switches);
         const auto window = Start();
         chooser.Answer(WriteFile("good.bin", TaggedEventFile()));
-        Command(window.get(), 40013)->trigger();
+        Command(window.get(), ids::menu::kOpenFile)->trigger();
         const std::vector<std::string> lines = InfoLines(*window);
         const std::string title = WindowTitle(*window);
         const std::vector<int> tags = ShownTags(*window);
@@ -232,7 +226,7 @@ TEST_F(CpuTransferTest, AFailedFetchKeepsTheHistoryShownBefore) {
 
         // The choice stays: Update retries it, Open CPU offers it again.
         const int sessions = server->ConnectionCount();
-        Click(Control<QAbstractButton>(window.get(), kUpdateButton));
+        Click(Control<QAbstractButton>(window.get(), ids::main::kUpdate));
         EXPECT_EQ(messages.messages.size(), 2u);
         EXPECT_EQ(server->ConnectionCount(), sessions + 1);
         const CCpuChoice offered = OpenCpu(*window, {}, EEnd::kCancel);
@@ -258,9 +252,10 @@ TEST_F(CpuTransferTest, TheDialogOffersTheLastChoiceAndCancelKeepsEverything) {
     const auto window = Start();
 
     // Nothing stored yet.
-    const CCpuChoice first = OpenCpu(*window, {"10.1.1.1", kIdCpuSocketFlash, "x"}, EEnd::kCancel);
+    const CCpuChoice first =
+        OpenCpu(*window, {"10.1.1.1", ids::open_cpu::kSocketFlash, "x"}, EEnd::kCancel);
     EXPECT_EQ(first.address, "");
-    EXPECT_EQ(first.radio, kIdCpuAll);
+    EXPECT_EQ(first.radio, ids::open_cpu::kAll);
     EXPECT_EQ(first.user, "anonymous");
     EXPECT_EQ(server->ConnectionCount(), 0);
     EXPECT_FALSE(window->History().IsFileKnown());
@@ -272,9 +267,10 @@ TEST_F(CpuTransferTest, TheDialogOffersTheLastChoiceAndCancelKeepsEverything) {
 
     // Every way out but OK changes nothing and fetches nothing.
     for (const EEnd end : {EEnd::kCancel, EEnd::kEscape, EEnd::kCloseBox}) {
-        const CCpuChoice offered = OpenCpu(*window, {"10.9.9.9", kIdCpuSocketRam, "other"}, end);
+        const CCpuChoice offered =
+            OpenCpu(*window, {"10.9.9.9", ids::open_cpu::kSocketRam, "other"}, end);
         EXPECT_EQ(offered.address, "127.0.0.1");
-        EXPECT_EQ(offered.radio, kIdCpuCpuRam);
+        EXPECT_EQ(offered.radio, ids::open_cpu::kCpuRam);
         EXPECT_EQ(offered.user, "service");
     }
     EXPECT_EQ(server->ConnectionCount(), 1);
@@ -283,14 +279,14 @@ TEST_F(CpuTransferTest, TheDialogOffersTheLastChoiceAndCancelKeepsEverything) {
     EXPECT_EQ(window->History().source.cpuAddress, "127.0.0.1");
     EXPECT_EQ(window->History().source.fileCode, 0x11);
     EXPECT_EQ(window->Settings().lastIp, "127.0.0.1");
-    EXPECT_EQ(window->Settings().ftpFile, kIdCpuCpuRam);
+    EXPECT_EQ(window->Settings().ftpFile, ids::open_cpu::kCpuRam);
 }
 
 TEST_F(CpuTransferTest, AnEmptyUserNameLogsOnAsAnonymous) {
     Serve("E:\\Event.bin", TaggedEventFile(0x10));
     const auto server = StartServer();
     const auto window = Start();
-    OpenCpu(*window, {"127.0.0.1", kIdCpuAll, ""});
+    OpenCpu(*window, {"127.0.0.1", ids::open_cpu::kAll, ""});
     EXPECT_TRUE(messages.messages.empty());
     const std::vector<std::string> commands = server->Commands();
     ASSERT_FALSE(commands.empty());
@@ -307,17 +303,17 @@ TEST_F(CpuTransferTest, ThePasswordCountsAsItWasAtOpenCpu) {
     OpenCpu(*window, service);
     ASSERT_TRUE(messages.messages.empty());
 
-    const bool changed =
-        WithModalDialog([&] { Command(window.get(), kSettingsCommand)->trigger(); },
-                        [](QWidget& dialog) {
-                            Control<QLineEdit>(&dialog, kSettingsPassword)->setText("Changed");
-                            Click(Control<QPushButton>(&dialog, 1));
-                        });
+    const bool changed = WithModalDialog(
+        [&] { Command(window.get(), ids::menu::kSettings)->trigger(); },
+        [](QWidget& dialog) {
+            Control<QLineEdit>(&dialog, ids::settings::kPassword)->setText("Changed");
+            Click(Control<QPushButton>(&dialog, ids::settings::kOk));
+        });
     ASSERT_TRUE(changed);
     ASSERT_EQ(window->Settings().diag.GetPassword(), "Changed");
 
     // Update keeps the logon of Open CPU.
-    Click(Control<QAbstractButton>(window.get(), kUpdateButton));
+    Click(Control<QAbstractButton>(window.get(), ids::main::kUpdate));
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(Count(server->Commands(), "PASS Secret7"), 2);
 
@@ -333,7 +329,7 @@ TEST_F(CpuTransferTest, TheChoiceIsSavedAndOfferedAtTheNextStart) {
     const auto server = StartServer();
     {
         const auto window = Start();
-        OpenCpu(*window, {"127.0.0.1", kIdCpuCpuFlash, "service"});
+        OpenCpu(*window, {"127.0.0.1", ids::open_cpu::kCpuFlash, "service"});
         ASSERT_TRUE(messages.messages.empty());
         window->done(0);
     }
@@ -345,7 +341,7 @@ TEST_F(CpuTransferTest, TheChoiceIsSavedAndOfferedAtTheNextStart) {
     const auto window = Start();
     const CCpuChoice offered = OpenCpu(*window, {}, EEnd::kCancel);
     EXPECT_EQ(offered.address, "127.0.0.1");
-    EXPECT_EQ(offered.radio, kIdCpuCpuFlash);
+    EXPECT_EQ(offered.radio, ids::open_cpu::kCpuFlash);
     EXPECT_EQ(offered.user, "anonymous");
 }
 

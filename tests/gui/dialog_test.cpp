@@ -12,12 +12,12 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "app/about_dlg.h"
-#include "app/dialog_template.h"
-#include "app/help_viewer.h"
-#include "app/main_window_template.h"
+#include "gui/app/about_dlg.h"
+#include "gui/app/main_window_template.h"
+#include "gui/kit/dialog_template.h"
+#include "gui/kit/help_viewer.h"
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
-#include "view/list_cntrl_ext.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST_F(DialogTest, EveryControlOfTheMainWindowIsFoundByItsId) {
         }
         QWidget* widget = Control<QWidget>(window.get(), control.id);
         ASSERT_NE(widget, nullptr);
-        if (control.id != kIdLayoutFrame && control.id != kIdEventList) {
+        if (control.id != ids::main::kLayoutFrame && control.id != ids::main::kEventList) {
             const CDialogUnits units(window->font());
             EXPECT_EQ(widget->pos(), units.ToPixels(control.x, control.y, 1, 1).topLeft())
                 << control.id;
@@ -57,8 +57,9 @@ TEST_F(DialogTest, EveryControlOfTheMainWindowIsFoundByItsId) {
             }
         }
     }
-    EXPECT_NE(window->findChild<QMenuBar*>(QStringLiteral("129")), nullptr);
-    EXPECT_FALSE(Control<QWidget>(window.get(), kIdLayoutFrame)->isVisibleTo(window.get()));
+    EXPECT_NE(window->findChild<QMenuBar*>(QString::number(ids::menu::kMenuBar)), nullptr);
+    EXPECT_FALSE(
+        Control<QWidget>(window.get(), ids::main::kLayoutFrame)->isVisibleTo(window.get()));
 }
 
 TEST_F(DialogTest, TheListFollowsTheWindowAndTheWindowStopsAtTheFrame) {
@@ -73,12 +74,12 @@ TEST_F(DialogTest, TheListFollowsTheWindowAndTheWindowStopsAtTheFrame) {
         EXPECT_EQ(list->geometry().right() + 1, client->width() - 10) << size.width();
         EXPECT_EQ(list->geometry().bottom() + 1, client->height() - 10) << size.width();
     }
-    const QWidget* frame = Control<QWidget>(window.get(), kIdLayoutFrame);
+    const QWidget* frame = Control<QWidget>(window.get(), ids::main::kLayoutFrame);
     EXPECT_EQ(window->minimumSize(), frame->size());
     window->resize(200, 100);
     EXPECT_EQ(window->size(), frame->size());
     // Other controls keep their places.
-    EXPECT_EQ(Control<QWidget>(window.get(), kIdExit)->pos(),
+    EXPECT_EQ(Control<QWidget>(window.get(), ids::main::kExit)->pos(),
               CDialogUnits(window->font()).ToPixels(6, 186, 1, 1).topLeft());
 }
 
@@ -88,9 +89,9 @@ TEST_F(DialogTest, TheAboutBoxShowsTheVersion) {
     QTimer::singleShot(0, [&] {
         QWidget* about = QApplication::activeModalWidget();
         ASSERT_NE(about, nullptr);
-        EXPECT_EQ(about->objectName(), QStringLiteral("100"));
+        EXPECT_EQ(about->objectName(), QString::number(ids::about::kDialog));
         EXPECT_EQ(about->windowTitle(), QStringLiteral("About 7316 - RZ5 Ethernet CPU - Orvanel"));
-        EXPECT_EQ(Control<QLabel>(about, 1053)->text(), QStringLiteral("4.0.0.12"));
+        EXPECT_EQ(Control<QLabel>(about, ids::about::kVersion)->text(), QStringLiteral("4.0.0.12"));
         bool named = false;
         for (const QLabel* label : about->findChildren<QLabel*>()) {
             named = named || label->text() ==
@@ -98,9 +99,9 @@ TEST_F(DialogTest, TheAboutBoxShowsTheVersion) {
         }
         EXPECT_TRUE(named);
         shown = true;
-        Click(Control<QPushButton>(about, 1));
+        Click(Control<QPushButton>(about, ids::about::kOk));
     });
-    Command(window.get(), 40004)->trigger();
+    Command(window.get(), ids::menu::kAbout)->trigger();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(window->isEnabled());
 }
@@ -113,7 +114,7 @@ TEST_F(DialogTest, TheProgressWindowShowsTheLoadAndGoesAway) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->windowTitle(), QStringLiteral("7316 - RZ5 Ethernet CPU - Progress"));
     EXPECT_FALSE(shown->windowFlags() & Qt::WindowCloseButtonHint);
-    for (const int id : {1047, 1050, 1051}) {
+    for (const int id : {ids::progress::kAccess, ids::progress::kDbSize, ids::progress::kRecords}) {
         EXPECT_EQ(Control<QLabel>(shown, id)->text(), QStringLiteral("--")) << id;
     }
     progress.SetAccessText("reading information");
@@ -123,9 +124,10 @@ TEST_F(DialogTest, TheProgressWindowShowsTheLoadAndGoesAway) {
     for (int i = 0; i < 70000; ++i) {
         progress.StepProgress();
     }
-    auto* bar = Control<QProgressBar>(shown, 1049);
+    auto* bar = Control<QProgressBar>(shown, ids::progress::kBar);
     EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_EQ(Control<QLabel>(shown, 1047)->text(), QStringLiteral("reading information"));
+    EXPECT_EQ(Control<QLabel>(shown, ids::progress::kAccess)->text(),
+              QStringLiteral("reading information"));
     progress.Destroy();
     EXPECT_EQ(progress.Window(), nullptr);
     // Without a window every step does nothing.
@@ -135,7 +137,7 @@ TEST_F(DialogTest, TheProgressWindowShowsTheLoadAndGoesAway) {
     // An empty history leaves the bar empty.
     progress.Create(window.get());
     progress.StartProgress(0);
-    EXPECT_EQ(Control<QProgressBar>(progress.Window(), 1049)->value(), 0);
+    EXPECT_EQ(Control<QProgressBar>(progress.Window(), ids::progress::kBar)->value(), 0);
     progress.Destroy();
 }
 

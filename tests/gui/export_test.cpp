@@ -7,18 +7,14 @@
 #include <QRadioButton>
 #include <filesystem>
 
+#include "core/view/save_event_file.h"
 #include "event_generator.h"
+#include "gui/view/column_widgets.h"
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
 #include "process.h"
-#include "view/list_cntrl_ext.h"
-#include "view/save_event_file.h"
 
 namespace {
-
-constexpr int kCsvCommand = 40001;
-constexpr int kAsciiCommand = 40002;
-constexpr int kSaveAsCommand = 40010;
-constexpr int kCloseCommand = 40005;
 
 std::string WithoutFirstLine(const std::string& text) {
     const size_t end = text.find("\r\n");
@@ -53,23 +49,24 @@ struct CExportCase {
 
 TEST_F(ExportTest, ExportsAreTheBytesOfTheCommandLineTool) {
     const CExportCase cases[] = {
-        {"csv-defaults", kCsvCommand, "", {}, {"--csv", "OUT", "--sep", ";"}},
+        {"csv-defaults", ids::menu::kExportCsv, "", {}, {"--csv", "OUT", "--sep", ";"}},
         {"ascii-us-no-time-priority",
-         kAsciiCommand,
+         ids::menu::kExportAscii,
          "",
-         {1042, 1007, 1029, 1035, 1027},
+         {ids::main::kUsCheck, ids::main::kTimeCheck, ids::main::kPriorityRadio,
+          ids::main::kDetailCheck, ids::main::kFatalErrorCheck},
          {"--ascii", "OUT", "--sep", "|", "--columns",
           "Cntr,Date,ms,us,Name,Adr,Prio,Text,Rep,AddInfo", "--priority",
           "Debug,Info,Warn,Error,Unknown"}},
         {"csv-two-character-separator-all-columns",
-         kCsvCommand,
+         ids::menu::kExportCsv,
          "[Setting]\r\n\xB5s=1\r\nId=1\r\nCode=1\r\n[export]\r\nSepCsv=\", \"\r\n",
          {},
          {"--csv", "OUT", "--sep", ", ", "--columns", "all"}},
         {"ascii-empty-separator-task",
-         kAsciiCommand,
+         ids::menu::kExportAscii,
          "[export]\r\nSepAscii=\r\n",
-         {1031},
+         {ids::main::kTaskIdRadio},
          {"--ascii", "OUT", "--sep", "", "--task", "0"}},
     };
     const std::string file = WriteFile("ring.bin", EventFile());
@@ -85,7 +82,7 @@ TEST_F(ExportTest, ExportsAreTheBytesOfTheCommandLineTool) {
         }
         // Opened again under the chosen filter: the counts of a first load.
         chooser.Answer(file);
-        Command(window.get(), 40013)->trigger();
+        Command(window.get(), ids::menu::kOpenFile)->trigger();
         ASSERT_GT(window->EventList()->model()->rowCount(), 0);
         const std::string out = Path(std::string(c.name) + ".out");
         Export(c.command, out);
@@ -96,10 +93,10 @@ TEST_F(ExportTest, ExportsAreTheBytesOfTheCommandLineTool) {
         const std::string core = Path(std::string(c.name) + ".core");
         const CDiagSettingData& diag = window->Settings().diag;
         const EExportFormat format =
-            c.command == kCsvCommand ? EExportFormat::kCsv : EExportFormat::kAscii;
+            c.command == ids::menu::kExportCsv ? EExportFormat::kCsv : EExportFormat::kAscii;
         CColumnFlags flags{};
         for (size_t i = 0; i < kColumnCount; ++i) {
-            flags[i] = Control<QCheckBox>(window.get(), kListColumns[i].checkBoxId)->isChecked();
+            flags[i] = Control<QCheckBox>(window.get(), kColumnWidgets[i].checkBoxId)->isChecked();
         }
         ASSERT_TRUE(ExportToFile(
             format,
@@ -131,9 +128,9 @@ TEST_F(ExportTest, TheDialogsProposeTheDefaultNameWithTheirFilters) {
     for (int i = 0; i < 3; ++i) {
         chooser.Answer(std::nullopt);
     }
-    Command(window.get(), kCsvCommand)->trigger();
-    Command(window.get(), kAsciiCommand)->trigger();
-    Command(window.get(), kSaveAsCommand)->trigger();
+    Command(window.get(), ids::menu::kExportCsv)->trigger();
+    Command(window.get(), ids::menu::kExportAscii)->trigger();
+    Command(window.get(), ids::menu::kSaveAs)->trigger();
     const std::string name = DefaultFileName(window->History());
     ASSERT_EQ(name.rfind("192.168.0.10_AR_", 0), 0u) << name;
     ASSERT_EQ(chooser.saveRequests.size(), 3u);
@@ -157,7 +154,7 @@ TEST_F(ExportTest, SaveAsWritesTheLoadedBytesAndNamesTheSavedFile) {
     // The file on disk changes; the saved copy is the loaded one.
     WriteBytes(file, "changed");
     const std::string saved = Path("saved copy.bin");
-    Export(kSaveAsCommand, saved);
+    Export(ids::menu::kSaveAs, saved);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(ReadBytes(saved), bytes);
     EXPECT_EQ(WindowTitle(*window),
@@ -168,8 +165,8 @@ TEST_F(ExportTest, SaveAsWritesTheLoadedBytesAndNamesTheSavedFile) {
 
 TEST_F(ExportTest, WithoutLoadedDataNothingIsAskedAndTheUserIsTold) {
     window = Start(WriteFile("ring.bin", EventFile()));
-    Command(window.get(), kCloseCommand)->trigger();
-    for (const int command : {kCsvCommand, kAsciiCommand, kSaveAsCommand}) {
+    Command(window.get(), ids::menu::kClose)->trigger();
+    for (const int command : {ids::menu::kExportCsv, ids::menu::kExportAscii, ids::menu::kSaveAs}) {
         Command(window.get(), command)->trigger();
     }
     EXPECT_TRUE(chooser.saveRequests.empty());
@@ -183,8 +180,8 @@ TEST_F(ExportTest, WithoutLoadedDataNothingIsAskedAndTheUserIsTold) {
 TEST_F(ExportTest, AFileThatCannotBeWrittenIsReported) {
     window = Start(WriteFile("ring.bin", EventFile()));
     const std::string target = Path("no such folder/out.csv");
-    Export(kCsvCommand, target);
-    Export(kSaveAsCommand, Path("no such folder/out.bin"));
+    Export(ids::menu::kExportCsv, target);
+    Export(ids::menu::kSaveAs, Path("no such folder/out.bin"));
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[0].text, "Error writing file:\n" + target);
     EXPECT_EQ(WindowTitle(*window), "7316 - RZ5 Ethernet CPU - Orvanel <local> <File: ring.bin>");
@@ -205,7 +202,7 @@ TEST_F(ExportTest, AnExportOntoTheLoadedFileIsRefusedSaveAsIsNot) {
     std::filesystem::create_hard_link(file, hardLink);
     window = Start(file);
     for (const std::string& target : {file, link, hardLink}) {
-        for (const int command : {kCsvCommand, kAsciiCommand}) {
+        for (const int command : {ids::menu::kExportCsv, ids::menu::kExportAscii}) {
             messages.messages.clear();
             Export(command, target);
             ASSERT_EQ(messages.messages.size(), 1u) << target;
@@ -215,7 +212,7 @@ TEST_F(ExportTest, AnExportOntoTheLoadedFileIsRefusedSaveAsIsNot) {
         }
     }
     messages.messages.clear();
-    Export(kSaveAsCommand, link);
+    Export(ids::menu::kSaveAs, link);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(ReadBytes(file), bytes);
     EXPECT_TRUE(std::filesystem::is_symlink(link));

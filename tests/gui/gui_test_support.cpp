@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "app/qt_text.h"
-#include "view/list_cntrl_ext.h"
+#include "gui/kit/qt_text.h"
+#include "gui/view/list_cntrl_ext.h"
 
 namespace fs = std::filesystem;
 
@@ -128,7 +128,7 @@ void TypeAndLeave(QLineEdit* edit, const QString& text) {
 }
 
 std::vector<std::string> InfoLines(const CQuellonDlg& window) {
-    const auto* list = window.findChild<QListWidget*>(QStringLiteral("1006"));
+    const auto* list = window.findChild<QListWidget*>(QString::number(ids::main::kInfoList));
     std::vector<std::string> lines;
     for (int i = 0; i < list->count(); ++i) {
         lines.push_back(FromQString(list->item(i)->text()));

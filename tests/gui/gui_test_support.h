@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "app/quellon_dlg.h"
-#include "app/ui_seams.h"
+#include "control_ids.h"
 #include "event_file_builder.h"
+#include "gui/app/quellon_dlg.h"
+#include "gui/kit/ui_seams.h"
 #include "temp_dir.h"
 
 class QAbstractButton;

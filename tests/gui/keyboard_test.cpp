@@ -11,13 +11,12 @@
 #include <map>
 #include <set>
 
-#include "app/mnemonic_keys.h"
+#include "gui/app/mnemonic_keys.h"
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
-#include "view/list_cntrl_ext.h"
 
 namespace {
 
-constexpr int kOpenCpuDialog = 130;
 // However long the press of a button takes to show before its click.
 constexpr int kEffectWaitMs = 3000;
 
@@ -47,7 +46,7 @@ class KeyboardTest : public CGuiTest {
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        menuBar = window->findChild<QMenuBar*>(QStringLiteral("129"));
+        menuBar = window->findChild<QMenuBar*>(QString::number(ids::menu::kMenuBar));
         ASSERT_NE(menuBar, nullptr);
     }
     void TearDown() override {
@@ -88,7 +87,7 @@ TEST_F(KeyboardTest, EveryAltLetterDoesOneThingAtTheFirstPress) {
     const CLetter letters[] = {
         {Qt::Key_C, "Open CPU button",
          [](const CModalDialogs& dialogs) {
-             return dialogs.shown == std::vector<QString>{QString::number(kOpenCpuDialog)};
+             return dialogs.shown == std::vector<QString>{QString::number(ids::open_cpu::kDialog)};
          }},
         {Qt::Key_O, "Open File button",
          [this](const CModalDialogs&) { return chooser.openRequests.size() == 1; }},
@@ -160,7 +159,7 @@ TEST_F(KeyboardTest, ALetterTwoMenuItemsShareRunsTheFirst) {
     const CModalDialogs dialogs;
     QTest::keyClick(fileMenu, Qt::Key_C);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.empty(); }, kEffectWaitMs));
-    EXPECT_EQ(dialogs.shown, std::vector<QString>{QString::number(kOpenCpuDialog)});
+    EXPECT_EQ(dialogs.shown, std::vector<QString>{QString::number(ids::open_cpu::kDialog)});
     EXPECT_EQ(Rows(), 7);
     EXPECT_EQ(OpenMenu(), nullptr);
 

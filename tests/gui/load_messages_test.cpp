@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QAction>
 
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
-#include "view/list_cntrl_ext.h"
 
 namespace {
 
@@ -14,12 +14,12 @@ class LoadMessagesTest : public CGuiTest {
         window = Start();
         good = WriteFile("good.bin", TaggedEventFile());
         chooser.Answer(good);
-        Command(window.get(), 40013)->trigger();
+        Command(window.get(), ids::menu::kOpenFile)->trigger();
         ASSERT_EQ(window->EventList()->model()->rowCount(), 7);
     }
     void Open(const std::string& path) {
         chooser.Answer(path);
-        Command(window.get(), 40013)->trigger();
+        Command(window.get(), ids::menu::kOpenFile)->trigger();
     }
     std::unique_ptr<CQuellonDlg> window;
     std::string good;
@@ -79,7 +79,7 @@ TEST_F(LoadMessagesTest, AFailedLoadKeepsTheLastGoodHistoryWhole) {
         EXPECT_EQ(WindowTitle(*window), title) << c.path;
         // Update retries the failed source.
         messages.messages.clear();
-        Click(Control<QAbstractButton>(window.get(), 1012));
+        Click(Control<QAbstractButton>(window.get(), ids::main::kUpdate));
         EXPECT_EQ(messages.messages.size(), 1u) << c.path;
     }
     // The exports still work on the last good load.
@@ -90,7 +90,7 @@ TEST_F(LoadMessagesTest, AFailedLoadKeepsTheLastGoodHistoryWhole) {
 TEST_F(LoadMessagesTest, CancellingTheFileDialogChangesNothing) {
     const std::string title = WindowTitle(*window);
     chooser.Answer(std::nullopt);
-    Click(Control<QAbstractButton>(window.get(), 1000));
+    Click(Control<QAbstractButton>(window.get(), ids::main::kOpenFile));
     EXPECT_EQ(window->History().source.localPath, good);
     EXPECT_EQ(WindowTitle(*window), title);
     EXPECT_TRUE(messages.messages.empty());

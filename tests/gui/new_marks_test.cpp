@@ -9,14 +9,13 @@
 #include <QRadioButton>
 #include <filesystem>
 
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
-#include "view/list_cntrl_ext.h"
 
 namespace {
 
 using Tags = std::vector<int>;
 
-constexpr int kCloseCommand = 40005;
 // Info, Warn and Error events of the CPU (tags 9 to 11).
 const std::vector<CTaggedRecord> kArrived = {
     {9, 0x0000, 0x5001, 0}, {10, 0x0000, 0x8002, 1}, {11, 0x0000, 0xB407, 2}};
@@ -44,7 +43,7 @@ class NewMarksTest : public CGuiTest {
         }
         return marked;
     }
-    void Update() { Click(At<QAbstractButton>(1012)); }
+    void Update() { Click(At<QAbstractButton>(ids::main::kUpdate)); }
     std::string EventsLine() const { return InfoLines(*window).back(); }
 
     std::string file;
@@ -56,17 +55,17 @@ TEST_F(NewMarksTest, ReFiltersMarkNothingWithoutALoad) {
     EXPECT_TRUE(MarkedTags().empty());
     EXPECT_EQ(EventsLine(), "  Events : 7 / new: 7");
     // Event filter, then Disable Filter; an address type, then another.
-    Click(At<QRadioButton>(1014));
-    TypeAndLeave(At<QLineEdit>(1015), QStringLiteral("0x1"));
-    Click(At<QRadioButton>(1014));
+    Click(At<QRadioButton>(ids::main::kEventRadio));
+    TypeAndLeave(At<QLineEdit>(ids::main::kEventCodeEdit), QStringLiteral("0x1"));
+    Click(At<QRadioButton>(ids::main::kEventRadio));
     EXPECT_EQ(ShownTags(*window), (Tags{1}));
-    Click(At<QRadioButton>(1020));
+    Click(At<QRadioButton>(ids::main::kDisableRadio));
     EXPECT_EQ(ShownTags(*window), (Tags{8, 7, 6, 4, 3, 2, 1}));
     EXPECT_EQ(EventsLine(), "  Events : 7 / new: 6");  // against the stricter filter before
     EXPECT_TRUE(MarkedTags().empty());
-    Click(At<QRadioButton>(1013));
-    ChooseItem(At<QComboBox>(1016), 0);  // Cpu
-    ChooseItem(At<QComboBox>(1016), 3);  // Ethernet
+    Click(At<QRadioButton>(ids::main::kAddressRadio));
+    ChooseItem(At<QComboBox>(ids::main::kAddressType), 0);  // Cpu
+    ChooseItem(At<QComboBox>(ids::main::kAddressType), 3);  // Ethernet
     EXPECT_EQ(ShownTags(*window), (Tags{6}));
     EXPECT_TRUE(MarkedTags().empty());
 }
@@ -78,16 +77,16 @@ TEST_F(NewMarksTest, TheMarksOfALoadStayThroughReFilters) {
     EXPECT_EQ(MarkedTags(), (Tags{11, 10, 9}));
 
     // Each filter shows the marks of the load on the rows it lets through.
-    Click(At<QRadioButton>(1029));
-    Click(At<QCheckBox>(1024));  // Information off
+    Click(At<QRadioButton>(ids::main::kPriorityRadio));
+    Click(At<QCheckBox>(ids::main::kInformationCheck));  // Information off
     EXPECT_EQ(MarkedTags(), (Tags{11, 10}));
-    Click(At<QRadioButton>(1013));
-    ChooseItem(At<QComboBox>(1016), 0);  // Cpu own
+    Click(At<QRadioButton>(ids::main::kAddressRadio));
+    ChooseItem(At<QComboBox>(ids::main::kAddressType), 0);  // Cpu own
     EXPECT_EQ(ShownTags(*window), (Tags{11, 10, 9, 1}));
     EXPECT_EQ(MarkedTags(), (Tags{11, 10, 9}));
-    ChooseItem(At<QComboBox>(1016), 3);  // Ethernet
+    ChooseItem(At<QComboBox>(ids::main::kAddressType), 3);  // Ethernet
     EXPECT_TRUE(MarkedTags().empty());
-    Click(At<QRadioButton>(1020));
+    Click(At<QRadioButton>(ids::main::kDisableRadio));
     EXPECT_EQ(MarkedTags(), (Tags{11, 10, 9}));
 
     // A load that finds nothing new takes the marks away.
@@ -99,7 +98,7 @@ TEST_F(NewMarksTest, TheMarksOfALoadStayThroughReFilters) {
 TEST_F(NewMarksTest, OnlyAReloadOfTheSameSourceMarks) {
     // Close empties the list: the next load has nothing to compare with.
     WriteBytes(file, TaggedEventFile(0x10, kArrived));
-    Command(window.get(), kCloseCommand)->trigger();
+    Command(window.get(), ids::menu::kClose)->trigger();
     Update();
     EXPECT_EQ(ShownTags(*window).size(), 10u);
     EXPECT_TRUE(MarkedTags().empty());
@@ -107,7 +106,7 @@ TEST_F(NewMarksTest, OnlyAReloadOfTheSameSourceMarks) {
     // Opening a file is a first look at it, even after another.
     const std::string other = WriteFile("other.bin", TaggedEventFile(0x10, {kArrived[0]}));
     chooser.Answer(other);
-    Command(window.get(), 40013)->trigger();
+    Command(window.get(), ids::menu::kOpenFile)->trigger();
     EXPECT_EQ(ShownTags(*window).size(), 8u);
     EXPECT_TRUE(MarkedTags().empty());
 

@@ -1,7 +1,7 @@
 // The CPU selection dialog on its own: what it offers, the file buttons and
 // their tips, the address field as the user types into it, and what OK
 // hands back.
-#include "device/open_cpu.h"
+#include "gui/device/open_cpu.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/tooltip.h"
-#include "device/ip_address_field.h"
+#include "gui/device/ip_address_field.h"
+#include "gui/kit/tooltip.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -50,8 +50,10 @@ class OpenCpuTest : public ::testing::Test, private CApplicationFirst {
             }
         }
     }
-    CIpAddressField* Address() { return Control<CIpAddressField>(&dialog, kIdCpuAddress); }
-    QLineEdit* User() { return Control<QLineEdit>(&dialog, kIdCpuUserName); }
+    CIpAddressField* Address() {
+        return Control<CIpAddressField>(&dialog, ids::open_cpu::kAddress);
+    }
+    QLineEdit* User() { return Control<QLineEdit>(&dialog, ids::open_cpu::kUserName); }
     int CheckedRadio() {
         int checked = 0;
         for (const CCpuFileRadio& radio : kCpuFileRadios) {
@@ -68,23 +70,24 @@ class OpenCpuTest : public ::testing::Test, private CApplicationFirst {
 
 TEST_F(OpenCpuTest, WithNothingStoredItOffersTheCompleteHistoryAsAnonymous) {
     dialog.SetInitialValues("", 0, "");
-    EXPECT_EQ(dialog.objectName(), QStringLiteral("130"));
+    EXPECT_EQ(dialog.objectName(), QString::number(ids::open_cpu::kDialog));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("7316 - RZ5 Ethernet CPU - Select CPU data"));
     EXPECT_EQ(Address()->Text(), QString());
     for (int i = 0; i < CIpAddressField::kOctetCount; ++i) {
         EXPECT_TRUE(Address()->Octet(i)->text().isEmpty());
     }
-    EXPECT_EQ(CheckedRadio(), kIdCpuAll);
+    EXPECT_EQ(CheckedRadio(), ids::open_cpu::kAll);
     EXPECT_EQ(User()->text(), QStringLiteral("anonymous"));
-    auto* ok = Control<QPushButton>(&dialog, kIdOpenCpuOk);
+    auto* ok = Control<QPushButton>(&dialog, ids::open_cpu::kOk);
     EXPECT_EQ(ok->text(), QStringLiteral("&Open CPU"));
     EXPECT_TRUE(ok->isDefault());
-    EXPECT_EQ(Control<QPushButton>(&dialog, kIdOpenCpuCancel)->text(), QStringLiteral("&Cancel"));
+    EXPECT_EQ(Control<QPushButton>(&dialog, ids::open_cpu::kCancel)->text(),
+              QStringLiteral("&Cancel"));
 
     Click(ok);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Address(), "");
-    EXPECT_EQ(dialog.RadioId(), kIdCpuAll);
+    EXPECT_EQ(dialog.RadioId(), ids::open_cpu::kAll);
     EXPECT_EQ(dialog.FileCode(), 0x10);
     EXPECT_EQ(dialog.UserName(), "anonymous");
 }
@@ -99,26 +102,29 @@ TEST_F(OpenCpuTest, TheInitialValuesAreShownAndReadBackOnOk) {
         int fileCode;
         std::string shownUser;
     } cases[] = {
-        {"192.168.1.10", kIdCpuCpuFlash, "service", "192.168.1.10", kIdCpuCpuFlash, 0x21,
-         "service"},
-        {"10.0.0.1", kIdCpuCpuRam, "", "10.0.0.1", kIdCpuCpuRam, 0x11, "anonymous"},
-        {"010.001.000.255", kIdCpuSocketFlash, "x", "10.1.0.255", kIdCpuSocketFlash, 0x22, "x"},
-        {"0.0.0.0", kIdCpuSocketRam, " a b ", "0.0.0.0", kIdCpuSocketRam, 0x12, " a b "},
+        {"192.168.1.10", ids::open_cpu::kCpuFlash, "service", "192.168.1.10",
+         ids::open_cpu::kCpuFlash, 0x21, "service"},
+        {"10.0.0.1", ids::open_cpu::kCpuRam, "", "10.0.0.1", ids::open_cpu::kCpuRam, 0x11,
+         "anonymous"},
+        {"010.001.000.255", ids::open_cpu::kSocketFlash, "x", "10.1.0.255",
+         ids::open_cpu::kSocketFlash, 0x22, "x"},
+        {"0.0.0.0", ids::open_cpu::kSocketRam, " a b ", "0.0.0.0", ids::open_cpu::kSocketRam, 0x12,
+         " a b "},
         // What is no address leaves the field blank; what is no file button
         // leaves the complete history chosen.
-        {"not an address", kIdCpuAll, "u", "", kIdCpuAll, 0x10, "u"},
-        {"1.2.3.256", 999, "u", "", kIdCpuAll, 0x10, "u"},
-        {"1.2.3", 1040, "u", "", kIdCpuAll, 0x10, "u"},
+        {"not an address", ids::open_cpu::kAll, "u", "", ids::open_cpu::kAll, 0x10, "u"},
+        {"1.2.3.256", 999, "u", "", ids::open_cpu::kAll, 0x10, "u"},
+        {"1.2.3", 1040, "u", "", ids::open_cpu::kAll, 0x10, "u"},
     };
     for (const auto& c : cases) {
         COpenCpu shown;
         shown.SetInitialValues(c.address, c.radio, c.user);
-        EXPECT_EQ(Control<CIpAddressField>(&shown, kIdCpuAddress)->Text(),
+        EXPECT_EQ(Control<CIpAddressField>(&shown, ids::open_cpu::kAddress)->Text(),
                   QString::fromLatin1(c.shownAddress))
             << c.address;
-        EXPECT_EQ(Control<QLineEdit>(&shown, kIdCpuUserName)->text(),
+        EXPECT_EQ(Control<QLineEdit>(&shown, ids::open_cpu::kUserName)->text(),
                   QString::fromLatin1(c.shownUser));
-        Click(Control<QPushButton>(&shown, kIdOpenCpuOk));
+        Click(Control<QPushButton>(&shown, ids::open_cpu::kOk));
         EXPECT_EQ(shown.Address(), c.shownAddress) << c.address;
         EXPECT_EQ(shown.RadioId(), c.shownRadio) << c.address;
         EXPECT_EQ(shown.FileCode(), c.fileCode) << c.address;
@@ -128,14 +134,17 @@ TEST_F(OpenCpuTest, TheInitialValuesAreShownAndReadBackOnOk) {
 
 TEST_F(OpenCpuTest, EveryFileButtonChoosesItsFileAndNamesItInItsTip) {
     const std::pair<int, const char*> tips[] = {
-        {1035, "Complete event history from RAM.\n<<E:\\AllEventRam_ar.bin>"},
-        {1037, "Cpu events from RAM.\n<<E:\\CpuEventRam_cr.bin>"},
-        {1039, "Socket events from RAM.\n<<E:\\SocEventRam_sr.bin>"},
-        {1041, "Cpu events from Flash.\n<<A:\\CpuEventFlash_cf.bin>"},
-        {1043, "Socket events from Flash.\n<<B:\\SocEventFlash_sf.bin>"},
+        {ids::open_cpu::kAll, "Complete event history from RAM.\n<<E:\\AllEventRam_ar.bin>"},
+        {ids::open_cpu::kCpuRam, "Cpu events from RAM.\n<<E:\\CpuEventRam_cr.bin>"},
+        {ids::open_cpu::kSocketRam, "Socket events from RAM.\n<<E:\\SocEventRam_sr.bin>"},
+        {ids::open_cpu::kCpuFlash, "Cpu events from Flash.\n<<A:\\CpuEventFlash_cf.bin>"},
+        {ids::open_cpu::kSocketFlash, "Socket events from Flash.\n<<B:\\SocEventFlash_sf.bin>"},
     };
-    const std::pair<int, int> codes[] = {
-        {1035, 0x10}, {1037, 0x11}, {1039, 0x12}, {1041, 0x21}, {1043, 0x22}};
+    const std::pair<int, int> codes[] = {{ids::open_cpu::kAll, 0x10},
+                                         {ids::open_cpu::kCpuRam, 0x11},
+                                         {ids::open_cpu::kSocketRam, 0x12},
+                                         {ids::open_cpu::kCpuFlash, 0x21},
+                                         {ids::open_cpu::kSocketFlash, 0x22}};
     for (size_t i = 0; i < std::size(tips); ++i) {
         const int id = tips[i].first;
         auto* radio = Control<QRadioButton>(&dialog, id);
@@ -144,32 +153,32 @@ TEST_F(OpenCpuTest, EveryFileButtonChoosesItsFileAndNamesItInItsTip) {
         EXPECT_FALSE(radio->focusPolicy() & Qt::TabFocus) << id;
         Click(radio);
         EXPECT_EQ(CheckedRadio(), id);
-        Click(Control<QPushButton>(&dialog, kIdOpenCpuOk));
+        Click(Control<QPushButton>(&dialog, ids::open_cpu::kOk));
         EXPECT_EQ(dialog.RadioId(), id);
         EXPECT_EQ(dialog.FileCode(), codes[i].second) << id;
     }
 }
 
 TEST_F(OpenCpuTest, TabGoesFromTheButtonsToTheAddressAndTheUserName) {
-    dialog.SetInitialValues("192.168.0.1", kIdCpuSocketRam, "service");
+    dialog.SetInitialValues("192.168.0.1", ids::open_cpu::kSocketRam, "service");
     ShowActive();
-    auto* ok = Control<QPushButton>(&dialog, kIdOpenCpuOk);
+    auto* ok = Control<QPushButton>(&dialog, ids::open_cpu::kOk);
     EXPECT_EQ(QApplication::focusWidget(), ok);
-    const QWidget* order[] = {Control<QPushButton>(&dialog, kIdOpenCpuCancel), Address()->Octet(0),
-                              User(), ok};
+    const QWidget* order[] = {Control<QPushButton>(&dialog, ids::open_cpu::kCancel),
+                              Address()->Octet(0), User(), ok};
     for (const QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
     }
     // Leaving the address from its last octet goes on to the user name too.
-    Click(Control<QRadioButton>(&dialog, kIdCpuAll));
+    Click(Control<QRadioButton>(&dialog, ids::open_cpu::kAll));
     Address()->Octet(3)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), User());
     // Enter in an edit is OK.
     QTest::keyClick(User(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.RadioId(), kIdCpuAll);
+    EXPECT_EQ(dialog.RadioId(), ids::open_cpu::kAll);
 }
 
 TEST_F(OpenCpuTest, TheAddressFieldTakesOctetsAndNothingElse) {
@@ -213,27 +222,27 @@ TEST_F(OpenCpuTest, TheAddressFieldTakesOctetsAndNothingElse) {
 
     Address()->SetText(QStringLiteral("8.8.4.4"));
     User()->clear();
-    Click(Control<QPushButton>(&dialog, kIdOpenCpuOk));
+    Click(Control<QPushButton>(&dialog, ids::open_cpu::kOk));
     EXPECT_EQ(dialog.Address(), "8.8.4.4");
     EXPECT_EQ(dialog.UserName(), "anonymous");
 }
 
 TEST_F(OpenCpuTest, CancelEscapeAndTheCloseBoxEndWithCancel) {
     const std::function<void(COpenCpu&)> ways[] = {
-        [](COpenCpu& shown) { Click(Control<QPushButton>(&shown, kIdOpenCpuCancel)); },
+        [](COpenCpu& shown) { Click(Control<QPushButton>(&shown, ids::open_cpu::kCancel)); },
         [](COpenCpu& shown) { QTest::keyClick(&shown, Qt::Key_Escape); },
         [](COpenCpu& shown) { shown.close(); },
     };
     for (const auto& end : ways) {
         COpenCpu shown;
-        shown.SetInitialValues("1.2.3.4", kIdCpuCpuRam, "service");
+        shown.SetInitialValues("1.2.3.4", ids::open_cpu::kCpuRam, "service");
         int result = -1;
-        EXPECT_TRUE(WithModalDialog(
-            [&] { result = shown.exec(); },
-            [&](QWidget&) {
-                Control<CIpAddressField>(&shown, kIdCpuAddress)->SetText(QStringLiteral("5.6.7.8"));
-                end(shown);
-            }));
+        EXPECT_TRUE(WithModalDialog([&] { result = shown.exec(); },
+                                    [&](QWidget&) {
+                                        Control<CIpAddressField>(&shown, ids::open_cpu::kAddress)
+                                            ->SetText(QStringLiteral("5.6.7.8"));
+                                        end(shown);
+                                    }));
         EXPECT_EQ(result, QDialog::Rejected);
     }
 }

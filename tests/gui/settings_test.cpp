@@ -10,13 +10,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/diag_setting.h"
-#include "config/ini_file.h"
+#include "core/config/ini_file.h"
+#include "gui/app/diag_setting.h"
 #include "gui_test_support.h"
 
 namespace {
-
-constexpr int kSettingsCommand = 40008;
 
 class SettingsTest : public CGuiTest {
   protected:
@@ -31,12 +29,12 @@ class SettingsTest : public CGuiTest {
         QTimer::singleShot(0, [&] {
             QWidget* dialog = QApplication::activeModalWidget();
             ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->objectName(), QStringLiteral("136"));
+            EXPECT_EQ(dialog->objectName(), QString::number(ids::settings::kDialog));
             script(*dialog);
-            Click(Control<QPushButton>(dialog, ok ? 1 : 2));
+            Click(Control<QPushButton>(dialog, ok ? ids::settings::kOk : ids::settings::kCancel));
             ran = true;
         });
-        Command(&window, kSettingsCommand)->trigger();
+        Command(&window, ids::menu::kSettings)->trigger();
         EXPECT_TRUE(ran);
     }
     static QLineEdit* Edit(QWidget& dialog, int id) { return Control<QLineEdit>(&dialog, id); }
@@ -51,17 +49,18 @@ class SettingsTest : public CGuiTest {
 TEST_F(SettingsTest, FlagsAndSeparatorsSurviveTheNextStart) {
     {
         const auto window = Start();
-        Click(Control<QCheckBox>(window.get(), 1042));        // µs on
-        Click(Control<QCheckBox>(window.get(), 1007));        // Time off
-        Click(Control<QAbstractButton>(window.get(), 1029));  // the priority boxes on
-        Click(Control<QCheckBox>(window.get(), 1035));        // Detail on
-        Click(Control<QCheckBox>(window.get(), 1030));        // Unknown off
+        Click(Control<QCheckBox>(window.get(), ids::main::kUsCheck));    // µs on
+        Click(Control<QCheckBox>(window.get(), ids::main::kTimeCheck));  // Time off
+        Click(Control<QAbstractButton>(window.get(),
+                                       ids::main::kPriorityRadio));        // the priority boxes on
+        Click(Control<QCheckBox>(window.get(), ids::main::kDetailCheck));  // Detail on
+        Click(Control<QCheckBox>(window.get(), ids::main::kUnknownCodeCheck));  // Unknown off
         RunSettings(
             *window,
             [](QWidget& dialog) {
-                Edit(dialog, 1052)->setText(QStringLiteral(" ; "));
-                Edit(dialog, 1053)->setText(QString());
-                Edit(dialog, 1049)->setText(QStringLiteral("s3cr\u00E9t"));
+                Edit(dialog, ids::settings::kSepCsv)->setText(QStringLiteral(" ; "));
+                Edit(dialog, ids::settings::kSepAscii)->setText(QString());
+                Edit(dialog, ids::settings::kPassword)->setText(QStringLiteral("s3cr\u00E9t"));
             },
             true);
         window->reject();
@@ -75,10 +74,10 @@ TEST_F(SettingsTest, FlagsAndSeparatorsSurviveTheNextStart) {
     EXPECT_NE(Read("Setting", "FtpPswd"), "<missing>");
 
     const auto again = Start();
-    EXPECT_TRUE(Control<QCheckBox>(again.get(), 1042)->isChecked());
-    EXPECT_FALSE(Control<QCheckBox>(again.get(), 1007)->isChecked());
-    EXPECT_TRUE(Control<QCheckBox>(again.get(), 1035)->isChecked());
-    EXPECT_FALSE(Control<QCheckBox>(again.get(), 1030)->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(again.get(), ids::main::kUsCheck)->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(again.get(), ids::main::kTimeCheck)->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(again.get(), ids::main::kDetailCheck)->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(again.get(), ids::main::kUnknownCodeCheck)->isChecked());
     const CDiagSettingData& diag = again->Settings().diag;
     EXPECT_EQ(diag.GetSepCsv(), " ; ");
     EXPECT_EQ(diag.GetSepAscii(), "");
@@ -100,8 +99,8 @@ TEST_F(SettingsTest, AHandEditedFileKeepsItsCommentsAndForeignLines) {
     WriteBytes(SettingsPath(), edited);
     {
         const auto window = Start();
-        EXPECT_FALSE(Control<QCheckBox>(window.get(), 1007)->isChecked());
-        Click(Control<QCheckBox>(window.get(), 1007));
+        EXPECT_FALSE(Control<QCheckBox>(window.get(), ids::main::kTimeCheck)->isChecked());
+        Click(Control<QCheckBox>(window.get(), ids::main::kTimeCheck));
         window->show();
         window->close();
     }
@@ -122,22 +121,26 @@ TEST_F(SettingsTest, TheDialogEditsACopyThatOkTakesOver) {
         *window,
         [](QWidget& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("7316 - RZ5 Ethernet CPU - Setting"));
-            EXPECT_EQ(Edit(dialog, 1052)->text(), QStringLiteral(";"));
-            EXPECT_EQ(Edit(dialog, 1053)->text(), QStringLiteral("|"));
-            EXPECT_EQ(Edit(dialog, 1049)->text(), QStringLiteral("Dflt123"));
-            EXPECT_EQ(Edit(dialog, 1049)->echoMode(), QLineEdit::Password);
-            Edit(dialog, 1052)->setText(QStringLiteral("changed"));
+            EXPECT_EQ(Edit(dialog, ids::settings::kSepCsv)->text(), QStringLiteral(";"));
+            EXPECT_EQ(Edit(dialog, ids::settings::kSepAscii)->text(), QStringLiteral("|"));
+            EXPECT_EQ(Edit(dialog, ids::settings::kPassword)->text(), QStringLiteral("Dflt123"));
+            EXPECT_EQ(Edit(dialog, ids::settings::kPassword)->echoMode(), QLineEdit::Password);
+            Edit(dialog, ids::settings::kSepCsv)->setText(QStringLiteral("changed"));
         },
         false);
     EXPECT_EQ(window->Settings().diag.GetSepCsv(), ";");  // Cancel keeps everything
 
     RunSettings(
-        *window, [](QWidget& dialog) { Edit(dialog, 1049)->clear(); }, true);
+        *window, [](QWidget& dialog) { Edit(dialog, ids::settings::kPassword)->clear(); }, true);
     EXPECT_EQ(window->Settings().diag.GetPassword(), "Dflt123");
     EXPECT_EQ(window->Settings().diag.GetSepCsv(), ";");
     EXPECT_FALSE(window->Settings().diag.GetScrambledPassword().empty());
     RunSettings(
-        *window, [](QWidget& dialog) { Edit(dialog, 1053)->setText(QStringLiteral("||")); }, true);
+        *window,
+        [](QWidget& dialog) {
+            Edit(dialog, ids::settings::kSepAscii)->setText(QStringLiteral("||"));
+        },
+        true);
     EXPECT_EQ(window->Settings().diag.GetSepAscii(), "||");
     EXPECT_EQ(window->Settings().diag.GetPassword(), "Dflt123");
 }

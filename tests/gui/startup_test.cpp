@@ -6,9 +6,11 @@
 #include <QRadioButton>
 #include <filesystem>
 
-#include "app/quellon_app.h"
+#include "gui/app/quellon_app.h"
+#include "gui/view/column_widgets.h"
+#include "gui/view/list_cntrl_ext.h"
+#include "gui/view/priority_widgets.h"
 #include "gui_test_support.h"
-#include "view/list_cntrl_ext.h"
 
 namespace {
 
@@ -18,24 +20,28 @@ TEST_F(StartupTest, WithoutSettingsAndTaskNamesShowsTheDefaults) {
     std::filesystem::remove(std::filesystem::path(ProgramDir()) / "ClassId.ini");
     const auto window = Start();
 
-    for (const CListColumn& column : kListColumns) {
+    for (const CColumnWidget& column : kColumnWidgets) {
         EXPECT_EQ(Control<QCheckBox>(window.get(), column.checkBoxId)->isChecked(),
-                  column.defaultFlag == 1)
-            << column.header;
+                  kListColumns[column.column].defaultFlag == 1)
+            << kListColumns[column.column].header;
     }
-    for (const CPriorityLevel& level : kPriorityLevels) {
+    for (const CPriorityWidget& level : kPriorityWidgets) {
         EXPECT_EQ(Control<QCheckBox>(window.get(), level.checkBoxId)->isChecked(),
-                  level.defaultFlag == 1)
+                  kPriorityLevels[level.level].defaultFlag == 1)
             << level.checkBoxCaption;
     }
-    EXPECT_TRUE(Control<QRadioButton>(window.get(), 1020)->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(window.get(), ids::main::kDisableRadio)->isChecked());
     EXPECT_EQ(window->Filter().mode, kFilterNone);
     // All four filter groups start disabled.
     for (const int id :
-         {1016, 1017, 1018, 1019, 1015, 1035, 1024, 1025, 1026, 1027, 1030, 1022, 1047}) {
+         {ids::main::kAddressType, ids::main::kAddressModule, ids::main::kAddressSignal,
+          ids::main::kAddressSubSignal, ids::main::kEventCodeEdit, ids::main::kDetailCheck,
+          ids::main::kInformationCheck, ids::main::kWarningCheck, ids::main::kErrorCheck,
+          ids::main::kFatalErrorCheck, ids::main::kUnknownCodeCheck, ids::main::kTaskIdEdit,
+          ids::main::kTaskCombo}) {
         EXPECT_FALSE(Control<QWidget>(window.get(), id)->isEnabled()) << id;
     }
-    const auto* tasks = Control<QComboBox>(window.get(), 1047);
+    const auto* tasks = Control<QComboBox>(window.get(), ids::main::kTaskCombo);
     ASSERT_EQ(tasks->count(), 1);
     EXPECT_EQ(tasks->itemText(0), QStringLiteral("<< not available >>"));
     EXPECT_EQ(WindowTitle(*window), "7316 - RZ5 Ethernet CPU - Orvanel");
@@ -45,7 +51,7 @@ TEST_F(StartupTest, WithoutSettingsAndTaskNamesShowsTheDefaults) {
 
 TEST_F(StartupTest, TheTaskBoxHoldsTheCatalogueTasksThenNotAvailable) {
     const auto window = Start();
-    const auto* tasks = Control<QComboBox>(window.get(), 1047);
+    const auto* tasks = Control<QComboBox>(window.get(), ids::main::kTaskCombo);
     ASSERT_EQ(tasks->count(), 17);
     EXPECT_EQ(tasks->itemText(0), QStringLiteral("SysMon"));
     EXPECT_EQ(tasks->itemText(15), QStringLiteral("Shell"));
@@ -59,7 +65,7 @@ TEST_F(StartupTest, TheTaskBoxShowsAnEmptyTaskName) {
     WriteBytes((std::filesystem::path(ProgramDir()) / "ClassId.ini").string(),
                "[TaskId]\r\ntask0=Scan\r\ntask1=didi\r\ntask2=Ftp\r\n");
     const auto window = Start();
-    const auto* tasks = Control<QComboBox>(window.get(), 1047);
+    const auto* tasks = Control<QComboBox>(window.get(), ids::main::kTaskCombo);
     ASSERT_EQ(tasks->count(), 3);
     EXPECT_EQ(tasks->itemText(0), QStringLiteral("Scan"));
     EXPECT_EQ(tasks->itemText(1), QString());

@@ -1,13 +1,14 @@
 // Tooltips: the texts' markup as Qt rich text, on the check boxes, the
 // filter radio buttons and the header sections of the shown columns.
-#include "app/tooltip.h"
+#include "gui/kit/tooltip.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QRadioButton>
 
+#include "gui/view/column_widgets.h"
+#include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
-#include "view/list_cntrl_ext.h"
 
 namespace {
 
@@ -35,14 +36,16 @@ class ToolTipTest : public CGuiTest {};
 
 TEST_F(ToolTipTest, ControlsAndHeaderSectionsCarryTheirTips) {
     const auto window = Start();
-    for (const CListColumn& column : kListColumns) {
+    for (const CColumnWidget& column : kColumnWidgets) {
         EXPECT_EQ(Control<QCheckBox>(window.get(), column.checkBoxId)->toolTip(),
                   ToolTipHtml(column.checkBoxTip));
     }
     const std::pair<int, const char*> radios[] = {
-        {1020, "Disables all filter."}, {1013, "Filter by hardware information."},
-        {1014, "Filter by events."},    {1029, "Filter by priority."},
-        {1031, "Filter by task Id"},
+        {ids::main::kDisableRadio, "Disables all filter."},
+        {ids::main::kAddressRadio, "Filter by hardware information."},
+        {ids::main::kEventRadio, "Filter by events."},
+        {ids::main::kPriorityRadio, "Filter by priority."},
+        {ids::main::kTaskIdRadio, "Filter by task Id"},
     };
     for (const auto& [id, tip] : radios) {
         EXPECT_EQ(Control<QRadioButton>(window.get(), id)->toolTip(), ToolTipHtml(tip)) << id;
@@ -54,7 +57,7 @@ TEST_F(ToolTipTest, ControlsAndHeaderSectionsCarryTheirTips) {
     for (size_t column = 0; column < kColumnCount; ++column) {
         EXPECT_EQ(
             list->model()->headerData(static_cast<int>(column), Qt::Horizontal, Qt::ToolTipRole),
-            ToolTipHtml(kListColumns[column].headerTip));
+            ToolTipHtml(kColumnWidgets[column].headerTip));
     }
     const int usX = header->sectionPosition(kColUs);
     EXPECT_EQ(header->sectionSize(kColUs), 0);

@@ -12,9 +12,9 @@
 #include <QWindow>
 #include <filesystem>
 
-#include "app/program_icon.h"
-#include "app/quellon_app.h"
-#include "app/ui_seams.h"
+#include "gui/app/quellon_app.h"
+#include "gui/kit/program_icon.h"
+#include "gui/kit/ui_seams.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -56,8 +56,9 @@ TEST_F(WindowTest, TheProgramRunsUntilTheWindowEndsByAnyWay) {
         std::function<void(CQuellonDlg&)> end;
     };
     const CWay ways[] = {
-        {"Exit button", [](CQuellonDlg& w) { Click(Control<QAbstractButton>(&w, 1)); }},
-        {"File Exit", [](CQuellonDlg& w) { Command(&w, 40003)->trigger(); }},
+        {"Exit button",
+         [](CQuellonDlg& w) { Click(Control<QAbstractButton>(&w, ids::main::kExit)); }},
+        {"File Exit", [](CQuellonDlg& w) { Command(&w, ids::menu::kExit)->trigger(); }},
         {"close box", [](CQuellonDlg& w) { w.close(); }},
         {"Escape", [](CQuellonDlg& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
         {"the application exits", [](CQuellonDlg&) { QCoreApplication::exit(0); }},

@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "common/native_path.h"
-#include "device/blocking_socket.h"
+#include "core/device/blocking_socket.h"
+#include "core/files/native_path.h"
 #include "ftp_test_server.h"
 #include "temp_dir.h"
 

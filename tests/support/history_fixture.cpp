@@ -31,7 +31,8 @@ CStatus CHistoryFixture::Update(const std::string& bytes) {
 
 CRefreshResult& CHistoryFixture::Refresh() {
     CNoProgress progress;
-    last = RefreshEventList(history, filter, address, catalog, progress);
+    ReadAddressFilter(filter, address, history.IsFileKnown());
+    last = RefreshEventList(history, filter, catalog, progress);
     return last;
 }
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "config/event_text_catalog.h"
-#include "events/address_selection.h"
-#include "events/event_history.h"
-#include "events/filter.h"
-#include "events/refresh.h"
+#include "core/config/event_text_catalog.h"
+#include "core/events/address_selection.h"
+#include "core/events/event_history.h"
+#include "core/events/filter.h"
+#include "core/events/refresh.h"
 #include "temp_dir.h"
 
 // Writes a small catalogue: tasks "Supervisor", "IoScan", "Ethernet"; a few
@@ -17,7 +17,7 @@
 void WriteTestCatalog(const CTempDir& dir);
 
 class CHistoryFixture {
-public:
+  public:
     CHistoryFixture();
 
     // Writes the bytes as the file "event.bin" and opens it (Open File).

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/native_path.h"
+#include "core/files/native_path.h"
 
 class CTempDir {
-public:
+  public:
     CTempDir();
     ~CTempDir();
     CTempDir(const CTempDir&) = delete;
@@ -21,7 +21,7 @@ public:
         return Utf8Path(m_path / NativePath(std::string(name)));
     }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 

@@ -2,7 +2,7 @@
 // socket (which starts Windows Sockets).
 #include <stdexcept>
 
-#include "device/blocking_socket.h"
+#include "core/device/blocking_socket.h"
 #include "ftp_test_server.h"
 
 uint16_t UnusedLocalPort() {

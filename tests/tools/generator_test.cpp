@@ -19,7 +19,9 @@ struct CShapeCase {
 };
 
 // Test listings show the case's name, not its bytes.
-void PrintTo(const CShapeCase& shape, std::ostream* out) { *out << shape.name; }
+void PrintTo(const CShapeCase& shape, std::ostream* out) {
+    *out << shape.name;
+}
 
 CGeneratorOptions Options(size_t slots) {
     CGeneratorOptions o;

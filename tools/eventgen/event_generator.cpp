@@ -70,7 +70,7 @@ class CGenerator {
         fields.taskId = MakeTaskId(message.taskId);
         if (m_random.Percent(8)) {
             fields.repeat = static_cast<uint8_t>(m_random.Percent(85) ? m_random.Between(1, 9)
-                                                                    : m_random.Between(10, 255));
+                                                                      : m_random.Between(10, 255));
         }
         return fields;
     }

@@ -18,6 +18,7 @@ WINDOWS_BUILD=${1:-build/windows}
 LINUX_BUILD=${2:-build/release}
 WIN_BIN=$SOURCE_DIR/$WINDOWS_BUILD/bin
 LINUX_BIN=$SOURCE_DIR/$LINUX_BUILD/bin
+LINUX_TOOLS=$SOURCE_DIR/$LINUX_BUILD/tools/bin
 # Each Wine command and the test programs together stay within minutes.
 STEP_TIMEOUT=120
 TESTS_TIMEOUT=600
@@ -28,7 +29,7 @@ fail() {
 }
 
 for needed in "$WIN_BIN/quellon-cli.exe" "$WIN_BIN/ClassId.ini" "$LINUX_BIN/quellon-cli" \
-              "$LINUX_BIN/quellon-gen"; do
+              "$LINUX_TOOLS/quellon-gen"; do
     [ -e "$needed" ] || fail "missing $needed (build it with: make windows && make build)"
 done
 WINE=$(command -v wine64 || command -v wine || true)
@@ -121,10 +122,10 @@ echo "== Exports: Windows against Linux, byte for byte"
 EVENTS=$WORK/events
 mkdir -p "$EVENTS"
 cp "$WIN_BIN/sample/Sample_AR.bin" "$EVENTS/sample.bin"
-"$LINUX_BIN/quellon-gen" --seed 3 --slots 2000 -o "$EVENTS/plain.bin"
-"$LINUX_BIN/quellon-gen" --seed 7 --slots 6000 --rollover --rollover-count 3 --file-code 0x11 \
+"$LINUX_TOOLS/quellon-gen" --seed 3 --slots 2000 -o "$EVENTS/plain.bin"
+"$LINUX_TOOLS/quellon-gen" --seed 7 --slots 6000 --rollover --rollover-count 3 --file-code 0x11 \
     -o "$EVENTS/wrapped.bin"
-"$LINUX_BIN/quellon-gen" --seed 11 --slots 3000 --no-empty --info-every 2 --file-code 0x22 \
+"$LINUX_TOOLS/quellon-gen" --seed 11 --slots 3000 --no-empty --info-every 2 --file-code 0x22 \
     -o "$EVENTS/full.bin"
 FILTERS=(
     ""
@@ -228,8 +229,8 @@ fi
 echo "== Fetch from the FTP test server on 127.0.0.1"
 STATION=$WORK/station
 mkdir -p "$STATION"
-"$LINUX_BIN/quellon-gen" --seed 5 --slots 4000 --file-code 0x10 -o "$STATION/E:\\Event.bin"
-"$LINUX_BIN/quellon-gen" --seed 6 --slots 1500 --file-code 0x11 -o "$STATION/E:\\CpuEventRam_cr.bin"
+"$LINUX_TOOLS/quellon-gen" --seed 5 --slots 4000 --file-code 0x10 -o "$STATION/E:\\Event.bin"
+"$LINUX_TOOLS/quellon-gen" --seed 6 --slots 1500 --file-code 0x11 -o "$STATION/E:\\CpuEventRam_cr.bin"
 coproc FTP { exec "$PYTHON" "$SOURCE_DIR/tests/support/ftp_server.py" --root "$STATION" \
     --log "$WORK/ftp.log" --user service:secret; }
 FTP_PID=$FTP_PID

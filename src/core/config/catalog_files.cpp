@@ -1,16 +1,14 @@
-#include "config/catalog_files.h"
+#include "core/config/catalog_files.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "common/native_path.h"
-#include "config/event_text_catalog.h"
-#include "config/path.h"
+#include "core/config/event_text_catalog.h"
+#include "core/config/path.h"
+#include "core/files/native_path.h"
 
 namespace {
 
-// The task file CEventTextCatalog::LoadTaskList reads.
-constexpr const char* kTaskFileName = "ClassId.ini";
 constexpr unsigned kEventClassCount = 4;
 constexpr unsigned kEventClassShift = 10;  // bits 11 and 10 of the code choose the class
 

@@ -1,12 +1,11 @@
-#include "config/event_text_catalog.h"
+#include "core/config/event_text_catalog.h"
 
 #include <utility>
 
-#include "common/format.h"
+#include "core/text/format.h"
 
 namespace {
 
-constexpr const char* kTaskFileName = "ClassId.ini";
 constexpr const char* kTaskSection = "TaskId";
 constexpr unsigned kEventCodeMask = 0xFFF;
 
@@ -80,7 +79,7 @@ void CEventTextCatalog::LoadTaskList() {
             break;
         }
     }
-    m_taskList.emplace_back(kTaskNotAvailable);
+    m_taskList.emplace_back(kNotAvailableText);
 }
 
 const std::string& CEventTextCatalog::GetTaskName(uint8_t taskId) const {

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "config/ini_file.h"
+#include "core/config/ini_file.h"
+#include "core/text/placeholder_texts.h"
 
-inline constexpr const char* kTaskNotAvailable = "<< not available >>";
+// The file of the task names.
+inline constexpr const char* kTaskFileName = "ClassId.ini";
 inline constexpr const char* kUnknownTask = "unknown";
 inline constexpr const char* kMsgNotDefined = "msg not defined";
 inline constexpr const char* kFieldMsgNotDefined = "<< msg not defined >>";
@@ -54,7 +56,7 @@ class CEventTextCatalog {
 
   private:
     std::string m_directory;
-    std::vector<std::string> m_taskList{kTaskNotAvailable};
+    std::vector<std::string> m_taskList{kNotAvailableText};
 };
 
 // Where an event code's text lies: "Class%i.ini", "EventClass%i", "msg%i".

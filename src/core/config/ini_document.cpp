@@ -1,5 +1,5 @@
 // The reading and writing rules of INI files, on the lines held in memory.
-#include "config/ini_document.h"
+#include "core/config/ini_document.h"
 
 #include <algorithm>
 #include <climits>

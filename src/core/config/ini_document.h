@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "config/ini_line.h"
-#include "config/ini_name_index.h"
+#include "core/config/ini_line.h"
+#include "core/config/ini_name_index.h"
 
 inline constexpr size_t kIniMaxValueLength = 258;
 

@@ -1,4 +1,4 @@
-#include "config/ini_file.h"
+#include "core/config/ini_file.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -6,10 +6,10 @@
 #include <new>
 #include <system_error>
 
-#include "common/atomic_file.h"
-#include "common/format.h"
-#include "common/native_path.h"
-#include "config/path.h"
+#include "core/config/path.h"
+#include "core/files/atomic_file.h"
+#include "core/files/native_path.h"
+#include "core/text/format.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/ini_document.h"
+#include "core/config/ini_document.h"
 
 class CIniFile {
   public:

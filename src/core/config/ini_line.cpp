@@ -1,4 +1,4 @@
-#include "config/ini_line.h"
+#include "core/config/ini_line.h"
 
 namespace {
 

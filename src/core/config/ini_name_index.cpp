@@ -1,4 +1,4 @@
-#include "config/ini_name_index.h"
+#include "core/config/ini_name_index.h"
 
 #include <utility>
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/ini_line.h"
+#include "core/config/ini_line.h"
 
 class CIniNameIndex {
   public:

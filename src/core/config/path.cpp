@@ -1,9 +1,9 @@
-#include "config/path.h"
+#include "core/config/path.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "common/native_path.h"
+#include "core/files/native_path.h"
 
 namespace {
 

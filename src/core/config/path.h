@@ -26,7 +26,3 @@ class CPath {
     // The base name of the program file without its extension (quellon).
     static std::string GetApplicationName();
 };
-
-// The message CPath::RenameExtension would show for an empty extension.
-inline constexpr const char* kRenameExtensionMessage =
-    "Funktion \nCPath::RenameExtension()\n nicht belegt!";

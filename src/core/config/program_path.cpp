@@ -3,8 +3,8 @@
 #include <string>
 #include <system_error>
 
-#include "common/native_path.h"
-#include "config/path.h"
+#include "core/config/path.h"
+#include "core/files/native_path.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "device/blocking_socket.h"
+#include "core/device/blocking_socket.h"
 
 namespace nsSocket {
 

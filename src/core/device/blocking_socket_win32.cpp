@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstring>
 
-#include "device/blocking_socket.h"
+#include "core/device/blocking_socket.h"
 
 namespace nsSocket {
 

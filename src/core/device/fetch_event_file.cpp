@@ -1,26 +1,16 @@
-#include "device/fetch_event_file.h"
+#include "core/device/fetch_event_file.h"
 
 #include <utility>
 
-#include "common/format.h"
-#include "common/write_target.h"
-#include "events/event_history.h"
-#include "events/file_codes.h"
+#include "core/device/device_messages.h"
+#include "core/events/event_messages.h"
+#include "core/events/file_codes.h"
+#include "core/files/write_target.h"
+#include "core/text/format.h"
 
 namespace {
 
 constexpr int kAllEventRamCode = 0x10;
-
-CStatus LoginFailed() {
-    return CStatus::Fail("CPU login not possible.");
-}
-
-CStatus TransferFailed(const CFetchRequest& request, int64_t bytes) {
-    const char* pattern = bytes == 0 ? "No data transfered from \ncpu : %s\nfile:\n%s"
-                                     : "Transfer of the event file failed.\ncpu : %s\nfile:\n%s";
-    return CStatus::Fail(StrFormat(pattern, request.connection.host.c_str(),
-                                   RemoteEventFileName(request.fileCode).c_str()));
-}
 
 // The station's words for the user's eyes: printable characters only (a
 // reply may hold anything, a terminal's control sequences too), one line.
@@ -35,16 +25,6 @@ std::string PrintableReply(const nsFTP::CFtpReply& reply) {
         }
     }
     return line;
-}
-
-nsFTP::CLogonInfo LogonInfo(const CFtpConnectParams& connection) {
-    nsFTP::CLogonInfo logon;
-    logon.host = connection.host;
-    logon.port = connection.port;
-    logon.user = connection.user.empty() ? "anonymous" : connection.user;
-    logon.password = connection.password;
-    logon.account = connection.account;
-    return logon;
 }
 
 bool IsSafeLogon(const nsFTP::CLogonInfo& logon) {
@@ -78,52 +58,46 @@ CRemoteChoice ChooseRemoteFile(nsFTP::CFTPClient& client, int fileCode) {
 
 }  // namespace
 
-CFetchResult FetchEventFile(const CFetchRequest& request, IProgressSink& progress) {
-    CFetchResult result;
+CResult<CFetchedEventFile> FetchEventFile(const CFetchRequest& request, IProgressSink& progress) {
     progress.SetAccessText("login on RZ5 cpu");
 
-    const nsFTP::CLogonInfo logon = LogonInfo(request.connection);
+    const nsFTP::CLogonInfo& logon = request.logon;
     if (!IsSafeLogon(logon)) {
-        result.status = LoginFailed();
-        return result;
+        return CpuLoginFailed();
     }
     if (FindFileCode(request.fileCode) == nullptr) {
-        result.status = CStatus::Fail("Event file not found");
-        return result;
+        return EventFileNotFound();
     }
     const std::string target =
         request.targetPath.empty() ? DiagTempFilePath(request.directory) : request.targetPath;
     // A target that can never take the file (a directory in its place) is
     // refused before the station is asked for hundreds of megabytes.
     if (ResolveWriteTarget(target).kind == EWriteTargetKind::kRefused) {
-        result.status = TempFileWriteError(target);
-        return result;
+        return TempFileWriteError(target);
     }
-    nsFTP::CFTPClient client(request.connection.timeout);
+    nsFTP::CFTPClient client(request.timeout);
     client.SetLogonInfo(logon);
     if (!client.Login()) {
-        result.status = LoginFailed();
-        return result;
+        return CpuLoginFailed();
     }
 
-    CFetchedFile file;
-    if (!file.CreateFor(target)) {
+    CFetchedEventFile fetched;
+    if (!fetched.file.CreateFor(target)) {
         client.Logout();
-        result.status = TempFileWriteError(target);
-        return result;
+        return TempFileWriteError(target);
     }
 
     const CRemoteChoice remote = ChooseRemoteFile(client, request.fileCode);
     if (remote.path.empty()) {
         client.Logout();
-        result.status = CStatus::Fail("Event file not found");
-        return result;
+        return EventFileNotFound();
     }
-    result.remotePath = remote.path;
+    fetched.remotePath = remote.path;
+    // The messages name the file of the table, whichever name was fetched.
+    const std::string tablePath = RemoteEventFileName(request.fileCode);
     if (remote.reportedSize > request.maxBytes) {
         client.Logout();
-        result.status = EventFileTooLarge(RemoteEventFileName(request.fileCode));
-        return result;
+        return EventFileTooLarge(tablePath);
     }
 
     progress.SetAccessText("transfer diag information");
@@ -136,41 +110,41 @@ CFetchResult FetchEventFile(const CFetchRequest& request, IProgressSink& progres
                 tooLarge = true;
                 return false;
             }
-            if (!file.Write(block)) {
+            if (!fetched.file.Write(block)) {
                 writeFailed = true;
                 return false;
             }
             written += static_cast<int64_t>(block.size());
             return true;
         });
-    result.bytes = download.bytes;
-    if (!download.refusedCommand.empty()) {
-        result.refusedCommand = download.refusedCommand;
-        result.stationReply = PrintableReply(download.refusal);
-    }
+    fetched.bytes = download.bytes;
 
     progress.SetAccessText("logout from cpu");
     client.Logout();
 
-    if (writeFailed || !file.Close()) {
-        file.Discard();
-        result.status = TempFileWriteError(target);
-        return result;
+    // Why nothing came, where the station said so: beside the message.
+    const auto failed = [&download](CStatus status) {
+        if (download.refusedCommand.empty()) {
+            return status;
+        }
+        return std::move(status).WithDiagnosis(
+            StationRefusal(download.refusedCommand, PrintableReply(download.refusal)));
+    };
+    if (writeFailed || !fetched.file.Close()) {
+        fetched.file.Discard();
+        return failed(TempFileWriteError(target));
     }
     if (tooLarge) {
-        file.Discard();
-        result.status = EventFileTooLarge(RemoteEventFileName(request.fileCode));
-        return result;
+        fetched.file.Discard();
+        return failed(EventFileTooLarge(tablePath));
     }
     // Nothing received is "no data", also when the station confirmed an empty file.
     const bool shortOfReportedSize = remote.reportedSize >= 0 && written < remote.reportedSize;
     if (!download.IsComplete() || shortOfReportedSize || written == 0) {
-        file.Discard();
-        result.status = TransferFailed(request, written);
-        return result;
+        fetched.file.Discard();
+        return failed(TransferFailed(logon.host, tablePath, written));
     }
 
     progress.SetAccessText("done");
-    result.file = std::move(file);
-    return result;
+    return fetched;
 }

@@ -5,61 +5,50 @@
 // desktop program runs it for Open CPU and every Update from a CPU source,
 // quellon-cli for "fetch".
 //
-// On success the bytes lie in a file of this process's own (result.file):
-// load from result.file.Path(), then result.file.Commit() renames it to
-// "diag.tmp". On failure there is no file, the status carries the message and
-// caption for the user, and an older "diag.tmp" is left as it is (and must not
-// be loaded: it is not this station's file).
+// On success the bytes lie in a file of this process's own (the result's
+// file): load from its Path(), then its Commit() renames it to "diag.tmp". On
+// failure there is no file, the status carries its kind and the message for
+// the user, and an older "diag.tmp" is left as it is (and must not be loaded:
+// it is not this station's file).
 //
-// Messages:
-//   "CPU login not possible."     no connection, no greeting, logon or "CWD /"
-//                                 refused, a time limit passed, or logon data
-//                                 holding CR, LF or NUL (refused before connecting)
-//   "Event file not found"        code 0x10 and neither name has a size other than 0
-//   "No data transfered from \ncpu : %s\nfile:\n%s"
-//                                 no byte arrived: the download failed before
-//                                 any data, or the station's file is empty
-//   "Transfer of the event file failed.\ncpu : %s\nfile:\n%s"
-//                                 it failed after bytes arrived: data connection
-//                                 broken or stalled, a 4xx/5xx or no final reply,
-//                                 fewer bytes than "SIZE" reported
-//   "Event file too large:\n%s"   the file is larger than the size limit (as
-//                                 "SIZE" reports it, or as it arrives), with the
-//                                 remote path
-//   "Cannot write temporary file:\n%s"
-//                                 the copy cannot be created or written (the path
-//                                 is that of "diag.tmp"); a target that is a
-//                                 directory is refused before connecting
+// Failures (kind, message):
+//   kLogonRefused   "CPU login not possible."  no connection, no greeting, logon
+//                   or "CWD /" refused, a time limit passed, or logon data
+//                   holding CR, LF or NUL (refused before connecting)
+//   kNotFound       "Event file not found"  code 0x10 and neither name has a size
+//                   other than 0; a code outside the table (without connecting)
+//   kNoData         "No data transfered from \ncpu : %s\nfile:\n%s"  no byte
+//                   arrived: the download failed before any data, or the
+//                   station's file is empty
+//   kTransferFailed "Transfer of the event file failed.\ncpu : %s\nfile:\n%s"
+//                   it failed after bytes arrived: data connection broken or
+//                   stalled, a 4xx/5xx or no final reply, fewer bytes than
+//                   "SIZE" reported
+//   kTooLarge       "Event file too large:\n%s"  larger than the size limit (as
+//                   "SIZE" reports it, or as it arrives), with the remote path
+//   kWriteFailed    "Cannot write temporary file:\n%s"  the copy cannot be
+//                   created or written (the path is that of "diag.tmp"); a
+//                   target that is a directory is refused before connecting
 // with the CPU address and the remote path of the file code (for code 0x10
 // "E:\Event.bin" whichever name was fetched), caption "7316 - RZ5 Ethernet CPU - Error".
-// A code outside the table of file codes gives "Event file not found" without
-// connecting.
 #include <chrono>
 #include <cstdint>
 #include <string>
 
-#include "common/message.h"
-#include "device/fetched_file.h"
-#include "device/ftp_client.h"
-#include "events/event_buffer.h"
-#include "events/progress.h"
-
-struct CFtpConnectParams {
-    std::string host;  // the CPU address, dotted decimal
-    uint16_t port = nsFTP::kDefaultPort;
-    std::string user;  // empty logs on as "anonymous"
-    std::string password;
-    std::string account;  // sent only when the station asks for one
-    // Bounds connecting, each reply, the wait for the data connection and
-    // each block of data.
-    std::chrono::milliseconds timeout = nsFTP::kDefaultTimeout;
-};
+#include "core/device/fetched_file.h"
+#include "core/device/ftp_client.h"
+#include "core/events/event_buffer.h"
+#include "core/events/progress.h"
+#include "core/text/status.h"
 
 // The same limit as for event files opened from disk.
 inline constexpr int64_t kMaxFetchBytes = static_cast<int64_t>(kMaxEventFileSize);
 
 struct CFetchRequest {
-    CFtpConnectParams connection;
+    nsFTP::CLogonInfo logon;
+    // Bounds connecting, each reply, the wait for the data connection and
+    // each block of data.
+    std::chrono::milliseconds timeout = nsFTP::kDefaultTimeout;
     int fileCode = 0x10;    // a code of the table of file codes
     std::string directory;  // the program directory: the copy and "diag.tmp" go here
     // Where the copy goes on Commit instead of "diag.tmp" (quellon-cli fetch);
@@ -68,20 +57,15 @@ struct CFetchRequest {
     int64_t maxBytes = kMaxFetchBytes;
 };
 
-struct CFetchResult {
-    CStatus status;
+struct CFetchedEventFile {
+    CFetchedFile file;       // the fetched copy, to load and then commit
     std::string remotePath;  // the station file actually fetched
-    int64_t bytes = 0;       // bytes that arrived, also on failure
-    // When the station refused a command of the download ("TYPE I", "PORT",
-    // "RETR"): that command and its reply, printable characters of its last
-    // line only, for a diagnosis beside the message.
-    std::string refusedCommand;
-    std::string stationReply;
-    CFetchedFile file;  // the fetched copy; only on success
-
-    bool IsOk() const { return status.IsOk(); }
+    int64_t bytes = 0;       // bytes that arrived
 };
 
 // Shows its steps with SetAccessText: "login on RZ5 cpu", "transfer diag
-// information", "logout from cpu", "done".
-CFetchResult FetchEventFile(const CFetchRequest& request, IProgressSink& progress);
+// information", "logout from cpu", "done". When the station refused a command
+// of the download ("TYPE I", "PORT", "RETR"), the failure's diagnosis names
+// that command and the station's reply (printable characters of its last line
+// only).
+CResult<CFetchedEventFile> FetchEventFile(const CFetchRequest& request, IProgressSink& progress);

@@ -1,14 +1,13 @@
-#include "device/fetched_file.h"
+#include "core/device/fetched_file.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
-#include "common/format.h"
-#include "common/native_path.h"
-#include "common/path_text.h"
-#include "common/write_target.h"
+#include "core/device/device_messages.h"
+#include "core/files/native_path.h"
+#include "core/files/write_target.h"
 
 namespace {
 
@@ -44,10 +43,6 @@ bool CopyToStream(const std::string& from, const std::string& to) {
 
 std::string DiagTempFilePath(const std::string& directory) {
     return Utf8Path(NativePath(directory) / kDiagTempFileName);
-}
-
-CStatus TempFileWriteError(const std::string& path) {
-    return CStatus::Fail(StrFormat("Cannot write temporary file:\n%s", PathToText(path).c_str()));
 }
 
 bool CFetchedFile::CreateFor(const std::string& targetPath) {

@@ -8,16 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "common/atomic_file.h"
-#include "common/message.h"
+#include "core/files/atomic_file.h"
+#include "core/text/status.h"
 
 inline constexpr const char* kDiagTempFileName = "diag.tmp";
 
 // "diag.tmp" in the directory.
 std::string DiagTempFilePath(const std::string& directory);
-
-// "Cannot write temporary file:\n<path>".
-CStatus TempFileWriteError(const std::string& path);
 
 class CFetchedFile {
   public:

@@ -1,4 +1,4 @@
-#include "device/ftp_client.h"
+#include "core/device/ftp_client.h"
 
 #include <charconv>
 #include <vector>
@@ -69,7 +69,6 @@ bool CFTPClient::ReadReply(CFtpReply& reply, Clock::time_point deadline) {
     for (;;) {
         switch (m_parser.Next(reply)) {
             case CFtpReplyParser::EResult::Reply:
-                m_lastReply = reply;
                 return true;
             case CFtpReplyParser::EResult::Malformed:
             case CFtpReplyParser::EResult::TooLong:
@@ -113,7 +112,6 @@ bool CFTPClient::Login() {
         return false;
     }
     m_parser.Reset();
-    m_lastReply = {};
     if (!m_control.Connect(m_logon.host, m_logon.port, m_timeout)) {
         return false;
     }
@@ -124,7 +122,8 @@ bool CFTPClient::Login() {
     }
     // RFC 959: USER may be enough (230), may want a password (331) or an
     // account (332); PASS may want an account as well.
-    bool ok = Command("USER " + m_logon.user, reply);
+    const std::string user = m_logon.user.empty() ? std::string(kAnonymousUser) : m_logon.user;
+    bool ok = Command("USER " + user, reply);
     if (ok && reply.code == 331) {
         ok = Command("PASS " + m_logon.password, reply);
     }

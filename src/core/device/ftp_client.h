@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "device/blocking_socket.h"
-#include "device/ftp_reply.h"
+#include "core/device/blocking_socket.h"
+#include "core/device/ftp_reply.h"
 
 namespace nsFTP {
 
@@ -24,10 +24,15 @@ inline constexpr std::chrono::milliseconds kDefaultTimeout{10000};
 inline constexpr size_t kDefaultTransferBufferSize = 2048;
 inline constexpr uint16_t kDefaultPort = 21;
 
+// The user name of an empty entry.
+inline constexpr const char* kAnonymousUser = "anonymous";
+
+// Whom to log on to, and as whom: the one set of logon data of Open CPU, of
+// its Updates and of quellon-cli fetch.
 struct CLogonInfo {
-    std::string host;  // dotted-decimal IPv4 address
+    std::string host;  // the station's dotted-decimal IPv4 address
     uint16_t port = kDefaultPort;
-    std::string user = "anonymous";
+    std::string user;  // empty: "anonymous"
     std::string password;
     std::string account;  // sent only when the server asks for one (332)
 };
@@ -73,7 +78,8 @@ class CFTPClient {
     void SetLogonInfo(const CLogonInfo& logon) { m_logon = logon; }
 
     // Closes a session that is still open, connects, expects a 2xx greeting,
-    // sends "USER", "PASS" and "ACCT" as the server asks, then "CWD /". True
+    // sends "USER" (an empty user name as "anonymous"), "PASS" and "ACCT" as
+    // the server asks, then "CWD /". True
     // only when all of that succeeded. Logon data holding CR, LF or NUL is
     // refused before connecting.
     bool Login();
@@ -91,11 +97,6 @@ class CFTPClient {
     // "QUIT" and closes the control connection. False when there was no
     // session or the server did not confirm.
     bool Logout();
-
-    bool IsConnected() const { return m_control.IsOpen(); }
-    bool IsLoggedOn() const { return m_loggedOn; }
-    // The last reply the server gave, for diagnostics.
-    const CFtpReply& LastReply() const { return m_lastReply; }
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -116,7 +117,6 @@ class CFTPClient {
     CLogonInfo m_logon;
     nsSocket::CBlockingSocket m_control;
     CFtpReplyParser m_parser;
-    CFtpReply m_lastReply;
     bool m_loggedOn = false;
     bool m_binaryType = false;
 };

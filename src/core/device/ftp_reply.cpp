@@ -1,4 +1,4 @@
-#include "device/ftp_reply.h"
+#include "core/device/ftp_reply.h"
 
 namespace nsFTP {
 

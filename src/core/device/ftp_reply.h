@@ -20,7 +20,6 @@ struct CFtpReply {
 
     bool IsPreliminary() const { return code / 100 == 1; }
     bool IsPositive() const { return code / 100 == 2; }
-    bool IsIntermediate() const { return code / 100 == 3; }
     // The text of the last line after the code and its blank ("213 4096" gives "4096").
     std::string_view LastLineText() const;
 };
@@ -38,8 +37,6 @@ class CFtpReplyParser {
     // Takes the next complete reply. Malformed and TooLong stay until Reset.
     EResult Next(CFtpReply& reply);
     void Reset();
-
-    size_t Buffered() const { return m_buffer.size(); }
 
   private:
     EResult Fail(EResult result);

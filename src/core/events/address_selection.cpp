@@ -1,6 +1,6 @@
-#include "events/address_selection.h"
+#include "core/events/address_selection.h"
 
-#include "common/format.h"
+#include "core/text/format.h"
 
 namespace {
 
@@ -28,13 +28,13 @@ CAddressComboSetup AddressComboSetup(int typeIndex) {
             setup.items[0] = {"Cpu own", "Cpu other", kAllItem};
             setup.selected = {0, -1, -1};
             setup.enabled = {true, false, false};
-            setup.editTexts = {"", kNotAvailableItem, kNotAvailableItem};
+            setup.editTexts = {"", kNotAvailableText, kNotAvailableText};
             break;
         case 1:  // Module
             setup.items[0] = WithAll(Numbered("Module %i", 1, 16));
             setup.selected = {16, -1, -1};
             setup.enabled = {true, false, false};
-            setup.editTexts = {kAllItem, kNotAvailableItem, kNotAvailableItem};
+            setup.editTexts = {kAllItem, kNotAvailableText, kNotAvailableText};
             break;
         case 2: {  // Signal
             setup.items[0] = WithAll(Numbered("Module %i", 1, 16));
@@ -50,7 +50,7 @@ CAddressComboSetup AddressComboSetup(int typeIndex) {
         case 3:  // Ethernet
         case 4:  // System
             setup.items[0] = {kNoOptionItem};
-            setup.editTexts = {kNotAvailableItem, kNotAvailableItem, kNotAvailableItem};
+            setup.editTexts = {kNotAvailableText, kNotAvailableText, kNotAvailableText};
             break;
         default:
             break;
@@ -61,9 +61,8 @@ CAddressComboSetup AddressComboSetup(int typeIndex) {
 CAddressSelection DefaultAddressSelection(int typeIndex) {
     const CAddressComboSetup setup = AddressComboSetup(typeIndex);
     CAddressSelection selection;
-    selection.typeIndex = (typeIndex >= 0 && typeIndex < static_cast<int>(kAddressTypes.size()))
-                              ? typeIndex
-                              : -1;
+    selection.typeIndex =
+        (typeIndex >= 0 && typeIndex < static_cast<int>(kAddressTypes.size())) ? typeIndex : -1;
     for (size_t i = 0; i < 3; ++i) {
         const int index = setup.selected[i];
         if (index >= 0) {

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "events/filter.h"
+#include "core/events/filter.h"
+#include "core/text/placeholder_texts.h"
 
 inline constexpr const char* kAllItem = "<< all >>";
 inline constexpr const char* kSelectItem = "<< select >>";
-inline constexpr const char* kNotAvailableItem = "<< not available >>";
 inline constexpr const char* kNoOptionItem = "<< no option >>";
 inline constexpr const char* kNoneItem = "none";
 
 // Items of the address type combo, in order; the index is the address type.
-inline constexpr std::array<const char*, 5> kAddressTypes = {"Cpu", "Module", "Signal",
-                                                             "Ethernet", "System"};
+inline constexpr std::array<const char*, 5> kAddressTypes = {"Cpu", "Module", "Signal", "Ethernet",
+                                                             "System"};
 
 // What the three dependent combos (CPU or module, signal, sub-signal) show
 // once an address type is chosen.

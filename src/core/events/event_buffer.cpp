@@ -1,4 +1,4 @@
-#include "events/event_buffer.h"
+#include "core/events/event_buffer.h"
 
 #include <algorithm>
 #include <cstring>

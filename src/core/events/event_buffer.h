@@ -10,7 +10,7 @@
 inline constexpr uint64_t kMaxEventFileSize = 256ull * 1024 * 1024;
 
 class CEventBuffer {
-public:
+  public:
     CEventBuffer() = default;
     explicit CEventBuffer(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
 
@@ -22,7 +22,7 @@ public:
     // Copies up to size bytes from offset; returns the number copied (0 past the end).
     size_t Read(uint64_t offset, void* destination, size_t size) const;
 
-private:
+  private:
     std::vector<uint8_t> m_bytes;
 };
 

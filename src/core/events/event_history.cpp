@@ -1,4 +1,4 @@
-#include "events/event_history.h"
+#include "core/events/event_history.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,11 +6,10 @@
 #include <system_error>
 #include <vector>
 
-#include "common/format.h"
-#include "common/native_path.h"
-#include "common/path_text.h"
-#include "common/time_text.h"
-#include "events/file_codes.h"
+#include "core/events/event_messages.h"
+#include "core/events/file_codes.h"
+#include "core/files/native_path.h"
+#include "core/text/time_text.h"
 
 namespace {
 
@@ -20,24 +19,12 @@ struct CFileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-CStatus ReadError() {
-    return CStatus::Fail("Error reading diag file.", kMainTitle);
-}
-
 CStatus NoData(const CEventSource& source) {
-    if (source.sourceFlag == kSourceCpu) {
-        return CStatus::Fail(StrFormat("No data transfered from \ncpu : %s\nfile:\n%s",
-                                       source.cpuAddress.c_str(), source.remotePath.c_str()));
-    }
-    return CStatus::Fail(
-        StrFormat("No data found in event file:\n%s", PathToText(source.localPath).c_str()));
+    return source.sourceFlag == kSourceCpu ? NoDataTransferred(source.cpuAddress, source.remotePath)
+                                           : NoDataInEventFile(source.localPath);
 }
 
 }  // namespace
-
-CStatus EventFileTooLarge(const std::string& path) {
-    return CStatus::Fail(StrFormat("Event file too large:\n%s", PathToText(path).c_str()));
-}
 
 void ChooseLocalFile(CEventHistory& history, const std::string& path) {
     history.source.localPath = path;
@@ -60,26 +47,22 @@ void CloseHistory(CEventHistory& history) {
     history.buffer = std::make_shared<const CEventBuffer>();
 }
 
-CFillResult ReadEventFile(const std::string& path, const CEventSource& source,
-                          IProgressSink& progress) {
-    CFillResult result;
+CResult<CEventBufferPtr> ReadEventFile(const std::string& path, const CEventSource& source,
+                                       IProgressSink& progress) {
     progress.SetAccessText("open diagnosis file");
 
     std::error_code error;
     // A directory opens on some systems but never reads as a file.
     if (std::filesystem::is_directory(NativePath(path), error)) {
-        result.status = ReadError();
-        return result;
+        return EventFileReadError();
     }
     std::unique_ptr<std::FILE, CFileCloser> file(OpenFileUtf8(path, "rb"));
     if (!file) {
-        result.status = ReadError();
-        return result;
+        return EventFileReadError();
     }
     const auto size = std::filesystem::file_size(NativePath(path), error);
     if (!error && size > kMaxEventFileSize) {
-        result.status = EventFileTooLarge(path);
-        return result;
+        return EventFileTooLarge(path);
     }
     progress.SetAccessText("reading information");
 
@@ -91,24 +74,20 @@ CFillResult ReadEventFile(const std::string& path, const CEventSource& source,
         const size_t read = std::fread(bytes.data() + old, 1, kReadBlock, file.get());
         bytes.resize(old + read);
         if (bytes.size() > kMaxEventFileSize) {
-            result.status = EventFileTooLarge(path);
-            return result;
+            return EventFileTooLarge(path);
         }
         if (read < kReadBlock) {
             break;
         }
     }
     if (std::ferror(file.get()) != 0) {
-        result.status = ReadError();
-        return result;
+        return EventFileReadError();
     }
     if (bytes.empty()) {
-        result.status = NoData(source);
-        return result;
+        return NoData(source);
     }
     progress.SetAccessText("data ready");
-    result.buffer = std::make_shared<const CEventBuffer>(std::move(bytes));
-    return result;
+    return CEventBufferPtr(std::make_shared<const CEventBuffer>(std::move(bytes)));
 }
 
 CStatus LoadEventFile(CEventHistory& history, IProgressSink& progress, const CCpuFetcher& fetchCpu,
@@ -117,16 +96,17 @@ CStatus LoadEventFile(CEventHistory& history, IProgressSink& progress, const CCp
     std::string path = history.source.localPath;
     if (history.source.sourceFlag == kSourceCpu) {
         if (!fetchCpu) {
-            return CStatus::Fail("CPU login not possible.");
+            return CpuLoginFailed();
         }
-        CStatus fetched = fetchCpu(history.source, progress, path);
+        CResult<std::string> fetched = fetchCpu(history.source, progress);
         if (!fetched) {
-            return fetched;
+            return fetched.Status();
         }
+        path = std::move(fetched).Value();
     }
-    CFillResult fill = ReadEventFile(path, history.source, progress);
-    if (!fill.status) {
-        return fill.status;
+    CResult<CEventBufferPtr> read = ReadEventFile(path, history.source, progress);
+    if (!read) {
+        return read.Status();
     }
     if (loaded) {
         CStatus kept = loaded(path);
@@ -134,7 +114,7 @@ CStatus LoadEventFile(CEventHistory& history, IProgressSink& progress, const CCp
             return kept;
         }
     }
-    history.buffer = std::move(fill.buffer);
+    history.buffer = std::move(read).Value();
     history.loadedSource = history.source;
     history.loadTime = loadTime;
     if (!history.sourceIsLoaded) {

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "common/message.h"
-#include "events/event_buffer.h"
-#include "events/progress.h"
+#include "core/events/event_buffer.h"
+#include "core/events/progress.h"
+#include "core/text/status.h"
 
 enum ESourceFlag : int {
     kSourceLocal = 0,
@@ -50,20 +50,13 @@ void CloseHistory(CEventHistory& history);
 
 // Reads the whole file into a fresh buffer. The failure carries the message
 // the user is shown; messages about the source take it from `source`.
-struct CFillResult {
-    CStatus status;
-    CEventBufferPtr buffer;
-};
-CFillResult ReadEventFile(const std::string& path, const CEventSource& source,
-                          IProgressSink& progress);
-// "Event file too large:\n<path>": a file over kMaxEventFileSize, on disk or
-// on the station.
-CStatus EventFileTooLarge(const std::string& path);
+CResult<CEventBufferPtr> ReadEventFile(const std::string& path, const CEventSource& source,
+                                       IProgressSink& progress);
 
 // Fetches a CPU source's file and gives the local path to read it from; the
 // device layer provides it. Null: a CPU source cannot be loaded.
-using CCpuFetcher = std::function<CStatus(const CEventSource& source, IProgressSink& progress,
-                                          std::string& pathToRead)>;
+using CCpuFetcher =
+    std::function<CResult<std::string>(const CEventSource& source, IProgressSink& progress)>;
 // Called with the path once its bytes are read, before they replace the
 // history (for a fetched file: to keep it as "diag.tmp"); a failure stops
 // the load.

@@ -1,4 +1,4 @@
-#include "events/event_list.h"
+#include "core/events/event_list.h"
 
 void CRowTextMaker::MakeTexts(CEventRecord& record, uint32_t counter, CRowTexts& texts) const {
     for (std::string& text : texts) {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "config/event_text_catalog.h"
-#include "events/event_buffer.h"
-#include "events/event_record.h"
-#include "view/list_columns.h"
+#include "core/config/event_text_catalog.h"
+#include "core/events/event_buffer.h"
+#include "core/events/event_record.h"
+#include "core/events/list_columns.h"
 
 struct CEventRow {
     uint32_t slot;     // index of the entry's record slot (1 = directly behind the header)
@@ -23,18 +23,18 @@ using CRowTexts = std::array<std::string, kColumnCount>;
 
 // Makes the thirteen texts of a record.
 class CRowTextMaker {
-public:
+  public:
     explicit CRowTextMaker(const CEventTextSnapshot& texts) : m_texts(&texts) {}
     // The record's position must lie directly behind its record slot; the
     // additional information is read last and moves it behind the entry.
     void MakeTexts(CEventRecord& record, uint32_t counter, CRowTexts& texts) const;
 
-private:
+  private:
     const CEventTextSnapshot* m_texts;
 };
 
 class CEventList {
-public:
+  public:
     CEventList();
     CEventList(CEventBufferPtr buffer, std::shared_ptr<const CEventTextSnapshot> texts,
                std::vector<CEventRow> rows, int32_t previousMark);
@@ -49,7 +49,7 @@ public:
     void GetRowTexts(size_t index, CRowTexts& texts) const;
     std::string GetCellText(size_t index, size_t column) const;
 
-private:
+  private:
     CEventBufferPtr m_buffer;
     std::shared_ptr<const CEventTextSnapshot> m_texts;
     std::vector<CEventRow> m_rows;

@@ -1,4 +1,4 @@
-#include "events/event_record.h"
+#include "core/events/event_record.h"
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ bool CEventRecord::IsEmpty() const {
     return std::all_of(m_slot.begin(), m_slot.end(), [](uint8_t b) { return b == 0; });
 }
 
-std::string_view CEventRecord::ReadInfoBytes() {
+std::string_view CEventRecord::ReadInfo() {
     const unsigned length = InfoLength();
     if (length == 0) {
         return {};

@@ -12,12 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "events/event_buffer.h"
+#include "core/events/event_buffer.h"
 
 inline constexpr size_t kSlotSize = 16;
 
 class CEventRecord {
-public:
+  public:
     explicit CEventRecord(const CEventBuffer& buffer) : m_buffer(&buffer) {}
 
     // Reads the next 16 bytes from the current position and returns how many
@@ -26,17 +26,14 @@ public:
     void Seek(uint64_t offset) { m_position = offset; }
     uint64_t GetPosition() const { return m_position; }
 
-    bool IsComplete() const { return m_read == kSlotSize; }
     // All sixteen bytes zero.
     bool IsEmpty() const;
 
     // The additional information of the current record slot: its continuation
     // slots, which must lie at the current position. Returns the bytes that
-    // could be read (at most the length in the descriptor) and moves the
-    // position behind the continuation slots.
-    std::string ReadInfo() { return std::string(ReadInfoBytes()); }
-    // The same bytes as a view into the buffer, without a copy.
-    std::string_view ReadInfoBytes();
+    // could be read (at most the length in the descriptor), as a view into the
+    // buffer, and moves the position behind the continuation slots.
+    std::string_view ReadInfo();
     // Moves the position over the continuation slots without decoding them.
     void SkipInfo() { m_position += uint64_t{ContinuationSlots()} * kSlotSize; }
 
@@ -47,7 +44,6 @@ public:
     uint8_t Minute() const { return m_slot[4]; }
     uint8_t Second() const { return m_slot[5]; }
     uint16_t Ticks() const { return m_ticks; }
-    uint8_t Byte8() const { return m_slot[8]; }
     uint8_t TaskId() const { return m_slot[9]; }
     uint16_t Address() const { return m_address; }
     uint16_t EventWord() const { return m_eventWord; }
@@ -85,7 +81,7 @@ public:
     void AppendRepeatText(std::string& out) const;
     void AppendAddInfoText(std::string& out);
 
-private:
+  private:
     const CEventBuffer* m_buffer;
     uint64_t m_position = 0;
     std::array<uint8_t, kSlotSize> m_slot{};

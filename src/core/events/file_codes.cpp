@@ -1,4 +1,4 @@
-#include "events/file_codes.h"
+#include "core/events/file_codes.h"
 
 const CFileCodeInfo* FindFileCode(int code) {
     for (const CFileCodeInfo& info : kFileCodes) {

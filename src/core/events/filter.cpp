@@ -1,4 +1,4 @@
-#include "events/filter.h"
+#include "core/events/filter.h"
 
 namespace {
 

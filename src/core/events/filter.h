@@ -2,8 +2,8 @@
 // Which events become rows: one filter mode at a time.
 #include <cstdint>
 
-#include "events/event_record.h"
-#include "events/priority.h"
+#include "core/events/event_record.h"
+#include "core/events/priority.h"
 
 enum EFilterMode : int32_t {
     kFilterNone = 0,

@@ -1,4 +1,4 @@
-#include "events/parse_number.h"
+#include "core/events/parse_number.h"
 
 #include <cstdint>
 #include <limits>

@@ -15,35 +15,40 @@ enum EPriorityLevel : size_t {
 };
 inline constexpr size_t kPriorityLevelCount = 6;
 
+// What the model knows of a level; the settings keep its key, the desktop
+// program its check box and the command line its name in tables of their own,
+// in the same order.
 struct CPriorityLevel {
-    int code;                 // priority code, -1 for the unknown level
-    const char* text;         // text of the "Prio" column (unknown: formatted from the code)
-    const char* checkBoxCaption;
-    int checkBoxId;
-    const char* settingsKey;  // key of the level's flag in section "Setting"
-    int defaultFlag;
-    const char* cliName;      // name of the level for quellon-cli --priority
+    int code;          // priority code, -1 for the unknown level
+    const char* text;  // text of the "Prio" column (unknown: formatted from the code)
+    int defaultFlag;   // shown (1) or hidden (0) by the priority filter without a settings file
 };
 
 inline constexpr std::array<CPriorityLevel, kPriorityLevelCount> kPriorityLevels = {{
-    {2, "Debug", "Detail", 1035, "Debug", 0, "Debug"},
-    {5, "Info", "Information", 1024, "Info", 1, "Info"},
-    {8, "Warn", "Warning", 1025, "Warning", 1, "Warn"},
-    {11, "Error", "Error", 1026, "Error", 1, "Error"},
-    {14, "Fatal", "Fatal Error", 1027, "Fatal", 1, "Fatal"},
-    {-1, nullptr, "Unknown Code", 1030, "Unknown", 1, "Unknown"},
+    {2, "Debug", 0},
+    {5, "Info", 1},
+    {8, "Warn", 1},
+    {11, "Error", 1},
+    {14, "Fatal", 1},
+    {-1, nullptr, 1},
 }};
 
 using CPriorityFlags = std::array<int, kPriorityLevelCount>;
 
 constexpr EPriorityLevel PriorityLevelOfCode(unsigned priorityCode) {
     switch (priorityCode) {
-        case 2: return kPrioDebug;
-        case 5: return kPrioInfo;
-        case 8: return kPrioWarn;
-        case 11: return kPrioError;
-        case 14: return kPrioFatal;
-        default: return kPrioUnknown;
+        case 2:
+            return kPrioDebug;
+        case 5:
+            return kPrioInfo;
+        case 8:
+            return kPrioWarn;
+        case 11:
+            return kPrioError;
+        case 14:
+            return kPrioFatal;
+        default:
+            return kPrioUnknown;
     }
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 class IProgressSink {
-public:
+  public:
     virtual ~IProgressSink() = default;
     virtual void SetAccessText(const std::string& text) = 0;
     virtual void SetDbSize(const std::string& text) = 0;
@@ -18,7 +18,7 @@ public:
 
 // For callers that show no progress.
 class CNoProgress final : public IProgressSink {
-public:
+  public:
     void SetAccessText(const std::string&) override {}
     void SetDbSize(const std::string&) override {}
     void SetRecordCount(const std::string&) override {}

@@ -1,12 +1,12 @@
 // The column texts of a record. Each is defined by a printf pattern (noted
 // beside it); they are built by hand because the refresh and the exports make
 // thirteen of them for every row of files with a million entries.
-#include "events/event_record.h"
-#include "events/priority.h"
+#include "core/events/event_record.h"
+#include "core/events/priority.h"
+#include "core/text/hex_digits.h"
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -121,7 +121,9 @@ void CEventRecord::AppendTimeText(std::string& out) const {
 }
 
 // "%3.3i" of the ticks / 50
-void CEventRecord::AppendMsText(std::string& out) const { AppendZeroPadded(out, Ticks() / 50u, 3); }
+void CEventRecord::AppendMsText(std::string& out) const {
+    AppendZeroPadded(out, Ticks() / 50u, 3);
+}
 
 // "%3.3i" of (ticks % 50) * 20
 void CEventRecord::AppendUsText(std::string& out) const {
@@ -134,7 +136,9 @@ void CEventRecord::AppendTaskIdText(std::string& out) const {
     out.append(text, PutHex2(text + 2, TaskId()));
 }
 
-void CEventRecord::AppendAddressText(std::string& out) const { AppendAddressWordText(out, Address()); }
+void CEventRecord::AppendAddressText(std::string& out) const {
+    AppendAddressWordText(out, Address());
+}
 
 void CEventRecord::AppendPriorityText(std::string& out) const {
     AppendPriorityCodeText(out, PriorityCode());
@@ -160,7 +164,7 @@ void CEventRecord::AppendAddInfoText(std::string& out) {
     if (InfoDescriptor() == 0) {
         return;
     }
-    const std::string_view info = ReadInfoBytes();
+    const std::string_view info = ReadInfo();
     if (InfoIsHex()) {
         char text[3 * 128];
         char* p = text;

@@ -1,14 +1,13 @@
-#include "view/export.h"
+#include "core/view/export.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "common/atomic_file.h"
-#include "common/format.h"
-#include "common/native_path.h"
-#include "common/path_text.h"
-#include "common/same_file.h"
-#include "view/export_lines.h"
+#include "core/files/atomic_file.h"
+#include "core/files/native_path.h"
+#include "core/files/same_file.h"
+#include "core/view/export_lines.h"
+#include "core/view/view_messages.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ const CExportFormatInfo& ExportFormatInfo(EExportFormat format) {
 }
 
 CStatus CheckDataLoaded(const CEventHistory& history) {
-    return history.HasData() ? CStatus::Ok() : CStatus::Fail(kNoDataForExport);
+    return history.HasData() ? CStatus::Ok() : NoDataForExport();
 }
 
 bool WriteExport(EExportFormat format, const CExportView& view, const CByteSink& sink) {
@@ -62,8 +61,7 @@ CStatus CheckExportTarget(const std::string& targetPath, const std::string& even
     if (!eventFilePath.empty() &&
         std::filesystem::is_regular_file(NativePath(eventFilePath), error) &&
         IsSameFile(targetPath, eventFilePath)) {
-        return CStatus::Fail(StrFormat("The output would overwrite the event file:\n%s",
-                                       PathToText(targetPath).c_str()));
+        return OutputOverwritesEventFile(targetPath);
     }
     return CheckWriteTarget(targetPath);
 }

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/message.h"
-#include "events/event_history.h"
-#include "events/refresh.h"
-#include "view/list_columns.h"
+#include "core/events/event_history.h"
+#include "core/events/list_columns.h"
+#include "core/events/refresh.h"
+#include "core/text/status.h"
 
 enum class EExportFormat { kCsv, kAscii };
 
@@ -18,8 +18,6 @@ struct CExportFormatInfo {
     const char* filter;  // file dialog filter, pairs of description and pattern
 };
 const CExportFormatInfo& ExportFormatInfo(EExportFormat format);
-
-inline constexpr const char* kNoDataForExport = "No data for export loaded";
 
 // "No data for export loaded" while the buffer is empty.
 CStatus CheckDataLoaded(const CEventHistory& history);

@@ -1,4 +1,4 @@
-#include "view/export_lines.h"
+#include "core/view/export_lines.h"
 
 namespace {
 
@@ -40,14 +40,6 @@ void AppendPadded(std::string& line, std::string_view text, int width) {
     if (width > 0 && text.size() < static_cast<size_t>(width)) {
         line.append(static_cast<size_t>(width) - text.size(), ' ');
     }
-}
-
-void TrimTrailing(std::string& line, std::string_view separator) {
-    if (separator.empty()) {
-        return;
-    }
-    const size_t keep = line.find_last_not_of(separator);
-    line.resize(keep == std::string::npos ? 0 : keep + 1);
 }
 
 std::string BuildHeaderLine(const CColumnFlags& flags, std::string_view separator,

@@ -5,16 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "events/event_list.h"
-#include "view/list_columns.h"
+#include "core/events/event_list.h"
+#include "core/events/list_columns.h"
 
 inline constexpr const char* kLineEnd = "\r\n";
 
 // The text with blanks appended up to the width; never cut.
 std::string PadRight(const std::string& text, int width);
 void AppendPadded(std::string& line, std::string_view text, int width);
-// Removes every character at the end of the line that occurs in the separator.
-void TrimTrailing(std::string& line, std::string_view separator);
 
 // Header and row lines, with their line end. Without widths (CSV) the texts
 // are not padded.

@@ -1,12 +1,12 @@
-#include "view/save_event_file.h"
+#include "core/view/save_event_file.h"
 
-#include "common/atomic_file.h"
-#include "common/format.h"
-#include "common/path_text.h"
-#include "common/time_text.h"
-#include "config/path.h"
-#include "events/file_codes.h"
-#include "view/export.h"
+#include "core/config/path.h"
+#include "core/events/file_codes.h"
+#include "core/files/atomic_file.h"
+#include "core/text/format.h"
+#include "core/text/path_text.h"
+#include "core/text/time_text.h"
+#include "core/view/export.h"
 
 std::string DefaultFileName(const CEventHistory& history) {
     return StrFormat("%s_%s_%s", history.stationAddress.c_str(),

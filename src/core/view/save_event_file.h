@@ -3,8 +3,8 @@
 // station, the file's tag and the load time.
 #include <string>
 
-#include "common/message.h"
-#include "events/event_history.h"
+#include "core/events/event_history.h"
+#include "core/text/status.h"
 
 inline constexpr const char* kSaveAsFilter = "Diagnostics Binary(*.bin)|*.bin||";
 inline constexpr const char* kSaveAsExtension = ".bin";

@@ -1,10 +1,11 @@
-#include "app/about_dlg.h"
+#include "gui/app/about_dlg.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <array>
 
-#include "app/dialog_template.h"
+#include "core/text/program_version.h"
+#include "gui/kit/dialog_template.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     const CDialogUnits units(font());
     const CDialogControls controls = BuildDialogControls(this, kAboutTemplate, units);
     // The version of the tool, whatever the program file carries.
-    controls.Get<QLabel>(kVersionId)->setText(QString::fromLatin1(kProductVersion));
+    controls.Get<QLabel>(kVersionId)->setText(QString::fromLatin1(kProjectVersion));
     setWindowTitle(QString::fromLatin1(kAboutCaption));
     auto* ok = controls.Get<QPushButton>(kOkId);
     connect(ok, &QPushButton::clicked, this, &CAboutDlg::accept);

@@ -3,7 +3,6 @@
 #include <QDialog>
 
 inline constexpr const char* kAboutCaption = "About 7316 - RZ5 Ethernet CPU - Orvanel";
-inline constexpr const char* kProductVersion = "4.0.0.12";
 
 class CAboutDlg final : public QDialog {
     Q_OBJECT

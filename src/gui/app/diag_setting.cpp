@@ -1,11 +1,11 @@
-#include "app/diag_setting.h"
+#include "gui/app/diag_setting.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
 
-#include "app/dialog_template.h"
-#include "app/qt_text.h"
+#include "gui/kit/dialog_template.h"
+#include "gui/kit/qt_text.h"
 
 namespace {
 

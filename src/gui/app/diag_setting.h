@@ -3,7 +3,7 @@
 // edits a holder of its own; the caller takes it only after OK.
 #include <QDialog>
 
-#include "config/diag_setting_data.h"
+#include "core/session/diag_setting_data.h"
 
 class QLineEdit;
 

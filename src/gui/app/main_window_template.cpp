@@ -1,25 +1,25 @@
-#include "app/main_window_template.h"
+#include "gui/app/main_window_template.h"
 
 #include <array>
 
-#include "events/priority.h"
-#include "view/list_columns.h"
+#include "gui/view/column_widgets.h"
+#include "gui/view/priority_widgets.h"
 
 namespace {
 
 using K = EControlKind;
 
 constexpr const char* ColumnCaption(EColumn column) {
-    return kListColumns[column].checkBoxCaption;
+    return kColumnWidgets[column].checkBoxCaption;
 }
 constexpr int ColumnCheck(EColumn column) {
-    return kListColumns[column].checkBoxId;
+    return kColumnWidgets[column].checkBoxId;
 }
 constexpr const char* PriorityCaption(EPriorityLevel level) {
-    return kPriorityLevels[level].checkBoxCaption;
+    return kPriorityWidgets[level].checkBoxCaption;
 }
 constexpr int PriorityCheck(EPriorityLevel level) {
-    return kPriorityLevels[level].checkBoxId;
+    return kPriorityWidgets[level].checkBoxId;
 }
 
 constexpr auto kMainControls = std::to_array<CDialogControl>({

@@ -1,4 +1,4 @@
-#include "app/mnemonic_keys.h"
+#include "gui/app/mnemonic_keys.h"
 
 #include <QAbstractButton>
 #include <QAction>

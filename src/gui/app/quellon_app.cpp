@@ -1,17 +1,18 @@
-#include "app/quellon_app.h"
+#include "gui/app/quellon_app.h"
 
 #include <QDialog>
 #include <QEventLoop>
 
-#include "app/program_icon.h"
-#include "app/qt_text.h"
-#include "app/quellon_dlg.h"
-#include "config/ini_file.h"
-#include "config/path.h"
+#include "core/config/ini_file.h"
+#include "core/config/path.h"
+#include "core/text/program_version.h"
+#include "gui/app/quellon_dlg.h"
+#include "gui/kit/program_icon.h"
+#include "gui/kit/qt_text.h"
 
 CQuellonApp::CQuellonApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QString::fromStdString(CPath::GetApplicationName()));
-    setApplicationVersion(QStringLiteral("4.0.0.12"));
+    setApplicationVersion(QString::fromLatin1(kProjectVersion));
     // Every window of the program, and the taskbar's entry for it.
     setWindowIcon(ProgramIcon());
 }

@@ -1,4 +1,4 @@
-#include "app/quellon_dlg.h"
+#include "gui/app/quellon_dlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,18 +20,17 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "app/main_window_template.h"
-#include "app/mnemonic_keys.h"
-#include "app/network_startup.h"
-#include "app/program_icon.h"
-#include "app/qt_text.h"
-#include "app/tooltip.h"
-#include "common/format.h"
-#include "common/native_path.h"
-#include "common/path_text.h"
-#include "config/diag_setting_data.h"
-#include "config/path.h"
-#include "view/list_cntrl_ext.h"
+#include "core/config/path.h"
+#include "core/files/native_path.h"
+#include "core/session/diag_setting_data.h"
+#include "gui/app/main_window_template.h"
+#include "gui/app/mnemonic_keys.h"
+#include "gui/kit/network_startup.h"
+#include "gui/kit/program_icon.h"
+#include "gui/kit/qt_text.h"
+#include "gui/kit/tooltip.h"
+#include "gui/view/column_widgets.h"
+#include "gui/view/list_cntrl_ext.h"
 
 namespace {
 
@@ -95,7 +94,7 @@ void CQuellonDlg::BuildWindow() {
     m_list = m_controls.Get<CListCntrlExt>(kIdEventList);
     m_infoList = m_controls.Get<QListWidget>(kIdInfoList);
     for (size_t column = 0; column < kColumnCount; ++column) {
-        m_columnChecks[column] = m_controls.Get<QCheckBox>(kListColumns[column].checkBoxId);
+        m_columnChecks[column] = m_controls.Get<QCheckBox>(kColumnWidgets[column].checkBoxId);
     }
     m_panel.Bind(m_controls);
     for (const int id : {kIdOpenCpu, kIdOpenFile, kIdUpdate, kIdExit}) {
@@ -198,7 +197,7 @@ void CQuellonDlg::OnInitDialog() {
     UpdateColumns();
 
     for (size_t column = 0; column < kColumnCount; ++column) {
-        CPPToolTip::AddTool(m_columnChecks[column], kListColumns[column].checkBoxTip);
+        CPPToolTip::AddTool(m_columnChecks[column], kColumnWidgets[column].checkBoxTip);
     }
     for (const CFilterRadio& radio : kFilterRadios) {
         CPPToolTip::AddTool(m_panel.Radio(radio.mode), radio.tip);
@@ -206,8 +205,8 @@ void CQuellonDlg::OnInitDialog() {
     m_catalog.LoadTaskList();
     m_panel.FillTaskCombo(m_catalog.GetTaskList());
 
-    if (const std::optional<CMessage> failed = StartNetworking()) {
-        ShowMessage(*failed);
+    if (const CStatus started = StartNetworking(); !started) {
+        ShowMessage(started.Message());
     }
     WriteControls();
     setWindowTitle(ToQString(kMainTitle));
@@ -252,10 +251,8 @@ bool CQuellonDlg::DestroyWindow() {
     ReadControls();
     m_settings.columnFlags = m_columnFlags;
     m_settings.priorityFlags = m_filter.priorityFlags;
-    if (!SaveSettings(m_settingsFile, m_settings)) {
-        // A silent loss of the user's settings would only show at the next start.
-        ShowMessage(CMessage{StrFormat("Settings could not be saved:\n%s",
-                                       PathToText(m_settingsFile.GetPath()).c_str())});
+    if (const CStatus saved = SaveSettings(m_settingsFile, m_settings); !saved) {
+        ShowMessage(saved.Message());
         return false;
     }
     return true;

@@ -14,21 +14,21 @@
 #include <string>
 #include <vector>
 
-#include "app/dialog_template.h"
-#include "app/help_viewer.h"
-#include "app/ui_seams.h"
-#include "config/event_text_catalog.h"
-#include "config/ini_file.h"
-#include "config/settings.h"
-#include "device/cpu_event_file.h"
-#include "device/dlg_progress.h"
-#include "events/event_history.h"
-#include "events/filter.h"
-#include "events/refresh.h"
-#include "view/column_measure.h"
-#include "view/export.h"
-#include "view/filter_panel.h"
-#include "view/new_event_marks.h"
+#include "core/config/event_text_catalog.h"
+#include "core/config/ini_file.h"
+#include "core/device/cpu_event_file.h"
+#include "core/events/event_history.h"
+#include "core/events/filter.h"
+#include "core/events/refresh.h"
+#include "core/session/settings.h"
+#include "core/view/export.h"
+#include "gui/device/dlg_progress.h"
+#include "gui/kit/dialog_template.h"
+#include "gui/kit/help_viewer.h"
+#include "gui/kit/ui_seams.h"
+#include "gui/view/column_measure.h"
+#include "gui/view/filter_panel.h"
+#include "gui/view/new_event_marks.h"
 
 class QAction;
 class QCheckBox;
@@ -71,9 +71,6 @@ class CQuellonDlg final : public QDialog {
 
     // Open File without its dialog (command line, a dropped file).
     void OpenLocalFile(const std::string& path);
-    // A load or a re-filter is running (it lets the progress window paint,
-    // so queued work may come up meanwhile and must wait).
-    bool IsBusy() const { return m_busy; }
 
     // Column layout.
     int ShowColumn(int flag, int width, int column);
@@ -119,9 +116,9 @@ class CQuellonDlg final : public QDialog {
     void OnSettings();
     void OnHelpFile();
     void OnAbout();
-    // Refreshes from the loaded bytes and shows the result; the message to
+    // Refreshes from the loaded bytes and shows the result; the failure to
     // show once the progress window is gone.
-    std::optional<CMessage> RunRefresh();
+    CStatus RunRefresh();
     void ShowRefresh(CRefreshResult result, const CPixelWidths& widest);
 
     // Filter panel.
@@ -176,7 +173,7 @@ class CQuellonDlg final : public QDialog {
     // Open CPU: the user name the dialog offers next (not a setting, so it
     // starts empty at every run) and the logon the Updates of a CPU source use.
     std::string m_cpuUser;
-    CCpuLogon m_cpuLogon;
+    nsFTP::CLogonInfo m_cpuLogon;
     std::vector<std::string> m_infoLines;
     CColumnWidths m_widths{};
     // The rows of the last load from the source that arrived since the load before.

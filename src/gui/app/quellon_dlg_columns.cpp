@@ -3,8 +3,8 @@
 // pixels), and "AddInfo" fills what the others leave of the list's width.
 #include <QCheckBox>
 
-#include "app/quellon_dlg.h"
-#include "view/list_cntrl_ext.h"
+#include "gui/app/quellon_dlg.h"
+#include "gui/view/list_cntrl_ext.h"
 
 namespace {
 

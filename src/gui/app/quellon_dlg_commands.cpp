@@ -4,16 +4,16 @@
 #include <QApplication>
 #include <QListWidget>
 
-#include "app/about_dlg.h"
-#include "app/diag_setting.h"
-#include "app/qt_text.h"
-#include "app/quellon_dlg.h"
-#include "config/cp1252.h"
-#include "device/fetched_file.h"
-#include "device/open_cpu.h"
-#include "view/export.h"
-#include "view/list_cntrl_ext.h"
-#include "view/save_event_file.h"
+#include "core/device/fetched_file.h"
+#include "core/text/cp1252.h"
+#include "core/view/export.h"
+#include "core/view/save_event_file.h"
+#include "gui/app/about_dlg.h"
+#include "gui/app/diag_setting.h"
+#include "gui/app/quellon_dlg.h"
+#include "gui/device/open_cpu.h"
+#include "gui/kit/qt_text.h"
+#include "gui/view/list_cntrl_ext.h"
 
 namespace {
 
@@ -60,7 +60,6 @@ void CQuellonDlg::OnOpenCpu() {
     m_cpuLogon.user = m_cpuUser;
     m_cpuLogon.password = m_settings.diag.GetPassword();
     m_cpuLogon.port = m_setup.ftpPort;
-    m_cpuLogon.timeout = m_setup.ftpTimeout;
     ChooseCpuFile(m_history, dialog.Address(), dialog.FileCode());
     OnUpdate();
 }
@@ -89,23 +88,21 @@ void CQuellonDlg::OnUpdate() {
     // Only a reload of the same source has a load before it that events can
     // be new against.
     const CEventBufferPtr previous = m_history.sourceIsLoaded ? m_history.buffer : nullptr;
-    std::optional<CMessage> message;
+    CStatus outcome;
     {
         const CBusyScope busy(m_busy);
         const CProgressScope progress(m_progress, this);
-        const CStatus loaded =
-            LoadHistorySource(m_history, m_cpuLogon, m_setup.programDirectory, m_progress);
-        if (loaded) {
+        outcome = LoadHistorySource(m_history, m_cpuLogon, m_setup.ftpTimeout,
+                                    m_setup.programDirectory, m_progress);
+        if (outcome) {
             m_newMarks = std::make_shared<const CNewEventMarks>(
                 previous != nullptr ? CNewEventMarks::Between(*previous, *m_history.buffer)
                                     : CNewEventMarks::None());
-            message = RunRefresh();
-        } else {
-            message = loaded.Message();
+            outcome = RunRefresh();
         }
     }
-    if (message) {
-        ShowMessage(*message);
+    if (!outcome) {
+        ShowMessage(outcome.Message());
     }
 }
 
@@ -116,28 +113,29 @@ void CQuellonDlg::ApplyFilter() {
         return;
     }
     const CWaitCursor wait;
-    std::optional<CMessage> message;
+    CStatus refreshed;
     {
         const CBusyScope busy(m_busy);
         const CProgressScope progress(m_progress, this);
-        message = RunRefresh();
+        refreshed = RunRefresh();
     }
-    if (message) {
-        ShowMessage(*message);
+    if (!refreshed) {
+        ShowMessage(refreshed.Message());
     }
 }
 
-std::optional<CMessage> CQuellonDlg::RunRefresh() {
-    // The priority check boxes are read once per refresh.
+CStatus CQuellonDlg::RunRefresh() {
+    // The priority check boxes are read once per refresh, the address combos too.
     ReadControls();
+    ReadAddressFilter(m_filter, m_panel.AddressSelection(), m_history.IsFileKnown());
     // The cells are measured as the refresh makes their texts.
     CColumnMeasure::CWidestCells widest = m_list->StartMeasure();
     CRefreshResult result =
-        RefreshEventList(m_history, m_filter, m_panel.AddressSelection(), m_catalog, m_progress,
+        RefreshEventList(m_history, m_filter, m_catalog, m_progress,
                          [&widest](const CRowTexts& texts) { widest.Observe(texts); });
-    std::optional<CMessage> message = std::move(result.message);
+    CStatus status = std::move(result.status);
     ShowRefresh(std::move(result), widest.Result());
-    return message;
+    return status;
 }
 
 void CQuellonDlg::ShowRefresh(CRefreshResult result, const CPixelWidths& widest) {

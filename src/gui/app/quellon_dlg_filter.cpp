@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "app/qt_text.h"
-#include "app/quellon_dlg.h"
-#include "common/format.h"
-#include "events/parse_number.h"
+#include "core/events/parse_number.h"
+#include "core/text/format.h"
+#include "gui/app/quellon_dlg.h"
+#include "gui/kit/qt_text.h"
 
 namespace {
 

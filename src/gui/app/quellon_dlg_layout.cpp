@@ -4,9 +4,9 @@
 #include <QStyle>
 #include <QWidget>
 
-#include "app/main_window_template.h"
-#include "app/quellon_dlg.h"
-#include "view/list_cntrl_ext.h"
+#include "gui/app/main_window_template.h"
+#include "gui/app/quellon_dlg.h"
+#include "gui/view/list_cntrl_ext.h"
 
 namespace {
 

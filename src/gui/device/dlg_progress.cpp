@@ -1,4 +1,4 @@
-#include "device/dlg_progress.h"
+#include "gui/device/dlg_progress.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -11,8 +11,8 @@
 #include <array>
 #include <limits>
 
-#include "app/dialog_template.h"
-#include "app/qt_text.h"
+#include "gui/kit/dialog_template.h"
+#include "gui/kit/qt_text.h"
 
 namespace {
 

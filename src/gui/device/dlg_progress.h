@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "events/progress.h"
+#include "core/events/progress.h"
 
 class QDialog;
 class QLabel;
@@ -38,9 +38,6 @@ class CDlgProgress final : public IProgressSink {
     void SetRecordCount(const std::string& text) override;
     void StartProgress(int64_t recordCount) override;
     void StepProgress() override;
-
-    // The bar's position as the window shows it (for tests).
-    int64_t Position() const { return m_position; }
 
   private:
     void SetText(QLabel* label, const std::string& text);

@@ -1,4 +1,4 @@
-#include "device/ip_address_field.h"
+#include "gui/device/ip_address_field.h"
 
 #include <QApplication>
 #include <QClipboard>

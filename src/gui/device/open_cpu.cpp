@@ -1,14 +1,15 @@
-#include "device/open_cpu.h"
+#include "gui/device/open_cpu.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/dialog_template.h"
-#include "app/qt_text.h"
-#include "app/tooltip.h"
-#include "device/ip_address_field.h"
+#include "core/session/settings.h"
+#include "gui/device/ip_address_field.h"
+#include "gui/kit/dialog_template.h"
+#include "gui/kit/qt_text.h"
+#include "gui/kit/tooltip.h"
 
 const std::array<CCpuFileRadio, 5> kCpuFileRadios = {{
     {kIdCpuAll, 0x10, "Complete event history from RAM.\n<<E:\\AllEventRam_ar.bin>"},
@@ -17,6 +18,10 @@ const std::array<CCpuFileRadio, 5> kCpuFileRadios = {{
     {kIdCpuCpuFlash, 0x21, "Cpu events from Flash.\n<<A:\\CpuEventFlash_cf.bin>"},
     {kIdCpuSocketFlash, 0x22, "Socket events from Flash.\n<<B:\\SocEventFlash_sf.bin>"},
 }};
+
+// The settings store the chosen file as the id of its button; without a
+// settings file the complete history is chosen.
+static_assert(kDefaultFtpFile == kIdCpuAll, "the default station file is \"All (AR)\"");
 
 namespace {
 
@@ -96,7 +101,7 @@ void COpenCpu::SetInitialValues(const std::string& address, int radioId,
     // file) would leave no file chosen: the complete history stands in.
     m_radioId = IsFileRadio(radioId) ? radioId : kIdCpuAll;
     m_fileCode = FileCodeOfRadio(m_radioId);
-    m_userName = userName.empty() ? std::string(kAnonymousUser) : userName;
+    m_userName = userName.empty() ? std::string(nsFTP::kAnonymousUser) : userName;
 
     m_addressField->SetText(ToQString(m_address));
     m_files->button(m_radioId)->setChecked(true);
@@ -112,7 +117,7 @@ void COpenCpu::accept() {
     m_userName = FromQString(m_userEdit->text());
     m_address = FromQString(m_addressField->Text());
     if (m_userName.empty()) {
-        m_userName = kAnonymousUser;
+        m_userName = nsFTP::kAnonymousUser;
     }
     OnFileRadio(m_files->checkedId());
     QDialog::accept();

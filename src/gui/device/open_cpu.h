@@ -6,13 +6,13 @@
 #include <array>
 #include <string>
 
+#include "core/device/ftp_client.h"
+
 class CIpAddressField;
 class QButtonGroup;
 class QLineEdit;
 
 inline constexpr const char* kOpenCpuCaption = "7316 - RZ5 Ethernet CPU - Select CPU data";
-// The user name of an empty entry.
-inline constexpr const char* kAnonymousUser = "anonymous";
 
 enum EOpenCpuControl : int {
     kIdOpenCpuOk = 1,
@@ -59,7 +59,7 @@ class COpenCpu final : public QDialog {
     void OnFileRadio(int radioId);
 
     std::string m_address;
-    std::string m_userName = kAnonymousUser;
+    std::string m_userName = nsFTP::kAnonymousUser;
     int m_radioId = kIdCpuAll;
     int m_fileCode = 0;
     CIpAddressField* m_addressField = nullptr;

@@ -1,11 +1,11 @@
-#include "view/column_measure.h"
+#include "gui/view/column_measure.h"
 
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
-#include "app/qt_text.h"
+#include "gui/kit/qt_text.h"
 
 namespace {
 

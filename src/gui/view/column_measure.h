@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "events/event_list.h"
+#include "core/events/event_list.h"
 
 using CPixelWidths = std::array<int, kColumnCount>;
 

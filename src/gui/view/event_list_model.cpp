@@ -1,12 +1,13 @@
-#include "view/event_list_model.h"
+#include "gui/view/event_list_model.h"
 
-#include "app/qt_text.h"
-#include "app/tooltip.h"
+#include "gui/kit/qt_text.h"
+#include "gui/kit/tooltip.h"
+#include "gui/view/column_widgets.h"
 
 CEventListModel::CEventListModel(QObject* parent) : QAbstractTableModel(parent) {
     for (size_t column = 0; column < kColumnCount; ++column) {
         m_headers[column] = ToQString(kListColumns[column].header);
-        m_headerTips[column] = ToolTipHtml(kListColumns[column].headerTip);
+        m_headerTips[column] = ToolTipHtml(kColumnWidgets[column].headerTip);
     }
 }
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "events/event_list.h"
-#include "view/new_event_marks.h"
+#include "core/events/event_list.h"
+#include "gui/view/new_event_marks.h"
 
 class CEventListModel final : public QAbstractTableModel {
     Q_OBJECT

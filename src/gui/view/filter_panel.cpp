@@ -1,13 +1,13 @@
-#include "view/filter_panel.h"
+#include "gui/view/filter_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "app/main_window_template.h"
-#include "app/qt_text.h"
-#include "events/filter.h"
+#include "core/events/filter.h"
+#include "gui/kit/qt_text.h"
+#include "gui/view/priority_widgets.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void CFilterPanel::Bind(const CDialogControls& controls) {
     m_taskId = controls.Get<QLineEdit>(kIdTaskIdEdit);
     m_taskCombo = controls.Get<QComboBox>(kIdTaskCombo);
     for (size_t level = 0; level < kPriorityLevelCount; ++level) {
-        m_priority[level] = controls.Get<QCheckBox>(kPriorityLevels[level].checkBoxId);
+        m_priority[level] = controls.Get<QCheckBox>(kPriorityWidgets[level].checkBoxId);
     }
 }
 

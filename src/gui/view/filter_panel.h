@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/dialog_template.h"
-#include "events/address_selection.h"
-#include "events/priority.h"
+#include "core/events/address_selection.h"
+#include "core/events/filter.h"
+#include "core/events/priority.h"
+#include "gui/kit/dialog_template.h"
+#include "gui/view/main_window_controls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,15 +23,15 @@ class QRadioButton;
 // are added.
 struct CFilterRadio {
     int id;
-    int mode;
+    EFilterMode mode;
     const char* tip;
 };
 inline constexpr std::array<CFilterRadio, 5> kFilterRadios = {{
-    {1020, 0, "Disables all filter."},
-    {1013, 1, "Filter by hardware information."},
-    {1014, 2, "Filter by events."},
-    {1029, 3, "Filter by priority."},
-    {1031, 4, "Filter by task Id"},
+    {kIdDisableRadio, kFilterNone, "Disables all filter."},
+    {kIdAddressRadio, kFilterAddress, "Filter by hardware information."},
+    {kIdEventRadio, kFilterEventCode, "Filter by events."},
+    {kIdPriorityRadio, kFilterPriority, "Filter by priority."},
+    {kIdTaskIdRadio, kFilterTaskId, "Filter by task Id"},
 }};
 
 class CFilterPanel {

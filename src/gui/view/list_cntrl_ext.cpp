@@ -1,4 +1,4 @@
-#include "view/list_cntrl_ext.h"
+#include "gui/view/list_cntrl_ext.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "events/event_list.h"
-#include "view/column_measure.h"
-#include "view/event_list_model.h"
+#include "core/events/event_list.h"
+#include "gui/view/column_measure.h"
+#include "gui/view/event_list_model.h"
 
 class CListCntrlExt final : public QTableView {
     Q_OBJECT
@@ -25,7 +25,6 @@ class CListCntrlExt final : public QTableView {
     void SetRows(CEventList rows, std::shared_ptr<const CNewEventMarks> marks = nullptr,
                  std::optional<CPixelWidths> widest = std::nullopt);
     const CEventList& Rows() const { return m_model->Rows(); }
-    CEventListModel* Model() const { return m_model; }
 
     // The width that shows the column's widest cell text whole.
     int FitToContentsWidth(int column);

@@ -1,8 +1,8 @@
-#include "view/new_event_marks.h"
+#include "gui/view/new_event_marks.h"
 
 #include <cstring>
 
-#include "events/event_record.h"
+#include "core/events/event_record.h"
 
 CNewEventMarks CNewEventMarks::Between(const CEventBuffer& previous, const CEventBuffer& current) {
     CNewEventMarks marks;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "events/event_buffer.h"
+#include "core/events/event_buffer.h"
 
 class CNewEventMarks {
   public:

@@ -1,4 +1,4 @@
-#include "config/event_text_catalog.h"
+#include "core/config/event_text_catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -97,29 +97,29 @@ struct CTaskCase {
 };
 
 const CTaskCase kTaskCases[] = {
-    {"two names", "[TaskId]\r\ntask0=Scan\r\ntask1=Ftp\r\n", {"Scan", "Ftp", kTaskNotAvailable}},
-    {"no file", nullptr, {kTaskNotAvailable}},
-    {"task0 missing", "[TaskId]\r\ntask1=Ftp\r\n", {kTaskNotAvailable}},
-    {"task0 empty", "[TaskId]\r\ntask0=\r\ntask1=Ftp\r\n", {kTaskNotAvailable}},
-    {"gap ends the list", "[TaskId]\r\ntask0=A\r\ntask2=C\r\n", {"A", kTaskNotAvailable}},
+    {"two names", "[TaskId]\r\ntask0=Scan\r\ntask1=Ftp\r\n", {"Scan", "Ftp", kNotAvailableText}},
+    {"no file", nullptr, {kNotAvailableText}},
+    {"task0 missing", "[TaskId]\r\ntask1=Ftp\r\n", {kNotAvailableText}},
+    {"task0 empty", "[TaskId]\r\ntask0=\r\ntask1=Ftp\r\n", {kNotAvailableText}},
+    {"gap ends the list", "[TaskId]\r\ntask0=A\r\ntask2=C\r\n", {"A", kNotAvailableText}},
     {"leading i and d removed",
      "[TaskId]\r\ntask0=id Name\r\ntask1=Idle\r\ntask2=idle\r\ntask3=ddiIx\r\n",
-     {" Name", "Idle", "le", "Ix", kTaskNotAvailable}},
+     {" Name", "Idle", "le", "Ix", kNotAvailableText}},
     // A value of only "i" and "d" gives an empty entry, which closes the list.
-    {"only i and d first", "[TaskId]\r\ntask0=id\r\ntask1=B\r\n", {"", kTaskNotAvailable}},
+    {"only i and d first", "[TaskId]\r\ntask0=id\r\ntask1=B\r\n", {"", kNotAvailableText}},
     {"only i and d in the middle",
      "[TaskId]\r\ntask0=A\r\ntask1=didi\r\ntask2=C\r\n",
-     {"A", "", kTaskNotAvailable}},
+     {"A", "", kNotAvailableText}},
     {"only i and d last",
      "[TaskId]\r\ntask0=A\r\ntask1=B\r\ntask2=i\r\n",
-     {"A", "B", "", kTaskNotAvailable}},
+     {"A", "B", "", kNotAvailableText}},
     {"only i and d, blanks and quotes around",
      "[TaskId]\r\ntask0=A\r\ntask1=  \"dd\"  \r\ntask2=C\r\n",
-     {"A", "", kTaskNotAvailable}},
+     {"A", "", kNotAvailableText}},
     {"upper-case I and D are letters of the name",
      "[TaskId]\r\ntask0=ID\r\ntask1=iD\r\ntask2=\"di \"\r\n",
-     {"ID", "D", " ", kTaskNotAvailable}},
-    {"case of section and keys", "[taskid]\r\nTASK0=A\r\n", {"A", kTaskNotAvailable}},
+     {"ID", "D", " ", kNotAvailableText}},
+    {"case of section and keys", "[taskid]\r\nTASK0=A\r\n", {"A", kNotAvailableText}},
 };
 
 TEST(EventTextCatalogTasks, LoadTaskList) {
@@ -140,11 +140,11 @@ TEST(EventTextCatalogTasks, GetTaskName) {
     CTempDir dir;
     WriteBytes(dir.File("ClassId.ini"), "[TaskId]\r\ntask0=Scan\r\ntask1=Ftp\r\n");
     CEventTextCatalog catalog(dir.Str());
-    EXPECT_EQ(catalog.GetTaskName(0), kTaskNotAvailable);  // before the list is loaded
+    EXPECT_EQ(catalog.GetTaskName(0), kNotAvailableText);  // before the list is loaded
     EXPECT_EQ(catalog.GetTaskName(1), kUnknownTask);
     catalog.LoadTaskList();
     const CEventTextSnapshot snapshot = catalog.TakeSnapshot();
-    const std::string expected[] = {"Scan", "Ftp", kTaskNotAvailable, kUnknownTask};
+    const std::string expected[] = {"Scan", "Ftp", kNotAvailableText, kUnknownTask};
     for (uint8_t id = 0; id < 4; ++id) {
         EXPECT_EQ(catalog.GetTaskName(id), expected[id]) << int{id};
         EXPECT_EQ(snapshot.GetTaskName(id), expected[id]) << int{id};
@@ -170,8 +170,8 @@ TEST(EventTextCatalogFiles, OverTheSizeLimitGiveTheDefaultTexts) {
         CEventTextCatalog catalog(dir.Str());
         catalog.LoadTaskList();
         const std::vector<std::string> tasks =
-            read ? std::vector<std::string>{"Scan", kTaskNotAvailable}
-                 : std::vector<std::string>{kTaskNotAvailable};
+            read ? std::vector<std::string>{"Scan", kNotAvailableText}
+                 : std::vector<std::string>{kNotAvailableText};
         EXPECT_EQ(catalog.GetTaskList(), tasks);
         EXPECT_EQ(catalog.GetEventText(0x0407, kFieldMsgNotDefined),
                   read ? "Module missing" : kFieldMsgNotDefined);
@@ -186,7 +186,7 @@ TEST(EventTextCatalogTasks, IdsAfterAnEmptyEntry) {
     CEventTextCatalog catalog(dir.Str());
     catalog.LoadTaskList();
     const CEventTextSnapshot snapshot = catalog.TakeSnapshot();
-    const std::string expected[] = {"Scan", "", kTaskNotAvailable, kUnknownTask};
+    const std::string expected[] = {"Scan", "", kNotAvailableText, kUnknownTask};
     for (uint8_t id = 0; id < 4; ++id) {
         EXPECT_EQ(catalog.GetTaskName(id), expected[id]) << int{id};
         EXPECT_EQ(snapshot.GetTaskName(id), expected[id]) << int{id};

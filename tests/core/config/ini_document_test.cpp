@@ -2,7 +2,7 @@
 // hand-edited settings files: the first section and the first key of a name
 // win however many lines come before or after, and a change leaves the
 // document answering as the file it writes would.
-#include "config/ini_document.h"
+#include "core/config/ini_document.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/format.h"
+#include "core/text/format.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "config/ini_file.h"
+#include "core/config/ini_file.h"
 #include "temp_dir.h"
 
 namespace {

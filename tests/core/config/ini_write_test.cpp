@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "config/ini_file.h"
+#include "core/config/ini_file.h"
 #include "temp_dir.h"
 #include "unprivileged.h"
 

@@ -1,4 +1,4 @@
-#include "config/path.h"
+#include "core/config/path.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include <iostream>
 #include <string>
 
-#include "config/ini_file.h"
-#include "config/path.h"
+#include "core/config/ini_file.h"
+#include "core/config/path.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;

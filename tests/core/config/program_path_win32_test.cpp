@@ -9,9 +9,9 @@
 #include <iostream>
 #include <string>
 
-#include "common/native_path.h"
-#include "config/ini_file.h"
-#include "config/path.h"
+#include "core/config/ini_file.h"
+#include "core/config/path.h"
+#include "core/files/native_path.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;

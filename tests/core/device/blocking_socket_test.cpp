@@ -1,4 +1,4 @@
-#include "device/blocking_socket.h"
+#include "core/device/blocking_socket.h"
 
 #include <gtest/gtest.h>
 

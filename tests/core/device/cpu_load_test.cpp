@@ -2,7 +2,7 @@
 // "diag.tmp", and a failed fetch that changes nothing.
 #include <gtest/gtest.h>
 
-#include "device/cpu_event_file.h"
+#include "core/device/cpu_event_file.h"
 #include "event_file_builder.h"
 #include "fetch_fixture.h"
 #include "ftp_test_server.h"
@@ -10,29 +10,27 @@
 namespace {
 
 class CpuLoad : public FetchFixture {
-protected:
-    CCpuLogon Logon() const {
-        CCpuLogon logon;
+  protected:
+    nsFTP::CLogonInfo Logon() const {
+        nsFTP::CLogonInfo logon;
         logon.user = "service";
         logon.password = "secret";
-        logon.timeout = kTestTimeout;
         return logon;
     }
     CEventHistory history;
 };
 
 TEST_F(CpuLoad, FetchedFileIsLoadedAndKeptAsDiagTmp) {
-    const std::string file = CEventFileBuilder(2, 0, {1, 2, 3, 4}, 0x11)
-                                 .Record(CRecordSpec{})
-                                 .Empty(1)
-                                 .Bytes();
+    const std::string file =
+        CEventFileBuilder(2, 0, {1, 2, 3, 4}, 0x11).Record(CRecordSpec{}).Empty(1).Bytes();
     Serve("E:\\CpuEventRam_cr.bin", file);
     CFtpTestServer server(m_station.Str());
-    CCpuLogon logon = Logon();
+    nsFTP::CLogonInfo logon = Logon();
     logon.port = server.Port();
 
     ChooseCpuFile(history, "127.0.0.1", 0x11);
-    ASSERT_TRUE(LoadHistorySource(history, logon, m_program.Str(), m_progress).IsOk());
+    ASSERT_TRUE(
+        LoadHistorySource(history, logon, kTestTimeout, m_program.Str(), m_progress).IsOk());
     EXPECT_EQ(std::string(history.buffer->Bytes().begin(), history.buffer->Bytes().end()), file);
     EXPECT_EQ(ProgramFiles(), std::vector<std::string>{"diag.tmp"});
     EXPECT_EQ(ReadBytes(DiagTmp()), file);
@@ -47,15 +45,17 @@ TEST_F(CpuLoad, AFailedFetchKeepsTheHistoryAndTheOldDiagTmp) {
     Serve("E:\\CpuEventRam_cr.bin", file);
     WriteBytes(DiagTmp(), "an older station's file");
     CFtpTestServer server(m_station.Str());
-    CCpuLogon logon = Logon();
+    nsFTP::CLogonInfo logon = Logon();
     logon.port = server.Port();
     ChooseCpuFile(history, "127.0.0.1", 0x11);
-    ASSERT_TRUE(LoadHistorySource(history, logon, m_program.Str(), m_progress).IsOk());
+    ASSERT_TRUE(
+        LoadHistorySource(history, logon, kTestTimeout, m_program.Str(), m_progress).IsOk());
     const CEventBufferPtr good = history.buffer;
 
     // The station's file is gone: nothing is fetched, nothing changes.
     std::filesystem::remove(NativePath(StationFile(m_station.Str(), "E:\\CpuEventRam_cr.bin")));
-    const CStatus failed = LoadHistorySource(history, logon, m_program.Str(), m_progress);
+    const CStatus failed =
+        LoadHistorySource(history, logon, kTestTimeout, m_program.Str(), m_progress);
     EXPECT_EQ(failed.Message().text,
               "No data transfered from \ncpu : 127.0.0.1\nfile:\nE:\\CpuEventRam_cr.bin");
     EXPECT_EQ(history.buffer, good);
@@ -63,19 +63,21 @@ TEST_F(CpuLoad, AFailedFetchKeepsTheHistoryAndTheOldDiagTmp) {
 
     // A refused logon, likewise.
     logon.password = "wrong";
-    EXPECT_EQ(LoadHistorySource(history, logon, m_program.Str(), m_progress).Message().text,
-              "CPU login not possible.");
+    EXPECT_EQ(
+        LoadHistorySource(history, logon, kTestTimeout, m_program.Str(), m_progress).Message().text,
+        "CPU login not possible.");
     EXPECT_EQ(history.buffer, good);
 }
 
 TEST_F(CpuLoad, AnEmptyStationFileIsReportedAsNoData) {
     Serve("A:\\CpuEventFlash_cf.bin", "");
     CFtpTestServer server(m_station.Str());
-    CCpuLogon logon = Logon();
+    nsFTP::CLogonInfo logon = Logon();
     logon.port = server.Port();
     ChooseCpuFile(history, "127.0.0.1", 0x21);
-    EXPECT_EQ(LoadHistorySource(history, logon, m_program.Str(), m_progress).Message().text,
-              "No data transfered from \ncpu : 127.0.0.1\nfile:\nA:\\CpuEventFlash_cf.bin");
+    EXPECT_EQ(
+        LoadHistorySource(history, logon, kTestTimeout, m_program.Str(), m_progress).Message().text,
+        "No data transfered from \ncpu : 127.0.0.1\nfile:\nA:\\CpuEventFlash_cf.bin");
     EXPECT_FALSE(history.HasData());
 }
 
@@ -83,7 +85,8 @@ TEST_F(CpuLoad, ALocalSourceIsReadFromDisk) {
     const std::string path = m_station.File("saved.bin");
     WriteBytes(path, CEventFileBuilder().Bytes());
     ChooseLocalFile(history, path);
-    ASSERT_TRUE(LoadHistorySource(history, Logon(), m_program.Str(), m_progress).IsOk());
+    ASSERT_TRUE(
+        LoadHistorySource(history, Logon(), kTestTimeout, m_program.Str(), m_progress).IsOk());
     EXPECT_TRUE(ProgramFiles().empty());
 }
 

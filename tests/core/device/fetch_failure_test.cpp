@@ -28,6 +28,7 @@ struct CFailureCase {
     std::vector<std::string> switches;
     int fileCode;
     std::string message;
+    EStatusKind kind;
 };
 
 void PrintTo(const CFailureCase& c, std::ostream* out) {
@@ -45,11 +46,13 @@ TEST_P(FetchFailures, ReportsTheFailureAndKeepsNothingOfIt) {
     CFtpTestServer server(m_station.Str(), c.switches);
 
     const auto start = std::chrono::steady_clock::now();
-    const CFetchResult result = FetchEventFile(Request(server.Port(), c.fileCode), m_progress);
+    const CResult<CFetchedEventFile> result =
+        FetchEventFile(Request(server.Port(), c.fileCode), m_progress);
     const auto elapsed = std::chrono::steady_clock::now() - start;
 
-    EXPECT_EQ(result.status.Message(), (CMessage{c.message, "7316 - RZ5 Ethernet CPU - Error"}));
-    EXPECT_TRUE(result.file.Path().empty());
+    EXPECT_EQ(result.Message(), (CMessage{c.message, "7316 - RZ5 Ethernet CPU - Error"}));
+    EXPECT_EQ(result.Kind(), c.kind);
+    EXPECT_FALSE(result.IsOk());  // no copy to load
     EXPECT_EQ(ProgramFiles(), std::vector<std::string>{"diag.tmp"});
     EXPECT_EQ(ReadBytes(DiagTmp()), "an earlier station's file");
     // A handful of waits of the 1 s test timeout at most, never an open end.
@@ -59,57 +62,80 @@ TEST_P(FetchFailures, ReportsTheFailureAndKeepsNothingOfIt) {
 INSTANTIATE_TEST_SUITE_P(
     Server, FetchFailures,
     ::testing::Values(
-        CFailureCase{"LogonRefused", {"refuse-logon"}, 0x11, kLoginFailed},
-        CFailureCase{"NeverAnswers", {"never-answer"}, 0x11, kLoginFailed},
-        CFailureCase{"GreetingTrickles", {"trickle-greeting"}, 0x11, kLoginFailed},
-        CFailureCase{"RetrRefused", {"refuse-retr"}, 0x11, kNoDataCr},
-        CFailureCase{"PortRefused", {"refuse-port"}, 0x11, kNoDataCr},
+        CFailureCase{
+            "LogonRefused", {"refuse-logon"}, 0x11, kLoginFailed, EStatusKind::kLogonRefused},
+        CFailureCase{
+            "NeverAnswers", {"never-answer"}, 0x11, kLoginFailed, EStatusKind::kLogonRefused},
+        CFailureCase{"GreetingTrickles",
+                     {"trickle-greeting"},
+                     0x11,
+                     kLoginFailed,
+                     EStatusKind::kLogonRefused},
+        CFailureCase{"RetrRefused", {"refuse-retr"}, 0x11, kNoDataCr, EStatusKind::kNoData},
+        CFailureCase{"PortRefused", {"refuse-port"}, 0x11, kNoDataCr, EStatusKind::kNoData},
         CFailureCase{"EmptyFile",
                      {},
                      0x21,
-                     "No data transfered from \ncpu : 127.0.0.1\nfile:\nA:\\CpuEventFlash_cf.bin"},
-        CFailureCase{"DataConnectionNeverComes", {"no-data-connection"}, 0x11, kNoDataCr},
-        CFailureCase{"DroppedMidTransfer", {"drop-mid-transfer"}, 0x11, kFailedCr},
-        CFailureCase{"StalledMidTransfer", {"stall-mid-transfer"}, 0x11, kFailedCr},
-        CFailureCase{"FailedAfterData", {"fail-after-data"}, 0x11, kFailedCr},
-        CFailureCase{"FewerBytesThanSize", {"short-data"}, 0x10, kFailedAr},
+                     "No data transfered from \ncpu : 127.0.0.1\nfile:\nA:\\CpuEventFlash_cf.bin",
+                     EStatusKind::kNoData},
+        CFailureCase{"DataConnectionNeverComes",
+                     {"no-data-connection"},
+                     0x11,
+                     kNoDataCr,
+                     EStatusKind::kNoData},
+        CFailureCase{"DroppedMidTransfer",
+                     {"drop-mid-transfer"},
+                     0x11,
+                     kFailedCr,
+                     EStatusKind::kTransferFailed},
+        CFailureCase{"StalledMidTransfer",
+                     {"stall-mid-transfer"},
+                     0x11,
+                     kFailedCr,
+                     EStatusKind::kTransferFailed},
+        CFailureCase{
+            "FailedAfterData", {"fail-after-data"}, 0x11, kFailedCr, EStatusKind::kTransferFailed},
+        CFailureCase{
+            "FewerBytesThanSize", {"short-data"}, 0x10, kFailedAr, EStatusKind::kTransferFailed},
         CFailureCase{"MissingFile",
                      {},
                      0x12,
-                     "No data transfered from \ncpu : 127.0.0.1\nfile:\nE:\\SocEventRam_sr.bin"}),
+                     "No data transfered from \ncpu : 127.0.0.1\nfile:\nE:\\SocEventRam_sr.bin",
+                     EStatusKind::kNoData}),
     [](const ::testing::TestParamInfo<CFailureCase>& testInfo) { return testInfo.param.name; });
 
 class FetchRefusals : public FetchFixture {};
 
 TEST_F(FetchRefusals, NothingListening) {
-    const CFetchResult result = FetchEventFile(Request(UnusedLocalPort(), 0x11), m_progress);
-    EXPECT_EQ(result.status.Message().text, kLoginFailed);
+    const CResult<CFetchedEventFile> result =
+        FetchEventFile(Request(UnusedLocalPort(), 0x11), m_progress);
+    EXPECT_EQ(result.Message().text, kLoginFailed);
     EXPECT_TRUE(ProgramFiles().empty());
 }
 
 TEST_F(FetchRefusals, LogonRefusedEndsTheSession) {
     CFtpTestServer server(m_station.Str(), {"refuse-logon"});
-    FetchEventFile(Request(server.Port(), 0x11), m_progress);
+    static_cast<void>(FetchEventFile(Request(server.Port(), 0x11), m_progress));
     EXPECT_EQ(server.Commands(), (std::vector<std::string>{"USER service", "PASS secret", "QUIT"}));
 }
 
 TEST_F(FetchRefusals, LineBreaksInTheLogonDataNeverReachTheStation) {
     CFtpTestServer server(m_station.Str());
-    using Field = std::string CFtpConnectParams::*;
+    using Field = std::string nsFTP::CLogonInfo::*;
     const struct {
         Field field;
         std::string value;
     } cases[] = {
-        {&CFtpConnectParams::user, "service\r\nDELE E:\\Event.bin"},
-        {&CFtpConnectParams::user, "service\nQUIT"},
-        {&CFtpConnectParams::password, "secret\rx"},
-        {&CFtpConnectParams::password, std::string("sec\0ret", 7)},
-        {&CFtpConnectParams::account, "a\r\nb"},
+        {&nsFTP::CLogonInfo::user, "service\r\nDELE E:\\Event.bin"},
+        {&nsFTP::CLogonInfo::user, "service\nQUIT"},
+        {&nsFTP::CLogonInfo::password, "secret\rx"},
+        {&nsFTP::CLogonInfo::password, std::string("sec\0ret", 7)},
+        {&nsFTP::CLogonInfo::account, "a\r\nb"},
     };
     for (const auto& c : cases) {
         CFetchRequest request = Request(server.Port(), 0x11);
-        request.connection.*c.field = c.value;
-        EXPECT_EQ(FetchEventFile(request, m_progress).status.Message().text, kLoginFailed);
+        request.logon.*c.field = c.value;
+        EXPECT_EQ(FetchEventFile(request, m_progress).Message().text, kLoginFailed);
     }
     EXPECT_EQ(server.ConnectionCount(), 0);
 }
@@ -118,8 +144,8 @@ TEST_F(FetchRefusals, TheUnspecifiedAddressIsNoStation) {
     // On some systems 0.0.0.0 would reach the local machine.
     CFtpTestServer server(m_station.Str());
     CFetchRequest request = Request(server.Port(), 0x11);
-    request.connection.host = "0.0.0.0";
-    EXPECT_EQ(FetchEventFile(request, m_progress).status.Message().text, kLoginFailed);
+    request.logon.host = "0.0.0.0";
+    EXPECT_EQ(FetchEventFile(request, m_progress).Message().text, kLoginFailed);
     EXPECT_EQ(server.ConnectionCount(), 0);
 }
 
@@ -129,10 +155,10 @@ TEST_F(FetchRefusals, AFileOverTheSizeLimitIsStopped) {
     CFetchRequest request = Request(server.Port(), 0x11);
     request.maxBytes = 60000;
 
-    const CFetchResult result = FetchEventFile(request, m_progress);
+    const CResult<CFetchedEventFile> result = FetchEventFile(request, m_progress);
 
     // The same message as for a file of that size on disk.
-    EXPECT_EQ(result.status.Message().text, "Event file too large:\nE:\\CpuEventRam_cr.bin");
+    EXPECT_EQ(result.Message().text, "Event file too large:\nE:\\CpuEventRam_cr.bin");
     EXPECT_TRUE(ProgramFiles().empty());
     EXPECT_EQ(server.Commands().back(), "QUIT");
 }
@@ -143,9 +169,9 @@ TEST_F(FetchRefusals, AReportedSizeOverTheLimitIsRefusedBeforeTheDownload) {
     CFetchRequest request = Request(server.Port(), 0x10);
     request.maxBytes = 60000;
 
-    const CFetchResult result = FetchEventFile(request, m_progress);
+    const CResult<CFetchedEventFile> result = FetchEventFile(request, m_progress);
 
-    EXPECT_EQ(result.status.Message().text, "Event file too large:\nE:\\Event.bin");
+    EXPECT_EQ(result.Message().text, "Event file too large:\nE:\\Event.bin");
     for (const std::string& command : server.Commands()) {
         EXPECT_NE(command.rfind("RETR", 0), 0u) << command;
     }
@@ -169,11 +195,19 @@ TEST_F(FetchRefusals, ARefusedCommandIsKeptWithTheStationsReply) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.switches[0]);
         CFtpTestServer server(m_station.Str(), c.switches);
-        const CFetchResult result = FetchEventFile(Request(server.Port(), 0x11), m_progress);
-        EXPECT_EQ(result.status.Message().text, kNoDataCr);
-        EXPECT_EQ(result.refusedCommand.substr(0, c.command.size()), c.command);
-        EXPECT_EQ(result.refusedCommand.empty(), c.command.empty());
-        EXPECT_EQ(result.stationReply, c.reply);
+        const CResult<CFetchedEventFile> result =
+            FetchEventFile(Request(server.Port(), 0x11), m_progress);
+        EXPECT_EQ(result.Message().text, kNoDataCr);
+        const std::string& diagnosis = result.Status().Diagnosis();
+        if (c.command.empty()) {
+            EXPECT_EQ(diagnosis, "");
+        } else {
+            const std::string refused = "the station refused \"" + c.command;
+            const std::string reply = "\": " + c.reply;
+            EXPECT_EQ(diagnosis.substr(0, refused.size()), refused);
+            ASSERT_GE(diagnosis.size(), refused.size() + reply.size());
+            EXPECT_EQ(diagnosis.substr(diagnosis.size() - reply.size()), reply);
+        }
         EXPECT_EQ(server.Commands().back(), "QUIT");
     }
 }
@@ -186,10 +220,10 @@ TEST_F(FetchRefusals, ADirectoryInPlaceOfTheTargetIsRefusedBeforeConnecting) {
     CFetchRequest request = Request(server.Port(), 0x11);
     request.targetPath = m_program.File("folder");
 
-    const CFetchResult result = FetchEventFile(request, m_progress);
+    const CResult<CFetchedEventFile> result = FetchEventFile(request, m_progress);
 
-    EXPECT_EQ(result.status.Message().text,
-              "Cannot write temporary file:\n" + m_program.File("folder"));
+    EXPECT_EQ(result.Message().text, "Cannot write temporary file:\n" + m_program.File("folder"));
+    EXPECT_EQ(result.Kind(), EStatusKind::kWriteFailed);
     EXPECT_EQ(server.ConnectionCount(), 0);
     EXPECT_EQ(ProgramFiles(), std::vector<std::string>{"folder"});
     EXPECT_EQ(ReadBytes(m_program.File("folder/keep")), "kept");
@@ -201,11 +235,12 @@ TEST_F(FetchRefusals, AProgramDirectoryThatCannotBeWrittenIsReported) {
     CFetchRequest request = Request(server.Port(), 0x11);
     request.directory = m_program.File("missing");
 
-    const CFetchResult result = FetchEventFile(request, m_progress);
+    const CResult<CFetchedEventFile> result = FetchEventFile(request, m_progress);
 
-    EXPECT_EQ(result.status.Message().text,
+    EXPECT_EQ(result.Message().text,
               "Cannot write temporary file:\n" +
                   Utf8Path(NativePath(m_program.File("missing")) / "diag.tmp"));
+    EXPECT_EQ(result.Kind(), EStatusKind::kWriteFailed);
     EXPECT_EQ(server.Commands().back(), "QUIT");
 }
 

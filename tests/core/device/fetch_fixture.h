@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "device/fetch_event_file.h"
-#include "events/progress.h"
+#include "core/device/fetch_event_file.h"
+#include "core/events/progress.h"
 #include "ftp_test_server.h"
 #include "temp_dir.h"
 
@@ -62,11 +62,11 @@ class FetchFixture : public ::testing::Test {
 
     CFetchRequest Request(uint16_t port, int fileCode) const {
         CFetchRequest request;
-        request.connection.host = "127.0.0.1";
-        request.connection.port = port;
-        request.connection.user = "service";
-        request.connection.password = "secret";
-        request.connection.timeout = kTestTimeout;
+        request.logon.host = "127.0.0.1";
+        request.logon.port = port;
+        request.logon.user = "service";
+        request.logon.password = "secret";
+        request.timeout = kTestTimeout;
         request.fileCode = fileCode;
         request.directory = m_program.Str();
         return request;

@@ -50,20 +50,20 @@ TEST_P(FetchEveryFile, FetchesTheStationFileByteForByte) {
     const std::string expected = ReadBytes(StationFile(m_station.Str(), c.remotePath));
     CFtpTestServer server(m_station.Str());
 
-    CFetchResult result = FetchEventFile(Request(server.Port(), c.code), m_progress);
+    CResult<CFetchedEventFile> result = FetchEventFile(Request(server.Port(), c.code), m_progress);
 
-    ASSERT_TRUE(result.IsOk()) << result.status.Message().text;
+    ASSERT_TRUE(result.IsOk()) << result.Message().text;
     EXPECT_EQ(WithPortMasked(server.Commands()),
               Concat(Concat(kLogon, c.sizeQueries), Download(c.remotePath)));
-    EXPECT_EQ(result.remotePath, c.remotePath);
-    EXPECT_EQ(result.bytes, static_cast<int64_t>(expected.size()));
-    EXPECT_EQ(ReadBytes(result.file.Path()), expected);
+    EXPECT_EQ(result->remotePath, c.remotePath);
+    EXPECT_EQ(result->bytes, static_cast<int64_t>(expected.size()));
+    EXPECT_EQ(ReadBytes(result->file.Path()), expected);
     EXPECT_EQ(m_progress.texts,
               (std::vector<std::string>{"login on RZ5 cpu", "transfer diag information",
                                         "logout from cpu", "done"}));
 
     // Loaded from the process's own file; kept as "diag.tmp" afterwards.
-    EXPECT_TRUE(result.file.Commit().IsOk());
+    EXPECT_TRUE(result->file.Commit().IsOk());
     EXPECT_EQ(ReadBytes(DiagTmp()), expected);
     EXPECT_EQ(ProgramFiles(), std::vector<std::string>{"diag.tmp"});
 }
@@ -91,11 +91,12 @@ TEST_F(FetchCompleteHistory, FallsBackToTheSecondNameWhenTheFirstIsMissingOrEmpt
         }
         CFtpTestServer server(station.Str());
 
-        CFetchResult result = FetchEventFile(Request(server.Port(), 0x10), m_progress);
+        CResult<CFetchedEventFile> result =
+            FetchEventFile(Request(server.Port(), 0x10), m_progress);
 
-        ASSERT_TRUE(result.IsOk()) << result.status.Message().text;
-        EXPECT_EQ(result.remotePath, "E:\\AllEventRam_ar.bin");
-        EXPECT_EQ(ReadBytes(result.file.Path()), history);
+        ASSERT_TRUE(result.IsOk()) << result.Message().text;
+        EXPECT_EQ(result->remotePath, "E:\\AllEventRam_ar.bin");
+        EXPECT_EQ(ReadBytes(result->file.Path()), history);
         EXPECT_EQ(WithPortMasked(server.Commands()),
                   Concat(Concat(kLogon, {"SIZE E:\\Event.bin", "SIZE E:\\AllEventRam_ar.bin"}),
                          Download("E:\\AllEventRam_ar.bin")));
@@ -106,9 +107,10 @@ TEST_F(FetchCompleteHistory, ReportsNotFoundAfterClosingTheSession) {
     Serve("E:\\Event.bin", "");
     CFtpTestServer server(m_station.Str());
 
-    const CFetchResult result = FetchEventFile(Request(server.Port(), 0x10), m_progress);
+    const CResult<CFetchedEventFile> result =
+        FetchEventFile(Request(server.Port(), 0x10), m_progress);
 
-    EXPECT_EQ(result.status.Message(), (CMessage{"Event file not found"}));
+    EXPECT_EQ(result.Message(), (CMessage{"Event file not found"}));
     EXPECT_EQ(server.Commands(),
               Concat(kLogon, {"SIZE E:\\Event.bin", "SIZE E:\\AllEventRam_ar.bin", "QUIT"}));
     EXPECT_TRUE(ProgramFiles().empty());
@@ -124,10 +126,11 @@ TEST_P(FetchOddServers, CompletesTheSession) {
     Serve("E:\\Event.bin", history);
     CFtpTestServer server(m_station.Str(), GetParam());
 
-    const CFetchResult result = FetchEventFile(Request(server.Port(), 0x10), m_progress);
+    const CResult<CFetchedEventFile> result =
+        FetchEventFile(Request(server.Port(), 0x10), m_progress);
 
-    ASSERT_TRUE(result.IsOk()) << result.status.Message().text;
-    EXPECT_EQ(ReadBytes(result.file.Path()), history);
+    ASSERT_TRUE(result.IsOk()) << result.Message().text;
+    EXPECT_EQ(ReadBytes(result->file.Path()), history);
     EXPECT_EQ(WithPortMasked(server.Commands()),
               Concat(Concat(kLogon, {"SIZE E:\\Event.bin"}), Download("E:\\Event.bin")));
 }
@@ -153,11 +156,11 @@ TEST_F(FetchLogon, SendsTheAccountOnlyWhenTheStationAsks) {
     Serve("E:\\CpuEventRam_cr.bin", "x");
     CFtpTestServer server(m_station.Str(), {"acct"});
     CFetchRequest request = Request(server.Port(), 0x11);
-    request.connection.account = "rz5";
+    request.logon.account = "rz5";
 
-    const CFetchResult result = FetchEventFile(request, m_progress);
+    const CResult<CFetchedEventFile> result = FetchEventFile(request, m_progress);
 
-    ASSERT_TRUE(result.IsOk()) << result.status.Message().text;
+    ASSERT_TRUE(result.IsOk()) << result.Message().text;
     EXPECT_EQ(WithPortMasked(server.Commands()),
               Concat({"USER service", "PASS secret", "ACCT rz5", "CWD /"},
                      Download("E:\\CpuEventRam_cr.bin")));
@@ -167,12 +170,12 @@ TEST_F(FetchLogon, EmptyUserNameLogsOnAsAnonymous) {
     Serve("E:\\CpuEventRam_cr.bin", "x");
     CFtpTestServer server(m_station.Str());
     CFetchRequest request = Request(server.Port(), 0x11);
-    request.connection.user.clear();
-    request.connection.password = "guest";
+    request.logon.user.clear();
+    request.logon.password = "guest";
 
-    const CFetchResult result = FetchEventFile(request, m_progress);
+    const CResult<CFetchedEventFile> result = FetchEventFile(request, m_progress);
 
-    ASSERT_TRUE(result.IsOk()) << result.status.Message().text;
+    ASSERT_TRUE(result.IsOk()) << result.Message().text;
     EXPECT_EQ(server.Commands().at(0), "USER anonymous");
 }
 
@@ -182,9 +185,10 @@ TEST_F(FetchLogon, ASecondFetchReplacesDiagTmpWithoutLeftovers) {
     CFtpTestServer server(m_station.Str());
 
     for (const int code : {0x11, 0x12}) {
-        CFetchResult result = FetchEventFile(Request(server.Port(), code), m_progress);
-        ASSERT_TRUE(result.IsOk()) << result.status.Message().text;
-        ASSERT_TRUE(result.file.Commit().IsOk());
+        CResult<CFetchedEventFile> result =
+            FetchEventFile(Request(server.Port(), code), m_progress);
+        ASSERT_TRUE(result.IsOk()) << result.Message().text;
+        ASSERT_TRUE(result->file.Commit().IsOk());
     }
     EXPECT_EQ(ReadBytes(DiagTmp()), StationBytes(100, 2));
     EXPECT_EQ(ProgramFiles(), std::vector<std::string>{"diag.tmp"});
@@ -195,8 +199,9 @@ TEST_F(FetchLogon, AnUncommittedCopyIsRemoved) {
     Serve("E:\\CpuEventRam_cr.bin", "x");
     CFtpTestServer server(m_station.Str());
     {
-        const CFetchResult result = FetchEventFile(Request(server.Port(), 0x11), m_progress);
-        ASSERT_TRUE(result.IsOk()) << result.status.Message().text;
+        const CResult<CFetchedEventFile> result =
+            FetchEventFile(Request(server.Port(), 0x11), m_progress);
+        ASSERT_TRUE(result.IsOk()) << result.Message().text;
         EXPECT_EQ(ProgramFiles().size(), 1u);
     }
     EXPECT_TRUE(ProgramFiles().empty());

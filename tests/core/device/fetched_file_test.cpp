@@ -1,4 +1,4 @@
-#include "device/fetched_file.h"
+#include "core/device/fetched_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The client's own promises, beyond one session of FetchEventFile.
-#include "device/ftp_client.h"
+#include "core/device/ftp_client.h"
 
 #include <gtest/gtest.h>
 

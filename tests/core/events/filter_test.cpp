@@ -1,11 +1,12 @@
 // The filter predicate in every mode, and the address filter the combo
 // selections give.
+#include "core/events/filter.h"
+
 #include <gtest/gtest.h>
 
+#include "core/events/address_selection.h"
+#include "core/events/parse_number.h"
 #include "event_file_builder.h"
-#include "events/address_selection.h"
-#include "events/filter.h"
-#include "events/parse_number.h"
 
 namespace {
 
@@ -147,9 +148,8 @@ TEST(Filter, ComboSetupPerAddressType) {
     EXPECT_EQ(signal.items[0].front(), "Module 1");
     EXPECT_EQ(signal.items[0].size(), 17u);
     EXPECT_EQ(signal.items[1].front(), "Signal 0");
-    EXPECT_EQ(signal.items[2],
-              (std::vector<std::string>{"SubSig 0", "SubSig 1", "SubSig 2", "SubSig 3",
-                                        "<< all >>", "none"}));
+    EXPECT_EQ(signal.items[2], (std::vector<std::string>{"SubSig 0", "SubSig 1", "SubSig 2",
+                                                         "SubSig 3", "<< all >>", "none"}));
     EXPECT_EQ(signal.selected, (std::array<int, 3>{16, 16, 4}));
     const CAddressComboSetup ethernet = AddressComboSetup(3);
     EXPECT_EQ(ethernet.items[0], std::vector<std::string>{"<< no option >>"});
@@ -161,14 +161,14 @@ TEST(ParseNumber, DecimalHexAndClamping) {
         {"1234", 1234},
         {"0x4D2", 0x4D2},
         {"0x4d2", 0x4D2},
-        {"4D2", 4},           // no "0x": decimal
-        {"0X4D2", 0},         // capital X is not "0x"
+        {"4D2", 4},    // no "0x": decimal
+        {"0X4D2", 0},  // capital X is not "0x"
         {"  -17", -17},
         {"+5", 5},
         {"", 0},
         {"abc", 0},
-        {" 0x10", 16},        // "0x" further in: white space, then the prefix
-        {"0x0x1F", 0x1F},     // a second prefix is accepted
+        {" 0x10", 16},     // "0x" further in: white space, then the prefix
+        {"0x0x1F", 0x1F},  // a second prefix is accepted
         {"0x-5", -5},
         {"0xg", 0},
         {"2147483647", 2147483647},

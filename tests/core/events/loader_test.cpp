@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "core/events/file_codes.h"
 #include "event_file_builder.h"
-#include "events/file_codes.h"
 #include "history_fixture.h"
 
 namespace {
@@ -67,6 +67,7 @@ TEST(Loader, RefusedFilesAndTheirMessages) {
     CStatus empty = LoadEventFile(fixture.history, progress);
     EXPECT_EQ(empty.Message().text, "No data found in event file:\n" + fixture.path);
     EXPECT_EQ(empty.Message().caption, "7316 - RZ5 Ethernet CPU - Error");
+    EXPECT_EQ(empty.Kind(), EStatusKind::kNoData);
 
     // A missing file and a directory cannot be read.
     for (const std::string& path : {fixture.dir.File("missing.bin"), fixture.dir.Str()}) {
@@ -74,6 +75,7 @@ TEST(Loader, RefusedFilesAndTheirMessages) {
         CStatus status = LoadEventFile(fixture.history, progress);
         EXPECT_EQ(status.Message().text, "Error reading diag file.");
         EXPECT_EQ(status.Message().caption, "7316 - RZ5 Ethernet CPU - Orvanel");
+        EXPECT_EQ(status.Kind(), EStatusKind::kReadFailed);
     }
 
     // Over 256 MiB (a sparse file, so the test writes nothing of it).
@@ -84,6 +86,7 @@ TEST(Loader, RefusedFilesAndTheirMessages) {
     CStatus tooLarge = LoadEventFile(fixture.history, progress);
     EXPECT_EQ(tooLarge.Message().text, "Event file too large:\n" + huge);
     EXPECT_EQ(tooLarge.Message().caption, "7316 - RZ5 Ethernet CPU - Error");
+    EXPECT_EQ(tooLarge.Kind(), EStatusKind::kTooLarge);
     EXPECT_FALSE(fixture.history.HasData());
 }
 
@@ -92,9 +95,10 @@ TEST(Loader, ShortHeaderAndWrongVersion) {
         CHistoryFixture fixture;
         ASSERT_TRUE(fixture.Open(std::string(15, '\x02')).IsOk());
         const CRefreshResult& result = fixture.last;
-        ASSERT_TRUE(result.message.has_value());
-        EXPECT_EQ(result.message->text, "Wrong header size.");
-        EXPECT_EQ(result.message->caption, "7316 - RZ5 Ethernet CPU - Error");
+        ASSERT_FALSE(result.status.IsOk());
+        EXPECT_EQ(result.status.Kind(), EStatusKind::kHeaderInvalid);
+        EXPECT_EQ(result.status.Message().text, "Wrong header size.");
+        EXPECT_EQ(result.status.Message().caption, "7316 - RZ5 Ethernet CPU - Error");
         ASSERT_EQ(result.infoLines.size(), 4u);
         EXPECT_EQ(result.infoLines[2], "read error data record nr 1");
         EXPECT_EQ(result.infoLines[3], "----------------");
@@ -104,10 +108,12 @@ TEST(Loader, ShortHeaderAndWrongVersion) {
     }
     for (int version : {1, 3}) {
         CHistoryFixture fixture;
-        ASSERT_TRUE(fixture.Open(OneEventFile(static_cast<uint8_t>(version), {1, 2, 3, 4}, 0x21)).IsOk());
+        ASSERT_TRUE(
+            fixture.Open(OneEventFile(static_cast<uint8_t>(version), {1, 2, 3, 4}, 0x21)).IsOk());
         const CRefreshResult& result = fixture.last;
-        ASSERT_TRUE(result.message.has_value());
-        EXPECT_EQ(result.message->text,
+        ASSERT_FALSE(result.status.IsOk());
+        EXPECT_EQ(result.status.Kind(), EStatusKind::kHeaderInvalid);
+        EXPECT_EQ(result.status.Message().text,
                   "Version number of event file not compatible.\n File Version: " +
                       std::to_string(version) + "\n Program Version: 2");
         ASSERT_EQ(result.infoLines.size(), 4u);
@@ -165,10 +171,9 @@ TEST(Loader, CpuSourceTitleAndAddress) {
     ChooseCpuFile(fixture.history, "10.0.0.2", 0x11);
     CNoProgress progress;
     const std::string fetched = fixture.path;
-    auto fetch = [&fetched](const CEventSource& source, IProgressSink&, std::string& path) {
+    auto fetch = [&fetched](const CEventSource& source, IProgressSink&) {
         EXPECT_EQ(source.remotePath, "E:\\CpuEventRam_cr.bin");
-        path = fetched;
-        return CStatus::Ok();
+        return CResult<std::string>(fetched);
     };
     ASSERT_TRUE(LoadEventFile(fixture.history, progress, fetch).IsOk());
     CRefreshResult& result = fixture.Refresh();
@@ -182,9 +187,8 @@ TEST(Loader, CpuSourceKeepsItsFileWhenTheHeaderNamesNone) {
     WriteBytes(fixture.path, OneEventFile(2, {1, 2, 3, 4}, 0x5A));
     ChooseCpuFile(fixture.history, "10.0.0.2", 0x12);
     CNoProgress progress;
-    auto fetch = [&](const CEventSource&, IProgressSink&, std::string& path) {
-        path = fixture.path;
-        return CStatus::Ok();
+    auto fetch = [&](const CEventSource&, IProgressSink&) {
+        return CResult<std::string>(fixture.path);
     };
     ASSERT_TRUE(LoadEventFile(fixture.history, progress, fetch).IsOk());
     CRefreshResult& result = fixture.Refresh();

@@ -1,8 +1,8 @@
 // The thirteen texts of a record, from its bytes.
 #include <gtest/gtest.h>
 
+#include "core/events/event_record.h"
 #include "event_file_builder.h"
-#include "events/event_record.h"
 
 namespace {
 
@@ -91,10 +91,10 @@ TEST(RecordTexts, DateTimeAndSubSecondParts) {
 
 TEST(RecordTexts, AddressOfEveryType) {
     const std::pair<uint16_t, const char*> cases[] = {
-        {0x0000, "Cpu own"},  {0x000F, "Cpu own"},       {0x0100, "Cpu other"},
-        {0x0200, "unknown"},  {0x1000, "Mod 01"},        {0x1F00, "Mod 16"},
+        {0x0000, "Cpu own"},        {0x000F, "Cpu own"},        {0x0100, "Cpu other"},
+        {0x0200, "unknown"},        {0x1000, "Mod 01"},         {0x1F00, "Mod 16"},
         {0x2150, "Mod 02, Sig 05"}, {0x2FFF, "Mod 16, Sig 15"}, {0x3000, "Ethernet"},
-        {0x3ABC, "Ethernet"}, {0x4000, "System"},        {0x5000, "unknown"},
+        {0x3ABC, "Ethernet"},       {0x4000, "System"},         {0x5000, "unknown"},
         {0xF123, "unknown"},
     };
     for (const auto& [address, text] : cases) {
@@ -160,11 +160,16 @@ TEST(RecordTexts, AdditionalInformation) {
         {true, "", 0x80, "", 0},
         {false, std::string(16, 'x'), {}, std::string(16, 'x'), 1},
         {false, std::string(17, 'y'), {}, std::string(17, 'y'), 2},
-        {true, std::string(127, '\x5A'), {}, [] {
+        {true,
+         std::string(127, '\x5A'),
+         {},
+         [] {
              std::string hex;
-             for (int i = 0; i < 127; ++i) hex += " 5A";
+             for (int i = 0; i < 127; ++i)
+                 hex += " 5A";
              return hex;
-         }(), 8},
+         }(),
+         8},
         // Characters of code page 1252 pass unchanged.
         {false, "\xB5s", {}, "\xB5s", 1},
     };

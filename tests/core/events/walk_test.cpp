@@ -2,6 +2,8 @@
 // which order, with which counters, and what the summary says.
 #include <gtest/gtest.h>
 
+#include "core/events/event_file_header.h"
+#include "core/events/ring_walk.h"
 #include "event_file_builder.h"
 #include "history_fixture.h"
 
@@ -44,8 +46,10 @@ std::vector<CWalkCase> WalkCases() {
         Entries(file, 1, 3);
         file.Empty(2);
         Entries(file, 6, 10);
-        cases.push_back({"wrapped ring: oldest behind the gap, then slot 1 on", file.Bytes(),
-                         {3, 2, 1, 10, 9, 8, 7, 6}, "8"});
+        cases.push_back({"wrapped ring: oldest behind the gap, then slot 1 on",
+                         file.Bytes(),
+                         {3, 2, 1, 10, 9, 8, 7, 6},
+                         "8"});
     }
     {
         CEventFileBuilder file(2, 1);
@@ -73,16 +77,16 @@ std::vector<CWalkCase> WalkCases() {
     for (int rollover : {0, 3}) {
         CEventFileBuilder file(2, static_cast<uint8_t>(rollover));
         Entries(file, 1, 6);
-        cases.push_back({rollover ? "full wrapped file" : "full file", file.Bytes(),
-                         {6, 5, 4, 3, 2, 1}, "6"});
+        cases.push_back(
+            {rollover ? "full wrapped file" : "full file", file.Bytes(), {6, 5, 4, 3, 2, 1}, "6"});
     }
     {
         // The search for the end runs into slot N through continuation slots.
         CEventFileBuilder file;
         Entries(file, 1, 3);
         file.Record(Entry(4, std::string(20, 'i')));  // slots 5 and 6
-        cases.push_back({"full file ending in continuation slots", file.Bytes(), {4, 3, 2, 1},
-                         "6"});
+        cases.push_back(
+            {"full file ending in continuation slots", file.Bytes(), {4, 3, 2, 1}, "6"});
     }
     {
         // Continuation slots of zero bytes are not the end of the data.
@@ -137,7 +141,7 @@ TEST(Walk, RowsInListOrderForEveryRingShape) {
         CHistoryFixture fixture;
         ASSERT_TRUE(fixture.Open(c.bytes).IsOk());
         const CRefreshResult& result = fixture.last;
-        EXPECT_FALSE(result.message.has_value());
+        EXPECT_TRUE(result.status.IsOk());
         EXPECT_EQ(fixture.RowSlots(), c.slotsInListOrder);
         EXPECT_EQ(result.records, c.records);
         EXPECT_EQ(result.dbSize, std::to_string(c.bytes.size() / 16 - 1));
@@ -148,12 +152,42 @@ TEST(Walk, RowsInListOrderForEveryRingShape) {
             counters.push_back(static_cast<uint32_t>(i));
         }
         EXPECT_EQ(fixture.RowCounters(), counters);
-        EXPECT_EQ(result.infoLines.back(),
-                  "  Events : " + std::to_string(counters.size()) + " / new: " +
-                      std::to_string(counters.size()));
+        EXPECT_EQ(result.infoLines.back(), "  Events : " + std::to_string(counters.size()) +
+                                               " / new: " + std::to_string(counters.size()));
         for (size_t row = 0; row < result.rows.RowCount(); ++row) {
             EXPECT_NE(fixture.Cell(row, kColDate), "2000/00/00") << "row " << row;
         }
+    }
+}
+
+// The walk on its own: bytes, a filter and an empty catalogue snapshot, no
+// history, no load. The same rows as through Open File, and the observer sees
+// each shown row's texts once, oldest first.
+TEST(Walk, WalksBytesWithoutAHistory) {
+    for (const CWalkCase& c : WalkCases()) {
+        SCOPED_TRACE(c.name);
+        const CEventBuffer buffer(std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()));
+        const std::optional<CEventFileHeader> header = ReadEventFileHeader(buffer);
+        ASSERT_TRUE(header.has_value());
+        std::vector<std::string> observedCounters;
+        CNoProgress progress;
+        const CRingWalk walk = WalkEventRing(
+            buffer, header->IsWrapped(), CFilterState{}, CEventTextSnapshot{}, progress,
+            [&](const CRowTexts& texts) { observedCounters.push_back(texts[kColCntr]); });
+
+        std::vector<uint32_t> slots;
+        for (const CEventRow& row : walk.rows) {
+            slots.push_back(row.slot);
+        }
+        EXPECT_EQ(slots, c.slotsInListOrder);
+        EXPECT_EQ(std::to_string(walk.records), c.records);
+        EXPECT_EQ(walk.slotCount, static_cast<int64_t>(c.bytes.size() / 16) - 1);
+        EXPECT_EQ(walk.EventCount(), static_cast<int32_t>(c.slotsInListOrder.size()));
+        std::vector<std::string> counters;
+        for (size_t i = 1; i <= c.slotsInListOrder.size(); ++i) {
+            counters.push_back(std::string(5 - std::to_string(i).size(), ' ') + std::to_string(i));
+        }
+        EXPECT_EQ(observedCounters, counters);
     }
 }
 
@@ -191,9 +225,9 @@ TEST(Walk, ProgressCountsDbSizeAndRecords) {
     WriteBytes(fixture.path, file.Bytes());
     ChooseLocalFile(fixture.history, fixture.path);
     ASSERT_TRUE(LoadEventFile(fixture.history, log).IsOk());
-    EXPECT_EQ(log.access,
-              (std::vector<std::string>{"open diagnosis file", "reading information", "data ready"}));
-    RefreshEventList(fixture.history, fixture.filter, fixture.address, fixture.catalog, log);
+    EXPECT_EQ(log.access, (std::vector<std::string>{"open diagnosis file", "reading information",
+                                                    "data ready"}));
+    static_cast<void>(RefreshEventList(fixture.history, fixture.filter, fixture.catalog, log));
     EXPECT_EQ(log.dbSize, "10");
     EXPECT_EQ(log.records, "8");
     EXPECT_EQ(log.range, 8);

@@ -1,5 +1,5 @@
 // The export lines and files, and Save As.
-#include "view/export.h"
+#include "core/view/export.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include <ctime>
 #include <filesystem>
 
+#include "core/view/export_lines.h"
+#include "core/view/save_event_file.h"
 #include "event_file_builder.h"
 #include "history_fixture.h"
-#include "view/export_lines.h"
-#include "view/save_event_file.h"
 
 namespace {
 

@@ -1,0 +1,22 @@
+#pragma once
+// The messages of the FTP session, built here and only here (with the two it
+// shares with the loader, core/events/event_messages.h); native paths become
+// code page 1252 text here, once.
+#include <string>
+
+#include "core/text/status.h"
+
+// "Event file not found": the station has the file under none of its names,
+// or the file code names none of its files.
+CStatus EventFileNotFound();
+// The transfer that brought no byte: "No data transfered from \ncpu : %s\nfile:\n%s";
+// one that broke off after bytes had arrived:
+// "Transfer of the event file failed.\ncpu : %s\nfile:\n%s".
+CStatus TransferFailed(const std::string& cpuAddress, const std::string& remotePath,
+                       int64_t bytesReceived);
+// "Cannot write temporary file:\n<path>": the copy of the station's file
+// cannot be created or written.
+CStatus TempFileWriteError(const std::string& path);
+// The diagnosis beside the message when the station refused a command of the
+// download: "the station refused \"<command>\": <its reply>".
+std::string StationRefusal(const std::string& command, const std::string& reply);

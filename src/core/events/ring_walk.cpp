@@ -1,0 +1,144 @@
+#include "core/events/ring_walk.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "core/events/event_record.h"
+#include "core/text/format.h"
+
+namespace {
+
+constexpr uint64_t kNoEnd = std::numeric_limits<uint64_t>::max();
+
+// Where the walk starts and ends, found by the two passes over the ring.
+struct CWalkPlan {
+    uint64_t endOffset = kNoEnd;  // behind this the newest data have ended
+    bool wrapPending = false;     // the oldest part is read first, then slot 1 on
+    int64_t records = 0;          // "Records"
+    uint8_t lastRead = 0;         // bytes of the current record read
+};
+
+CWalkPlan PlanWalk(CEventRecord& record, int64_t slotCount, bool wrapped) {
+    CWalkPlan plan;
+    record.Seek(kSlotSize);
+
+    // The end of the newest data: the first empty slot, entry by entry.
+    int64_t m = 0;
+    bool foundEmpty = false;
+    for (;;) {
+        const uint8_t read = record.ReadNext();
+        ++m;
+        if (read < kSlotSize) {
+            break;
+        }
+        if (record.IsEmpty()) {
+            foundEmpty = true;
+            break;
+        }
+        record.SkipInfo();
+        m += record.ContinuationSlots();
+        if (m >= slotCount) {
+            break;
+        }
+    }
+
+    if (!foundEmpty) {
+        // A full ring has no gap to tell old from new: every entry in file
+        // order, from slot 1 to the last whole slot.
+        plan.records = slotCount;
+        record.Seek(kSlotSize);
+        plan.lastRead = record.ReadNext();
+        return plan;
+    }
+    plan.endOffset = static_cast<uint64_t>(m) * kSlotSize;
+
+    if (wrapped) {
+        // The oldest entry: the first slot behind the gap of empty slots.
+        plan.wrapPending = true;
+        int64_t skipped = 0;
+        for (;;) {
+            plan.lastRead = record.ReadNext();
+            ++skipped;
+            if (plan.lastRead < kSlotSize || !record.IsEmpty()) {
+                break;
+            }
+        }
+        plan.records = slotCount - skipped;
+    } else {
+        record.Seek(kSlotSize);
+        plan.lastRead = record.ReadNext();
+        plan.records = m;
+    }
+    return plan;
+}
+
+void RaiseWidths(CColumnWidths& widths, const CRowTexts& texts) {
+    for (size_t column = 0; column < kColumnCount; ++column) {
+        widths[column] = std::max(widths[column], static_cast<int>(texts[column].size()));
+    }
+}
+
+std::string CountText(int64_t count) {
+    return StrFormat("%lli", static_cast<long long>(count));
+}
+
+}  // namespace
+
+CColumnWidths HeaderTextWidths() {
+    CColumnWidths widths{};
+    for (size_t column = 0; column < kColumnCount; ++column) {
+        widths[column] = static_cast<int>(std::strlen(kListColumns[column].header));
+    }
+    return widths;
+}
+
+CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CFilterState& filter,
+                        const CEventTextSnapshot& texts, IProgressSink& progress,
+                        const CRowTextsObserver& observeRow) {
+    CRingWalk walk;
+    walk.widths = HeaderTextWidths();
+    walk.slotCount = static_cast<int64_t>(buffer.GetLength() / kSlotSize) - 1;
+    progress.SetDbSize(CountText(walk.slotCount));
+    CEventRecord record(buffer);
+    CWalkPlan plan = PlanWalk(record, walk.slotCount, wrapped);
+    walk.records = plan.records;
+    progress.SetRecordCount(CountText(walk.records));
+    progress.StartProgress(walk.records);
+
+    const CRowTextMaker maker(texts);
+    CRowTexts rowTexts;
+    uint32_t& counter = walk.nextCounter;
+    uint8_t read = plan.lastRead;
+    for (;;) {
+        const uint64_t position = record.GetPosition();
+        if (!plan.wrapPending && (position > plan.endOffset || read == 0)) {
+            break;
+        }
+        // An empty slot is never an event, wherever the walk meets one.
+        if (read == kSlotSize && !record.IsEmpty()) {
+            if (IsEventVisible(filter, record) == 1) {
+                walk.rows.push_back({static_cast<uint32_t>(position / kSlotSize - 1), counter});
+                maker.MakeTexts(record, counter, rowTexts);
+                RaiseWidths(walk.widths, rowTexts);
+                if (observeRow) {
+                    observeRow(rowTexts);
+                }
+                ++counter;
+            } else {
+                record.SkipInfo();
+            }
+        }
+        read = record.ReadNext();
+        progress.StepProgress();
+        if (read == 0 && plan.wrapPending) {
+            record.Seek(kSlotSize);
+            read = record.ReadNext();
+            progress.StepProgress();
+            plan.wrapPending = false;
+        }
+    }
+    // Newest first.
+    std::reverse(walk.rows.begin(), walk.rows.end());
+    return walk;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// Every file the system writes (exports, saved event files, the settings file,
+// fetched event files) goes through a temporary file beside its target, which
+// replaces the target only once every byte is on disk. A failed write never
+// leaves a truncated file under the chosen name, and never harms the old one.
+//
+// The target is what the chosen name leads to (see write_target.h): through
+// symbolic links the file they name is replaced and the links stay; pipes
+// and character devices (a named pipe, /dev/stdout, a terminal) are written
+// directly in one stream, with nothing to replace; a directory is refused
+// before anything is written. A replaced file keeps its access rights (and
+// its owner, where the system allows it). The temporary file is on the list
+// of temporary_files.h while it exists, so an interrupted program removes it.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "core/files/file_messages.h"
+#include "core/files/temporary_files.h"
+#include "core/text/status.h"
+
+struct CAtomicWriteOptions {
+    // The file holds a secret: it is readable and writable by its owner only,
+    // also when it replaces a file that others could read.
+    bool ownerOnly = false;
+    // Flush the bytes to the device before the rename (settings: survive a crash).
+    bool durable = false;
+};
+
+class CAtomicFileWriter {
+  public:
+    explicit CAtomicFileWriter(std::string targetPath, CAtomicWriteOptions options = {});
+    ~CAtomicFileWriter();
+    CAtomicFileWriter(const CAtomicFileWriter&) = delete;
+    CAtomicFileWriter& operator=(const CAtomicFileWriter&) = delete;
+    CAtomicFileWriter(CAtomicFileWriter&& other) noexcept;
+    CAtomicFileWriter& operator=(CAtomicFileWriter&& other) noexcept;
+
+    // Creates the temporary file (or opens the stream). False when the target
+    // is refused or the file cannot be created.
+    bool Open();
+    // Instead of Open: a file of this process's own in the system's temporary
+    // directory, named after name, for bytes that are only read back (Finish,
+    // read TemporaryPath, Discard); Commit refuses it.
+    bool OpenScratch(const std::string& name);
+    // False once any write has failed; later writes are ignored.
+    bool Write(std::string_view bytes);
+    bool Write(const void* data, size_t size) {
+        return Write(std::string_view(static_cast<const char*>(data), size));
+    }
+    // Closes the temporary file, which stays for reading until Commit or
+    // Discard. False when any write or the close failed.
+    bool Finish();
+    // Closes the temporary file and moves it over the target. False when any
+    // step failed; the temporary file is then removed and the target untouched.
+    bool Commit();
+    // Removes the temporary file without touching the target.
+    void Discard();
+
+    const std::string& TargetPath() const { return m_targetPath; }
+    // Empty for a stream, which has no temporary file.
+    const std::string& TemporaryPath() const { return m_tempPath; }
+    // The target is written directly (a pipe or a device).
+    bool IsStream() const { return m_stream; }
+
+  private:
+    bool OpenReplacement(const std::string& replacedPath);
+    bool CreateTemporary(const std::string& namedAfter, bool ownerOnly);
+    bool OpenStream(const std::string& streamPath, bool append);
+
+    std::string m_targetPath;    // as given
+    std::string m_replacedPath;  // the file Commit replaces: links resolved
+    std::string m_tempPath;
+    CTemporaryFileRegistration m_registration;
+    CAtomicWriteOptions m_options;
+    std::FILE* m_file = nullptr;
+    bool m_stream = false;
+    bool m_failed = false;
+};
+
+// Refuses, before any work is done, a target that can never be written: a
+// directory (also through links), a block device, an endless chain of links,
+// a new file in a directory that does not exist. The failure carries
+// "Error writing file:\n<path>".
+CStatus CheckWriteTarget(const std::string& path);
+
+// Writes bytes to path through a temporary file; the failure carries
+// "Error writing file:\n<path>".
+CStatus WriteFileAtomically(const std::string& path, std::string_view bytes,
+                            CAtomicWriteOptions options = {});

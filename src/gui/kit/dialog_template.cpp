@@ -1,0 +1,206 @@
+#include "gui/kit/dialog_template.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <cmath>
+
+#include "gui/kit/program_icon.h"
+#include "gui/kit/qt_text.h"
+
+namespace {
+
+constexpr int kDialogFontPoints = 8;
+
+// A group box as the layouts expect it: an etched frame whose top edge runs
+// through the middle of the title, framing the controls that lie on it (its
+// siblings, not its children).
+class CGroupFrame final : public QGroupBox {
+  public:
+    using QGroupBox::QGroupBox;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QFontMetrics metrics = fontMetrics();
+        const int top = metrics.height() / 2;
+        const QRect frame = rect().adjusted(0, top, -2, -2);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(frame);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(frame.translated(1, 1));
+        if (title().isEmpty()) {
+            return;
+        }
+        const int inset = metrics.averageCharWidth() + 2;
+        const QRect text(inset, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+        painter.fillRect(text, palette().color(QPalette::Window));
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       QPalette::WindowText));
+        painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine, title());
+    }
+};
+
+QString TextOf(const CDialogControl& control) {
+    return control.text != nullptr ? ToQString(control.text) : QString();
+}
+
+QWidget* CreateCombo(const CDialogControl& control, QWidget* parent, const CDialogUnits& units) {
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setDuplicatesEnabled(true);
+    // The template's height is the height of the dropped list.
+    const int itemHeight = std::max(1, combo->fontMetrics().height() + 2);
+    const int listHeight = units.Y(control.h) - combo->sizeHint().height();
+    combo->setMaxVisibleItems(std::max(1, listHeight / itemHeight));
+    return combo;
+}
+
+QWidget* CreateEdit(const CDialogControl& control, QWidget* parent) {
+    auto* edit = new QLineEdit(TextOf(control), parent);
+    if ((control.style & kStyleRightAligned) != 0) {
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if ((control.style & kStylePassword) != 0) {
+        edit->setEchoMode(QLineEdit::Password);
+    }
+    return edit;
+}
+
+QWidget* CreateStatic(const CDialogControl& control, QWidget* parent) {
+    auto* label = new QLabel(TextOf(control), parent);
+    label->setTextFormat(Qt::PlainText);
+    const Qt::Alignment horizontal =
+        (control.style & kStyleCentered) != 0 ? Qt::AlignHCenter : Qt::AlignLeft;
+    label->setAlignment(horizontal | Qt::AlignTop);
+    return label;
+}
+
+QWidget* CreateControl(const CDialogControl& control, QWidget* parent, const CDialogUnits& units,
+                       const CCustomControlFactory& custom) {
+    switch (control.kind) {
+        case EControlKind::kPushButton:
+            return new QPushButton(TextOf(control), parent);
+        case EControlKind::kDefPushButton: {
+            auto* button = new QPushButton(TextOf(control), parent);
+            button->setDefault(true);
+            return button;
+        }
+        case EControlKind::kListBox:
+            return new QListWidget(parent);
+        case EControlKind::kEtchedLine: {
+            auto* line = new QFrame(parent);
+            line->setFrameShape(QFrame::HLine);
+            line->setFrameShadow(QFrame::Sunken);
+            return line;
+        }
+        case EControlKind::kGroupBox:
+            return new CGroupFrame(TextOf(control), parent);
+        case EControlKind::kCheckBox:
+            return new QCheckBox(TextOf(control), parent);
+        case EControlKind::kRadioButton:
+            return new QRadioButton(TextOf(control), parent);
+        case EControlKind::kDropDownCombo:
+            return CreateCombo(control, parent, units);
+        case EControlKind::kEdit:
+            return CreateEdit(control, parent);
+        case EControlKind::kStatic:
+            return CreateStatic(control, parent);
+        case EControlKind::kIcon: {
+            auto* label = new QLabel(parent);
+            label->setPixmap(ProgramIcon().pixmap(units.Size(control.w, control.h)));
+            return label;
+        }
+        case EControlKind::kProgressBar: {
+            auto* bar = new QProgressBar(parent);
+            bar->setTextVisible(false);
+            return bar;
+        }
+        case EControlKind::kCustom:
+            return custom ? custom(control, parent) : new QWidget(parent);
+    }
+    return new QWidget(parent);
+}
+
+QRect GeometryOf(const CDialogControl& control, QWidget* widget, const CDialogUnits& units) {
+    QRect rect = units.ToPixels(control.x, control.y, control.w, control.h);
+    switch (control.kind) {
+        case EControlKind::kDropDownCombo:
+            rect.setHeight(widget->sizeHint().height());
+            break;
+        case EControlKind::kEtchedLine:
+            rect.setHeight(std::max(rect.height(), 2));
+            break;
+        default:
+            break;
+    }
+    return rect;
+}
+
+}  // namespace
+
+QFont DialogFont() {
+    QFont font = QApplication::font();
+    font.setPointSize(kDialogFontPoints);
+    return font;
+}
+
+CDialogUnits::CDialogUnits(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    // The average width of the Latin letters, as dialog base units are measured.
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    m_baseX = metrics.horizontalAdvance(letters) / static_cast<double>(letters.size());
+    m_baseY = std::ceil(metrics.height());
+}
+
+int CDialogUnits::X(int units) const {
+    return static_cast<int>(std::lround(units * m_baseX / 4.0));
+}
+
+int CDialogUnits::Y(int units) const {
+    return static_cast<int>(std::lround(units * m_baseY / 8.0));
+}
+
+QRect CDialogUnits::ToPixels(int x, int y, int w, int h) const {
+    const int left = X(x);
+    const int top = Y(y);
+    return {left, top, X(x + w) - left, Y(y + h) - top};
+}
+
+QWidget* CDialogControls::Find(int id) const {
+    const auto it = m_byId.find(id);
+    return it != m_byId.end() ? it->second : nullptr;
+}
+
+CDialogControls BuildDialogControls(QWidget* parent, const CDialogTemplate& dialog,
+                                    const CDialogUnits& units,
+                                    const CCustomControlFactory& custom) {
+    CDialogControls controls;
+    for (const CDialogControl& control : dialog.controls) {
+        QWidget* widget = CreateControl(control, parent, units, custom);
+        if (control.id != kNoId) {
+            widget->setObjectName(QString::number(control.id));
+            controls.Add(control.id, widget);
+        }
+        widget->setGeometry(GeometryOf(control, widget, units));
+        if ((control.style & kStyleDisabled) != 0) {
+            widget->setEnabled(false);
+        }
+        if ((control.style & kStyleHidden) != 0) {
+            widget->hide();
+        }
+    }
+    return controls;
+}

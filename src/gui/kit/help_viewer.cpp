@@ -1,0 +1,57 @@
+#include "gui/kit/help_viewer.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/config/path.h"
+#include "gui/kit/program_icon.h"
+#include "gui/kit/qt_text.h"
+
+namespace {
+
+constexpr const char* kGuideTitle = "7316 - RZ5 Ethernet CPU - Help";
+
+QDialog* CreateGuideWindow(QWidget* parent, const std::string& guidePath) {
+    auto* window = new QDialog(parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QString::fromLatin1(kGuideTitle));
+    window->setWindowIcon(ProgramIcon());
+    window->setWindowFlags(window->windowFlags() | Qt::WindowMinMaxButtonsHint);
+    auto* browser = new QTextBrowser(window);
+    browser->setOpenExternalLinks(true);
+    browser->setSource(QUrl::fromLocalFile(PathToQString(guidePath)));
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser);
+    window->resize(640, 560);
+    return window;
+}
+
+}  // namespace
+
+std::string UserGuidePath(const std::string& programDirectory) {
+    const std::string path =
+        CPath::Append(CPath::Append(programDirectory, kUserGuideDirectory), kUserGuidePage);
+    return CPath::FileExists(path) ? path : std::string();
+}
+
+void CDesktopHelpViewer::ShowHelp(QWidget* parent, const std::string& programDirectory) {
+    const std::string helpFile = CPath::Append(programDirectory, kHelpFileName);
+    if (CPath::FileExists(helpFile) &&
+        QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(helpFile)))) {
+        return;
+    }
+    const std::string guide = UserGuidePath(programDirectory);
+    if (guide.empty()) {
+        return;  // no help installed: as when the help viewer cannot be loaded
+    }
+    if (m_guideWindow.isNull()) {
+        m_guideWindow = CreateGuideWindow(parent, guide);
+    }
+    m_guideWindow->show();
+    m_guideWindow->raise();
+    m_guideWindow->activateWindow();
+}
