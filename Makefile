@@ -18,11 +18,20 @@ BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev curl time bc
 FUZZ_PACKAGES := cmake ninja-build g++ pkg-config libcli11-dev clang-14 libclang-rt-14-dev
 CHECK_PACKAGES := clang-format git
 
+# The Windows build: the cross compiler and GoogleTest's sources (its test
+# programs build GoogleTest themselves). Its check runs under Wine and
+# compares with the Linux build, against the FTP test server.
+WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix libgtest-dev libcli11-dev
+WINE_PACKAGES := wine64 python3 python3-pyftpdlib
+
 # The two programs and their data, without tests and benchmarks.
 PROGRAM_TARGETS := quellon quellon-cli quellon_data
+# What the Wine check compares with and generates its event files with.
+WINDOWS_CHECK_TARGETS := quellon-cli quellon-gen quellon_data
 
 .PHONY: all configure build run test bench asan-test fuzz check check-format check-layers \
-	format clean deps-build deps-test deps-bench deps-fuzz deps-check
+	format clean deps-build deps-test deps-bench deps-fuzz deps-check deps-windows deps-wine \
+	windows windows-test
 
 all: build
 
@@ -49,6 +58,10 @@ deps-fuzz:
 	$(call install-missing,$(FUZZ_PACKAGES))
 deps-check:
 	$(call install-missing,$(CHECK_PACKAGES))
+deps-windows:
+	$(call install-missing,$(WINDOWS_PACKAGES))
+deps-wine:
+	$(call install-missing,$(WINE_PACKAGES))
 
 configure: deps-build
 	cmake --preset $(PRESET)
@@ -87,6 +100,19 @@ fuzz: deps-fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	tests/fuzz/run_all.sh build/fuzz/tests/bin $(FUZZ_SECONDS)
+
+# build/windows/bin: quellon-cli.exe beside the catalogue and the sample;
+# build/windows/tests/bin: the core's test programs. Statically linked,
+# nothing else to install.
+windows: deps-windows
+	cmake --preset windows
+	cmake --build --preset windows
+
+# The Windows build under Wine: its tests, its exports against this build's,
+# a fetch from the test server.
+windows-test: windows configure deps-wine
+	cmake --build --preset $(PRESET) --target $(WINDOWS_CHECK_TARGETS)
+	tools/windows/check_under_wine.sh build/windows $(BUILD)
 
 # What CI checks before the long build: every tracked source formatted, every
 # include within its layers.

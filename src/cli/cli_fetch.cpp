@@ -1,12 +1,20 @@
 #include "cli/cli_fetch.h"
 
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
 #include "cli/cli_report.h"
+#if defined(_WIN32)
+#include "cli/cli_standard_streams_win32.h"
+#endif
 #include "core/config/path.h"
 #include "core/device/fetch_event_file.h"
 #include "core/events/file_codes.h"
@@ -20,7 +28,11 @@ namespace {
 // The steps of the session on standard error, for a user at a terminal.
 class CTerminalProgress final : public IProgressSink {
   public:
+#if defined(_WIN32)
+    CTerminalProgress() : m_shown(::_isatty(::_fileno(stderr)) != 0) {}
+#else
     CTerminalProgress() : m_shown(::isatty(STDERR_FILENO) == 1) {}
+#endif
     void SetAccessText(const std::string& text) override {
         if (m_shown) {
             std::cerr << Cp1252ToUtf8(text) << '\n';
@@ -72,7 +84,13 @@ std::vector<std::string> FileTags() {
 }
 
 int RunFetch(const CFetchOptions& options) {
+#if defined(_WIN32)
+    const bool toStdout = options.output == kStandardStreamArgument;
+    const CCliFile output = toStdout ? CCliFile{StandardOutputScratch(), kStandardOutputName}
+                                     : OutputFileOf(options.output);
+#else
     const CCliFile output = OutputFileOf(options.output);
+#endif
     const auto failed = [&](const CStatus& status) {
         return ReportFailure(status, output, {output.shown});
     };
@@ -102,5 +120,10 @@ int RunFetch(const CFetchOptions& options) {
     if (!fetched->file.Commit()) {
         return failed(WriteFileError(output.shown));
     }
+#if defined(_WIN32)
+    if (toStdout && !CopyToStandardOutput(output.path)) {
+        return failed(WriteFileError(output.shown));
+    }
+#endif
     return 0;
 }

@@ -6,6 +6,9 @@
 #include <system_error>
 
 #include "cli/cli_report.h"
+#if defined(_WIN32)
+#include "cli/cli_standard_streams_win32.h"
+#endif
 #include "core/config/catalog_files.h"
 #include "core/config/event_text_catalog.h"
 #include "core/config/ini_file.h"
@@ -13,6 +16,7 @@
 #include "core/events/event_history.h"
 #include "core/events/refresh.h"
 #include "core/files/atomic_file.h"
+#include "core/files/native_path.h"
 #include "core/files/same_file.h"
 #include "core/session/settings.h"
 #include "core/session/settings_keys.h"
@@ -97,8 +101,13 @@ CStatus LoadAndRefresh(const CCliFile& input, CShownHistory& shown) {
 // program prints would end up in the station's history.
 bool StdoutIsTheInput(const CCliFile& input) {
     std::error_code error;
-    return std::filesystem::is_regular_file(input.path, error) &&
+#if defined(_WIN32)
+    return std::filesystem::is_regular_file(NativePath(input.path), error) &&
+           StandardOutputIsFile(input.path);
+#else
+    return std::filesystem::is_regular_file(NativePath(input.path), error) &&
            IsSameFile(input.path, kStandardOutputPath);
+#endif
 }
 
 CStatus StdoutOverwritesInput() {

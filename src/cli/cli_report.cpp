@@ -5,6 +5,10 @@
 #include "core/text/cp1252.h"
 #include "core/text/path_text.h"
 
+#if defined(_WIN32)
+#include "cli/cli_standard_streams_win32.h"
+#endif
+
 namespace {
 
 std::string Ending(const std::string& file) {
@@ -21,7 +25,11 @@ bool EndsWithName(const std::string& text, const std::string& file) {
 
 CCliFile InputFileOf(const std::string& argument) {
     if (argument == kStandardStreamArgument) {
+#if defined(_WIN32)
+        return {StandardInputCopy(), kStandardInputName};
+#else
         return {kStandardInputPath, kStandardInputName};
+#endif
     }
     return {argument, argument};
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/cli_console.h"
 #include "cli/cli_report.h"
 #include "core/text/cp1252.h"
 #include "core/view/export.h"
@@ -24,17 +25,8 @@ int RunShow(const CHistoryOptions& options, const std::string& usage) {
         options.separator ? Utf8ToCp1252(*options.separator) : shown.settings.diag.GetSepAscii();
     const CExportView view{shown.result.infoLines, shown.result.rows, shown.result.widths,
                            shown.columns, separator};
-    // The terminal reads UTF-8 lines.
     const bool written = WriteExport(EExportFormat::kAscii, view, [](std::string_view bytes) {
-        std::string text = Cp1252ToUtf8(bytes);
-        std::string lines;
-        lines.reserve(text.size());
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-                lines.push_back(text[i]);
-            }
-        }
-        return WriteToStdout(lines);
+        return WriteToStdout(TerminalText(bytes));
     });
     return written && std::fflush(stdout) == 0 ? 0 : StdoutWriteFailed(input);
 }

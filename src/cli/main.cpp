@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/cli_console.h"
 #include "cli/cli_export.h"
 #include "cli/cli_fetch.h"
 #include "cli/cli_history.h"
@@ -42,7 +43,7 @@ void AddViewOptions(CLI::App& command, CHistoryOptions& options) {
                        "Task id filter, decimal or with 0x hexadecimal");
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, const char* const* argv) {
     CLI::App app{
         std::string(
             "Orvanel: reads the event history of an RZ5 Ethernet CPU (7316) station.\n"
@@ -56,6 +57,9 @@ int Run(int argc, char** argv) {
     app.set_version_flag("--version",
                          std::string(kProgramName) + " (" + kProjectName + ") " + kProjectVersion);
     app.require_subcommand(1);
+    // CLI11 takes "/name" for an option on Windows: a path like "/data/x.bin"
+    // (the current drive's root) would never reach the command as a file.
+    app.allow_windows_style_options(false);
     CHistoryOptions options;
 
     CLI::App* show = app.add_subcommand("show", "Print the info lines and the event table");
@@ -122,8 +126,9 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     RemoveTemporaryFilesWhenInterrupted();
+    const CConsoleSession console(argc, argv);
     try {
-        return Run(argc, argv);
+        return Run(console.Count(), console.Values());
     } catch (const std::exception& error) {
         // Unwinding here removes the temporary files of the writers on the way.
         std::cerr << kProgramName << ": " << error.what() << std::endl;

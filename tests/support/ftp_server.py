@@ -6,18 +6,27 @@ file of that name in the root), writes every command line it receives to
 --log (a line "<connect>" for each new control connection), and prints
 "PORT <n>" on standard output once it listens. Switches make it misbehave.
 
+For a test program that cannot hold the server's standard streams or wait
+for its end (a Windows test under Wine starts this Linux program without a
+handle to it), --port-file gets the "PORT <n>" line instead, the server ends
+once --stop-file exists or --max-seconds have passed, and --drive-folders
+serves "E:\\Event.bin" from the file E/Event.bin, since no Windows folder can
+hold a file of the literal name.
+
 Users: "anonymous" with any password, and --user NAME:PASSWORD.
 """
 
 import argparse
 import logging
 import os
+import re
 import socket
 import sys
 import threading
 import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
@@ -45,6 +54,19 @@ OWN_DATA_CONNECTION = {
     "no-data-connection", "drop-mid-transfer", "stall-mid-transfer", "short-data",
     "fail-after-data", "foreign-data-connection",
 }
+
+
+DRIVE_PATH = re.compile(r"^/?([A-Za-z]):\\(.*)$")
+
+
+class DriveFolders(AbstractedFS):
+    """The station's "X:\\path" names as folder X of the root."""
+
+    def ftp2fs(self, ftppath):
+        match = DRIVE_PATH.match(ftppath)
+        if match:
+            ftppath = "/" + match.group(1) + "/" + match.group(2).replace("\\", "/")
+        return super().ftp2fs(ftppath)
 
 
 class StationHandler(FTPHandler):
@@ -198,10 +220,14 @@ class StationHandler(FTPHandler):
             self.respond("226 Transfer complete.")
 
 
-def watch_parent(parent):
+def watch_parent(parent, stop_file, deadline):
     # A test that dies must not leave its server behind.
     while os.getppid() == parent:
-        time.sleep(0.2)
+        if stop_file and os.path.exists(stop_file):
+            break
+        if deadline is not None and time.monotonic() > deadline:
+            break
+        time.sleep(0.05)
     os._exit(0)
 
 
@@ -211,6 +237,11 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--log", required=True)
     parser.add_argument("--user", action="append", default=[], metavar="NAME:PASSWORD")
+    parser.add_argument("--port-file", help="also write the PORT line into this file")
+    parser.add_argument("--stop-file", help="end once this file exists")
+    parser.add_argument("--max-seconds", type=float, help="end after this many seconds")
+    parser.add_argument("--drive-folders", action="store_true",
+                        help="serve X:\\path from the folder X of the root")
     for name, text in SWITCHES.items():
         parser.add_argument("--" + name, action="store_true", help=text)
     args = parser.parse_args()
@@ -223,14 +254,24 @@ def main():
         authorizer.add_user(name, password, args.root, perm="elr")
 
     StationHandler.authorizer = authorizer
+    if args.drive_folders:
+        StationHandler.abstracted_fs = DriveFolders
     StationHandler.log_path = args.log
     StationHandler.switches = {name for name in SWITCHES
                                if getattr(args, name.replace("-", "_"))}
     open(args.log, "w").close()
 
     server = FTPServer(("127.0.0.1", 0), StationHandler)
-    threading.Thread(target=watch_parent, args=(os.getppid(),), daemon=True).start()
-    print("PORT %d" % server.socket.getsockname()[1], flush=True)
+    deadline = None if args.max_seconds is None else time.monotonic() + args.max_seconds
+    threading.Thread(target=watch_parent, args=(os.getppid(), args.stop_file, deadline),
+                     daemon=True).start()
+    port_line = "PORT %d" % server.socket.getsockname()[1]
+    if args.port_file:
+        with open(args.port_file + ".part", "w") as out:
+            out.write(port_line + "\n")
+        os.replace(args.port_file + ".part", args.port_file)
+    else:
+        print(port_line, flush=True)
     server.serve_forever(handle_exit=False)
 
 

@@ -167,3 +167,7 @@ uint16_t UnusedLocalPort() {
     ::close(fd);
     return ntohs(address.sin_port);
 }
+
+std::string StationFile(const std::string& root, const std::string& remoteName) {
+    return (std::filesystem::path(root) / remoteName).string();
+}

@@ -2,6 +2,8 @@
 // A real FTP server (tests/support/ftp_server.py on pyftpdlib) on 127.0.0.1
 // and a free port, for as long as the object lives. It serves the files of a
 // directory under their literal names and records every command it receives.
+// On Windows the station's "X:\name" files lie in the directory's folder X
+// (see StationFile).
 #include <sys/types.h>
 
 #include <cstdint>
@@ -32,10 +34,21 @@ class CFtpTestServer {
     std::vector<std::string> LogLines() const;
 
     std::string m_logPath;
+#if defined(_WIN32)
+    // The server is told to end by a file, and gives its port in one.
+    std::string m_stopPath;
+    std::string m_portPath;
+    void* m_process = nullptr;  // none when Wine started a program of its host
+#else
     pid_t m_pid = -1;
     int m_output = -1;
+#endif
     uint16_t m_port = 0;
 };
+
+// The local path of a station file the server serves under remoteName
+// ("E:\Event.bin") from root; its folder is made.
+std::string StationFile(const std::string& root, const std::string& remoteName);
 
 // A port on 127.0.0.1 where nothing listens (taken free and released again).
 uint16_t UnusedLocalPort();

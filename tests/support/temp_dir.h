@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/files/native_path.h"
+
 class CTempDir {
   public:
     CTempDir();
@@ -12,9 +14,12 @@ class CTempDir {
     CTempDir& operator=(const CTempDir&) = delete;
 
     const std::filesystem::path& Path() const { return m_path; }
-    std::string Str() const { return m_path.string(); }
-    // Path of a file in the directory.
-    std::string File(std::string_view name) const { return (m_path / name).string(); }
+    // UTF-8, as the program's own paths are.
+    std::string Str() const { return Utf8Path(m_path); }
+    // Path of a file in the directory; name in UTF-8.
+    std::string File(std::string_view name) const {
+        return Utf8Path(m_path / NativePath(std::string(name)));
+    }
 
   private:
     std::filesystem::path m_path;

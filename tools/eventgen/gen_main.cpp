@@ -13,13 +13,13 @@
 namespace {
 
 // Numbers as C reads them: decimal, 0x hex or 0 octal, the whole text.
-std::optional<unsigned long> ParseUnsigned(const std::string& text, unsigned long max) {
+std::optional<unsigned long long> ParseUnsigned(const std::string& text, unsigned long long max) {
     if (text.empty() || text[0] == '-' || text[0] == '+') {
         return std::nullopt;
     }
     try {
         size_t used = 0;
-        const unsigned long value = std::stoul(text, &used, 0);
+        const unsigned long long value = std::stoull(text, &used, 0);
         if (used != text.size() || value > max) {
             return std::nullopt;
         }

@@ -5,6 +5,7 @@
 
 #include "core/config/event_text_catalog.h"
 #include "core/config/path.h"
+#include "core/files/native_path.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::vector<std::string> MissingCatalogFiles(const std::string& directory) {
     std::vector<std::string> missing;
     for (const std::string& name : CatalogFileNames()) {
         std::error_code error;
-        if (!std::filesystem::is_regular_file(CPath::Append(directory, name), error)) {
+        if (!std::filesystem::is_regular_file(NativePath(CPath::Append(directory, name)), error)) {
             missing.push_back(name);
         }
     }

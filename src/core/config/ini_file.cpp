@@ -8,6 +8,7 @@
 
 #include "core/config/path.h"
 #include "core/files/atomic_file.h"
+#include "core/files/native_path.h"
 #include "core/text/format.h"
 
 namespace {
@@ -20,7 +21,8 @@ enum class EReadResult { kRead, kMissing, kUnreadable, kTooLarge };
 
 // The whole file, when it holds at most kIniMaxFileSize bytes: a larger file
 // is no INI file of ours and would only cost memory.
-EReadResult ReadWholeFile(const std::string& path, std::string& bytes) {
+EReadResult ReadWholeFile(const std::string& utf8Path, std::string& bytes) {
+    const std::filesystem::path path = NativePath(utf8Path);
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         return error ? EReadResult::kUnreadable : EReadResult::kMissing;

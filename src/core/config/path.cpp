@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/files/native_path.h"
+
 namespace {
 
 #if defined(_WIN32)
@@ -27,7 +29,7 @@ bool IsDriveLetter(char c) {
 
 bool CPath::FileExists(const std::string& path) {
     std::error_code error;
-    return !path.empty() && std::filesystem::exists(path, error);
+    return !path.empty() && std::filesystem::exists(NativePath(path), error);
 }
 
 std::string CPath::GetFileName(const std::string& path) {

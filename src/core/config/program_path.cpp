@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/config/path.h"
+#include "core/files/native_path.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -28,7 +29,7 @@ std::string QueryProgramFilePath() {
     }
     std::error_code error;
     const std::filesystem::path resolved = std::filesystem::canonical(buffer, error);
-    return (error ? std::filesystem::path(buffer) : resolved).string();
+    return Utf8Path(error ? std::filesystem::path(buffer) : resolved);
 #else
     // The kernel's link names the program file itself, with every symbolic
     // link on the way already resolved, whatever the working directory is.

@@ -2,7 +2,7 @@
 // A TCP socket over IPv4 with blocking calls whose every wait is bounded by a
 // timeout. It is the only code that knows the operating system's socket calls:
 // blocking_socket_posix.cpp holds them, and a Windows build swaps that one file
-// (Windows Sockets is started once by the program, not here).
+// for blocking_socket_win32.cpp (which starts Windows Sockets once per process).
 //
 // Inside, the socket never blocks: each call waits for readiness with a poll
 // bounded by its timeout, so a peer that stops answering can delay a caller by

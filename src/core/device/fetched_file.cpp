@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/device/device_messages.h"
+#include "core/files/native_path.h"
 #include "core/files/write_target.h"
 
 namespace {
@@ -20,7 +21,7 @@ struct CFileCloser {
 // The whole copy into the stream, in one go: a reader at the other end of a
 // pipe gets the complete file or, after a failed fetch, nothing at all.
 bool CopyToStream(const std::string& from, const std::string& to) {
-    std::unique_ptr<std::FILE, CFileCloser> in(std::fopen(from.c_str(), "rb"));
+    std::unique_ptr<std::FILE, CFileCloser> in(OpenFileUtf8(from, "rb"));
     CAtomicFileWriter out(to);
     if (!in || !out.Open()) {
         return false;
@@ -41,7 +42,7 @@ bool CopyToStream(const std::string& from, const std::string& to) {
 }  // namespace
 
 std::string DiagTempFilePath(const std::string& directory) {
-    return (std::filesystem::path(directory) / kDiagTempFileName).string();
+    return Utf8Path(NativePath(directory) / kDiagTempFileName);
 }
 
 bool CFetchedFile::CreateFor(const std::string& targetPath) {

@@ -8,6 +8,7 @@
 
 #include "core/events/event_messages.h"
 #include "core/events/file_codes.h"
+#include "core/files/native_path.h"
 #include "core/text/time_text.h"
 
 namespace {
@@ -52,14 +53,14 @@ CResult<CEventBufferPtr> ReadEventFile(const std::string& path, const CEventSour
 
     std::error_code error;
     // A directory opens on some systems but never reads as a file.
-    if (std::filesystem::is_directory(path, error)) {
+    if (std::filesystem::is_directory(NativePath(path), error)) {
         return EventFileReadError();
     }
-    std::unique_ptr<std::FILE, CFileCloser> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, CFileCloser> file(OpenFileUtf8(path, "rb"));
     if (!file) {
         return EventFileReadError();
     }
-    const auto size = std::filesystem::file_size(path, error);
+    const auto size = std::filesystem::file_size(NativePath(path), error);
     if (!error && size > kMaxEventFileSize) {
         return EventFileTooLarge(path);
     }

@@ -6,10 +6,13 @@
 #include <utility>
 
 #include "core/files/file_messages.h"
+#include "core/files/native_path.h"
 #include "core/files/write_target.h"
 
 #if defined(_WIN32)
+#include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,9 +40,10 @@ size_t NameLimit([[maybe_unused]] const fs::path& directory) {
 // "<name>.~<tag>.tmp" beside the file. A long name is shortened so the
 // temporary name stays within the file system's limit (a name of 255 bytes
 // can be replaced as well as a short one); a UTF-8 character is never cut.
-std::string TemporaryName(const fs::path& replaced) {
+std::string TemporaryName(const std::string& replacedPath) {
+    const fs::path replaced = NativePath(replacedPath);
     const std::string suffix = "." + UniqueTemporaryTag() + ".tmp";
-    std::string name = replaced.filename().string();
+    std::string name = Utf8Path(replaced.filename());
     const size_t limit = NameLimit(replaced.parent_path());
     const size_t keep = limit > suffix.size() ? limit - suffix.size() : 0;
     if (name.size() > keep) {
@@ -49,7 +53,7 @@ std::string TemporaryName(const fs::path& replaced) {
         }
         name.resize(cut);
     }
-    return (replaced.parent_path() / (name + suffix)).string();
+    return Utf8Path(replaced.parent_path() / NativePath(name + suffix));
 }
 
 // A new file that nobody else has opened: never one that is already there,
@@ -57,10 +61,29 @@ std::string TemporaryName(const fs::path& replaced) {
 // first byte on.
 std::FILE* CreateExclusive(const std::string& path, bool ownerOnly) {
 #if defined(_WIN32)
-    std::FILE* file = std::fopen(path.c_str(), "wbx");
-    if (file != nullptr && ownerOnly) {
-        std::error_code ignored;
-        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, ignored);
+    // Others may read it and, above all, delete it while it is open: the
+    // console's Ctrl+C handler removes the files being written, and Windows
+    // refuses to delete an open file that was not opened for that. A secret
+    // is kept by the folder's access list, which the file inherits.
+    (void)ownerOnly;
+    const HANDLE handle =
+        ::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        errno = (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) ? EEXIST : EACCES;
+        return nullptr;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        ::DeleteFileW(WidePath(path).c_str());
+        return nullptr;
+    }
+    std::FILE* file = ::_fdopen(fd, "wb");
+    if (file == nullptr) {
+        ::_close(fd);
+        ::DeleteFileW(WidePath(path).c_str());
     }
     return file;
 #else
@@ -83,12 +106,13 @@ std::FILE* CreateExclusive(const std::string& path, bool ownerOnly) {
 void AdoptReplacedAttributes(std::FILE* file, const std::string& tempPath,
                              const std::string& replaced, bool ownerOnly) {
 #if defined(_WIN32)
-    std::error_code error;
-    const fs::file_status status = fs::status(replaced, error);
-    if (!error && fs::is_regular_file(status) && !ownerOnly) {
-        fs::permissions(tempPath, status.permissions(), error);
-    }
+    // A program sets no more than the read-only flag on Windows, and a
+    // read-only file is never replaced (IsReadOnlyFile): there is nothing to
+    // carry over.
     (void)file;
+    (void)tempPath;
+    (void)replaced;
+    (void)ownerOnly;
 #else
     (void)tempPath;
     struct stat status {};
@@ -109,7 +133,7 @@ void AdoptReplacedAttributes(std::FILE* file, const std::string& tempPath,
 
 std::FILE* OpenForStreaming(const std::string& path, bool append) {
 #if defined(_WIN32)
-    return std::fopen(path.c_str(), append ? "ab" : "wb");
+    return OpenFileUtf8(path, append ? "ab" : "wb");
 #else
     // Never created, never truncated: it is there, and it is not a file to empty.
     const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : 0);
@@ -145,6 +169,32 @@ void FlushDirectory([[maybe_unused]] const fs::path& directory) {
         ::fsync(fd);
         ::close(fd);
     }
+#endif
+}
+
+// A Windows user marks a file read-only to keep it, and Windows' own programs
+// do not replace such a file. On POSIX a file's rights do not guard its name
+// (the directory's rights do), so nothing is refused there.
+bool IsReadOnlyFile([[maybe_unused]] const std::string& path) {
+#if defined(_WIN32)
+    const DWORD attributes = ::GetFileAttributesW(WidePath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+#else
+    return false;
+#endif
+}
+
+// The replace step: the finished temporary file takes the target's place in
+// one step, so a reader sees the old file or the new one, never a part.
+bool MoveOver(const std::string& tempPath, const std::string& targetPath) {
+#if defined(_WIN32)
+    // Write-through: the move is on the disk when the call returns.
+    return ::MoveFileExW(WidePath(tempPath).c_str(), WidePath(targetPath).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    std::error_code error;
+    fs::rename(tempPath, targetPath, error);
+    return !error;
 #endif
 }
 
@@ -207,7 +257,7 @@ bool CAtomicFileWriter::Open() {
 }
 
 bool CAtomicFileWriter::OpenReplacement(const std::string& replacedPath) {
-    if (!CreateTemporary(replacedPath, m_options.ownerOnly)) {
+    if (IsReadOnlyFile(replacedPath) || !CreateTemporary(replacedPath, m_options.ownerOnly)) {
         return false;
     }
     m_replacedPath = replacedPath;
@@ -240,7 +290,7 @@ bool CAtomicFileWriter::OpenScratch(const std::string& name) {
     std::error_code error;
     const fs::path directory = fs::temp_directory_path(error);
     // The directory is everyone's: what the file holds is for this process only.
-    if (error || !CreateTemporary((directory / name).string(), true)) {
+    if (error || !CreateTemporary(Utf8Path(directory / NativePath(name)), true)) {
         m_failed = true;
         return false;
     }
@@ -282,13 +332,11 @@ bool CAtomicFileWriter::Commit() {
     // A scratch file has nothing to replace.
     bool ok = Finish() && (m_stream || !m_replacedPath.empty());
     if (ok && !m_stream) {
-        std::error_code error;
-        fs::rename(m_tempPath, m_replacedPath, error);
-        ok = !error;
+        ok = MoveOver(m_tempPath, m_replacedPath);
         if (ok) {
             m_tempPath.clear();  // it is the target now
             if (m_options.durable) {
-                FlushDirectory(fs::path(m_replacedPath).parent_path());
+                FlushDirectory(NativePath(m_replacedPath).parent_path());
             }
         }
     }
@@ -306,7 +354,7 @@ void CAtomicFileWriter::Discard() {
     }
     if (!m_tempPath.empty()) {
         std::error_code ignored;
-        fs::remove(m_tempPath, ignored);
+        fs::remove(NativePath(m_tempPath), ignored);
         m_tempPath.clear();
     }
     m_registration.Release();
@@ -320,8 +368,8 @@ CStatus CheckWriteTarget(const std::string& path) {
     }
     if (target.kind == EWriteTargetKind::kFile) {
         std::error_code error;
-        if (!fs::exists(target.path, error)) {
-            const fs::path directory = fs::path(target.path).parent_path();
+        if (!fs::exists(NativePath(target.path), error)) {
+            const fs::path directory = NativePath(target.path).parent_path();
             if (!fs::is_directory(directory.empty() ? fs::path(".") : directory, error)) {
                 return WriteFileError(path);
             }

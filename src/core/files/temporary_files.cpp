@@ -11,7 +11,7 @@
 #include "core/text/format.h"
 
 #if defined(_WIN32)
-#include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -29,7 +29,12 @@ constinit std::array<CSlot, kSlotCount> g_slots{};
 
 void RemoveFile(const char* path) {
 #if defined(_WIN32)
-    ::_unlink(path);
+    // Called from the console's Ctrl+C handler, a thread of its own (not a
+    // signal handler): converting the UTF-8 name on the stack is safe there.
+    wchar_t wide[32768];
+    if (::MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, 32768) > 0) {
+        ::DeleteFileW(wide);
+    }
 #else
     ::unlink(path);
 #endif

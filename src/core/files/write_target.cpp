@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/files/native_path.h"
+
 #if defined(__linux__)
 #include <linux/magic.h>
 #include <sys/vfs.h>
@@ -37,11 +39,11 @@ CWriteTarget DescriptorTarget(const fs::path& link) {
     const fs::file_status status = fs::status(link, error);
     switch (status.type()) {
         case fs::file_type::regular:
-            return {EWriteTargetKind::kStream, link.string(), true};
+            return {EWriteTargetKind::kStream, Utf8Path(link), true};
         case fs::file_type::fifo:
         case fs::file_type::character:
         case fs::file_type::socket:
-            return {EWriteTargetKind::kStream, link.string(), false};
+            return {EWriteTargetKind::kStream, Utf8Path(link), false};
         default:
             return Refused();
     }
@@ -53,12 +55,12 @@ CWriteTarget ResolveWriteTarget(const std::string& path) {
     if (path.empty()) {
         return Refused();
     }
-    fs::path current = path;
+    fs::path current = NativePath(path);
     std::error_code error;
     for (int hops = 0;; ++hops) {
         const fs::file_status link = fs::symlink_status(current, error);
         if (link.type() == fs::file_type::not_found) {
-            return {EWriteTargetKind::kFile, current.string()};
+            return {EWriteTargetKind::kFile, Utf8Path(current)};
         }
         if (link.type() == fs::file_type::none) {
             return Refused();
@@ -84,11 +86,11 @@ CWriteTarget ResolveWriteTarget(const std::string& path) {
     const fs::file_status status = fs::status(current, error);
     switch (status.type()) {
         case fs::file_type::regular:
-            return {EWriteTargetKind::kFile, current.string()};
+            return {EWriteTargetKind::kFile, Utf8Path(current)};
         case fs::file_type::fifo:
         case fs::file_type::character:
         case fs::file_type::socket:
-            return {EWriteTargetKind::kStream, current.string()};
+            return {EWriteTargetKind::kStream, Utf8Path(current)};
         default:
             return Refused();
     }

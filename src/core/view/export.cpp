@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/files/atomic_file.h"
+#include "core/files/native_path.h"
 #include "core/files/same_file.h"
 #include "core/view/export_lines.h"
 #include "core/view/view_messages.h"
@@ -57,7 +58,8 @@ bool WriteExport(EExportFormat format, const CExportView& view, const CByteSink&
 CStatus CheckExportTarget(const std::string& targetPath, const std::string& eventFilePath) {
     // Only a file can be overwritten: an event file read from a pipe is not at risk.
     std::error_code error;
-    if (!eventFilePath.empty() && std::filesystem::is_regular_file(eventFilePath, error) &&
+    if (!eventFilePath.empty() &&
+        std::filesystem::is_regular_file(NativePath(eventFilePath), error) &&
         IsSameFile(targetPath, eventFilePath)) {
         return OutputOverwritesEventFile(targetPath);
     }

@@ -21,6 +21,7 @@
 #include <filesystem>
 
 #include "core/config/path.h"
+#include "core/files/native_path.h"
 #include "core/session/diag_setting_data.h"
 #include "gui/app/main_window_template.h"
 #include "gui/app/mnemonic_keys.h"
@@ -34,9 +35,9 @@
 namespace {
 
 CIniFile SettingsFileAt(const std::string& path) {
-    const std::filesystem::path file(path);
+    const std::filesystem::path file = NativePath(path);
     CIniFile ini;
-    ini.SetFile(file.parent_path().string(), file.filename().string());
+    ini.SetFile(Utf8Path(file.parent_path()), Utf8Path(file.filename()));
     return ini;
 }
 

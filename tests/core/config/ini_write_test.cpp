@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -131,6 +134,10 @@ TEST_F(IniWrite, EveryValueReadsBackAsWritten) {
     }
 }
 
+// POSIX access rights, and a user without them: on Windows a program sets no
+// more than a read-only flag, and root's unprivileged child has no equivalent.
+#if !defined(_WIN32)
+
 TEST_F(IniWrite, NewFileIsForItsOwnerOnly) {
     const mode_t oldMask = ::umask(022);
     CIniFile file = File();
@@ -174,6 +181,8 @@ TEST_F(IniWrite, UnreadableFileIsNotReplaced) {
     EXPECT_EQ(ReadBytes(Path()), kHandEdited);
     EXPECT_TRUE(OnlyTheFileIsLeft());
 }
+
+#endif  // !defined(_WIN32)
 
 TEST_F(IniWrite, WriteIntoAMissingDirectoryOrOverADirectoryFails) {
     CIniFile missing(m_dir.File("no-such-dir"), "x.ini");

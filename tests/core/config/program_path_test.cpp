@@ -1,6 +1,11 @@
 // The program directory must be the directory of the program file itself:
 // neither the working directory nor the directory of a link to the program.
 #include <gtest/gtest.h>
+
+// Started through a shell, from links to the program file, with the kernel's
+// /proc/self/exe as the answer to compare with: POSIX all through. The
+// Windows program path is tested in program_path_win32_test.cpp.
+#if !defined(_WIN32)
 #include <unistd.h>
 
 #include <array>
@@ -91,3 +96,5 @@ TEST(ProgramPath, IniFileWithoutDirectoryLiesInTheProgramDirectory) {
 }
 
 }  // namespace
+
+#endif  // !defined(_WIN32)

@@ -1,5 +1,8 @@
 #include "unprivileged.h"
 
+// fork, setuid and waitpid: used by POSIX-only tests.
+#if !defined(_WIN32)
+
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,3 +31,5 @@ bool RunUnprivileged(const std::function<bool()>& check) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+#endif  // !defined(_WIN32)

@@ -68,6 +68,11 @@ TEST(BlockingSocket, EveryWaitEndsWithItsTimeout) {
     CBlockingSocket nobodyComes;
     EXPECT_FALSE(pair.listener.Accept(nobodyComes, kShort));
     EXPECT_FALSE(nobodyComes.IsOpen());
+
+    // A peer that takes nothing: once the system's buffers are full, the
+    // send waits its timeout and fails instead of blocking for good.
+    const std::string flood(64 << 20, 'x');
+    EXPECT_FALSE(pair.client.SendAll(flood, kShort));
 }
 
 TEST(BlockingSocket, ConnectFailsWithoutAListenerOrAUsableAddress) {

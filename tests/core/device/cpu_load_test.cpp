@@ -53,7 +53,7 @@ TEST_F(CpuLoad, AFailedFetchKeepsTheHistoryAndTheOldDiagTmp) {
     const CEventBufferPtr good = history.buffer;
 
     // The station's file is gone: nothing is fetched, nothing changes.
-    std::filesystem::remove(m_station.File("E:\\CpuEventRam_cr.bin"));
+    std::filesystem::remove(NativePath(StationFile(m_station.Str(), "E:\\CpuEventRam_cr.bin")));
     const CStatus failed =
         LoadHistorySource(history, logon, kTestTimeout, m_program.Str(), m_progress);
     EXPECT_EQ(failed.Message().text,

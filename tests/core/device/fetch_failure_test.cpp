@@ -238,7 +238,8 @@ TEST_F(FetchRefusals, AProgramDirectoryThatCannotBeWrittenIsReported) {
     const CResult<CFetchedEventFile> result = FetchEventFile(request, m_progress);
 
     EXPECT_EQ(result.Message().text,
-              "Cannot write temporary file:\n" + m_program.File("missing/diag.tmp"));
+              "Cannot write temporary file:\n" +
+                  Utf8Path(NativePath(m_program.File("missing")) / "diag.tmp"));
     EXPECT_EQ(result.Kind(), EStatusKind::kWriteFailed);
     EXPECT_EQ(server.Commands().back(), "QUIT");
 }

@@ -11,6 +11,7 @@
 
 #include "core/device/fetch_event_file.h"
 #include "core/events/progress.h"
+#include "ftp_test_server.h"
 #include "temp_dir.h"
 
 class CRecordingProgress : public IProgressSink {
@@ -56,7 +57,7 @@ class FetchFixture : public ::testing::Test {
     static constexpr std::chrono::milliseconds kTestTimeout{1000};
 
     void Serve(const std::string& name, const std::string& bytes) const {
-        WriteBytes(m_station.File(name), bytes);
+        WriteBytes(StationFile(m_station.Str(), name), bytes);
     }
 
     CFetchRequest Request(uint16_t port, int fileCode) const {

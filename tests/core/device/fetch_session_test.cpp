@@ -47,7 +47,7 @@ TEST_P(FetchEveryFile, FetchesTheStationFileByteForByte) {
         Serve(name, StationBytes(50000 + seed, seed));
         ++seed;
     }
-    const std::string expected = ReadBytes(m_station.File(c.remotePath));
+    const std::string expected = ReadBytes(StationFile(m_station.Str(), c.remotePath));
     CFtpTestServer server(m_station.Str());
 
     CResult<CFetchedEventFile> result = FetchEventFile(Request(server.Port(), c.code), m_progress);
@@ -85,9 +85,9 @@ TEST_F(FetchCompleteHistory, FallsBackToTheSecondNameWhenTheFirstIsMissingOrEmpt
     for (const bool emptyFirst : {false, true}) {
         SCOPED_TRACE(emptyFirst ? "empty E:\\Event.bin" : "no E:\\Event.bin");
         CTempDir station;
-        WriteBytes(station.File("E:\\AllEventRam_ar.bin"), history);
+        WriteBytes(StationFile(station.Str(), "E:\\AllEventRam_ar.bin"), history);
         if (emptyFirst) {
-            WriteBytes(station.File("E:\\Event.bin"), "");
+            WriteBytes(StationFile(station.Str(), "E:\\Event.bin"), "");
         }
         CFtpTestServer server(station.Str());
 

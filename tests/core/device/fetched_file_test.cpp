@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#if !defined(_WIN32)
 #include "odd_files.h"
+#endif
 #include "temp_dir.h"
 
 namespace {
@@ -64,16 +66,24 @@ TEST(FetchedFile, AFailedCommitNamesTheTargetInTheSystemsCodePage) {
     const std::string directory = dir.File(
         "\xC3\x9C"
         "bertragung");  // "Übertragung" in UTF-8
-    std::filesystem::create_directory(directory);
+#if defined(_WIN32)
+    const std::string separator = "\\";
+#else
+    const std::string separator = "/";
+#endif
+    std::filesystem::create_directory(NativePath(directory));
     CFetchedFile file;
     ASSERT_TRUE(file.Create(directory));
-    std::filesystem::create_directory(directory + "/diag.tmp");
+    std::filesystem::create_directory(NativePath(directory + separator + "diag.tmp"));
 
     EXPECT_EQ(file.Commit().Message().text, "Cannot write temporary file:\n" + dir.Str() +
-                                                "/\xDC"
-                                                "bertragung/diag.tmp");
+                                                separator + "\xDC" + "bertragung" + separator +
+                                                "diag.tmp");
 }
 
+// Named pipes in a folder are POSIX things (Windows keeps its pipes apart,
+// under \\.\pipe\).
+#if !defined(_WIN32)
 // A reader at the end of a pipe gets the whole file at once, or nothing
 // after a failed fetch; the copy never lies beside the pipe.
 TEST(FetchedFile, ACopyForAStreamWaitsElsewhereAndGoesWholeAtCommit) {
@@ -101,6 +111,7 @@ TEST(FetchedFile, ACopyForAStreamWaitsElsewhereAndGoesWholeAtCommit) {
         EXPECT_EQ(FileCount(dir), 1u);
     }
 }
+#endif
 
 TEST(FetchedFile, AMovedCopyIsRemovedOnceByItsLastOwner) {
     CTempDir dir;

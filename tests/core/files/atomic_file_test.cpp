@@ -3,11 +3,14 @@
 // files of other users, and writes that fail halfway.
 #include "core/files/atomic_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -16,7 +19,9 @@
 #include <vector>
 
 #include "core/files/temporary_files.h"
+#if !defined(_WIN32)
 #include "odd_files.h"
+#endif
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +31,7 @@ namespace {
 const std::string kNew = "the export's bytes\r\n";
 
 // Bytes of every value, more than a pipe and the writer's buffer hold.
-std::string ManyBytes(size_t size) {
+[[maybe_unused]] std::string ManyBytes(size_t size) {
     std::string bytes(size, '\0');
     for (size_t i = 0; i < size; ++i) {
         bytes[i] = static_cast<char>(i * 31 + (i >> 12));
@@ -51,6 +56,12 @@ class Writer : public ::testing::Test {
 
     CTempDir dir;
 };
+
+// Symbolic links, named pipes, device nodes, /proc descriptors, POSIX access
+// rights and owners, and the name limit of pathconf are POSIX things; on
+// Windows these cases do not exist (atomic_file_win32_test.cpp has the
+// Windows replace step).
+#if !defined(_WIN32)
 
 // "out" and what it leads to; the bytes must land in `written`.
 struct CLinkCase {
@@ -316,6 +327,8 @@ TEST_F(Writer, AReplacedFileKeepsItsOwner) {
     EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
 
+#endif  // !defined(_WIN32)
+
 // What the command-line tool's signal handler does on Ctrl+C.
 TEST_F(Writer, TheFilesBeingWrittenAreRemovedOnRequestAndNoOthers) {
     CAtomicFileWriter writing(Path("big.csv"));
@@ -331,11 +344,15 @@ TEST_F(Writer, TheFilesBeingWrittenAreRemovedOnRequestAndNoOthers) {
 
     RemoveRegisteredTemporaryFiles();
 
+#if !defined(_WIN32)
+    // Windows takes the name of a removed file away once it is closed.
     EXPECT_FALSE(fs::exists(temporary));
+#endif
     EXPECT_EQ(ReadBytes(doneTemporary), "not ours");
     EXPECT_EQ(ReadBytes(Path("done.csv")), "done");
     // With its file gone nothing replaces the target.
     EXPECT_FALSE(moved.Commit());
+    EXPECT_FALSE(fs::exists(temporary));
     EXPECT_FALSE(fs::exists(Path("big.csv")));
 }
 

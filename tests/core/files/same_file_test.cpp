@@ -15,7 +15,10 @@ TEST(SameFile, SameDeviceAndFileNumberWhateverTheName) {
     const std::string events = dir.File("events.bin");
     WriteBytes(events, "history");
     WriteBytes(dir.File("copy.bin"), "history");
+#if !defined(_WIN32)
+    // Windows lets only administrators (or developer mode) make symbolic links.
     fs::create_symlink("events.bin", dir.File("link.bin"));
+#endif
     fs::create_hard_link(events, dir.File("hard.bin"));
     fs::create_directory(dir.File("sub"));
     const struct {
@@ -24,7 +27,9 @@ TEST(SameFile, SameDeviceAndFileNumberWhateverTheName) {
     } cases[] = {
         {events, true},
         {dir.File("sub/../events.bin"), true},
+#if !defined(_WIN32)
         {dir.File("link.bin"), true},
+#endif
         {dir.File("hard.bin"), true},
         {dir.File("copy.bin"), false},  // the same bytes, another file
         {dir.File("missing.bin"), false},

@@ -1,7 +1,10 @@
 #include "core/session/settings.h"
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -29,9 +32,13 @@ class Settings : public ::testing::Test {
 TEST_F(Settings, FirstStartWritesEveryKeyWithItsDefaultInOrder) {
     const CSettings settings = Load();
     EXPECT_EQ(settings.diag.GetPassword(), m_default);
+#if defined(_WIN32)
+    const bool saved = Save(settings);
+#else
     const mode_t oldMask = ::umask(022);
     const bool saved = Save(settings);
     ::umask(oldMask);
+#endif
     ASSERT_TRUE(saved);
     const std::string expected =
         "[Setting]\r\nCntr=1\r\nDate=1\r\nTime=1\r\nms=1\r\n\xB5s=0\r\nId=0\r\nName=1\r\n"
@@ -41,8 +48,10 @@ TEST_F(Settings, FirstStartWritesEveryKeyWithItsDefaultInOrder) {
         settings.diag.GetScrambledPassword() + "\r\n[export]\r\nSepCsv=;\r\nSepAscii=|\r\n";
     EXPECT_EQ(ReadBytes(Path()), expected);
     EXPECT_EQ(DecodePassword(settings.diag.GetScrambledPassword()), m_default);
+#if !defined(_WIN32)
     EXPECT_EQ(fs::status(Path()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+#endif
 }
 
 TEST_F(Settings, RoundTrip) {
@@ -161,6 +170,10 @@ TEST_F(Settings, FailedSaveIsReported) {
     EXPECT_EQ(saved.Message().text, "Settings could not be saved:\n" + file.GetPath());
 }
 
+// POSIX access rights and symbolic links: Windows files have neither (their
+// access lists come from the folder, a read-only flag is all a program sets).
+#if !defined(_WIN32)
+
 // The file receives the password's stored form: whoever could read it before
 // must not read it afterwards.
 TEST_F(Settings, ASettingsFileOthersCouldReadIsMadeItsOwnersOnly) {
@@ -190,6 +203,8 @@ TEST_F(Settings, ASettingsFileBehindALinkStaysALink) {
     EXPECT_NE(ReadBytes(real).find("LastIp=10.0.0.2\r\n"), std::string::npos);
     EXPECT_EQ(Load().lastIp, "10.0.0.2");
 }
+
+#endif  // !defined(_WIN32)
 
 TEST(CheckBoxFlag, OnlyOneIsTicked) {
     EXPECT_EQ(CheckBoxFlag(1), 1);

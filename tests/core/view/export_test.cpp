@@ -2,8 +2,11 @@
 #include "core/view/export.h"
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstdlib>
@@ -145,8 +148,9 @@ TEST_F(ExportFile, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {
     EXPECT_EQ(status.Message().text, "Error writing file:\n" + nowhere);
     EXPECT_EQ(status.Message().caption, "7316 - RZ5 Ethernet CPU - Error");
 
-    // The file system refuses the bytes half-way (a file size limit): the old
-    // file under the name stays as it was.
+#if !defined(_WIN32)
+    // The file system refuses the bytes half-way (a file size limit, which
+    // only POSIX sets per process): the old file under the name stays as it was.
     const std::string existing = fixture.dir.File("keep.csv");
     WriteBytes(existing, "old contents");
     {
@@ -161,6 +165,7 @@ TEST_F(ExportFile, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {
         EXPECT_EQ(full.Message().text, "Error writing file:\n" + existing);
         EXPECT_EQ(ReadBytes(existing), "old contents");
     }
+#endif
     // No temporary file is left behind.
     for (const auto& entry : std::filesystem::directory_iterator(fixture.dir.Path())) {
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
@@ -171,7 +176,10 @@ TEST_F(ExportFile, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {
 // history, whatever name leads there; Save As onto it writes the same bytes.
 TEST_F(ExportFile, AnExportOntoTheEventFileIsRefused) {
     const std::string& events = fixture.path;
+#if !defined(_WIN32)
+    // Windows lets only administrators (or developer mode) make symbolic links.
     std::filesystem::create_symlink(events, fixture.dir.File("link.bin"));
+#endif
     std::filesystem::create_hard_link(events, fixture.dir.File("hard.bin"));
     std::filesystem::create_directory(fixture.dir.File("folder"));
     const struct {
@@ -179,8 +187,10 @@ TEST_F(ExportFile, AnExportOntoTheEventFileIsRefused) {
         std::string message;  // empty: the export may go there
     } cases[] = {
         {events, "The output would overwrite the event file:\n" + events},
+#if !defined(_WIN32)
         {fixture.dir.File("link.bin"),
          "The output would overwrite the event file:\n" + fixture.dir.File("link.bin")},
+#endif
         {fixture.dir.File("hard.bin"),
          "The output would overwrite the event file:\n" + fixture.dir.File("hard.bin")},
         {fixture.dir.File("folder"), "Error writing file:\n" + fixture.dir.File("folder")},
@@ -221,8 +231,13 @@ TEST_F(ExportFile, SaveAsCopiesTheBufferByteForByte) {
 }
 
 TEST_F(ExportFile, DefaultFileNameOfStationTagAndLoadTime) {
+#if defined(_WIN32)
+    ::_putenv_s("TZ", "UTC");
+    ::_tzset();
+#else
     ::setenv("TZ", "UTC", 1);
     ::tzset();
+#endif
     fixture.history.loadTime = 1381847100;  // 2013-10-15 14:25 UTC
     EXPECT_EQ(DefaultFileName(fixture.history), "192.168.1.10_AR_131015_1425");
     fixture.history.loadedSource.fileCode = 0x77;
