@@ -52,10 +52,10 @@ class CRecordingSink final : public IMessageSink {
 
 class CRecordingHelp final : public IHelpViewer {
   public:
-    void ShowHelp(QWidget*, const std::string& programDirectory) override {
-        shownFor.push_back(programDirectory);
+    void ShowHelp(QWidget*, const CSearchPath& help) override {
+        shownFor.push_back(help.Directories());
     }
-    std::vector<std::string> shownFor;
+    std::vector<std::vector<std::string>> shownFor;
 };
 
 class CGuiTest : public ::testing::Test {
