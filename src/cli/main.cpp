@@ -8,6 +8,7 @@
 
 #include "cli/cli_export.h"
 #include "cli/cli_fetch.h"
+#include "cli/cli_help_format.h"
 #include "cli/cli_history.h"
 #include "cli/cli_interrupt.h"
 #include "cli/cli_report.h"
@@ -41,10 +42,12 @@ void AddViewOptions(CLI::App& command, CHistoryOptions& options) {
                        "Priority filter: comma-separated Debug,Info,Warn,Error,Fatal,Unknown");
     command.add_option("--task", options.filter.taskId,
                        "Task id filter, decimal or with 0x hexadecimal");
-    command.add_option("--catalog", options.catalog,
-                       std::string("Directory that alone holds the event text catalogue "
-                                   "(default: the environment variable ") +
-                           kCatalogVariable + ", else the program's own catalogue)");
+    command
+        .add_option("--catalog", options.catalog,
+                    std::string("Directory that alone holds the event text catalogue "
+                                "(default: the environment variable ") +
+                        kCatalogVariable + ", else the program's own catalogue)")
+        ->type_name("DIR");
 }
 
 int Run(int argc, char** argv) {
@@ -63,7 +66,7 @@ int Run(int argc, char** argv) {
         kProgramName};
     app.set_version_flag("--version",
                          std::string(kProgramName) + " (" + kProjectName + ") " + kProjectVersion);
-    app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
+    app.formatter(std::make_shared<CHelpAllFormatter>());
     app.require_subcommand(1);
     CHistoryOptions options;
 
@@ -103,6 +106,9 @@ int Run(int argc, char** argv) {
     fetchCommand->footer(
         "The password is the settings' FtpPswd (or the deployment's default password), or "
         "the environment variable QUELLON_FTP_PASSWORD when it is set.");
+
+    // After the subcommands, which would take it over otherwise.
+    app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
 
     try {
         app.parse(argc, argv);

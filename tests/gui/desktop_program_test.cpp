@@ -40,7 +40,7 @@ TEST(DesktopProgram, AnswersHelpAndVersionWithoutADisplay) {
         const CProcessResult help = RunProcess({QUELLON_DESKTOP, option}, kNoDisplay);
         EXPECT_EQ(help.exitCode, 0) << help.err;
         EXPECT_EQ(help.out.rfind("Usage: quellon [EVENTFILE]\n", 0), 0u) << help.out;
-        for (const char* listed : {"  -h, --help ", "      --version ", "QUELLON_CATALOG"}) {
+        for (const char* listed : {"  -h, --help ", "      --version ", "QUELLON_CATALOG names"}) {
             EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
         }
         EXPECT_EQ(help.err, "");

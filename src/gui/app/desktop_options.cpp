@@ -27,16 +27,14 @@ std::string DesktopHelpText() {
            "\n"
            "The whole argument text is the path of the event file: its words are\n"
            "joined with single blanks, so a name with blanks needs no quotes.\n"
+           "The environment variable " +
+           kCatalogVariable +
+           " names a directory that alone holds the event\n"
+           "text catalogue (ClassId.ini, Class0.ini to Class3.ini).\n"
            "\n"
            "Options:\n"
            "  -h, --help     Print this help and exit\n"
-           "      --version  Print the version and exit\n"
-           "\n"
-           "Environment:\n"
-           "  " +
-           kCatalogVariable +
-           "  A directory that alone holds the event text catalogue\n"
-           "                   (ClassId.ini, Class0.ini to Class3.ini)\n";
+           "      --version  Print the version and exit\n";
 }
 
 std::string DesktopVersionText() {
