@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui_test_support.h"
+#include "odd_files.h"
 #include "process.h"
 #include "temp_dir.h"
 
@@ -44,6 +45,20 @@ TEST(DesktopProgram, AnswersHelpAndVersionWithoutADisplay) {
             EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
         }
         EXPECT_EQ(help.err, "");
+    }
+}
+
+TEST(DesktopProgram, AHelpThatCouldNotBeWrittenIsAFailure) {
+    CTempDir dir;
+    if (!MakeFullDevice(dir.File("full"))) {
+        GTEST_SKIP() << "no device node without root";
+    }
+    for (const char* option : {"--help", "--version"}) {
+        CProcessStreams streams;
+        streams.output = dir.File("full");
+        const CProcessResult result = RunProcess({QUELLON_DESKTOP, option}, kNoDisplay, streams);
+        EXPECT_EQ(result.exitCode, 1) << option;
+        EXPECT_EQ(result.err, "quellon: Error writing file:\n<standard output>\n") << option;
     }
 }
 

@@ -55,7 +55,7 @@ std::optional<int> AnswerInformationOption(const std::vector<std::string>& argum
         return std::nullopt;
     }
     if (!WriteOut(text)) {
-        std::fputs("quellon: Error writing file:\nstandard output\n", stderr);
+        std::fputs("quellon: Error writing file:\n<standard output>\n", stderr);
         return 1;
     }
     return 0;

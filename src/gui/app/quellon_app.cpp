@@ -4,7 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
-#include <vector>
+#include <string>
 
 #include "core/config/ini_file.h"
 #include "core/config/path.h"
@@ -77,7 +77,8 @@ bool CQuellonApp::InitInstance() {
     RunUntilEnded(dialog);
     if (quitAfterLoad) {
         const size_t rows = dialog.EventList()->Rows().RowCount();
-        std::printf("quellon: %zu rows listed\n", rows);
+        const std::string listed = "quellon: " + std::to_string(rows) + " rows listed\n";
+        std::fputs(listed.c_str(), stdout);
         std::fflush(stdout);
         m_exitStatus = rows > 0 && standardError.shown == 0 ? 0 : 1;
     }
