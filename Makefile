@@ -10,13 +10,21 @@ FUZZ_SECONDS ?= 30
 # beside qt6-base-dev.
 BUILD_PACKAGES := cmake ninja-build g++ pkg-config libcli11-dev qt6-base-dev libxkbcommon-dev
 # The tests: GoogleTest, and the FTP server they start on 127.0.0.1.
-TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev python3 python3-pyftpdlib
+TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev python3 python3-pyftpdlib $(PACKAGING_TEST_PACKAGES)
 # The benchmarks: Google Benchmark, curl to compare a download with, and
 # time and bc for measure_cli.sh.
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev curl time bc
 # The fuzz targets: clang and its fuzzer runtime; no desktop program.
 FUZZ_PACKAGES := cmake ninja-build g++ pkg-config libcli11-dev clang-14 libclang-rt-14-dev
 CHECK_PACKAGES := clang-format git
+# The Debian package: dpkg-shlibdeps (dpkg-dev) and file for its dependencies,
+# help2man for the manual pages, and what check-package runs on it.
+PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev file help2man gzip xz-utils lintian \
+	desktop-file-utils appstream man-db
+# The packaging checks among the tests: bash-completion for the completion,
+# the desktop's validators and MIME database tools for its files.
+PACKAGING_TEST_PACKAGES := bash-completion desktop-file-utils appstream shared-mime-info \
+	libglib2.0-bin libxml2-utils
 
 # The Windows build: the cross compiler and GoogleTest's sources (its test
 # programs build GoogleTest themselves). Its check runs under Wine and
@@ -29,9 +37,14 @@ PROGRAM_TARGETS := quellon quellon-cli quellon_data
 # What the Wine check compares with and generates its event files with.
 WINDOWS_CHECK_TARGETS := quellon-cli quellon-gen quellon_data
 
+# What the package holds besides: the manual pages and the changelog.
+PACKAGE_TARGETS := $(PROGRAM_TARGETS) quellon_man quellon_changelog
+VERSION := $(shell sed -n 's/^project.Orvanel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+DEB = $(BUILD)/orvanel_$(VERSION)_$(shell dpkg --print-architecture).deb
+
 .PHONY: all configure build run test bench asan-test fuzz check check-format check-layers \
 	format clean deps-build deps-test deps-bench deps-fuzz deps-check deps-windows deps-wine \
-	windows windows-test
+	windows windows-test package check-package deps-package
 
 all: build
 
@@ -62,6 +75,8 @@ deps-windows:
 	$(call install-missing,$(WINDOWS_PACKAGES))
 deps-wine:
 	$(call install-missing,$(WINE_PACKAGES))
+deps-package:
+	$(call install-missing,$(PACKAGE_PACKAGES))
 
 configure: deps-build
 	cmake --preset $(PRESET)
@@ -92,6 +107,18 @@ bench: deps-bench
 	build/release/bench/bin/quellon-bench --benchmark_counters_tabular=true
 	QT_QPA_PLATFORM=offscreen build/release/bench/bin/quellon-bench-gui --benchmark_counters_tabular=true
 	bench/measure_cli.sh build/release/bin build/release/tools/bin
+
+# The Debian package of the two programs: build/<preset>/orvanel_<version>_<arch>.deb,
+# to install with apt install ./build/release/orvanel_..._amd64.deb.
+package: deps-package
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET) --target $(PACKAGE_TARGETS)
+	cd $(BUILD) && cpack
+	@echo "Package: $(DEB)"
+
+# The package unpacked into a temporary root and checked from there.
+check-package: package
+	packaging/tests/check_package.sh $(DEB) $(BIN)
 
 asan-test:
 	$(MAKE) test PRESET=asan

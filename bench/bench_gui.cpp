@@ -56,7 +56,6 @@ struct CBenchFiles {
         }
         return path.string();
     }
-    std::string SettingsPath() const { return (directory / "quellon.ini").string(); }
 
     fs::path directory;
 };
@@ -68,8 +67,11 @@ CBenchFiles& Files() {
 
 std::unique_ptr<CQuellonDlg> StartWindow(const std::string& commandLine, CSilentSink& sink) {
     CQuellonDlgSetup setup;
-    setup.programDirectory = QUELLON_CATALOG_DIR;  // the bundled catalogue
-    setup.settingsPath = Files().SettingsPath();
+    // The bundled catalogue, the settings file of the benchmark's own.
+    CLayoutInputs inputs;
+    inputs.programDirectory = Files().directory.string();
+    inputs.catalogDirectory = QUELLON_CATALOG_DIR;
+    setup.layout = CFileLayout::Decide(inputs);
     setup.commandLine = commandLine;
     setup.messageSink = &sink;
     auto window = std::make_unique<CQuellonDlg>(std::move(setup));

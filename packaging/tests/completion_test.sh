@@ -116,14 +116,14 @@ events=$scratch/events
 other=$scratch/other
 
 modules=$(echo {1..16} all)
-view_options="--help -h --columns --sep --address --event --priority --task"
+view_options="--help -h --columns --sep --address --event --priority --task --catalog"
 priorities="Debug Info Warn Error Fatal Unknown"
 columns="Cntr Date Time ms us Id Name Adr Prio Code Text Rep AddInfo"
 
 # Subcommands and options.
 check "$events" "quellon-cli " "show export fetch"
 check "$events" "quellon-cli e" "export"
-check "$events" "quellon-cli -" "-h --help"
+check "$events" "quellon-cli -" "-h --help --help-all --version"
 check "$events" "quellon-cli show --p" "--priority"
 check "$events" "quellon-cli export Event.bin -" "$view_options --csv --ascii"
 check "$events" "quellon-cli fetch --" "--help --host --port --user --file --output"
@@ -182,6 +182,8 @@ check "$events" "quellon-cli show --columns=all " "Event.bin CPU_CF.BIN sub"
 check "$events" "quellon-cli export Event.bin --csv " "- Event.bin CPU_CF.BIN notes.txt sub"
 check "$events" "quellon-cli export Event.bin --ascii n" "notes.txt"
 check "$events" "quellon-cli fetch --file AR --output " "Event.bin CPU_CF.BIN notes.txt sub"
+# A catalogue directory: folders only.
+check "$events" "quellon-cli show Event.bin --catalog " "sub"
 check "$events" "quellon-cli fetch " "--help -h --host --port --user --file --output"
 
 # The table against the program's own --help.

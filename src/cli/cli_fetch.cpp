@@ -15,10 +15,10 @@
 #if defined(_WIN32)
 #include "cli/cli_standard_streams_win32.h"
 #endif
-#include "core/config/path.h"
 #include "core/device/fetch_event_file.h"
 #include "core/events/file_codes.h"
 #include "core/files/atomic_file.h"
+#include "core/session/file_layout.h"
 #include "core/session/settings.h"
 #include "core/session/settings_keys.h"
 #include "core/text/cp1252.h"
@@ -54,9 +54,10 @@ std::string LogonPassword() {
     if (const char* fromEnvironment = std::getenv("QUELLON_FTP_PASSWORD")) {
         return fromEnvironment;
     }
-    const std::string directory = CPath::GetModuleDirectory();
-    const CSettings settings = LoadSettings(CIniFile(directory, kSettingsFileName),
-                                            ReadDeploymentDefaultPassword(directory));
+    const CFileLayout layout = CFileLayout::Decide(ProcessLayoutInputs());
+    const CSettings settings =
+        LoadSettings(CIniFile::At(layout.SettingsFile()),
+                     ReadDeploymentDefaultPassword(layout.DeploymentDirectory()));
     return settings.diag.GetPassword();
 }
 

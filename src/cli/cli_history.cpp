@@ -12,7 +12,6 @@
 #include "core/config/catalog_files.h"
 #include "core/config/event_text_catalog.h"
 #include "core/config/ini_file.h"
-#include "core/config/path.h"
 #include "core/events/event_history.h"
 #include "core/events/refresh.h"
 #include "core/files/atomic_file.h"
@@ -39,16 +38,19 @@ namespace {
 
 // Said once per run: without the catalogue every event reads "msg not
 // defined", which looks like a station's fault, not a missing file.
-void WarnOfMissingCatalog(const std::string& directory) {
-    const std::vector<std::string> missing = MissingCatalogFiles(directory);
+void WarnOfMissingCatalog(const CSearchPath& files) {
+    const std::vector<std::string> missing = MissingCatalogFiles(files);
     if (missing.empty()) {
         return;
     }
-    std::string names;
+    std::string names, directories;
     for (const std::string& name : missing) {
         names += (names.empty() ? "" : ", ") + name;
     }
-    ReportWarning("event text catalogue not found in " + directory + " (" + names +
+    for (const std::string& directory : files.Directories()) {
+        directories += (directories.empty() ? "" : " or ") + directory;
+    }
+    ReportWarning("event text catalogue not found in " + directories + " (" + names +
                   "); event texts and task names are missing");
 }
 
@@ -56,10 +58,31 @@ void WarnOfMissingCatalog(const std::string& directory) {
 
 // The settings, the catalogue, the columns and the filter; a usage error when
 // an option is wrong.
+CResult<CFileLayout> CliLayout(const std::string& catalogOption) {
+    CLayoutInputs inputs = ProcessLayoutInputs();
+    std::string named = std::string(kCatalogVariable) + " ";
+    if (!catalogOption.empty()) {
+        inputs.catalogDirectory = catalogOption;
+        named = "--catalog: ";
+    }
+    // A catalogue named for a script that is not there would give every
+    // event the text "msg not defined": the script is told instead.
+    std::error_code error;
+    if (!inputs.catalogDirectory.empty() &&
+        !std::filesystem::is_directory(inputs.catalogDirectory, error)) {
+        return UsageError(named + "'" + inputs.catalogDirectory + "' is not a directory");
+    }
+    return CFileLayout::Decide(inputs);
+}
+
 CStatus PrepareView(const CHistoryOptions& options, CShownHistory& shown) {
-    const std::string directory = CPath::GetModuleDirectory();
-    const CIniFile settingsFile(directory, kSettingsFileName);
-    shown.settings = LoadSettings(settingsFile, ReadDeploymentDefaultPassword(directory));
+    const CResult<CFileLayout> layout = CliLayout(options.catalog);
+    if (!layout) {
+        return layout.Status();
+    }
+    shown.settings = LoadSettings(CIniFile::At(layout->SettingsFile()),
+                                  ReadDeploymentDefaultPassword(layout->DeploymentDirectory()));
+    shown.catalog = CEventTextCatalog(layout->Catalog());
     shown.catalog.LoadTaskList();
 
     // The flags as the check boxes would show them.
@@ -81,7 +104,7 @@ CStatus PrepareView(const CHistoryOptions& options, CShownHistory& shown) {
         !filter) {
         return filter;
     }
-    WarnOfMissingCatalog(directory);
+    WarnOfMissingCatalog(layout->Catalog());
     return CStatus::Ok();
 }
 

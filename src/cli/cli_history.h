@@ -10,12 +10,12 @@
 #include "cli/cli_options.h"
 #include "cli/cli_report.h"
 #include "core/config/event_text_catalog.h"
-#include "core/config/path.h"
 #include "core/events/address_selection.h"
 #include "core/events/event_history.h"
 #include "core/events/filter.h"
 #include "core/events/list_columns.h"
 #include "core/events/refresh.h"
+#include "core/session/file_layout.h"
 #include "core/session/settings.h"
 #include "core/text/status.h"
 
@@ -25,18 +25,24 @@ struct CHistoryOptions {
     std::optional<std::string> separator;
     CCliFilter filter;
     std::string csvOut, asciiOut;  // "-": standard output
+    std::string catalog;           // --catalog; empty: QUELLON_CATALOG or the layout's
 };
 
 // Everything the desktop program would show right after Open File.
 struct CShownHistory {
     CSettings settings;
-    CEventTextCatalog catalog{CPath::GetModuleDirectory()};
+    CEventTextCatalog catalog;
     CEventHistory history;
     CFilterState filter;
     CAddressSelection address;
     CRefreshResult result;
     CColumnFlags columns{};
 };
+
+// Where this program's files lie, with a catalogue directory named on the
+// command line (or in QUELLON_CATALOG) in place of the layout's own; a usage
+// error when the directory named is none.
+CResult<CFileLayout> CliLayout(const std::string& catalogOption = {});
 
 // The settings, the catalogue, the columns and the filter; a usage error when
 // an option is wrong.

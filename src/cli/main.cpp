@@ -9,10 +9,12 @@
 #include "cli/cli_console.h"
 #include "cli/cli_export.h"
 #include "cli/cli_fetch.h"
+#include "cli/cli_help_format.h"
 #include "cli/cli_history.h"
 #include "cli/cli_interrupt.h"
 #include "cli/cli_report.h"
 #include "cli/cli_show.h"
+#include "core/session/file_layout.h"
 #include "core/session/settings_keys.h"
 #include "core/text/program_version.h"
 
@@ -41,6 +43,12 @@ void AddViewOptions(CLI::App& command, CHistoryOptions& options) {
                        "Priority filter: comma-separated Debug,Info,Warn,Error,Fatal,Unknown");
     command.add_option("--task", options.filter.taskId,
                        "Task id filter, decimal or with 0x hexadecimal");
+    command
+        .add_option("--catalog", options.catalog,
+                    std::string("Directory that alone holds the event text catalogue "
+                                "(default: the environment variable ") +
+                        kCatalogVariable + ", else the program's own catalogue)")
+        ->type_name("DIR");
 }
 
 int Run(int argc, const char* const* argv) {
@@ -49,13 +57,17 @@ int Run(int argc, const char* const* argv) {
             "Orvanel: reads the event history of an RZ5 Ethernet CPU (7316) station.\n"
             "The catalogue (ClassId.ini, Class0.ini to Class3.ini) and the settings file\n") +
             kSettingsFileName +
-            " are read from the directory of this program. Without a filter\n"
-            "option no filter is applied (Debug events stay hidden).\n"
+            " are read from the directory of this program; installed (in\n"
+            "<prefix>/bin beside <prefix>/share/quellon), the catalogue from\n"
+            "$XDG_DATA_HOME/quellon file by file before <prefix>/share/quellon, and the\n"
+            "settings from $XDG_CONFIG_HOME/quellon. Without a filter option no filter\n"
+            "is applied (Debug events stay hidden).\n"
             "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong usage,\n"
             "128 + the signal when interrupted (no temporary file is left behind).",
         kProgramName};
     app.set_version_flag("--version",
                          std::string(kProgramName) + " (" + kProjectName + ") " + kProjectVersion);
+    app.formatter(std::make_shared<CHelpAllFormatter>());
     app.require_subcommand(1);
     // CLI11 takes "/name" for an option on Windows: a path like "/data/x.bin"
     // (the current drive's root) would never reach the command as a file.
@@ -98,6 +110,9 @@ int Run(int argc, const char* const* argv) {
     fetchCommand->footer(
         "The password is the settings' FtpPswd (or the deployment's default password), or "
         "the environment variable QUELLON_FTP_PASSWORD when it is set.");
+
+    // After the subcommands, which would take it over otherwise.
+    app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
 
     try {
         app.parse(argc, argv);

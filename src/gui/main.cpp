@@ -1,8 +1,17 @@
 // quellon: the desktop program for the event history of an RZ5 Ethernet CPU.
+#include <string>
+#include <vector>
+
+#include "gui/app/desktop_options.h"
 #include "gui/app/quellon_app.h"
 
 int main(int argc, char** argv) {
+    // --help and --version need no display: answered before Qt starts.
+    const std::vector<std::string> arguments(argv, argv + argc);
+    if (const std::optional<int> answered = AnswerInformationOption(arguments)) {
+        return *answered;
+    }
     CQuellonApp app(argc, argv);
     app.InitInstance();
-    return 0;
+    return app.ExitStatus();
 }

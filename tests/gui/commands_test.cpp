@@ -204,7 +204,7 @@ TEST_F(CommandsTest, ADroppedFileIsOpenedOnceTheDropHasEnded) {
 
 TEST_F(CommandsTest, HelpAndOpenCpu) {
     Command(window.get(), ids::menu::kHelp)->trigger();
-    EXPECT_EQ(help.shownFor, std::vector<std::string>{ProgramDir()});
+    EXPECT_EQ(help.shownFor, std::vector<std::vector<std::string>>{{ProgramDir()}});
     // The button and the menu item ask for the station; Cancel keeps the list.
     const std::function<void()> openCpu[] = {
         [&] { Click(Control<QAbstractButton>(window.get(), ids::main::kOpenCpu)); },

@@ -147,6 +147,41 @@ TEST_F(CpuTransferTest, OpenCpuFetchesTheChosenFileAndListsIt) {
                                                   "PORT", "RETR E:\\CpuEventRam_cr.bin", "QUIT"}));
 }
 
+TEST_F(CpuTransferTest, InstalledTheFetchedFileLiesInTheUsersCacheFolder) {
+    // <root>/usr/bin with the share folder beside it; the deployment file in
+    // <root>/etc/quellon, the user's folders where the XDG variables point.
+    namespace fs = std::filesystem;
+    const fs::path root = Path("root");
+    fs::create_directories(root / "usr" / "bin");
+    fs::create_directories(root / "usr" / "share" / "quellon");
+    fs::create_directories(root / "etc" / "quellon");
+    WriteBytes((root / "etc" / "quellon" / "deployment.ini").string(),
+               std::string("[FTP]\r\nDefaultPassword=") + kStationPassword + "\r\n");
+    fs::remove(ProgramDir() + "/deployment.ini");
+    CLayoutInputs inputs;
+    inputs.programDirectory = (root / "usr" / "bin").string();
+    inputs.xdgDataHome = Path("data");
+    inputs.xdgConfigHome = Path("config");
+    inputs.xdgCacheHome = Path("cache");
+    layout = CFileLayout::Decide(inputs);
+
+    const std::string file = TaggedEventFile(0x11);
+    Serve("E:\\CpuEventRam_cr.bin", file);
+    const auto server = StartServer();
+    const auto window = Start();
+    OpenCpu(*window, service);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(server->Commands().at(1), std::string("PASS ") + kStationPassword);
+    const fs::path cache = Path("cache/quellon");
+    EXPECT_EQ(ReadBytes((cache / "diag.tmp").string()), file);
+    EXPECT_EQ(fs::status(cache).permissions() & fs::perms::all, fs::perms::owner_all);
+    // The fetch's own copy is gone once it became "diag.tmp"; nothing lies
+    // beside the program.
+    EXPECT_EQ(std::distance(fs::directory_iterator(cache), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::is_empty(root / "usr" / "bin"));
+    EXPECT_FALSE(fs::exists(DiagTmp()));
+}
+
 TEST_F(CpuTransferTest, UpdateFetchesTheStationsFileAgain) {
     Serve("E:\\CpuEventRam_cr.bin", TaggedEventFile(0x11));
     const auto server = StartServer();

@@ -144,14 +144,14 @@ TEST_F(DialogTest, TheProgressWindowShowsTheLoadAndGoesAway) {
 TEST_F(DialogTest, HelpShowsTheUserGuideWhenNoHelpFileLiesBesideTheProgram) {
     QWidget owner;
     CDesktopHelpViewer viewer;
-    viewer.ShowHelp(&owner, ProgramDir());  // nothing installed: nothing happens
+    viewer.ShowHelp(&owner, CSearchPath(ProgramDir()));  // nothing installed: nothing happens
     EXPECT_TRUE(owner.findChildren<QTextBrowser*>().isEmpty());
 
     std::filesystem::create_directory(ProgramDir() + "/help");
     WriteBytes(ProgramDir() + "/help/index.html",
                "<html><head><title>Guide</title></head><body><h1>Orvanel</h1></body></html>");
-    viewer.ShowHelp(&owner, ProgramDir());
-    viewer.ShowHelp(&owner, ProgramDir());  // raised again, not opened twice
+    viewer.ShowHelp(&owner, CSearchPath(ProgramDir()));
+    viewer.ShowHelp(&owner, CSearchPath(ProgramDir()));  // raised again, not opened twice
     const QList<QTextBrowser*> browsers = owner.findChildren<QTextBrowser*>();
     ASSERT_EQ(browsers.size(), 1);
     EXPECT_TRUE(browsers[0]->window()->isVisible());

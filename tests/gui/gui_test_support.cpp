@@ -65,8 +65,7 @@ CGuiTest::CGuiTest() {
 
 std::unique_ptr<CQuellonDlg> CGuiTest::Start(const std::string& commandLine) {
     CQuellonDlgSetup setup;
-    setup.programDirectory = ProgramDir();
-    setup.settingsPath = SettingsPath();
+    setup.layout = layout.value_or(CFileLayout::Portable(ProgramDir()));
     setup.commandLine = commandLine;
     setup.fileChooser = &chooser;
     setup.messageSink = &messages;

@@ -52,10 +52,10 @@ class CRecordingSink final : public IMessageSink {
 
 class CRecordingHelp final : public IHelpViewer {
   public:
-    void ShowHelp(QWidget*, const std::string& programDirectory) override {
-        shownFor.push_back(programDirectory);
+    void ShowHelp(QWidget*, const CSearchPath& help) override {
+        shownFor.push_back(help.Directories());
     }
-    std::vector<std::string> shownFor;
+    std::vector<std::vector<std::string>> shownFor;
 };
 
 class CGuiTest : public ::testing::Test {
@@ -70,6 +70,9 @@ class CGuiTest : public ::testing::Test {
     std::string Path(const std::string& name) const { return m_dir.File(name); }
 
     CTempDir m_dir;
+    // Where the window finds its files; without one, the portable layout in
+    // ProgramDir().
+    std::optional<CFileLayout> layout;
     // The FTP server of Open CPU (a test's own) and a short time limit.
     uint16_t ftpPort = 21;
     std::chrono::milliseconds ftpTimeout{1000};

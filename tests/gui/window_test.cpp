@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QMessageBox>
 #include <QStyle>
 #include <QTest>
@@ -48,6 +49,25 @@ TEST_F(WindowTest, TheMainWindowIsAWindowOfItsOwnWithTheProgramIcon) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(window->windowIcon().cacheKey(), ProgramIcon().cacheKey());
     EXPECT_EQ(window->windowHandle()->icon().cacheKey(), ProgramIcon().cacheKey());
+}
+
+TEST_F(WindowTest, TheIconIsTheDrawingTheDesktopShowsAtEverySize) {
+    // The PNGs the package installs for the icon theme are the images the
+    // window shows (compared premultiplied: a transparent pixel has no colour).
+    const QIcon icon = ProgramIcon();
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+        const QImage shown = icon.pixmap(QSize(size, size))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage installed =
+            QImage(QString::fromStdString(std::string(QUELLON_PACKAGING_DIR) + "/icons/hicolor/" +
+                                          std::to_string(size) + "x" + std::to_string(size) +
+                                          "/apps/quellon.png"))
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(installed.isNull()) << size;
+        EXPECT_EQ(shown, installed) << size;
+    }
 }
 
 TEST_F(WindowTest, TheProgramRunsUntilTheWindowEndsByAnyWay) {

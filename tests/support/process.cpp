@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -46,11 +48,21 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
         args.push_back(const_cast<char*>(arg.c_str()));
     }
     args.push_back(nullptr);
+    // A variable the test names replaces the inherited one of that name (the
+    // program would find the first of two), and a later one an earlier; a
+    // name alone removes it.
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         environment.emplace_back(*entry);
     }
-    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (const std::string& extra : extraEnvironment) {
+        std::erase_if(environment,
+                      [&](const std::string& entry) { return nameOf(entry) == nameOf(extra); });
+        if (extra.find('=') != std::string::npos) {
+            environment.push_back(extra);
+        }
+    }
     std::vector<char*> envp;
     for (std::string& entry : environment) {
         envp.push_back(entry.data());

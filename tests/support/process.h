@@ -23,6 +23,8 @@ struct CProcessStreams {
     bool appendOutput = false;  // ">> output"
 };
 
+// extraEnvironment: "NAME=VALUE" sets a variable in place of an inherited one
+// of that name, "NAME" alone leaves it out.
 CProcessResult RunProcess(const std::vector<std::string>& argv,
                           const std::vector<std::string>& extraEnvironment = {},
                           const CProcessStreams& streams = {});

@@ -1,11 +1,6 @@
 #include "core/config/catalog_files.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "core/config/event_text_catalog.h"
-#include "core/config/path.h"
-#include "core/files/native_path.h"
 
 namespace {
 
@@ -22,11 +17,10 @@ std::vector<std::string> CatalogFileNames() {
     return names;
 }
 
-std::vector<std::string> MissingCatalogFiles(const std::string& directory) {
+std::vector<std::string> MissingCatalogFiles(const CSearchPath& files) {
     std::vector<std::string> missing;
     for (const std::string& name : CatalogFileNames()) {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(NativePath(CPath::Append(directory, name)), error)) {
+        if (!files.Holds(name)) {
             missing.push_back(name);
         }
     }

@@ -53,18 +53,26 @@ const std::string& CEventTextSnapshot::GetTaskName(uint8_t taskId) const {
     return TaskName(m_taskList, taskId);
 }
 
-CEventTextCatalog::CEventTextCatalog(std::string directory) : m_directory(std::move(directory)) {}
+CEventTextCatalog::CEventTextCatalog(std::string directory)
+    : m_files(CSearchPath(std::move(directory))) {}
+
+CEventTextCatalog::CEventTextCatalog(CSearchPath files) : m_files(std::move(files)) {}
+
+CIniFile CEventTextCatalog::FileOf(const std::string& name) const {
+    // Looked for at every read: a file a user drops in shows at the next lookup.
+    return CIniFile::At(m_files.Find(name));
+}
 
 std::string CEventTextCatalog::GetEventText(unsigned eventCode,
                                             const std::string& defaultText) const {
     const CEventTextKey key = EventTextKeyOf(eventCode);
-    return CIniFile(m_directory, key.fileName).ReadString(key.section, key.key, defaultText);
+    return FileOf(key.fileName).ReadString(key.section, key.key, defaultText);
 }
 
 void CEventTextCatalog::LoadTaskList() {
     m_taskList.clear();
     // One read of the file serves every key: the file does not change meanwhile.
-    const CIniDocument taskFile = CIniFile(m_directory, kTaskFileName).Load();
+    const CIniDocument taskFile = FileOf(kTaskFileName).Load();
     for (int id = 0;; ++id) {
         std::string name = taskFile.Find(kTaskSection, StrFormat("task%i", id)).value_or("");
         if (name.empty()) {
@@ -89,7 +97,7 @@ const std::string& CEventTextCatalog::GetTaskName(uint8_t taskId) const {
 CEventTextSnapshot CEventTextCatalog::TakeSnapshot() const {
     std::array<CIniDocument, 4> classFiles;
     for (unsigned eventClass = 0; eventClass < classFiles.size(); ++eventClass) {
-        classFiles[eventClass] = CIniFile(m_directory, EventClassFileName(eventClass)).Load();
+        classFiles[eventClass] = FileOf(EventClassFileName(eventClass)).Load();
     }
     return CEventTextSnapshot(std::move(classFiles), m_taskList);
 }

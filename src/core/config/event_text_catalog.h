@@ -1,7 +1,8 @@
 #pragma once
 // The event text catalogue: "ClassId.ini" names the tasks, "Class0.ini" to
-// "Class3.ini" hold the event texts of the four event classes. The files lie
-// in the program directory and are only read.
+// "Class3.ini" hold the event texts of the four event classes. The files are
+// only read; each is looked for along the catalogue's search path (the
+// program directory, or a user's own catalogue before the installed one).
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/config/ini_file.h"
+#include "core/config/search_path.h"
 #include "core/text/placeholder_texts.h"
 
 // The file of the task names.
@@ -42,6 +44,8 @@ class CEventTextCatalog {
   public:
     // The files lie in the directory; empty means the program directory.
     explicit CEventTextCatalog(std::string directory = {});
+    // Each file from the first directory of the path that holds it.
+    explicit CEventTextCatalog(CSearchPath files);
 
     // Reads the class file anew at every call.
     std::string GetEventText(unsigned eventCode, const std::string& defaultText) const;
@@ -52,10 +56,13 @@ class CEventTextCatalog {
     // Reads the four class files now, for one refresh.
     CEventTextSnapshot TakeSnapshot() const;
 
-    const std::string& GetDirectory() const { return m_directory; }
+    const CSearchPath& GetSearchPath() const { return m_files; }
 
   private:
-    std::string m_directory;
+    // The file of the name, as it lies now.
+    CIniFile FileOf(const std::string& name) const;
+
+    CSearchPath m_files;
     std::vector<std::string> m_taskList{kNotAvailableText};
 };
 

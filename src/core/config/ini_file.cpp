@@ -77,6 +77,12 @@ CIniFile::CIniFile(const std::string& directory, const std::string& fileName) {
     SetFile(directory, fileName);
 }
 
+CIniFile CIniFile::At(const std::string& path) {
+    CIniFile file;
+    file.m_path = path;
+    return file;
+}
+
 void CIniFile::SetFile(std::string directory, std::string fileName) {
     if (directory.empty()) {
         directory = CPath::GetModuleDirectory();

@@ -18,6 +18,8 @@ class CIniFile {
     // program directory, an empty file name the settings file's name).
     CIniFile(const std::string& directory, const std::string& fileName);
     virtual ~CIniFile() = default;
+    // The file at that path, as it is.
+    static CIniFile At(const std::string& path);
 
     void SetFile(std::string directory, std::string fileName);
     const std::string& GetPath() const { return m_path; }

@@ -2,17 +2,41 @@
 
 #include <QDialog>
 #include <QEventLoop>
+#include <QTimer>
+#include <cstdio>
+#include <string>
 
 #include "core/config/ini_file.h"
 #include "core/config/path.h"
+#include "core/session/file_layout.h"
+#include "core/text/cp1252.h"
 #include "core/text/program_version.h"
 #include "gui/app/quellon_dlg.h"
 #include "gui/kit/program_icon.h"
 #include "gui/kit/qt_text.h"
+#include "gui/view/list_cntrl_ext.h"
+
+namespace {
+
+// The messages of a start without a user: on standard error, so nothing waits
+// for a click.
+class CStandardErrorSink final : public IMessageSink {
+  public:
+    void ShowMessage(QWidget*, const CMessage& message) override {
+        std::fprintf(stderr, "quellon: %s\n", Cp1252ToUtf8(message.text).c_str());
+        ++shown;
+    }
+    int shown = 0;
+};
+
+}  // namespace
 
 CQuellonApp::CQuellonApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QString::fromStdString(CPath::GetApplicationName()));
     setApplicationVersion(QString::fromLatin1(kProjectVersion));
+    // The desktop entry the window belongs to (its icon and name in a
+    // Wayland shell's task list).
+    setDesktopFileName(QStringLiteral("quellon"));
     // Every window of the program, and the taskbar's entry for it.
     setWindowIcon(ProgramIcon());
 }
@@ -35,10 +59,28 @@ void CQuellonApp::RunUntilEnded(QDialog& window) {
 
 bool CQuellonApp::InitInstance() {
     CQuellonDlgSetup setup;
-    setup.programDirectory = CPath::GetModuleDirectory();
-    setup.settingsPath = CIniFile().GetPath();
+    // The portable settings file carries the program's own name.
+    setup.layout =
+        CFileLayout::Decide(ProcessLayoutInputs(CPath::GetFileName(CIniFile().GetPath())));
     setup.commandLine = CommandLineText(arguments());
+    const bool quitAfterLoad = !qEnvironmentVariableIsEmpty(kQuitAfterLoadVariable);
+    CStandardErrorSink standardError;
+    if (quitAfterLoad) {
+        setup.messageSink = &standardError;
+    }
     CQuellonDlg dialog(std::move(setup));
+    if (quitAfterLoad) {
+        // The command line's file is loaded while the window is made; once
+        // the window is up it ends as Exit ends it.
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
+    }
     RunUntilEnded(dialog);
+    if (quitAfterLoad) {
+        const size_t rows = dialog.EventList()->Rows().RowCount();
+        const std::string listed = "quellon: " + std::to_string(rows) + " rows listed\n";
+        std::fputs(listed.c_str(), stdout);
+        std::fflush(stdout);
+        m_exitStatus = rows > 0 && standardError.shown == 0 ? 0 : 1;
+    }
     return false;
 }

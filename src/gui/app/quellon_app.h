@@ -7,6 +7,12 @@
 
 class QDialog;
 
+// Set in the environment, the program loads the file named on the command
+// line and ends as the Exit button ends it (the settings saved), with its
+// messages on standard error instead of in message boxes: the check that an
+// installed program starts, finds its files and fills its list.
+inline constexpr const char* kQuitAfterLoadVariable = "QUELLON_QUIT_AFTER_LOAD";
+
 class CQuellonApp final : public QApplication {
     Q_OBJECT
   public:
@@ -14,6 +20,9 @@ class CQuellonApp final : public QApplication {
 
     // Runs the main window; false, since nothing runs after it.
     bool InitInstance();
+    // 0; with QUELLON_QUIT_AFTER_LOAD, 1 when the list stayed empty or a
+    // message was shown.
+    int ExitStatus() const { return m_exitStatus; }
 
     // Shows the window as a window of its own (not modal) and returns once it
     // has ended, by whichever way the user ended it.
@@ -22,4 +31,7 @@ class CQuellonApp final : public QApplication {
     // The program's arguments after its name, joined with single blanks: the
     // whole argument text, as one path.
     static std::string CommandLineText(const QStringList& arguments);
+
+  private:
+    int m_exitStatus = 0;
 };

@@ -18,7 +18,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "core/config/path.h"
 #include "core/files/native_path.h"
@@ -33,13 +32,6 @@
 #include "gui/view/list_cntrl_ext.h"
 
 namespace {
-
-CIniFile SettingsFileAt(const std::string& path) {
-    const std::filesystem::path file = NativePath(path);
-    CIniFile ini;
-    ini.SetFile(Utf8Path(file.parent_path()), Utf8Path(file.filename()));
-    return ini;
-}
 
 // How often a file dropped during a load looks whether the load has ended.
 constexpr std::chrono::milliseconds kBusyRetry{50};
@@ -57,8 +49,8 @@ CQuellonDlg::CQuellonDlg(CQuellonDlgSetup setup, QWidget* parent)
       m_fileChooser(Seam<IFileChooser>(m_setup.fileChooser, &m_qtFileChooser)),
       m_messageSink(Seam<IMessageSink>(m_setup.messageSink, &m_qtMessageSink)),
       m_helpViewer(Seam<IHelpViewer>(m_setup.helpViewer, &m_desktopHelp)),
-      m_settingsFile(SettingsFileAt(m_setup.settingsPath)),
-      m_catalog(m_setup.programDirectory) {
+      m_settingsFile(CIniFile::At(m_setup.layout.SettingsFile())),
+      m_catalog(m_setup.layout.Catalog()) {
     BuildWindow();
     ConnectControls();
     OnInitDialog();
@@ -187,8 +179,8 @@ void CQuellonDlg::ConnectControls() {
 
 void CQuellonDlg::OnInitDialog() {
     setWindowIcon(ProgramIcon());
-    m_settings =
-        LoadSettings(m_settingsFile, ReadDeploymentDefaultPassword(m_setup.programDirectory));
+    m_settings = LoadSettings(m_settingsFile,
+                              ReadDeploymentDefaultPassword(m_setup.layout.DeploymentDirectory()));
     m_columnFlags = m_settings.columnFlags;
     m_filter.priorityFlags = m_settings.priorityFlags;
     WriteControls();
@@ -251,6 +243,9 @@ bool CQuellonDlg::DestroyWindow() {
     ReadControls();
     m_settings.columnFlags = m_columnFlags;
     m_settings.priorityFlags = m_filter.priorityFlags;
+    // A first save of an installed program makes the user's settings folder;
+    // where it cannot be made, the save says so.
+    m_setup.layout.PrepareSettingsDirectory();
     if (const CStatus saved = SaveSettings(m_settingsFile, m_settings); !saved) {
         ShowMessage(saved.Message());
         return false;

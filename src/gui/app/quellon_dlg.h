@@ -16,10 +16,12 @@
 
 #include "core/config/event_text_catalog.h"
 #include "core/config/ini_file.h"
+#include "core/config/path.h"
 #include "core/device/cpu_event_file.h"
 #include "core/events/event_history.h"
 #include "core/events/filter.h"
 #include "core/events/refresh.h"
+#include "core/session/file_layout.h"
 #include "core/session/settings.h"
 #include "core/view/export.h"
 #include "gui/device/dlg_progress.h"
@@ -41,9 +43,10 @@ class CMnemonicKeys;
 // What the window is given at start: where it finds its files, what to
 // open, and its seams to the desktop (null: Qt's own).
 struct CQuellonDlgSetup {
-    std::string programDirectory;  // catalogue, deployment file, help, "diag.tmp"
-    std::string settingsPath;      // the settings file
-    std::string commandLine;       // the argument text; an existing file is opened
+    // The catalogue, the settings file, the deployment file, the help and
+    // "diag.tmp".
+    CFileLayout layout = CFileLayout::Portable(CPath::GetModuleDirectory());
+    std::string commandLine;  // the argument text; an existing file is opened
     IFileChooser* fileChooser = nullptr;
     IMessageSink* messageSink = nullptr;
     IHelpViewer* helpViewer = nullptr;

@@ -92,8 +92,13 @@ void CQuellonDlg::OnUpdate() {
     {
         const CBusyScope busy(m_busy);
         const CProgressScope progress(m_progress, this);
+        if (m_history.source.sourceFlag == kSourceCpu) {
+            // The fetch's own folder, made at the first fetch; where it cannot
+            // be made, the fetch says so with the path of "diag.tmp".
+            m_setup.layout.PrepareFetchDirectory();
+        }
         outcome = LoadHistorySource(m_history, m_cpuLogon, m_setup.ftpTimeout,
-                                    m_setup.programDirectory, m_progress);
+                                    m_setup.layout.FetchDirectory(), m_progress);
         if (outcome) {
             m_newMarks = std::make_shared<const CNewEventMarks>(
                 previous != nullptr ? CNewEventMarks::Between(*previous, *m_history.buffer)
@@ -189,7 +194,7 @@ void CQuellonDlg::OnSaveAs() {
 
 std::string CQuellonDlg::LoadedFilePath() const {
     return m_history.loadedSource.sourceFlag == kSourceCpu
-               ? DiagTempFilePath(m_setup.programDirectory)
+               ? DiagTempFilePath(m_setup.layout.FetchDirectory())
                : m_history.loadedSource.localPath;
 }
 
@@ -227,7 +232,7 @@ void CQuellonDlg::OnSettings() {
 }
 
 void CQuellonDlg::OnHelpFile() {
-    m_helpViewer->ShowHelp(this, m_setup.programDirectory);
+    m_helpViewer->ShowHelp(this, m_setup.layout.Help());
 }
 
 void CQuellonDlg::OnAbout() {

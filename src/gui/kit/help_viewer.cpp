@@ -32,19 +32,17 @@ QDialog* CreateGuideWindow(QWidget* parent, const std::string& guidePath) {
 
 }  // namespace
 
-std::string UserGuidePath(const std::string& programDirectory) {
-    const std::string path =
-        CPath::Append(CPath::Append(programDirectory, kUserGuideDirectory), kUserGuidePage);
-    return CPath::FileExists(path) ? path : std::string();
+std::string UserGuidePath(const CSearchPath& help) {
+    const std::string page = CPath::Append(kUserGuideDirectory, kUserGuidePage);
+    return help.Holds(page) ? help.Find(page) : std::string();
 }
 
-void CDesktopHelpViewer::ShowHelp(QWidget* parent, const std::string& programDirectory) {
-    const std::string helpFile = CPath::Append(programDirectory, kHelpFileName);
-    if (CPath::FileExists(helpFile) &&
-        QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(helpFile)))) {
+void CDesktopHelpViewer::ShowHelp(QWidget* parent, const CSearchPath& help) {
+    if (help.Holds(kHelpFileName) &&
+        QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(help.Find(kHelpFileName))))) {
         return;
     }
-    const std::string guide = UserGuidePath(programDirectory);
+    const std::string guide = UserGuidePath(help);
     if (guide.empty()) {
         return;  // no help installed: as when the help viewer cannot be loaded
     }

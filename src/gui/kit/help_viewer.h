@@ -1,7 +1,7 @@
 #pragma once
-// Help: the Windows help file when one lies beside the program (opened with
-// the desktop's handler), otherwise the user guide shipped with the program
-// in a help window of its own.
+// Help: the Windows help file when one lies along the help's search path
+// (opened with the desktop's handler), otherwise the user guide shipped with
+// the program in a help window of its own.
 #include <QPointer>
 #include <string>
 
@@ -15,11 +15,11 @@ inline constexpr const char* kUserGuidePage = "index.html";
 
 class CDesktopHelpViewer final : public IHelpViewer {
   public:
-    void ShowHelp(QWidget* parent, const std::string& programDirectory) override;
+    void ShowHelp(QWidget* parent, const CSearchPath& help) override;
 
   private:
     QPointer<QDialog> m_guideWindow;  // one guide window, raised when asked again
 };
 
-// The guide's start page in the program directory; empty when it is missing.
-std::string UserGuidePath(const std::string& programDirectory);
+// The guide's start page along the search path; empty when it is missing.
+std::string UserGuidePath(const CSearchPath& help);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/config/search_path.h"
 #include "core/text/message.h"
 
 class QWidget;
@@ -40,7 +41,8 @@ class IMessageSink {
 class IHelpViewer {
   public:
     virtual ~IHelpViewer() = default;
-    virtual void ShowHelp(QWidget* parent, const std::string& programDirectory) = 0;
+    // The help files are looked for along the search path.
+    virtual void ShowHelp(QWidget* parent, const CSearchPath& help) = 0;
 };
 
 // Qt's file dialogs, with the filters turned into Qt's form.
