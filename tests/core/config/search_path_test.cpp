@@ -24,15 +24,20 @@ TEST(SearchPath, TheFirstDirectoryHoldingTheFileGivesIt) {
     WriteBytes(installed + "/help/index.html", "");
     fs::create_directory(fs::path(user) / "Class2.ini");  // a folder is no file
     WriteBytes(installed + "/target.ini", "");
+#if !defined(_WIN32)
     fs::create_symlink(installed + "/target.ini", user + "/Class3.ini");
+#endif
 
     const CSearchPath path({user, installed});
-    EXPECT_EQ(path.Find("Class0.ini"), installed + "/Class0.ini");
-    EXPECT_EQ(path.Find("Class1.ini"), user + "/Class1.ini");
-    EXPECT_EQ(path.Find("Class3.ini"), user + "/Class3.ini");  // a link to a file is one
-    EXPECT_EQ(path.Find("help/index.html"), installed + "/help/index.html");
+    EXPECT_EQ(path.Find("Class0.ini"), CPath::Append(installed, "Class0.ini"));
+    EXPECT_EQ(path.Find("Class1.ini"), CPath::Append(user, "Class1.ini"));
+#if !defined(_WIN32)
+    EXPECT_EQ(path.Find("Class3.ini"),
+              CPath::Append(user, "Class3.ini"));  // a link to a file is one
+#endif
+    EXPECT_EQ(path.Find("help/index.html"), CPath::Append(installed, "help/index.html"));
     // Held nowhere: the path in the last directory, where a read finds nothing.
-    EXPECT_EQ(path.Find("Class2.ini"), installed + "/Class2.ini");
+    EXPECT_EQ(path.Find("Class2.ini"), CPath::Append(installed, "Class2.ini"));
     EXPECT_FALSE(path.Holds("Class2.ini"));
     EXPECT_TRUE(path.Holds("Class1.ini"));
     EXPECT_EQ(path.Directories(), (std::vector<std::string>{user, installed}));
@@ -43,7 +48,8 @@ TEST(SearchPath, AnEmptyDirectoryIsTheProgramDirectory) {
     EXPECT_EQ(CSearchPath().Directories(), std::vector<std::string>{program});
     EXPECT_EQ(CSearchPath(std::vector<std::string>{}).Directories(),
               std::vector<std::string>{program});
-    EXPECT_EQ(CSearchPath(std::string()).Find("ClassId.ini"), program + "/ClassId.ini");
+    EXPECT_EQ(CSearchPath(std::string()).Find("ClassId.ini"),
+              CPath::Append(program, "ClassId.ini"));
 }
 
 }  // namespace

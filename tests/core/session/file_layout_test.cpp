@@ -18,8 +18,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::perms PermissionsOf(const fs::path& path) {
-    return fs::status(path).permissions() & fs::perms::all;
+// A path in the system's own spelling of separators, so that expectations
+// written with "/" hold on Windows too.
+std::string Spelled(const std::string& path) {
+    return fs::path(path).make_preferred().string();
+}
+std::vector<std::string> Spelled(std::vector<std::string> paths) {
+    for (std::string& path : paths) {
+        path = Spelled(path);
+    }
+    return paths;
 }
 
 class FileLayout : public ::testing::Test {
@@ -63,18 +71,19 @@ TEST_F(FileLayout, PortableKeepsEverythingInTheProgramDirectory) {
         const std::string dir = program.string();
         EXPECT_EQ(layout.Kind(), ELayoutKind::kPortable) << dir;
         EXPECT_EQ(layout.Prefix(), "") << dir;
-        EXPECT_EQ(layout.Catalog().Directories(), std::vector<std::string>{dir});
-        EXPECT_EQ(layout.Help().Directories(), std::vector<std::string>{dir});
-        EXPECT_EQ(layout.SettingsFile(), dir + "/quellon.ini");
-        EXPECT_EQ(layout.FetchDirectory(), dir);
-        EXPECT_EQ(layout.DeploymentDirectory(), dir);
-        EXPECT_EQ(layout.UserCatalogDirectory(), dir);
+        EXPECT_EQ(Spelled(layout.Catalog().Directories()), Spelled(std::vector<std::string>{dir}));
+        EXPECT_EQ(Spelled(layout.Help().Directories()), Spelled(std::vector<std::string>{dir}));
+        EXPECT_EQ(Spelled(layout.SettingsFile()), Spelled(dir + "/quellon.ini"));
+        EXPECT_EQ(Spelled(layout.FetchDirectory()), Spelled(dir));
+        EXPECT_EQ(Spelled(layout.DeploymentDirectory()), Spelled(dir));
+        EXPECT_EQ(Spelled(layout.UserCatalogDirectory()), Spelled(dir));
     }
     // The desktop program's settings file carries the program's own name.
     CLayoutInputs renamed = Installed();
     renamed.programDirectory = Temp("stick");
     renamed.portableSettingsName = "Quellon.old.ini";
-    EXPECT_EQ(CFileLayout::Decide(renamed).SettingsFile(), Temp("stick") + "/Quellon.old.ini");
+    EXPECT_EQ(Spelled(CFileLayout::Decide(renamed).SettingsFile()),
+              Spelled(Temp("stick") + "/Quellon.old.ini"));
 }
 
 TEST_F(FileLayout, InstalledReadsThePrefixAndKeepsTheUsersFilesInTheXdgFolders) {
@@ -82,12 +91,12 @@ TEST_F(FileLayout, InstalledReadsThePrefixAndKeepsTheUsersFilesInTheXdgFolders) 
     EXPECT_EQ(layout.Kind(), ELayoutKind::kInstalled);
     EXPECT_EQ(layout.Prefix(), Prefix().string());
     const std::vector<std::string> shared = {Temp("data") + "/quellon", Share().string()};
-    EXPECT_EQ(layout.Catalog().Directories(), shared);
-    EXPECT_EQ(layout.Help().Directories(), shared);
-    EXPECT_EQ(layout.UserCatalogDirectory(), Temp("data") + "/quellon");
-    EXPECT_EQ(layout.SettingsFile(), Temp("config") + "/quellon/quellon.ini");
-    EXPECT_EQ(layout.FetchDirectory(), Temp("cache") + "/quellon");
-    EXPECT_EQ(layout.DeploymentDirectory(), Prefix().string() + "/etc/quellon");
+    EXPECT_EQ(Spelled(layout.Catalog().Directories()), Spelled(shared));
+    EXPECT_EQ(Spelled(layout.Help().Directories()), Spelled(shared));
+    EXPECT_EQ(Spelled(layout.UserCatalogDirectory()), Spelled(Temp("data") + "/quellon"));
+    EXPECT_EQ(Spelled(layout.SettingsFile()), Spelled(Temp("config") + "/quellon/quellon.ini"));
+    EXPECT_EQ(Spelled(layout.FetchDirectory()), Spelled(Temp("cache") + "/quellon"));
+    EXPECT_EQ(Spelled(layout.DeploymentDirectory()), Spelled(Prefix().string() + "/etc/quellon"));
 }
 
 TEST_F(FileLayout, WithoutXdgVariablesTheUsersFilesLieBelowHome) {
@@ -96,9 +105,11 @@ TEST_F(FileLayout, WithoutXdgVariablesTheUsersFilesLieBelowHome) {
     inputs.xdgConfigHome.clear();
     inputs.xdgCacheHome.clear();
     const CFileLayout layout = CFileLayout::Decide(inputs);
-    EXPECT_EQ(layout.UserCatalogDirectory(), Temp("home") + "/.local/share/quellon");
-    EXPECT_EQ(layout.SettingsFile(), Temp("home") + "/.config/quellon/quellon.ini");
-    EXPECT_EQ(layout.FetchDirectory(), Temp("home") + "/.cache/quellon");
+    EXPECT_EQ(Spelled(layout.UserCatalogDirectory()),
+              Spelled(Temp("home") + "/.local/share/quellon"));
+    EXPECT_EQ(Spelled(layout.SettingsFile()),
+              Spelled(Temp("home") + "/.config/quellon/quellon.ini"));
+    EXPECT_EQ(Spelled(layout.FetchDirectory()), Spelled(Temp("home") + "/.cache/quellon"));
 
     // Without any home the user's files stay beside the program, where a
     // failed save names its path; the catalogue is the installed one.
@@ -106,9 +117,10 @@ TEST_F(FileLayout, WithoutXdgVariablesTheUsersFilesLieBelowHome) {
     const CFileLayout homeless = CFileLayout::Decide(inputs);
     const std::string bin = (Prefix() / "bin").string();
     EXPECT_EQ(homeless.Kind(), ELayoutKind::kInstalled);
-    EXPECT_EQ(homeless.Catalog().Directories(), std::vector<std::string>{Share().string()});
-    EXPECT_EQ(homeless.SettingsFile(), bin + "/quellon.ini");
-    EXPECT_EQ(homeless.FetchDirectory(), bin);
+    EXPECT_EQ(Spelled(homeless.Catalog().Directories()),
+              Spelled(std::vector<std::string>{Share().string()}));
+    EXPECT_EQ(Spelled(homeless.SettingsFile()), Spelled(bin + "/quellon.ini"));
+    EXPECT_EQ(Spelled(homeless.FetchDirectory()), Spelled(bin));
 }
 
 TEST_F(FileLayout, TheDeploymentFileLiesInTheSystemConfigurationOfThePrefix) {
@@ -128,7 +140,8 @@ TEST_F(FileLayout, TheDeploymentFileLiesInTheSystemConfigurationOfThePrefix) {
         fs::create_directories(c.prefix / "share" / "quellon");
         CLayoutInputs inputs = Installed();
         inputs.programDirectory = (c.prefix / "bin").string();
-        EXPECT_EQ(CFileLayout::Decide(inputs).DeploymentDirectory(), c.deployment.string());
+        EXPECT_EQ(Spelled(CFileLayout::Decide(inputs).DeploymentDirectory()),
+                  Spelled(c.deployment.string()));
     }
 }
 
@@ -136,10 +149,12 @@ TEST_F(FileLayout, ACatalogueDirectoryNamedForAScriptIsTheOnlyOneInEitherLayout)
     CLayoutInputs installed = Installed();
     installed.catalogDirectory = Temp("station-7");
     const CFileLayout fromInstalled = CFileLayout::Decide(installed);
-    EXPECT_EQ(fromInstalled.Catalog().Directories(), std::vector<std::string>{Temp("station-7")});
+    EXPECT_EQ(Spelled(fromInstalled.Catalog().Directories()),
+              Spelled(std::vector<std::string>{Temp("station-7")}));
     // Only the catalogue: the help and the settings stay where they were.
-    EXPECT_EQ(fromInstalled.Help().Directories().back(), Share().string());
-    EXPECT_EQ(fromInstalled.SettingsFile(), Temp("config") + "/quellon/quellon.ini");
+    EXPECT_EQ(Spelled(fromInstalled.Help().Directories().back()), Spelled(Share().string()));
+    EXPECT_EQ(Spelled(fromInstalled.SettingsFile()),
+              Spelled(Temp("config") + "/quellon/quellon.ini"));
 
     CLayoutInputs portable = installed;
     portable.programDirectory = Temp("stick");
@@ -171,6 +186,13 @@ TEST_F(FileLayout, TheUsersClassFilesStandInFrontOfTheInstalledOnesFileByFile) {
     fs::create_directories(layout.UserCatalogDirectory() + "/Class3.ini");
     WriteBytes((Share() / "Class3.ini").string(), "[EventClass3]\r\nmsg5=Installed system\r\n");
     EXPECT_EQ(catalog.GetEventText(0x0C05, "none"), "Installed system");
+}
+
+#if !defined(_WIN32)
+// POSIX rights and the umask: Windows keeps a folder private by its access
+// list, which the user's profile folder already gives.
+fs::perms PermissionsOf(const fs::path& path) {
+    return fs::status(path).permissions() & fs::perms::all;
 }
 
 TEST_F(FileLayout, TheFirstSaveMakesTheUsersPrivateSettingsFolder) {
@@ -208,5 +230,6 @@ TEST(PrivateDirectory, AnExistingFolderStaysAsItIsAndAFileInTheWayFails) {
     fs::create_directory_symlink(shared, dir.Path() / "link");
     EXPECT_TRUE(EnsurePrivateDirectory(dir.File("link")));
 }
+#endif  // !defined(_WIN32)
 
 }  // namespace
