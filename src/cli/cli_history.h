@@ -11,9 +11,9 @@
 #include "cli/cli_report.h"
 #include "core/config/event_text_catalog.h"
 #include "core/config/path.h"
-#include "core/events/address_selection.h"
 #include "core/events/event_history.h"
-#include "core/events/filter.h"
+#include "core/events/query.h"
+#include "core/events/ring_walk.h"
 #include "core/events/list_columns.h"
 #include "core/events/refresh.h"
 #include "core/session/settings.h"
@@ -23,8 +23,11 @@ struct CHistoryOptions {
     std::string eventFile;  // "-": standard input
     std::string columns;
     std::optional<std::string> separator;
-    CCliFilter filter;
-    std::string csvOut, asciiOut;  // "-": standard output
+    CCliQuery query;
+    // Outputs of export ("-": standard output); stats --jsonl.
+    std::string csvOut, asciiOut, jsonlOut, tsvOut, sheetOut;
+    std::string color = "auto";  // show: auto, always or never
+    size_t topCodes = 10;        // stats
 };
 
 // Everything the desktop program would show right after Open File.
@@ -32,8 +35,9 @@ struct CShownHistory {
     CSettings settings;
     CEventTextCatalog catalog{CPath::GetModuleDirectory()};
     CEventHistory history;
-    CFilterState filter;
-    CAddressSelection address;
+    // The filter panel's state the settings give (priority flags), and the
+    // query of the options around it.
+    CQuery query;
     CRefreshResult result;
     CColumnFlags columns{};
 };
@@ -41,8 +45,9 @@ struct CShownHistory {
 // The settings, the catalogue, the columns and the filter; a usage error when
 // an option is wrong.
 CStatus PrepareView(const CHistoryOptions& options, CShownHistory& shown);
-// Loads and refreshes the file.
-CStatus LoadAndRefresh(const CCliFile& input, CShownHistory& shown);
+// Loads and refreshes the file; the observers see the rows the query shows.
+CStatus LoadAndRefresh(const CCliFile& input, CShownHistory& shown,
+                       const CWalkObservers& observers = {});
 
 // Prints the usage error and the usage; the exit status of bad usage.
 int Usage(const CStatus& error, const std::string& usage);
