@@ -73,8 +73,8 @@ void AppendHexPair(std::string& out, unsigned char byte) {
 
 // The list's text of a column, in code page 1252, appended raw; the counter
 // without the list's padding.
-void AppendColumnText(std::string& out, size_t column, const CEventRecord& record,
-                      uint32_t counter, const CEventTextSnapshot& texts) {
+void AppendColumnText(std::string& out, size_t column, const CEventRecord& record, uint32_t counter,
+                      const CEventTextSnapshot& texts) {
     switch (static_cast<EColumn>(column)) {
         case kColCntr:
             AppendUnsigned(out, counter);
@@ -133,7 +133,7 @@ void ConvertTail(std::string& out, size_t start, NeedsChange needsChange, Append
     append(out, raw);
 }
 
-bool IsTsvSpecial(unsigned char byte) {
+inline bool IsTsvSpecial(unsigned char byte) {
     return byte == '\t' || byte == '\n' || byte == '\r' || byte == '\\';
 }
 
@@ -145,7 +145,8 @@ bool LooksLikeFormula(std::string_view text) {
     return !text.empty() && std::strchr("=+-@\t\r", text[0]) != nullptr && text[0] != '\0';
 }
 
-bool HasHighOrSpecial(std::string_view text, bool (*special)(unsigned char)) {
+template <typename Special>
+bool HasHighOrSpecial(std::string_view text, Special special) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x80 || special(byte)) {
@@ -155,7 +156,7 @@ bool HasHighOrSpecial(std::string_view text, bool (*special)(unsigned char)) {
     return false;
 }
 
-bool IsSheetSpecial(unsigned char byte) {
+inline bool IsSheetSpecial(unsigned char byte) {
     return byte == ',' || byte == '"' || byte == '\r' || byte == '\n';
 }
 
@@ -173,7 +174,10 @@ void AppendTsvLine(const CEventRecord& record, uint32_t counter, const CEventTex
         const size_t start = out.size();
         AppendColumnText(out, column, record, counter, texts);
         ConvertTail(
-            out, start, [](std::string_view raw) { return HasHighOrSpecial(raw, IsTsvSpecial); },
+            out, start,
+            [](std::string_view raw) {
+                return HasHighOrSpecial(raw, [](unsigned char b) { return IsTsvSpecial(b); });
+            },
             AppendTsvField);
     }
     out += '\n';
@@ -195,7 +199,8 @@ void AppendSheetLine(const CEventRecord& record, uint32_t counter, const CEventT
         ConvertTail(
             out, start,
             [](std::string_view raw) {
-                return LooksLikeFormula(raw) || HasHighOrSpecial(raw, IsSheetSpecial);
+                return LooksLikeFormula(raw) ||
+                       HasHighOrSpecial(raw, [](unsigned char b) { return IsSheetSpecial(b); });
             },
             AppendSheetField);
     }
