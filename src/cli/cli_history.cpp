@@ -72,8 +72,8 @@ CStatus PrepareView(const CHistoryOptions& options, CShownHistory& shown) {
         }
         shown.columns = columns.Value();
     }
-    if (CStatus query = ApplyCliQuery(options.query, shown.catalog.GetTaskList(), shown.columns,
-                                      shown.query);
+    if (CStatus query =
+            ApplyCliQuery(options.query, shown.catalog.GetTaskList(), shown.columns, shown.query);
         !query) {
         return query;
     }

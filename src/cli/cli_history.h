@@ -12,10 +12,10 @@
 #include "core/config/event_text_catalog.h"
 #include "core/config/path.h"
 #include "core/events/event_history.h"
-#include "core/events/query.h"
-#include "core/events/ring_walk.h"
 #include "core/events/list_columns.h"
+#include "core/events/query.h"
 #include "core/events/refresh.h"
+#include "core/events/ring_walk.h"
 #include "core/session/settings.h"
 #include "core/text/status.h"
 

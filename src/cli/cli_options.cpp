@@ -291,8 +291,7 @@ CStatus ApplyCliQuery(const CCliQuery& choice, const std::vector<std::string>& t
         !since) {
         return since;
     }
-    if (CStatus until = ParseBound(choice.until, "--until", EBoundSide::kTo, query.until);
-        !until) {
+    if (CStatus until = ParseBound(choice.until, "--until", EBoundSide::kTo, query.until); !until) {
         return until;
     }
     return ApplyCliSearch(choice, shownColumns, query.search);

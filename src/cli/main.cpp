@@ -105,8 +105,9 @@ int Run(int argc, char** argv) {
     CHistoryOptions options;
 
     CLI::App* show = app.add_subcommand(
-        "show", "Print the info lines and the event table (on a terminal: Fatal, Error and Warn "
-                "rows in colour, no blanks at the line ends)");
+        "show",
+        "Print the info lines and the event table (on a terminal: Fatal, Error and Warn "
+        "rows in colour, no blanks at the line ends)");
     AddEventFileArgument(*show, options);
     AddColumnOptions(*show, options);
     AddSeparatorOption(*show, options);
@@ -152,8 +153,9 @@ int Run(int argc, char** argv) {
                           "Lines, TSV and the spreadsheet CSV is the Cntr column's number.");
 
     CLI::App* stats = app.add_subcommand(
-        "stats", "Count the events shown: first and last time stamp, per priority, address, "
-                 "task and event code, and a histogram over time");
+        "stats",
+        "Count the events shown: first and last time stamp, per priority, address, "
+        "task and event code, and a histogram over time");
     AddEventFileArgument(*stats, options);
     stats->add_option("--jsonl", options.jsonlOut,
                       "Write the counts as JSON Lines to OUT ('-': standard output), one object "

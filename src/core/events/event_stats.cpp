@@ -27,11 +27,11 @@ CHistogram MakeHistogram(const std::vector<int64_t>& seconds, size_t maxBuckets)
     }
     const auto [low, high] = std::minmax_element(seconds.begin(), seconds.end());
     constexpr int64_t kMinute = 60, kHour = 3600, kDay = 86400;
-    constexpr int64_t kSpans[] = {1,         2,         5,         10,       15,        30,
-                                  kMinute,   2 * kMinute, 5 * kMinute, 10 * kMinute,
-                                  15 * kMinute, 30 * kMinute, kHour,  2 * kHour, 3 * kHour,
-                                  6 * kHour, 12 * kHour, kDay,      2 * kDay, 7 * kDay,
-                                  30 * kDay, 90 * kDay, 365 * kDay};
+    constexpr int64_t kSpans[] = {
+        1,        2,           5,           10,           15,           30,
+        kMinute,  2 * kMinute, 5 * kMinute, 10 * kMinute, 15 * kMinute, 30 * kMinute,
+        kHour,    2 * kHour,   3 * kHour,   6 * kHour,    12 * kHour,   kDay,
+        2 * kDay, 7 * kDay,    30 * kDay,   90 * kDay,    365 * kDay};
     const auto bucketsFor = [&](int64_t span) {
         const int64_t start = *low - ((*low % span) + span) % span;
         return static_cast<uint64_t>((*high - start) / span + 1);

@@ -53,8 +53,8 @@ CResult<CTextSearch> CTextSearch::Make(std::string_view pattern, ESearchKind kin
         RE2::Options options;
         options.set_case_sensitive(matchCase);
         options.set_log_errors(false);
-        auto regex = std::make_shared<const re2::RE2>(re2::StringPiece(pattern.data(), pattern.size()),
-                                                      options);
+        auto regex = std::make_shared<const re2::RE2>(
+            re2::StringPiece(pattern.data(), pattern.size()), options);
         if (!regex->ok()) {
             return CStatus::Fail(EStatusKind::kUsage, regex->error());
         }

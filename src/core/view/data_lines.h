@@ -26,8 +26,7 @@ void AppendDataHeader(EDataFormat format, const CColumnFlags& columns, std::stri
 // record slot; it is left there. The columns choose the fields of TSV and
 // the sheet; JSON Lines always holds every field.
 void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t counter,
-                    const CEventTextSnapshot& texts, const CColumnFlags& columns,
-                    std::string& out);
+                    const CEventTextSnapshot& texts, const CColumnFlags& columns, std::string& out);
 
 // A JSON string of a code page 1252 text, quotes included: UTF-8, with '"',
 // '\\' and every control character escaped.
