@@ -172,20 +172,23 @@ int Run(int argc, char** argv) {
     CFetchOptions fetch;
     CLI::App* fetchCommand = app.add_subcommand(
         "fetch", "Fetch an event file from the station by FTP, as Open CPU does, and save it");
-    fetchCommand->add_option("--host", fetch.host, "The station's IPv4 address")->required();
-    fetchCommand->add_option("--port", fetch.port, "FTP port (default 21)");
-    fetchCommand->add_option("--user", fetch.user,
-                             std::string("FTP user name (default ") + nsFTP::kAnonymousUser + ")");
+    fetchCommand
+        ->add_option("--host", fetch.host, "The station's IPv4 address, e.g. --host 192.168.0.10")
+        ->required();
+    fetchCommand->add_option("--port", fetch.port, "FTP port (default 21), e.g. --port 2121");
+    fetchCommand->add_option(
+        "--user", fetch.user,
+        std::string("FTP user name (default ") + nsFTP::kAnonymousUser + "), e.g. --user service");
     fetchCommand
         ->add_option("--file", fetch.file,
                      "The station file: AR (complete history, RAM), CR (CPU, RAM), SR (socket, "
-                     "RAM), CF (CPU, Flash), SF (socket, Flash)")
+                     "RAM), CF (CPU, Flash), SF (socket, Flash); e.g. --file AR")
         ->required()
         ->check(CLI::IsMember(FileTags(), CLI::ignore_case));
     fetchCommand
         ->add_option("--output", fetch.output,
                      "File to save the event file as ('-': standard output, written once the "
-                     "whole file has arrived)")
+                     "whole file has arrived), e.g. --output station.bin")
         ->required();
     fetchCommand->footer(
         "The password is the settings' FtpPswd (or the deployment's default password), or "

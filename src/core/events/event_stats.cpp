@@ -25,7 +25,9 @@ CHistogram MakeHistogram(const std::vector<int64_t>& seconds, size_t maxBuckets)
     if (seconds.empty() || maxBuckets == 0) {
         return histogram;
     }
-    const auto [low, high] = std::minmax_element(seconds.begin(), seconds.end());
+    const auto range = std::minmax_element(seconds.begin(), seconds.end());
+    const int64_t low = *range.first;
+    const int64_t high = *range.second;
     constexpr int64_t kMinute = 60, kHour = 3600, kDay = 86400;
     constexpr int64_t kSpans[] = {
         1,        2,           5,           10,           15,           30,
@@ -33,8 +35,8 @@ CHistogram MakeHistogram(const std::vector<int64_t>& seconds, size_t maxBuckets)
         kHour,    2 * kHour,   3 * kHour,   6 * kHour,    12 * kHour,   kDay,
         2 * kDay, 7 * kDay,    30 * kDay,   90 * kDay,    365 * kDay};
     const auto bucketsFor = [&](int64_t span) {
-        const int64_t start = *low - ((*low % span) + span) % span;
-        return static_cast<uint64_t>((*high - start) / span + 1);
+        const int64_t start = low - ((low % span) + span) % span;
+        return static_cast<uint64_t>((high - start) / span + 1);
     };
     int64_t span = 0;
     for (const int64_t candidate : kSpans) {
@@ -51,7 +53,7 @@ CHistogram MakeHistogram(const std::vector<int64_t>& seconds, size_t maxBuckets)
         }
     }
     histogram.bucketSeconds = span;
-    histogram.firstBucket = *low - ((*low % span) + span) % span;
+    histogram.firstBucket = low - ((low % span) + span) % span;
     histogram.counts.assign(static_cast<size_t>(bucketsFor(span)), 0);
     for (const int64_t second : seconds) {
         ++histogram.counts[static_cast<size_t>((second - histogram.firstBucket) / span)];
