@@ -27,3 +27,51 @@ for slots in 10000 100000 1000000; do
     printf '%-10s %12.1f %10s %12.1f %12.1f %10s\n' "$slots" "$(echo "$size/1048576" | bc -l)" \
         "$best" "$(echo "$peak/1024" | bc -l)" "$(echo "3*$size/1048576+32" | bc -l)" "$rows"
 done
+
+# The questions on 1M slots, in the same run: each output beside the copy
+# limit of its size (reading the input and writing a file as large as the
+# output, with cat) and beside the station's CSV export.
+slots=1000000
+file="$work/gen_$slots.bin"
+[[ -f $file ]] || "$tools/quellon-gen" --slots "$slots" --rollover --gap $((slots / 100)) -o "$file"
+
+# best_of3 OUT COMMAND...: the shortest wall time of three runs, in seconds.
+best_of3() {
+    local best="" start end seconds
+    for run in 1 2 3; do
+        start=$(date +%s%N)
+        "$@" > /dev/null
+        end=$(date +%s%N)
+        seconds=$(echo "($end - $start) / 1000000000" | bc -l)
+        if [[ -z $best ]] || awk "BEGIN{exit !($seconds < $best)}"; then best=$seconds; fi
+    done
+    echo "$best"
+}
+copy_limit() { cat "$file" > /dev/null && cat "$1" > "$work/copy"; }
+
+echo
+printf '%-34s %10s %10s %10s %10s\n' "1M slots" out_MB best_s x_csv x_copy
+csv_s=""
+measure() {
+    local name=$1 out=$2
+    shift 2
+    local seconds limit size
+    seconds=$(best_of3 "$@")
+    size=$(stat -c %s "$out")
+    limit=$(best_of3 copy_limit "$out")
+    [[ -n $csv_s ]] || csv_s=$seconds
+    printf '%-34s %10.1f %10.3f %10.2f %10.2f\n' "$name" "$(echo "$size/1048576" | bc -l)" \
+        "$seconds" "$(echo "$seconds/$csv_s" | bc -l)" "$(echo "$seconds/$limit" | bc -l)"
+}
+cli=$bin/quellon-cli
+measure "export --csv, all columns" "$work/q.csv" \
+    "$cli" export "$file" --csv "$work/q.csv" --columns all
+measure "export --jsonl" "$work/q.jsonl" "$cli" export "$file" --jsonl "$work/q.jsonl"
+measure "export --tsv, all columns" "$work/q.tsv" \
+    "$cli" export "$file" --tsv "$work/q.tsv" --columns all
+measure "export --sheet, all columns" "$work/q.sheet" \
+    "$cli" export "$file" --sheet "$work/q.sheet" --columns all
+measure "stats --jsonl" "$work/q.stats" "$cli" stats "$file" --jsonl "$work/q.stats"
+measure "export --csv --regex, all columns" "$work/q.regex" \
+    "$cli" export "$file" --csv "$work/q.regex" --columns all --in all \
+    --regex 'Mod 0[3-5], Sig|wire break|[0-9A-F]{2} FF'

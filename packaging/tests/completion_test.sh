@@ -116,16 +116,20 @@ events=$scratch/events
 other=$scratch/other
 
 modules=$(echo {1..16} all)
-view_options="--help -h --columns --sep --address --event --priority --task --catalog"
+view_options="--help -h --columns --sep --address --event --priority --task --since --until --grep
+    --regex --in --match-case --catalog"
 priorities="Debug Info Warn Error Fatal Unknown"
 columns="Cntr Date Time ms us Id Name Adr Prio Code Text Rep AddInfo"
 
 # Subcommands and options.
-check "$events" "quellon-cli " "show export fetch"
+check "$events" "quellon-cli " "show export stats fetch"
 check "$events" "quellon-cli e" "export"
 check "$events" "quellon-cli -" "-h --help --help-all --version"
 check "$events" "quellon-cli show --p" "--priority"
-check "$events" "quellon-cli export Event.bin -" "$view_options --csv --ascii"
+check "$events" "quellon-cli export Event.bin -" "$view_options --csv --ascii --jsonl --tsv --sheet"
+check "$events" "quellon-cli show Event.bin --color=" "auto always never"
+check "$events" "quellon-cli stats Event.bin --in Text,A" "Text,Adr Text,AddInfo" nospace
+check "$events" "quellon-cli stats Event.bin --jsonl " "- Event.bin CPU_CF.BIN notes.txt sub"
 check "$events" "quellon-cli fetch --" "--help --host --port --user --file --output"
 check "$events" "quellon-cli fetch --host 10.0.0.2 --port 2121 --" "--help --user --file --output"
 check "$events" "quellon-cli show Event.bin --address cpu:own --a" ""

@@ -1,25 +1,81 @@
 #include "cli/cli_export.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/cli_report.h"
 #include "core/text/cp1252.h"
+#include "core/view/data_export.h"
 #include "core/view/export.h"
 
+namespace {
+
+// One of the five outputs: the station's CSV and ASCII exports, or a
+// machine-readable format.
+struct CExportChoice {
+    const char* option;
+    const std::string* out;
+    bool station;  // CSV or ASCII, with the info lines and the separator
+    EExportFormat stationFormat;
+    EDataFormat dataFormat;
+};
+
+bool WriteChosen(const CExportChoice& choice, const CShownHistory& shown,
+                 const std::string& separator, const CByteSink& sink) {
+    if (choice.station) {
+        const CExportView view{shown.result.infoLines, shown.result.rows, shown.result.widths,
+                               shown.columns, separator};
+        return WriteExport(choice.stationFormat, view, sink);
+    }
+    return WriteDataExport(choice.dataFormat, shown.result.rows, shown.columns, sink);
+}
+
+CStatus ExportChosenToFile(const CExportChoice& choice, const CShownHistory& shown,
+                           const std::string& separator) {
+    if (choice.station) {
+        const CExportView view{shown.result.infoLines, shown.result.rows, shown.result.widths,
+                               shown.columns, separator};
+        return ExportToFile(choice.stationFormat, view, *choice.out);
+    }
+    return DataExportToFile(choice.dataFormat, shown.result.rows, shown.columns, *choice.out);
+}
+
+}  // namespace
+
 int RunExport(const CHistoryOptions& options, const std::string& usage) {
-    if (options.csvOut.empty() == options.asciiOut.empty()) {
-        return Usage(UsageError("export needs exactly one of --csv OUT and --ascii OUT"), usage);
+    const std::array<CExportChoice, 5> choices = {{
+        {"--csv", &options.csvOut, true, EExportFormat::kCsv, EDataFormat::kTsv},
+        {"--ascii", &options.asciiOut, true, EExportFormat::kAscii, EDataFormat::kTsv},
+        {"--jsonl", &options.jsonlOut, false, EExportFormat::kCsv, EDataFormat::kJsonLines},
+        {"--tsv", &options.tsvOut, false, EExportFormat::kCsv, EDataFormat::kTsv},
+        {"--sheet", &options.sheetOut, false, EExportFormat::kCsv, EDataFormat::kSheet},
+    }};
+    const CExportChoice* chosen = nullptr;
+    int count = 0;
+    for (const CExportChoice& choice : choices) {
+        if (!choice.out->empty()) {
+            chosen = &choice;
+            ++count;
+        }
+    }
+    if (count != 1) {
+        return Usage(UsageError("export needs exactly one of --csv, --ascii, --jsonl, --tsv and "
+                                "--sheet, each with OUT"),
+                     usage);
+    }
+    if (!chosen->station && options.separator) {
+        return Usage(UsageError(std::string("--sep: applies to --csv and --ascii; ") +
+                                chosen->option + " has a separator of its own"),
+                     usage);
     }
     CShownHistory shown;
     if (const CStatus prepared = PrepareView(options, shown); !prepared) {
         return Usage(prepared, usage);
     }
     const CCliFile input = InputFileOf(options.eventFile);
-    const EExportFormat format =
-        options.csvOut.empty() ? EExportFormat::kAscii : EExportFormat::kCsv;
-    const std::string& out = options.csvOut.empty() ? options.asciiOut : options.csvOut;
+    const std::string& out = *chosen->out;
     const bool toStdout = out == kStandardStreamArgument;
     const std::vector<std::string> named = NamedFiles(input, toStdout ? "" : out);
 
@@ -34,15 +90,13 @@ int RunExport(const CHistoryOptions& options, const std::string& usage) {
         return ReportFailure(loaded, input, named);
     }
     const std::string separator = options.separator ? Utf8ToCp1252(*options.separator)
-                                  : format == EExportFormat::kCsv
+                                  : chosen->stationFormat == EExportFormat::kCsv
                                       ? shown.settings.diag.GetSepCsv()
                                       : shown.settings.diag.GetSepAscii();
-    const CExportView view{shown.result.infoLines, shown.result.rows, shown.result.widths,
-                           shown.columns, separator};
     if (toStdout) {
-        const bool written = WriteExport(format, view, WriteToStdout);
+        const bool written = WriteChosen(*chosen, shown, separator, WriteToStdout);
         return written && std::fflush(stdout) == 0 ? 0 : StdoutWriteFailed(input);
     }
-    const CStatus status = ExportToFile(format, view, out);
+    const CStatus status = ExportChosenToFile(*chosen, shown, separator);
     return status ? 0 : ReportFailure(status, input, named);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // quellon-cli export: the CSV or ASCII export the desktop program writes
-// right after Open File, to a file or to standard output.
+// right after Open File, or the rows as JSON Lines, TSV or a spreadsheet CSV,
+// to a file or to standard output.
 #include <string>
 
 #include "cli/cli_history.h"

@@ -90,7 +90,7 @@ CStatus PrepareView(const CHistoryOptions& options, CShownHistory& shown) {
         shown.columns[i] = CheckBoxFlag(shown.settings.columnFlags[i]);
     }
     for (size_t i = 0; i < kPriorityLevelCount; ++i) {
-        shown.filter.priorityFlags[i] = CheckBoxFlag(shown.settings.priorityFlags[i]);
+        shown.query.panel.priorityFlags[i] = CheckBoxFlag(shown.settings.priorityFlags[i]);
     }
     if (!options.columns.empty()) {
         const CResult<CColumnFlags> columns = ParseColumns(options.columns);
@@ -99,24 +99,24 @@ CStatus PrepareView(const CHistoryOptions& options, CShownHistory& shown) {
         }
         shown.columns = columns.Value();
     }
-    if (CStatus filter = ApplyCliFilter(options.filter, shown.catalog.GetTaskList(), shown.filter,
-                                        shown.address);
-        !filter) {
-        return filter;
+    if (CStatus query =
+            ApplyCliQuery(options.query, shown.catalog.GetTaskList(), shown.columns, shown.query);
+        !query) {
+        return query;
     }
     WarnOfMissingCatalog(layout->Catalog());
     return CStatus::Ok();
 }
 
 // Loads and refreshes the file.
-CStatus LoadAndRefresh(const CCliFile& input, CShownHistory& shown) {
+CStatus LoadAndRefresh(const CCliFile& input, CShownHistory& shown,
+                       const CWalkObservers& observers) {
     ChooseLocalFile(shown.history, input.path);
     CNoProgress progress;
     if (CStatus loaded = LoadEventFile(shown.history, progress); !loaded) {
         return loaded;
     }
-    ReadAddressFilter(shown.filter, shown.address, shown.history.IsFileKnown());
-    shown.result = RefreshEventList(shown.history, shown.filter, shown.catalog, progress);
+    shown.result = RefreshEventList(shown.history, shown.query, shown.catalog, progress, observers);
     return shown.result.status;
 }
 

@@ -10,11 +10,13 @@
 #include "cli/cli_options.h"
 #include "cli/cli_report.h"
 #include "core/config/event_text_catalog.h"
+#include "core/config/path.h"
 #include "core/events/address_selection.h"
 #include "core/events/event_history.h"
-#include "core/events/filter.h"
 #include "core/events/list_columns.h"
+#include "core/events/query.h"
 #include "core/events/refresh.h"
+#include "core/events/ring_walk.h"
 #include "core/session/file_layout.h"
 #include "core/session/settings.h"
 #include "core/text/status.h"
@@ -23,9 +25,12 @@ struct CHistoryOptions {
     std::string eventFile;  // "-": standard input
     std::string columns;
     std::optional<std::string> separator;
-    CCliFilter filter;
-    std::string csvOut, asciiOut;  // "-": standard output
-    std::string catalog;           // --catalog; empty: QUELLON_CATALOG or the layout's
+    CCliQuery query;
+    // Outputs of export ("-": standard output); stats --jsonl.
+    std::string csvOut, asciiOut, jsonlOut, tsvOut, sheetOut;
+    std::string color = "auto";  // show: auto, always or never
+    size_t topCodes = 10;        // stats
+    std::string catalog;         // --catalog; empty: QUELLON_CATALOG or the layout's
 };
 
 // Everything the desktop program would show right after Open File.
@@ -33,8 +38,9 @@ struct CShownHistory {
     CSettings settings;
     CEventTextCatalog catalog;
     CEventHistory history;
-    CFilterState filter;
-    CAddressSelection address;
+    // The filter panel's state the settings give (priority flags), and the
+    // query of the options around it.
+    CQuery query;
     CRefreshResult result;
     CColumnFlags columns{};
 };
@@ -47,8 +53,9 @@ CResult<CFileLayout> CliLayout(const std::string& catalogOption = {});
 // The settings, the catalogue, the columns and the filter; a usage error when
 // an option is wrong.
 CStatus PrepareView(const CHistoryOptions& options, CShownHistory& shown);
-// Loads and refreshes the file.
-CStatus LoadAndRefresh(const CCliFile& input, CShownHistory& shown);
+// Loads and refreshes the file; the observers see the rows the query shows.
+CStatus LoadAndRefresh(const CCliFile& input, CShownHistory& shown,
+                       const CWalkObservers& observers = {});
 
 // Prints the usage error and the usage; the exit status of bad usage.
 int Usage(const CStatus& error, const std::string& usage);

@@ -179,47 +179,120 @@ CResult<CColumnFlags> ParseColumns(const std::string& list) {
     return flags;
 }
 
+namespace {
+
 CStatus ApplyCliFilter(const CCliFilter& choice, const std::vector<std::string>& taskList,
-                       CFilterState& filter, CAddressSelection& address) {
-    const int chosen = int{choice.address.has_value()} + int{choice.eventCode.has_value()} +
-                       int{choice.priorities.has_value()} + int{choice.taskId.has_value()};
-    if (chosen > 1) {
-        return UsageError("choose at most one of --address, --event, --priority and --task");
-    }
-    filter.mode = kFilterNone;
-    filter.addressValue = -1;
+                       CCombinedFilter& combined) {
     if (choice.address) {
-        filter.mode = kFilterAddress;
+        CAddressSelection address;
         if (!ParseAddress(*choice.address, address)) {
             return UsageError(
                 "--address: bad address '" + *choice.address +
                 "' (cpu:own|cpu:other|cpu:all|module:N|module:all|signal:M:S|ethernet|system)");
         }
-    } else if (choice.eventCode) {
-        filter.mode = kFilterEventCode;
+        // The value and flags the address combos give once the mode is chosen.
+        CFilterState panel;
+        panel.mode = kFilterAddress;
+        ReadAddressFilter(panel, address, true);
+        combined.address = CAddressChoice{panel.addressValue, panel.addressFlags};
+    }
+    if (choice.eventCode) {
         const std::optional<std::string> number = CliNumberText(*choice.eventCode);
         if (!number) {
             return UsageError(NotANumber("--event", *choice.eventCode));
         }
-        filter.eventCode = ParseNumber(*number);
-    } else if (choice.priorities) {
-        filter.mode = kFilterPriority;
-        if (!ParsePriorities(*choice.priorities, filter.priorityFlags)) {
+        combined.eventCode = ParseNumber(*number);
+    }
+    if (choice.priorities) {
+        CPriorityFlags flags{};
+        if (!ParsePriorities(*choice.priorities, flags)) {
             return UsageError(
                 "--priority: bad priority list '" + *choice.priorities +
                 "' (one or more of Debug,Info,Warn,Error,Fatal,Unknown, separated by commas)");
         }
-    } else if (choice.taskId) {
+        combined.priorities = flags;
+    }
+    if (choice.taskId) {
         // As if typed into the task id field: past the task list it means
         // the list's last item, "<< not available >>".
-        filter.mode = kFilterTaskId;
         const std::optional<std::string> number = CliNumberText(*choice.taskId);
         if (!number) {
             return UsageError(NotANumber("--task", *choice.taskId));
         }
         const int32_t items = static_cast<int32_t>(taskList.size());
         const int32_t value = ParseNumber(*number);
-        filter.taskId = items < value ? items - 1 : value;
+        combined.taskId = items < value ? items - 1 : value;
     }
     return CStatus::Ok();
+}
+
+CStatus ParseBound(const std::optional<std::string>& text, const char* option, EBoundSide side,
+                   std::optional<CTimeBound>& bound) {
+    if (!text) {
+        return CStatus::Ok();
+    }
+    bound = ParseTimeBound(*text, side);
+    if (!bound) {
+        return UsageError(std::string(option) + ": '" + *text +
+                          "' is not a time (YYYY-MM-DD, YYYY-MM-DD HH:MM[:SS[.ffffff]], the same "
+                          "with / or T, or -N with s, min, h or d back from the newest event)");
+    }
+    return CStatus::Ok();
+}
+
+CStatus ApplyCliSearch(const CCliQuery& choice, const CColumnFlags& shownColumns,
+                       std::optional<CTextSearch>& search) {
+    if (choice.grep && choice.regex) {
+        return UsageError("choose one of --grep and --regex");
+    }
+    const std::optional<std::string>& pattern = choice.grep ? choice.grep : choice.regex;
+    if (!pattern) {
+        if (choice.in) {
+            return UsageError("--in: names the columns --grep or --regex searches");
+        }
+        if (choice.matchCase) {
+            return UsageError("--match-case: applies to --grep or --regex");
+        }
+        return CStatus::Ok();
+    }
+    CColumnFlags columns = shownColumns;
+    if (choice.in) {
+        const CResult<CColumnFlags> named = ParseColumns(*choice.in);
+        if (!named) {
+            std::string text = named.Message().text;
+            text.replace(0, std::string_view("--columns").size(), "--in");
+            return UsageError(text);
+        }
+        columns = named.Value();
+        if (columns[kColCntr] == 1 && Lower(*choice.in) != "all") {
+            return UsageError(
+                "--in: Cntr is not searchable: it is the row's place in the list, which depends "
+                "on what else is shown");
+        }
+    }
+    const ESearchKind kind = choice.regex ? ESearchKind::kRegex : ESearchKind::kSubstring;
+    CResult<CTextSearch> made = CTextSearch::Make(*pattern, kind, choice.matchCase, columns);
+    if (!made) {
+        return UsageError("--regex: " + made.Message().text);
+    }
+    search = std::move(made).Value();
+    return CStatus::Ok();
+}
+
+}  // namespace
+
+CStatus ApplyCliQuery(const CCliQuery& choice, const std::vector<std::string>& taskList,
+                      const CColumnFlags& shownColumns, CQuery& query) {
+    query.combined = {};
+    if (CStatus filter = ApplyCliFilter(choice.filter, taskList, query.combined); !filter) {
+        return filter;
+    }
+    if (CStatus since = ParseBound(choice.since, "--since", EBoundSide::kFrom, query.since);
+        !since) {
+        return since;
+    }
+    if (CStatus until = ParseBound(choice.until, "--until", EBoundSide::kTo, query.until); !until) {
+        return until;
+    }
+    return ApplyCliSearch(choice, shownColumns, query.search);
 }

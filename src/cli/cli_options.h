@@ -8,6 +8,7 @@
 #include "core/events/address_selection.h"
 #include "core/events/filter.h"
 #include "core/events/list_columns.h"
+#include "core/events/query.h"
 #include "core/text/status.h"
 
 // A usage error (kUsage) with its text: the exit status 2 and the usage.
@@ -17,7 +18,8 @@ CStatus UsageError(std::string text);
 // microsecond column); a usage error when a name is unknown.
 CResult<CColumnFlags> ParseColumns(const std::string& list);
 
-// The filter chosen on the command line: at most one of its options.
+// The filter panel's criteria chosen on the command line; several together
+// show what each of them shows.
 struct CCliFilter {
     std::optional<std::string> address;
     std::optional<std::string> eventCode;
@@ -25,8 +27,19 @@ struct CCliFilter {
     std::optional<std::string> taskId;
 };
 
-// Sets the filter mode and values, and the address combos' selection, as the
-// filter panel would set them for the same choice. A usage error for a choice
-// the panel does not offer.
-CStatus ApplyCliFilter(const CCliFilter& choice, const std::vector<std::string>& taskList,
-                       CFilterState& filter, CAddressSelection& address);
+// The query's other options: the time range and the text search.
+struct CCliQuery {
+    CCliFilter filter;
+    std::optional<std::string> since, until;
+    std::optional<std::string> grep, regex;
+    std::optional<std::string> in;  // the columns searched
+    bool matchCase = false;
+};
+
+// Sets the query's criteria as the filter panel would set each of them for
+// the same choice (one alone gives exactly the panel's rows), its time range
+// and its search (over the shown columns unless --in names others). The
+// panel's state in the query stays as given. A usage error, naming the
+// option, for a choice that is not offered or a pattern that does not compile.
+CStatus ApplyCliQuery(const CCliQuery& choice, const std::vector<std::string>& taskList,
+                      const CColumnFlags& shownColumns, CQuery& query);

@@ -14,6 +14,7 @@
 #include "cli/cli_interrupt.h"
 #include "cli/cli_report.h"
 #include "cli/cli_show.h"
+#include "cli/cli_stats.h"
 #include "core/session/file_layout.h"
 #include "core/session/settings_keys.h"
 #include "core/text/program_version.h"
@@ -22,32 +23,82 @@ namespace {
 
 const std::string kUsage =
     std::string("Usage: ") + kProgramName +
-    " (show EVENTFILE | export EVENTFILE (--csv OUT | --ascii OUT) | fetch --host ADDR "
-    "--file TAG --output OUT) [options]; see --help\n";
+    " (show EVENTFILE | export EVENTFILE (--csv|--ascii|--jsonl|--tsv|--sheet) OUT | stats "
+    "EVENTFILE | fetch --host ADDR --file TAG --output OUT) [options]; see --help\n";
 
-void AddViewOptions(CLI::App& command, CHistoryOptions& options) {
+void AddColumnOptions(CLI::App& command, CHistoryOptions& options) {
     command.add_option("--columns", options.columns,
                        "Columns to write: 'all' or a comma-separated list of "
                        "Cntr,Date,Time,ms,us,Id,Name,Adr,Prio,Code,Text,Rep,AddInfo "
                        "(default: the column flags of the settings file). The columns always "
                        "come in the list's order, as in the desktop program's exports, "
-                       "whatever order they are given in");
+                       "whatever order they are given in; e.g. --columns Date,Time,Prio,Text");
+}
+
+void AddSeparatorOption(CLI::App& command, CHistoryOptions& options) {
     command.add_option("--sep", options.separator,
-                       "Separator text (default: SepCsv or SepAscii of the settings file)");
-    command.add_option("--address", options.filter.address,
+                       "Separator text of the station's CSV and ASCII tables (default: SepCsv or "
+                       "SepAscii of the settings file), e.g. --sep ','");
+}
+
+// The filter panel's criteria, the time range and the text search.
+void AddQueryOptions(CLI::App& command, CHistoryOptions& options) {
+    CCliQuery& query = options.query;
+    command.add_option("--address", query.filter.address,
                        "Address filter: cpu:own|cpu:other|cpu:all|module:N|module:all|"
-                       "signal:M:S|ethernet|system (N, M 1-16 or all; S 0-15 or all)");
-    command.add_option("--event", options.filter.eventCode,
-                       "Event code filter, decimal or with 0x hexadecimal (e.g. 0x407)");
-    command.add_option("--priority", options.filter.priorities,
-                       "Priority filter: comma-separated Debug,Info,Warn,Error,Fatal,Unknown");
-    command.add_option("--task", options.filter.taskId,
-                       "Task id filter, decimal or with 0x hexadecimal");
+                       "signal:M:S|ethernet|system (N, M 1-16 or all; S 0-15 or all); module:N "
+                       "takes in the module's signals, as the filter panel does; e.g. "
+                       "--address signal:3:all");
+    command.add_option("--event", query.filter.eventCode,
+                       "Event code filter, decimal or with 0x hexadecimal, e.g. --event 0x407");
+    command.add_option("--priority", query.filter.priorities,
+                       "Priority filter: comma-separated Debug,Info,Warn,Error,Fatal,Unknown, "
+                       "e.g. --priority Error,Fatal");
+    command.add_option("--task", query.filter.taskId,
+                       "Task id filter, decimal or with 0x hexadecimal, e.g. --task 3");
+    command.add_option("--since", query.since,
+                       "Events at or after this station time: YYYY-MM-DD, YYYY-MM-DD "
+                       "HH:MM[:SS[.ffffff]], the same with / as the list shows dates or with T "
+                       "before the time, or -N with s, min, h or d counted back from the newest "
+                       "event in the file; e.g. --since '2013-09-17 14:00' or --since -10min");
+    command.add_option("--until", query.until,
+                       "Events at or before this station time (forms as --since); a time given "
+                       "to the day, minute or second takes in all of it, e.g. --until 2013-09-17 "
+                       "ends at 23:59:59.999999 and --until '2013-09-17 14:05' at "
+                       "14:05:59.999999");
+    command.add_option("--grep", query.grep,
+                       "Events whose texts hold this text, in any letter case, in the shown "
+                       "columns or those of --in; e.g. --grep watchdog");
+    command.add_option("--regex", query.regex,
+                       "Events whose texts match this regular expression (RE2 syntax, in any "
+                       "letter case), in the shown columns or those of --in; e.g. --regex "
+                       "'Mod 0[34]|watchdog'");
+    command.add_option("--in", query.in,
+                       "Columns --grep or --regex searches: 'all' or a comma-separated list as "
+                       "for --columns; Cntr is not searchable (it is the row's place in the list, "
+                       "not a text of the event); e.g. --in Text,AddInfo");
+    command.add_flag("--match-case", query.matchCase,
+                     "--grep and --regex tell upper from lower case, e.g. --grep WD --match-case");
+}
+
+void AddEventFileArgument(CLI::App& command, CHistoryOptions& options) {
+    command.add_option("EVENTFILE", options.eventFile, "Event file (.bin; '-': standard input)")
+        ->required();
+}
+
+const char* const kQueryFooter =
+    "Several filter options together show the events that each of them shows on its own; "
+    "without any, no filter is applied (Debug events stay hidden). Times are the station's "
+    "own, without a time zone.";
+
+void AddCatalogOption(CLI::App& command, CHistoryOptions& options) {
     command
         .add_option("--catalog", options.catalog,
                     std::string("Directory that alone holds the event text catalogue "
                                 "(default: the environment variable ") +
-                        kCatalogVariable + ", else the program's own catalogue)")
+                        kCatalogVariable +
+                        ", else the program's own catalogue), e.g. --catalog "
+                        "~/stations/7")
         ->type_name("DIR");
 }
 
@@ -74,38 +125,94 @@ int Run(int argc, const char* const* argv) {
     app.allow_windows_style_options(false);
     CHistoryOptions options;
 
-    CLI::App* show = app.add_subcommand("show", "Print the info lines and the event table");
-    show->add_option("EVENTFILE", options.eventFile, "Event file (.bin; '-': standard input)")
-        ->required();
-    AddViewOptions(*show, options);
+    CLI::App* show = app.add_subcommand(
+        "show",
+        "Print the info lines and the event table (on a terminal: Fatal, Error and Warn "
+        "rows in colour, no blanks at the line ends)");
+    AddEventFileArgument(*show, options);
+    AddColumnOptions(*show, options);
+    AddSeparatorOption(*show, options);
+    AddQueryOptions(*show, options);
+    AddCatalogOption(*show, options);
+    show->add_option("--color", options.color,
+                     "Colours for Fatal, Error and Warn rows: auto (on a terminal, unless "
+                     "NO_COLOR is set), always or never; e.g. --color=never")
+        ->check(CLI::IsMember({"auto", "always", "never"}));
+    show->footer(kQueryFooter);
 
     CLI::App* exportCommand = app.add_subcommand(
-        "export", "Write the CSV or ASCII export the desktop program writes after Open File");
-    exportCommand
-        ->add_option("EVENTFILE", options.eventFile, "Event file (.bin; '-': standard input)")
-        ->required();
-    exportCommand->add_option("--csv", options.csvOut, "Write CSV to OUT ('-': standard output)");
+        "export",
+        "Write the CSV or ASCII export the desktop program writes after Open File, or the rows "
+        "as JSON Lines, TSV or a spreadsheet CSV");
+    AddEventFileArgument(*exportCommand, options);
+    exportCommand->add_option("--csv", options.csvOut,
+                              "Write the station's CSV to OUT ('-': standard output), e.g. --csv "
+                              "events.csv");
     exportCommand->add_option("--ascii", options.asciiOut,
-                              "Write the ASCII table to OUT ('-': standard output)");
-    AddViewOptions(*exportCommand, options);
+                              "Write the station's ASCII table to OUT ('-': standard output), "
+                              "e.g. --ascii events.txt");
+    exportCommand->add_option(
+        "--jsonl", options.jsonlOut,
+        "Write JSON Lines to OUT ('-': standard output): one object per event with every field "
+        "(counter, time, task_id, task, address, priority, code, text, repeat, info, info_hex), "
+        "UTF-8; e.g. --jsonl - | jq .text");
+    exportCommand->add_option(
+        "--tsv", options.tsvOut,
+        "Write tab-separated values of the shown columns to OUT ('-': standard output): a header "
+        "line, UTF-8, LF, tab, line feed, carriage return and backslash in texts as \\t, \\n, "
+        "\\r, \\\\; e.g. --tsv events.tsv");
+    exportCommand->add_option(
+        "--sheet", options.sheetOut,
+        "Write a CSV for spreadsheets of the shown columns to OUT ('-': standard output): commas, "
+        "RFC 4180 quotes, UTF-8 with a byte-order mark, and a ' before a cell that begins with "
+        "=, +, -, @, a tab or a carriage return so it never runs as a formula; e.g. --sheet "
+        "events.csv");
+    AddColumnOptions(*exportCommand, options);
+    AddSeparatorOption(*exportCommand, options);
+    AddQueryOptions(*exportCommand, options);
+    AddCatalogOption(*exportCommand, options);
+    exportCommand->footer(std::string(kQueryFooter) +
+                          " Rows come in the list's order, newest first; the counter of JSON "
+                          "Lines, TSV and the spreadsheet CSV is the Cntr column's number.");
+
+    CLI::App* stats = app.add_subcommand(
+        "stats",
+        "Count the events shown: first and last time stamp, per priority, address, "
+        "task and event code, and a histogram over time");
+    AddEventFileArgument(*stats, options);
+    stats->add_option("--jsonl", options.jsonlOut,
+                      "Write the counts as JSON Lines to OUT ('-': standard output), one object "
+                      "per table row with a key \"table\"; e.g. --jsonl counts.jsonl");
+    stats->add_option("--top", options.topCodes,
+                      "How many event codes the list of the most frequent ones holds (default "
+                      "10), e.g. --top 20");
+    AddColumnOptions(*stats, options);
+    AddQueryOptions(*stats, options);
+    AddCatalogOption(*stats, options);
+    stats->footer(std::string(kQueryFooter) +
+                  " --columns chooses the columns --grep and --regex search unless --in names "
+                  "them.");
 
     CFetchOptions fetch;
     CLI::App* fetchCommand = app.add_subcommand(
         "fetch", "Fetch an event file from the station by FTP, as Open CPU does, and save it");
-    fetchCommand->add_option("--host", fetch.host, "The station's IPv4 address")->required();
-    fetchCommand->add_option("--port", fetch.port, "FTP port (default 21)");
-    fetchCommand->add_option("--user", fetch.user,
-                             std::string("FTP user name (default ") + nsFTP::kAnonymousUser + ")");
+    fetchCommand
+        ->add_option("--host", fetch.host, "The station's IPv4 address, e.g. --host 192.168.0.10")
+        ->required();
+    fetchCommand->add_option("--port", fetch.port, "FTP port (default 21), e.g. --port 2121");
+    fetchCommand->add_option(
+        "--user", fetch.user,
+        std::string("FTP user name (default ") + nsFTP::kAnonymousUser + "), e.g. --user service");
     fetchCommand
         ->add_option("--file", fetch.file,
                      "The station file: AR (complete history, RAM), CR (CPU, RAM), SR (socket, "
-                     "RAM), CF (CPU, Flash), SF (socket, Flash)")
+                     "RAM), CF (CPU, Flash), SF (socket, Flash); e.g. --file AR")
         ->required()
         ->check(CLI::IsMember(FileTags(), CLI::ignore_case));
     fetchCommand
         ->add_option("--output", fetch.output,
                      "File to save the event file as ('-': standard output, written once the "
-                     "whole file has arrived)")
+                     "whole file has arrived), e.g. --output station.bin")
         ->required();
     fetchCommand->footer(
         "The password is the settings' FtpPswd (or the deployment's default password), or "
@@ -133,6 +240,9 @@ int Run(int argc, const char* const* argv) {
     }
     if (fetchCommand->parsed()) {
         return RunFetch(fetch);
+    }
+    if (stats->parsed()) {
+        return RunStats(options, kUsage);
     }
     return RunExport(options, kUsage);
 }

@@ -1,3 +1,250 @@
+// quellon-cli's questions: filters together, time ranges, text searches,
+// the machine-readable formats, statistics and the colours of show.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "cli_fixture.h"
+#include "process.h"
+
+namespace {
+
+class CliQuery : public CliFixture {
+  protected:
+    // The row lines of a CSV export with the columns Cntr and Text.
+    std::vector<std::string> CsvRows(std::vector<std::string> args) {
+        args.insert(args.begin(), {"export", eventFile, "--csv", "-", "--columns", "Cntr,Text"});
+        const CProcessResult result = Run(args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::vector<std::string> rows;
+        const size_t header = result.out.find("Cntr;Text\r\n");
+        if (header == std::string::npos) {
+            return rows;
+        }
+        std::string rest = result.out.substr(header + 11);
+        for (size_t end; (end = rest.find("\r\n")) != std::string::npos; rest.erase(0, end + 2)) {
+            rows.push_back(rest.substr(0, end));
+        }
+        return rows;
+    }
+
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            lines.push_back(text.substr(start, end - start));
+        }
+        return lines;
+    }
+};
+
+// The fixture's events: 14:05:09 Info "Cpu started" (Cpu own, task 0, "FW
+// 4.0"), :10 Error "Module missing" (module 3, task 1), :11 Warn "Wire break"
+// (signal 5 of module 3, task 2), :12 Debug (task 7, hidden without a filter).
+TEST_F(CliQuery, FiltersTimesAndSearchesTogether) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {{"--address", "module:3", "--priority", "Warn"}, {"    1;Wire break"}},
+        {{"--priority", "Debug,Error", "--task", "1"}, {"    1;Module missing"}},
+        {{"--event", "0x805", "--address", "signal:all:5", "--task", "2", "--priority", "Warn"},
+         {"    1;Wire break"}},
+        {{"--event", "0x805", "--task", "1"}, {}},
+        {{"--since", "2011-06-30 14:05:10"}, {"    2;Wire break", "    1;Module missing"}},
+        {{"--until", "2011/06/30 14:05:10"}, {"    2;Module missing", "    1;Cpu started"}},
+        {{"--until", "2011-06-30T14:05:09.999999"}, {"    1;Cpu started"}},
+        {{"--since", "2011-06-30", "--until", "2011-06-30"},
+         {"    3;Wire break", "    2;Module missing", "    1;Cpu started"}},
+        // Back from the newest event of the file, the hidden Debug event at :12.
+        {{"--since", "-1s"}, {"    1;Wire break"}},
+        {{"--since=-2s", "--priority", "Debug"}, {"    1;Cpu started"}},
+        // The shown columns are searched (here Cntr and Text), or those of --in.
+        {{"--grep", "MOD"}, {"    1;Module missing"}},
+        {{"--grep", "fw 4"}, {}},
+        {{"--grep", "fw 4", "--in", "AddInfo"}, {"    1;Cpu started"}},
+        {{"--regex", "^Mod 03", "--in", "Adr,Name"}, {"    2;Wire break", "    1;Module missing"}},
+        {{"--regex", "^mod", "--in", "Adr", "--match-case"}, {}},
+        {{"--regex", "(?-i)^Wire|^Cpu"}, {"    2;Wire break", "    1;Cpu started"}},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const std::string& arg : c.args) {
+            trace += arg + " ";
+        }
+        SCOPED_TRACE(trace);
+        EXPECT_EQ(CsvRows(c.args), c.rows);
+    }
+    // The events' line counts what the query shows.
+    const CProcessResult result =
+        Run({"show", eventFile, "--grep", "wire", "--columns", "Cntr,Text"});
+    EXPECT_NE(result.out.find("  Events : 1 / new: 1\n"), std::string::npos) << result.out;
+}
+
+TEST_F(CliQuery, WrongQueriesAreUsageErrorsNamingTheOption) {
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"show", "EVENTS", "--since", "yesterday"},
+         "quellon-cli: --since: 'yesterday' is not a time"},
+        {{"show", "EVENTS", "--until", "2013-02-30"}, "quellon-cli: --until: '2013-02-30'"},
+        {{"show", "EVENTS", "--since", "-5m"}, "quellon-cli: --since: '-5m'"},
+        {{"show", "EVENTS", "--regex", "Mod (0[34]"}, "quellon-cli: --regex: missing )"},
+        {{"stats", "EVENTS", "--regex", "a{2,1}"}, "quellon-cli: --regex: invalid repetition size"},
+        {{"show", "EVENTS", "--grep", "x", "--in", "Cntr,Text"},
+         "quellon-cli: --in: Cntr is not searchable"},
+        {{"show", "EVENTS", "--grep", "x", "--in", "Txt"}, "quellon-cli: --in: unknown column"},
+        {{"show", "EVENTS", "--in", "Text"}, "quellon-cli: --in: "},
+        {{"show", "EVENTS", "--match-case"}, "quellon-cli: --match-case: "},
+        {{"show", "EVENTS", "--grep", "a", "--regex", "b"}, "choose one of --grep and --regex"},
+        {{"export", "EVENTS", "--jsonl", "-", "--sep", ","}, "quellon-cli: --sep: "},
+        {{"export", "EVENTS", "--jsonl", "-", "--tsv", "x"}, "exactly one of"},
+        {{"show", "EVENTS", "--color=sometimes"}, "--color"},
+        {{"stats", "EVENTS", "--top", "many"}, "--top"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        for (std::string& arg : args) {
+            arg = arg == "EVENTS" ? eventFile : arg;
+        }
+        SCOPED_TRACE(c.err);
+        const CProcessResult result = Run(args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("Usage:"), std::string::npos);
+        EXPECT_TRUE(result.out.empty());
+    }
+}
+
+TEST_F(CliQuery, DataFormatsToFilesAndStandardOutput) {
+    const std::string jsonl = dir.File("events.jsonl");
+    CProcessResult result =
+        Run({"export", eventFile, "--jsonl", jsonl, "--priority", "Warn,Error"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> lines = Lines(ReadBytes(jsonl));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("{\"counter\":2,\"time\":\"2011-06-30T14:05:11.000000\"", 0), 0u)
+        << lines[0];
+    EXPECT_NE(lines[1].find("\"text\":\"Module missing\""), std::string::npos);
+
+    result = Run({"export", eventFile, "--tsv", "-", "--columns", "Cntr,Name,Rep"});
+    EXPECT_EQ(result.out, "Cntr\tName\tRep\n3\tEthernet\t4\n2\tIoScan\t-\n1\tSupervisor\t-\n");
+
+    result = Run({"export", eventFile, "--sheet", "-", "--columns", "Adr", "--grep", "nothing"});
+    EXPECT_EQ(result.out,
+              "\xEF\xBB\xBF"
+              "Adr\r\n");
+
+    // Nothing is written where it cannot be read back.
+    result = Run({"export", eventFile, "--jsonl", eventFile});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("The output would overwrite the event file"), std::string::npos);
+}
+
+TEST_F(CliQuery, StatsCountWhatTheQueryShows) {
+    CProcessResult result = Run({"stats", eventFile});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const char* line :
+         {"Station : 10.1.2.3\n", "File    : CpuEventRam_cr.bin\n", "Events  : 3\n",
+          "First   : 2011/06/30 14:05:09.000000\n", "Last    : 2011/06/30 14:05:11.000000\n",
+          "          1  Error\n", "          0  Debug\n", "          1  Module 3\n",
+          "          1  Module 3 signals\n", "          1  0x02 Ethernet\n",
+          "          1  0x0407 Module missing\n", "Events per 1 s\n",
+          "  2011/06/30 14:05:09         1 ##################################################\n"}) {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << result.out;
+    }
+    result = Run({"stats", eventFile, "--priority", "Debug", "--jsonl", "-"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0],
+              "{\"table\":\"summary\",\"station\":\"10.1.2.3\",\"file\":\"CpuEventRam_cr.bin\","
+              "\"events\":1,\"first\":\"2011-06-30T14:05:12.000000\",\"last\":"
+              "\"2011-06-30T14:05:12.000000\"}");
+    EXPECT_NE(
+        result.out.find("{\"table\":\"priority\",\"code\":2,\"name\":\"Debug\",\"events\":1}"),
+        std::string::npos);
+    EXPECT_NE(
+        result.out.find("{\"table\":\"task\",\"task_id\":7,\"task\":\"unknown\",\"events\":1}"),
+        std::string::npos);
+    EXPECT_NE(result.out.find("{\"table\":\"histogram\",\"start\":\"2011-06-30T14:05:12.000000\","
+                              "\"seconds\":1,\"events\":1}"),
+              std::string::npos);
+}
+
+TEST_F(CliQuery, ColoursOnlyWhereAsked) {
+    const std::vector<std::string> args = {"show", eventFile, "--columns", "Cntr,Prio"};
+    const auto with = [&](std::vector<std::string> more, std::vector<std::string> env = {}) {
+        std::vector<std::string> all = args;
+        all.insert(all.end(), more.begin(), more.end());
+        all.insert(all.begin(), program);
+        return RunProcess(all, env);
+    };
+    const CProcessResult plain = with({});
+    EXPECT_EQ(plain.out.find('\x1b'), std::string::npos);
+    EXPECT_NE(plain.out.find("    3|Warn \n"), std::string::npos);  // not a terminal: unchanged
+    EXPECT_EQ(with({"--color=never"}).out, plain.out);
+
+    for (const std::vector<std::string>& env : {std::vector<std::string>{}, {"NO_COLOR=1"}}) {
+        const CProcessResult colored = with({"--color", "always"}, env);
+        EXPECT_NE(colored.out.find("\x1b[33m    3|Warn \x1b[0m\n"), std::string::npos)
+            << colored.out;
+        EXPECT_NE(colored.out.find("\x1b[1;31m    2|Error\x1b[0m\n"), std::string::npos);
+        EXPECT_NE(colored.out.find("\n    1|Info \n"), std::string::npos);
+    }
+}
+
+// On a terminal (a pseudo-terminal of the test's own, handed to the program
+// as an open descriptor): colours unless NO_COLOR says otherwise, and no
+// blanks at the line ends.
+TEST_F(CliQuery, OnATerminalRowsAreColouredAndTrimmed) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    termios raw{};
+    ASSERT_EQ(tcgetattr(master, &raw), 0);
+    cfmakeraw(&raw);
+    ASSERT_EQ(tcsetattr(master, TCSANOW, &raw), 0);
+    // The terminal's other end, without a path: the program inherits it.
+    const int terminal = ioctl(master, TIOCGPTPEER, O_RDWR | O_NOCTTY);
+    if (terminal < 0) {
+        close(master);
+        GTEST_SKIP() << "no pseudo-terminal peer here";
+    }
+    const std::string node = "/proc/self/fd/" + std::to_string(terminal);
+    const auto readAll = [master] {
+        std::string text;
+        char buffer[4096];
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
+            text.append(buffer, static_cast<size_t>(n));
+        }
+        return text;
+    };
+    CProcessStreams streams;
+    streams.output = node;
+    const std::vector<std::string> args = {program, "show", eventFile, "--columns", "Cntr,Prio"};
+    CProcessResult result = RunProcess(args, {}, streams);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::string screen = readAll();
+    EXPECT_NE(screen.find("\x1b[33m    3|Warn\x1b[0m\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\n    1|Info\n"), std::string::npos);
+
+    result = RunProcess(args, {"NO_COLOR=1"}, streams);
+    screen = readAll();
+    EXPECT_EQ(screen.find('\x1b'), std::string::npos);
+    EXPECT_NE(screen.find("\n    3|Warn\n    2|Error\n    1|Info\n"), std::string::npos) << screen;
+    close(terminal);
+    close(master);
+}
+
+}  // namespace
 
 namespace {
 

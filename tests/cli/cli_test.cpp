@@ -193,7 +193,7 @@ TEST_F(Cli, BadUsageExitsWithTwo) {
         {"show", eventFile, "--address", "module:17"},
         {"show", eventFile, "--address", "signal:1:16"},
         {"show", eventFile, "--priority", "Loud"},
-        {"show", eventFile, "--event", "1", "--task", "2"},
+        {"show", eventFile, "--since", "noon"},
     };
     for (const auto& args : cases) {
         const CProcessResult result = Run(args);

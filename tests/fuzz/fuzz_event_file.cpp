@@ -1,5 +1,7 @@
 // Arbitrary bytes as an event file: the refresh with the ring read both ways
-// and every filter mode, then every row's texts and export lines.
+// and every filter mode, then every row's texts and export lines; a query of
+// criteria together, a time range back from the newest event and a text
+// search, then the machine-readable lines of its rows.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "core/events/address_selection.h"
 #include "core/events/event_history.h"
 #include "core/events/refresh.h"
+#include "core/view/data_export.h"
 #include "core/view/export.h"
 
 namespace {
@@ -40,6 +43,40 @@ void RefreshAndExport(CEventHistory& history, CFilterState& filter,
     }
 }
 
+void QueryAndExport(CEventHistory& history, uint8_t choice, uint8_t value) {
+    CQuery query;
+    if ((choice & 1) != 0) {
+        query.combined.eventCode = (value << 4) | (choice >> 4);
+    }
+    if ((choice & 2) != 0) {
+        query.combined.priorities = CPriorityFlags{1, 0, 1, 0, 1, value & 1};
+    }
+    if ((choice & 4) != 0) {
+        query.combined.taskId = value;
+    }
+    query.since = ParseTimeBound((choice & 8) != 0 ? "-1min" : "2000-01-01", EBoundSide::kFrom);
+    query.until = ParseTimeBound("2255-12-31", EBoundSide::kTo);
+    const char pattern[] = {static_cast<char>(value), '\0'};
+    CResult<CTextSearch> search =
+        CTextSearch::Make((choice & 16) != 0 ? "[0-9A-F] " : pattern,
+                          (choice & 16) != 0 ? ESearchKind::kRegex : ESearchKind::kSubstring,
+                          (choice & 32) != 0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    if (search.IsOk()) {
+        query.search = std::move(search).Value();
+    }
+    CNoProgress progress;
+    const CRefreshResult result = RefreshEventList(history, query, Catalog(), progress);
+    const CColumnFlags all = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    for (const EDataFormat format :
+         {EDataFormat::kJsonLines, EDataFormat::kTsv, EDataFormat::kSheet}) {
+        size_t bytes = 0;
+        WriteDataExport(format, result.rows, all, [&bytes](std::string_view chunk) {
+            bytes += chunk.size();
+            return true;
+        });
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -67,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const CAddressSelection address = DefaultAddressSelection((choice / 6) % 6);
         RefreshAndExport(history, filter, address);
+        QueryAndExport(history, choice, value);
     }
     return 0;
 }

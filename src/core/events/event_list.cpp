@@ -31,12 +31,16 @@ CEventList::CEventList(CEventBufferPtr buffer, std::shared_ptr<const CEventTextS
       m_rows(std::move(rows)),
       m_previousMark(previousMark) {}
 
-void CEventList::GetRowTexts(size_t index, CRowTexts& texts) const {
-    const CEventRow& row = m_rows[index];
+CEventRecord CEventList::RecordAt(size_t index) const {
     CEventRecord record(*m_buffer);
-    record.Seek(uint64_t{row.slot} * kSlotSize);
+    record.Seek(uint64_t{m_rows[index].slot} * kSlotSize);
     record.ReadNext();
-    CRowTextMaker(*m_texts).MakeTexts(record, row.counter, texts);
+    return record;
+}
+
+void CEventList::GetRowTexts(size_t index, CRowTexts& texts) const {
+    CEventRecord record = RecordAt(index);
+    CRowTextMaker(*m_texts).MakeTexts(record, m_rows[index].counter, texts);
 }
 
 std::string CEventList::GetCellText(size_t index, size_t column) const {

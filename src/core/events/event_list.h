@@ -48,6 +48,11 @@ class CEventList {
     }
     void GetRowTexts(size_t index, CRowTexts& texts) const;
     std::string GetCellText(size_t index, size_t column) const;
+    // The row's record, its position directly behind its record slot, for
+    // formats that write the fields themselves.
+    CEventRecord RecordAt(size_t index) const;
+    // The catalogue snapshot the rows' texts come from.
+    const CEventTextSnapshot& Texts() const { return *m_texts; }
 
   private:
     CEventBufferPtr m_buffer;

@@ -97,3 +97,6 @@ void AppendCounterText(std::string& out, uint32_t counter);
 void AppendPriorityCodeText(std::string& out, unsigned priorityCode);
 // The address text of an address word.
 void AppendAddressWordText(std::string& out, uint16_t address);
+// The "AddInfo" text of additional information bytes read with ReadInfo:
+// " %2.2X" per byte when hex, otherwise the characters up to the first zero byte.
+void AppendAddInfoBytesText(std::string& out, std::string_view info, bool hex);

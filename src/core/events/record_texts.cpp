@@ -164,15 +164,18 @@ void CEventRecord::AppendAddInfoText(std::string& out) {
     if (InfoDescriptor() == 0) {
         return;
     }
-    const std::string_view info = ReadInfo();
-    if (InfoIsHex()) {
-        char text[3 * 128];
-        char* p = text;
+    AppendAddInfoBytesText(out, ReadInfo(), InfoIsHex());
+}
+
+void AppendAddInfoBytesText(std::string& out, std::string_view info, bool hex) {
+    if (hex) {
+        const size_t start = out.size();
+        out.resize(start + 3 * info.size());
+        char* p = out.data() + start;
         for (char byte : info) {  // " %2.2X" per byte
             *p++ = ' ';
             p = PutHex2(p, static_cast<uint8_t>(byte));
         }
-        out.append(text, p);
     } else {
         // Characters up to the first zero byte.
         out.append(info.substr(0, info.find('\0')));

@@ -43,6 +43,14 @@ void ApplyRefreshToHistory(CEventHistory& history, const CEventFileHeader& heade
 CRefreshResult RefreshEventList(CEventHistory& history, const CFilterState& filter,
                                 const CEventTextCatalog& catalog, IProgressSink& progress,
                                 const CRowTextsObserver& observeRow) {
+    CQuery query;
+    query.panel = filter;
+    return RefreshEventList(history, query, catalog, progress, {observeRow, {}});
+}
+
+CRefreshResult RefreshEventList(CEventHistory& history, const CQuery& query,
+                                const CEventTextCatalog& catalog, IProgressSink& progress,
+                                const CWalkObservers& observers) {
     CRefreshResult result;
     const CEventBufferPtr buffer = history.buffer;
     const std::optional<CEventFileHeader> header = ReadEventFileHeader(*buffer);
@@ -61,7 +69,7 @@ CRefreshResult RefreshEventList(CEventHistory& history, const CFilterState& filt
 
     auto texts = std::make_shared<const CEventTextSnapshot>(catalog.TakeSnapshot());
     CRingWalk walk =
-        WalkEventRing(*buffer, header->IsWrapped(), filter, *texts, progress, observeRow);
+        WalkEventRing(*buffer, header->IsWrapped(), query, *texts, progress, observers);
     const int32_t previousMark = history.newEventMark;
     const CEventCounts counts = CountEvents(walk.nextCounter, previousMark);
     ApplyRefreshToHistory(history, *header, &walk);

@@ -16,6 +16,7 @@
 #include "core/events/filter.h"
 #include "core/events/list_columns.h"
 #include "core/events/progress.h"
+#include "core/events/query.h"
 #include "core/events/ring_walk.h"
 #include "core/text/status.h"
 
@@ -49,6 +50,11 @@ void ApplyRefreshToHistory(CEventHistory& history, const CEventFileHeader& heade
 CRefreshResult RefreshEventList(CEventHistory& history, const CFilterState& filter,
                                 const CEventTextCatalog& catalog, IProgressSink& progress,
                                 const CRowTextsObserver& observeRow = {});
+// The same for a query: the rows, counters and the events' line are those of
+// what the query shows.
+CRefreshResult RefreshEventList(CEventHistory& history, const CQuery& query,
+                                const CEventTextCatalog& catalog, IProgressSink& progress,
+                                const CWalkObservers& observers = {});
 
 // The title of a loaded history.
 std::string HistoryTitle(const CEventSource& loadedSource);

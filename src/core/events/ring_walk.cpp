@@ -17,7 +17,25 @@ struct CWalkPlan {
     bool wrapPending = false;     // the oldest part is read first, then slot 1 on
     int64_t records = 0;          // "Records"
     uint8_t lastRead = 0;         // bytes of the current record read
+    std::optional<CStationTime> newest;
 };
+
+// The last entry from the record (complete, just read) to the end of the
+// buffer: the newest of a wrapped ring whose slot 1 is empty. The record is
+// left where it was.
+std::optional<CStationTime> LastEntryTime(const CEventRecord& start) {
+    CEventRecord record = start;
+    std::optional<CStationTime> last;
+    uint8_t read = kSlotSize;
+    while (read == kSlotSize) {
+        if (!record.IsEmpty()) {
+            last = StationTimeOf(record);
+            record.SkipInfo();
+        }
+        read = record.ReadNext();
+    }
+    return last;
+}
 
 CWalkPlan PlanWalk(CEventRecord& record, int64_t slotCount, bool wrapped) {
     CWalkPlan plan;
@@ -36,6 +54,7 @@ CWalkPlan PlanWalk(CEventRecord& record, int64_t slotCount, bool wrapped) {
             foundEmpty = true;
             break;
         }
+        plan.newest = StationTimeOf(record);
         record.SkipInfo();
         m += record.ContinuationSlots();
         if (m >= slotCount) {
@@ -65,6 +84,10 @@ CWalkPlan PlanWalk(CEventRecord& record, int64_t slotCount, bool wrapped) {
             }
         }
         plan.records = slotCount - skipped;
+        if (!plan.newest && plan.lastRead == kSlotSize) {
+            // Nothing before the gap: the newest entry ends the oldest part.
+            plan.newest = LastEntryTime(record);
+        }
     } else {
         record.Seek(kSlotSize);
         plan.lastRead = record.ReadNext();
@@ -96,6 +119,14 @@ CColumnWidths HeaderTextWidths() {
 CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CFilterState& filter,
                         const CEventTextSnapshot& texts, IProgressSink& progress,
                         const CRowTextsObserver& observeRow) {
+    CQuery query;
+    query.panel = filter;
+    return WalkEventRing(buffer, wrapped, query, texts, progress, {observeRow, {}});
+}
+
+CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& query,
+                        const CEventTextSnapshot& texts, IProgressSink& progress,
+                        const CWalkObservers& observers) {
     CRingWalk walk;
     walk.widths = HeaderTextWidths();
     walk.slotCount = static_cast<int64_t>(buffer.GetLength() / kSlotSize) - 1;
@@ -103,6 +134,8 @@ CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CFilterS
     CEventRecord record(buffer);
     CWalkPlan plan = PlanWalk(record, walk.slotCount, wrapped);
     walk.records = plan.records;
+    walk.newest = plan.newest;
+    const CQueryMatcher matcher(query, plan.newest);
     progress.SetRecordCount(CountText(walk.records));
     progress.StartProgress(walk.records);
 
@@ -117,12 +150,15 @@ CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CFilterS
         }
         // An empty slot is never an event, wherever the walk meets one.
         if (read == kSlotSize && !record.IsEmpty()) {
-            if (IsEventVisible(filter, record) == 1) {
+            if (matcher.Matches(record, texts)) {
                 walk.rows.push_back({static_cast<uint32_t>(position / kSlotSize - 1), counter});
+                if (observers.records) {
+                    observers.records(record, counter);
+                }
                 maker.MakeTexts(record, counter, rowTexts);
                 RaiseWidths(walk.widths, rowTexts);
-                if (observeRow) {
-                    observeRow(rowTexts);
+                if (observers.texts) {
+                    observers.texts(rowTexts);
                 }
                 ++counter;
             } else {

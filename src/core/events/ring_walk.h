@@ -7,6 +7,7 @@
 // the progress it reports, so it can run on any bytes with any filter.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/config/event_text_catalog.h"
@@ -15,11 +16,23 @@
 #include "core/events/filter.h"
 #include "core/events/list_columns.h"
 #include "core/events/progress.h"
+#include "core/events/query.h"
+#include "core/events/station_time.h"
 
 // Sees the texts of every row the walk makes, in file order: a front end that
 // measures the texts (the desktop program's column widths) does so without
 // decoding every record a second time.
 using CRowTextsObserver = std::function<void(const CRowTexts& texts)>;
+// Sees the record of every row the walk makes, in file order, with its
+// counter, before its texts are made (the record's position lies directly
+// behind its record slot): what counts the shown events (statistics) does so
+// in the same walk.
+using CShownRecordObserver = std::function<void(const CEventRecord& record, uint32_t counter)>;
+
+struct CWalkObservers {
+    CRowTextsObserver texts;
+    CShownRecordObserver records;
+};
 
 struct CRingWalk {
     std::vector<CEventRow> rows;  // in list order: newest first
@@ -29,6 +42,9 @@ struct CRingWalk {
     int64_t records = 0;    // "Records": the slots the walk reads
     // Per column the length of its longest text, header included.
     CColumnWidths widths{};
+    // The time stamp of the newest entry of the file, shown or not; none
+    // without entries.
+    std::optional<CStationTime> newest;
 
     int32_t EventCount() const { return static_cast<int32_t>(nextCounter) - 1; }
 };
@@ -37,9 +53,14 @@ struct CRingWalk {
 CColumnWidths HeaderTextWidths();
 
 // Walks the ring of the buffer (wrapped: the header's rollover count is not
-// 0). Reports the slot count, the records and one step per slot read to the
-// progress sink; each shown row's thirteen texts, made with the snapshot, go
-// to the observer and into the widths.
+// 0) and shows what the query shows. Reports the slot count, the records and
+// one step per slot read to the progress sink; each shown row's record goes
+// to the record observer, its thirteen texts, made with the snapshot, to the
+// texts observer and into the widths.
+CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& query,
+                        const CEventTextSnapshot& texts, IProgressSink& progress,
+                        const CWalkObservers& observers = {});
+// The same under the filter panel's state alone.
 CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CFilterState& filter,
                         const CEventTextSnapshot& texts, IProgressSink& progress,
                         const CRowTextsObserver& observeRow = {});

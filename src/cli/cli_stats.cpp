@@ -1,0 +1,48 @@
+#include "cli/cli_stats.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/cli_report.h"
+#include "core/config/path.h"
+#include "core/events/event_stats.h"
+#include "core/files/atomic_file.h"
+#include "core/text/cp1252.h"
+#include "core/view/export.h"
+#include "core/view/stats_report.h"
+
+int RunStats(const CHistoryOptions& options, const std::string& usage) {
+    CShownHistory shown;
+    if (const CStatus prepared = PrepareView(options, shown); !prepared) {
+        return Usage(prepared, usage);
+    }
+    const CCliFile input = InputFileOf(options.eventFile);
+    const std::string& out = options.jsonlOut;
+    const bool toStdout = out.empty() || out == kStandardStreamArgument;
+    const std::vector<std::string> named = NamedFiles(input, toStdout ? "" : out);
+    const CStatus target = toStdout
+                               ? (StdoutIsTheInput(input) ? StdoutOverwritesInput() : CStatus::Ok())
+                               : CheckExportTarget(out, input.path);
+    if (!target) {
+        return ReportFailure(target, input, named);
+    }
+
+    CEventStats stats;
+    CWalkObservers observers;
+    observers.records = [&stats](const CEventRecord& record, uint32_t) { stats.Add(record); };
+    if (const CStatus loaded = LoadAndRefresh(input, shown, observers); !loaded) {
+        return ReportFailure(loaded, input, named);
+    }
+    const CStatsReportInput report{stats, shown.result.rows.Texts(), shown.history.stationAddress,
+                                   CPath::GetFileName(shown.history.loadedSource.remotePath),
+                                   options.topCodes};
+    // The text is the terminal's (UTF-8); JSON Lines are UTF-8 already.
+    const std::string bytes =
+        out.empty() ? Cp1252ToUtf8(StatsText(report)) : StatsJsonLines(report);
+    if (toStdout) {
+        return WriteToStdout(bytes) && std::fflush(stdout) == 0 ? 0 : StdoutWriteFailed(input);
+    }
+    const CStatus status = WriteFileAtomically(out, bytes);
+    return status ? 0 : ReportFailure(status, input, named);
+}

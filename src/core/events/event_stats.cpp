@@ -1,0 +1,75 @@
+#include "core/events/event_stats.h"
+
+#include <algorithm>
+#include <string>
+
+void CEventStats::Add(const CEventRecord& record) {
+    const CStationTime time = StationTimeOf(record);
+    if (!first) {
+        first = time;
+    }
+    last = time;
+    ++events;
+    ++perPriorityCode[record.PriorityCode() & 0xFu];
+    const uint16_t address = record.Address();
+    const EAddressKind kind = AddressKindOf(address);
+    const size_t module = AddressHasModule(kind) ? AddressModuleOf(address) : 0;
+    ++perAddress[static_cast<size_t>(kind) * kAddressGroupsPerKind + module];
+    ++perTask[record.TaskId()];
+    ++perEventCode[record.EventCode()];
+    seconds.push_back(MicrosecondsOf(time) / 1'000'000);
+}
+
+CHistogram MakeHistogram(const std::vector<int64_t>& seconds, size_t maxBuckets) {
+    CHistogram histogram;
+    if (seconds.empty() || maxBuckets == 0) {
+        return histogram;
+    }
+    const auto range = std::minmax_element(seconds.begin(), seconds.end());
+    const int64_t low = *range.first;
+    const int64_t high = *range.second;
+    constexpr int64_t kMinute = 60, kHour = 3600, kDay = 86400;
+    constexpr int64_t kSpans[] = {
+        1,        2,           5,           10,           15,           30,
+        kMinute,  2 * kMinute, 5 * kMinute, 10 * kMinute, 15 * kMinute, 30 * kMinute,
+        kHour,    2 * kHour,   3 * kHour,   6 * kHour,    12 * kHour,   kDay,
+        2 * kDay, 7 * kDay,    30 * kDay,   90 * kDay,    365 * kDay};
+    const auto bucketsFor = [&](int64_t span) {
+        const int64_t start = low - ((low % span) + span) % span;
+        return static_cast<uint64_t>((high - start) / span + 1);
+    };
+    int64_t span = 0;
+    for (const int64_t candidate : kSpans) {
+        if (bucketsFor(candidate) <= maxBuckets) {
+            span = candidate;
+            break;
+        }
+    }
+    if (span == 0) {
+        // Centuries of a clock gone astray: whole multiples of a year.
+        span = 365 * kDay;
+        while (bucketsFor(span) > maxBuckets) {
+            span *= 2;
+        }
+    }
+    histogram.bucketSeconds = span;
+    histogram.firstBucket = low - ((low % span) + span) % span;
+    histogram.counts.assign(static_cast<size_t>(bucketsFor(span)), 0);
+    for (const int64_t second : seconds) {
+        ++histogram.counts[static_cast<size_t>((second - histogram.firstBucket) / span)];
+    }
+    return histogram;
+}
+
+std::string BucketSpanText(int64_t seconds) {
+    if (seconds % 86400 == 0) {
+        return std::to_string(seconds / 86400) + " d";
+    }
+    if (seconds % 3600 == 0) {
+        return std::to_string(seconds / 3600) + " h";
+    }
+    if (seconds % 60 == 0) {
+        return std::to_string(seconds / 60) + " min";
+    }
+    return std::to_string(seconds) + " s";
+}

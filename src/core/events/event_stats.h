@@ -1,0 +1,49 @@
+#pragma once
+// Counts of the events a walk shows, gathered while it walks (no pass of
+// their own): the first and last time stamp, events per priority code, per
+// address kind and module, per task and per event code, and the time stamps
+// for a histogram over the span.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/events/address_kind.h"
+#include "core/events/event_record.h"
+#include "core/events/station_time.h"
+
+// Modules 1 to 16 of the module and signal kinds; index 0 for the others.
+inline constexpr size_t kAddressGroupsPerKind = 17;
+
+struct CEventStats {
+    uint64_t events = 0;
+    // The oldest and the newest shown event, in the walk's (time) order.
+    std::optional<CStationTime> first;
+    std::optional<CStationTime> last;
+    std::array<uint64_t, 16> perPriorityCode{};
+    // kind * kAddressGroupsPerKind + module (0 where the kind has none).
+    std::array<uint64_t, kAddressKindCount * kAddressGroupsPerKind> perAddress{};
+    std::array<uint64_t, 256> perTask{};
+    std::array<uint64_t, 4096> perEventCode{};
+    // Per event its time stamp in whole seconds (see MicrosecondsOf), for the histogram.
+    std::vector<int64_t> seconds;
+
+    // Counts one shown event.
+    void Add(const CEventRecord& record);
+};
+
+// Events per bucket of time: the bucket is the shortest of a list of
+// readable spans (1 s, 2 s, 5 s, ... 1 h, ... 1 d, 7 d, 30 d, 365 d and
+// multiples) that covers the span in at most maxBuckets buckets; buckets
+// begin at whole multiples of their span (whole hours, midnights, ...).
+struct CHistogram {
+    int64_t bucketSeconds = 0;
+    int64_t firstBucket = 0;  // start of the first bucket, seconds as in CEventStats
+    std::vector<uint64_t> counts;
+};
+CHistogram MakeHistogram(const std::vector<int64_t>& seconds, size_t maxBuckets);
+
+// A bucket's span as a word: "1 s", "10 min", "1 h", "7 d".
+std::string BucketSpanText(int64_t seconds);

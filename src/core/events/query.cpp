@@ -1,0 +1,64 @@
+#include "core/events/query.h"
+
+CQueryMatcher::CQueryMatcher(const CQuery& query, const std::optional<CStationTime>& newest) {
+    const CCombinedFilter& combined = query.combined;
+    if (combined.IsEmpty()) {
+        m_filters[m_filterCount++] = query.panel;
+    } else {
+        // Each criterion as the panel holds it once its mode is chosen.
+        CFilterState criterion = query.panel;
+        if (combined.address) {
+            criterion.mode = kFilterAddress;
+            criterion.addressValue = combined.address->value;
+            criterion.addressFlags = combined.address->flags;
+            m_filters[m_filterCount++] = criterion;
+        }
+        if (combined.eventCode) {
+            criterion.mode = kFilterEventCode;
+            criterion.eventCode = *combined.eventCode;
+            m_filters[m_filterCount++] = criterion;
+        }
+        if (combined.priorities) {
+            criterion.mode = kFilterPriority;
+            criterion.priorityFlags = *combined.priorities;
+            m_filters[m_filterCount++] = criterion;
+        }
+        if (combined.taskId) {
+            criterion.mode = kFilterTaskId;
+            criterion.taskId = *combined.taskId;
+            m_filters[m_filterCount++] = criterion;
+        }
+    }
+    if (query.NeedsNewestTime() && !newest) {
+        m_showsNothing = true;
+    }
+    const CStationTime reference = newest.value_or(CStationTime{});
+    if (query.since) {
+        m_from = query.since->Resolve(reference);
+    }
+    if (query.until) {
+        m_to = query.until->Resolve(reference);
+    }
+    if (query.search) {
+        m_search = &*query.search;
+    }
+}
+
+bool CQueryMatcher::Matches(const CEventRecord& record, const CEventTextSnapshot& texts) const {
+    if (m_showsNothing) {
+        return false;
+    }
+    for (size_t i = 0; i < m_filterCount; ++i) {
+        if (IsEventVisible(m_filters[i], record) != 1) {
+            return false;
+        }
+    }
+    if (m_from || m_to) {
+        const CStationTime time = StationTimeOf(record);
+        if ((m_from && time < *m_from) || (m_to && *m_to < time)) {
+            return false;
+        }
+    }
+    // The texts last: they cost the most.
+    return m_search == nullptr || m_search->Matches(record, texts);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// What to show of an event file: the filter panel's choice, or several of its
+// criteria at once, a time range and a text search. Evaluated in the walk,
+// entry by entry, so it costs no pass of its own; the counters, the events'
+// line and the info lines then count what the query shows.
+//
+// Without any of the additions a query is the filter panel's state and shows
+// exactly the panel's rows.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "core/config/event_text_catalog.h"
+#include "core/events/event_record.h"
+#include "core/events/filter.h"
+#include "core/events/priority.h"
+#include "core/events/station_time.h"
+#include "core/events/text_search.h"
+
+// The address filter value and flags (see CFilterState), as the address
+// combos give them.
+struct CAddressChoice {
+    int32_t value = -1;
+    int32_t flags = 0;
+};
+
+// Criteria of the filter panel taken together: an event is shown when each
+// criterion given shows it on its own, as the panel's mode for it would. One
+// criterion alone gives exactly the panel's rows for it.
+struct CCombinedFilter {
+    std::optional<CAddressChoice> address;
+    std::optional<int32_t> eventCode;
+    std::optional<CPriorityFlags> priorities;
+    std::optional<int32_t> taskId;
+
+    bool IsEmpty() const { return !address && !eventCode && !priorities && !taskId; }
+};
+
+struct CQuery {
+    // The filter panel's state; its mode applies while no combined criterion
+    // is given (then mode 0, "Disable Filter", hides Debug events as it does).
+    CFilterState panel;
+    CCombinedFilter combined;
+    // Inclusive bounds on the record's own time stamp.
+    std::optional<CTimeBound> since;
+    std::optional<CTimeBound> until;
+    std::optional<CTextSearch> search;
+
+    // A bound counts back from the newest event of the file.
+    bool NeedsNewestTime() const {
+        return (since && since->backMicros) || (until && until->backMicros);
+    }
+};
+
+// The query made ready for one walk: its filters as panel states, its time
+// bounds resolved. Only read while the walk runs, so blocks of one walk can
+// share it.
+class CQueryMatcher {
+  public:
+    // newest: the time stamp of the newest event of the file, for bounds
+    // that count back from it; without one they show nothing.
+    CQueryMatcher(const CQuery& query, const std::optional<CStationTime>& newest);
+
+    // True when the record is to be shown. Its position must lie directly
+    // behind its record slot, and is left there.
+    bool Matches(const CEventRecord& record, const CEventTextSnapshot& texts) const;
+
+  private:
+    std::array<CFilterState, 4> m_filters{};
+    size_t m_filterCount = 0;
+    std::optional<CStationTime> m_from;
+    std::optional<CStationTime> m_to;
+    bool m_showsNothing = false;
+    const CTextSearch* m_search = nullptr;
+};

@@ -1,0 +1,148 @@
+#include "core/events/text_search.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/events/regex_matcher.h"
+#include "core/text/cp1252.h"
+
+namespace {
+
+// Lower case of each code page 1252 byte: ASCII, the Latin-1 letters and the
+// letters of 0x80 to 0x9F (S, OE and Z with caron and ligature, Y with diaeresis).
+constexpr std::array<unsigned char, 256> MakeFoldTable() {
+    std::array<unsigned char, 256> table{};
+    for (unsigned i = 0; i < 256; ++i) {
+        table[i] = static_cast<unsigned char>(i);
+    }
+    for (unsigned c = 'A'; c <= 'Z'; ++c) {
+        table[c] = static_cast<unsigned char>(c + 32);
+    }
+    for (unsigned c = 0xC0; c <= 0xDE; ++c) {
+        if (c != 0xD7) {  // the multiplication sign
+            table[c] = static_cast<unsigned char>(c + 32);
+        }
+    }
+    table[0x8A] = 0x9A;
+    table[0x8C] = 0x9C;
+    table[0x8E] = 0x9E;
+    table[0x9F] = 0xFF;
+    return table;
+}
+constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
+
+char Fold(char c) {
+    return static_cast<char>(kFold[static_cast<unsigned char>(c)]);
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+CResult<CTextSearch> CTextSearch::Make(std::string_view pattern, ESearchKind kind, bool matchCase,
+                                       const CColumnFlags& columns) {
+    CTextSearch search;
+    search.m_columns = columns;
+    search.m_columns[kColCntr] = 0;
+    search.m_matchCase = matchCase;
+    if (kind == ESearchKind::kRegex) {
+        CResult<std::shared_ptr<const CRegexMatcher>> regex = CompileRegex(pattern, matchCase);
+        if (!regex) {
+            return regex.Status();
+        }
+        search.m_regex = std::move(regex).Value();
+        return search;
+    }
+    search.m_needle = Utf8ToCp1252(pattern);
+    // A character the code page has no byte for became '?': no text holds it.
+    search.m_matchesNothing = Cp1252ToUtf8(search.m_needle) != pattern;
+    if (!matchCase) {
+        std::transform(search.m_needle.begin(), search.m_needle.end(), search.m_needle.begin(),
+                       Fold);
+    }
+    return search;
+}
+
+bool CTextSearch::TextMatches(std::string_view text) const {
+    if (m_regex) {
+        if (IsAscii(text)) {
+            return m_regex->PartialMatch(text);
+        }
+        return m_regex->PartialMatch(Cp1252ToUtf8(text));
+    }
+    if (m_matchesNothing) {
+        return false;
+    }
+    if (m_needle.empty()) {
+        return true;
+    }
+    if (m_matchCase) {
+        return text.find(m_needle) != std::string_view::npos;
+    }
+    return std::search(text.begin(), text.end(), m_needle.begin(), m_needle.end(),
+                       [](char a, char b) { return Fold(a) == b; }) != text.end();
+}
+
+bool CTextSearch::Matches(const CEventRecord& record, const CEventTextSnapshot& texts) const {
+    std::string scratch;
+    for (size_t column = 0; column < kColumnCount; ++column) {
+        if (m_columns[column] != 1) {
+            continue;
+        }
+        scratch.clear();
+        std::string_view text;
+        switch (static_cast<EColumn>(column)) {
+            case kColDate:
+                record.AppendDateText(scratch);
+                break;
+            case kColTime:
+                record.AppendTimeText(scratch);
+                break;
+            case kColMs:
+                record.AppendMsText(scratch);
+                break;
+            case kColUs:
+                record.AppendUsText(scratch);
+                break;
+            case kColId:
+                record.AppendTaskIdText(scratch);
+                break;
+            case kColName:
+                text = texts.GetTaskName(record.TaskId());
+                break;
+            case kColAdr:
+                record.AppendAddressText(scratch);
+                break;
+            case kColPrio:
+                record.AppendPriorityText(scratch);
+                break;
+            case kColCode:
+                record.AppendEventCodeText(scratch);
+                break;
+            case kColText:
+                text = texts.GetEventText(record.EventCode());
+                break;
+            case kColRep:
+                record.AppendRepeatText(scratch);
+                break;
+            case kColAddInfo: {
+                // A copy reads the continuation slots; the walk's record stays put.
+                CEventRecord reader = record;
+                reader.AppendAddInfoText(scratch);
+                break;
+            }
+            case kColCntr:
+                continue;
+        }
+        if (text.empty()) {
+            text = scratch;
+        }
+        if (TextMatches(text)) {
+            return true;
+        }
+    }
+    return false;
+}

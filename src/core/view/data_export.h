@@ -1,0 +1,18 @@
+#pragma once
+// The rows of a refresh in one of the machine-readable formats, in list
+// order (newest first), to a sink or a file.
+#include <string>
+
+#include "core/events/event_list.h"
+#include "core/events/list_columns.h"
+#include "core/text/status.h"
+#include "core/view/data_lines.h"
+#include "core/view/export.h"
+
+// Streams the header and one line per row; false when the sink refused bytes.
+bool WriteDataExport(EDataFormat format, const CEventList& rows, const CColumnFlags& columns,
+                     const CByteSink& sink);
+// Writes them to the file through a temporary file beside it (see
+// ExportToFile); the failure carries "Error writing file:\n<path>".
+CStatus DataExportToFile(EDataFormat format, const CEventList& rows, const CColumnFlags& columns,
+                         const std::string& path);

@@ -1,0 +1,41 @@
+#pragma once
+// The machine-readable formats beside the station's CSV and ASCII exports:
+// JSON Lines (one object per event, every field), TSV (the shown columns,
+// tabs and line breaks escaped) and a spreadsheet CSV (RFC 4180 quoting, a
+// byte-order mark, formulas never run). All three are UTF-8: the texts of
+// code page 1252 are converted on the way.
+//
+// A line is made from the record's bytes, its counter, the catalogue snapshot
+// and the columns alone, and appended to the caller's buffer: lines of
+// different rows can be made at the same time, each into its own buffer.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/config/event_text_catalog.h"
+#include "core/events/event_record.h"
+#include "core/events/list_columns.h"
+
+enum class EDataFormat { kJsonLines, kTsv, kSheet };
+
+// What opens the output: the sheet's byte-order mark and header line, the
+// TSV header line; nothing for JSON Lines.
+void AppendDataHeader(EDataFormat format, const CColumnFlags& columns, std::string& out);
+
+// The line of one event. The record's position must lie directly behind its
+// record slot; it is left there. The columns choose the fields of TSV and
+// the sheet; JSON Lines always holds every field.
+void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t counter,
+                    const CEventTextSnapshot& texts, const CColumnFlags& columns, std::string& out);
+
+// A JSON string of a code page 1252 text, quotes included: UTF-8, with '"',
+// '\\' and every control character escaped.
+void AppendJsonString(std::string& out, std::string_view text);
+// A TSV field of a code page 1252 text: UTF-8, with tab, line feed, carriage
+// return and backslash written as \t, \n, \r and \\.
+void AppendTsvField(std::string& out, std::string_view text);
+// A spreadsheet cell of a code page 1252 text: UTF-8; a text that begins
+// with '=', '+', '-', '@', a tab or a carriage return gets a "'" before it
+// (a spreadsheet would take it for a formula); quoted with '"' (doubled
+// inside) when it holds a comma, a quote or a line break.
+void AppendSheetField(std::string& out, std::string_view text);

@@ -1,0 +1,23 @@
+#pragma once
+// The statistics of the events a query shows, as a text for a terminal
+// (code page 1252, lines ending in "\n") and as JSON Lines (one object per
+// table row, UTF-8), from counts gathered in the walk.
+#include <cstddef>
+#include <string>
+
+#include "core/config/event_text_catalog.h"
+#include "core/events/event_stats.h"
+
+struct CStatsReportInput {
+    const CEventStats& stats;
+    const CEventTextSnapshot& texts;
+    std::string station;   // the station's address, as "IP Adr" shows it
+    std::string file;      // the station file the header names
+    size_t topCodes = 10;  // how many event codes the top list holds
+};
+
+// The histogram holds at most this many buckets.
+inline constexpr size_t kHistogramBuckets = 40;
+
+std::string StatsText(const CStatsReportInput& input);
+std::string StatsJsonLines(const CStatsReportInput& input);

@@ -1,0 +1,107 @@
+// The counts gathered in the walk, and the histogram's buckets.
+#include <gtest/gtest.h>
+
+#include "core/events/event_stats.h"
+#include "core/events/refresh.h"
+#include "event_file_builder.h"
+#include "history_fixture.h"
+
+namespace {
+
+TEST(Stats, CountsWhatTheWalkShows) {
+    CEventFileBuilder file;
+    const struct {
+        uint8_t hour, minute, task;
+        uint16_t address, eventWord;
+    } entries[] = {
+        {8, 0, 0, 0x0000, 0x5001},   // Info, Cpu
+        {8, 5, 1, 0x1200, 0xB407},   // Error, module 3
+        {8, 5, 1, 0x2250, 0xB805},   // Error, signal of module 3
+        {8, 59, 2, 0x2250, 0x8805},  // Warn, signal of module 3
+        {9, 30, 2, 0x2000, 0x2805},  // Debug: hidden without a filter
+        {10, 0, 9, 0x7000, 0xF805},  // unknown priority and address kind
+    };
+    for (const auto& e : entries) {
+        CRecordSpec spec;
+        spec.hour = e.hour;
+        spec.minute = e.minute;
+        spec.taskId = e.task;
+        spec.address = e.address;
+        spec.eventWord = e.eventWord;
+        file.Record(spec);
+    }
+    file.Empty(1);
+    CHistoryFixture fixture;
+    ASSERT_TRUE(fixture.Open(file.Bytes()).IsOk());
+
+    CEventStats stats;
+    CWalkObservers observers;
+    observers.records = [&](const CEventRecord& record, uint32_t) { stats.Add(record); };
+    CNoProgress progress;
+    const CRefreshResult result =
+        RefreshEventList(fixture.history, CQuery{}, fixture.catalog, progress, observers);
+    EXPECT_EQ(result.eventCount, 5);
+    EXPECT_EQ(stats.events, 5u);
+    ASSERT_TRUE(stats.first && stats.last);
+    EXPECT_EQ(stats.first->hour, 8);
+    EXPECT_EQ(stats.last->hour, 10);
+    EXPECT_EQ(stats.perPriorityCode[5], 1u);
+    EXPECT_EQ(stats.perPriorityCode[11], 2u);
+    EXPECT_EQ(stats.perPriorityCode[8], 1u);
+    EXPECT_EQ(stats.perPriorityCode[2], 0u);
+    EXPECT_EQ(stats.perPriorityCode[15], 1u);
+    const auto group = [](EAddressKind kind, size_t module) {
+        return static_cast<size_t>(kind) * kAddressGroupsPerKind + module;
+    };
+    EXPECT_EQ(stats.perAddress[group(EAddressKind::kCpu, 0)], 1u);
+    EXPECT_EQ(stats.perAddress[group(EAddressKind::kModule, 3)], 1u);
+    EXPECT_EQ(stats.perAddress[group(EAddressKind::kSignal, 3)], 2u);
+    EXPECT_EQ(stats.perAddress[group(EAddressKind::kUnknown, 0)], 1u);
+    EXPECT_EQ(stats.perTask[1], 2u);
+    EXPECT_EQ(stats.perTask[9], 1u);
+    EXPECT_EQ(stats.perEventCode[0x805], 3u);
+    EXPECT_EQ(stats.perEventCode[0x407], 1u);
+
+    const CHistogram histogram = MakeHistogram(stats.seconds, 40);
+    EXPECT_EQ(histogram.bucketSeconds, 300);  // two hours in 5-minute buckets
+    ASSERT_EQ(histogram.counts.size(), 25u);
+    EXPECT_EQ(histogram.counts[0], 1u);      // 08:00 to 08:04
+    EXPECT_EQ(histogram.counts[1], 2u);      // 08:05 to 08:09
+    EXPECT_EQ(histogram.counts[11], 1u);     // 08:55 to 08:59
+    EXPECT_EQ(histogram.counts.back(), 1u);  // 10:00
+}
+
+TEST(Stats, TheBucketFitsTheSpan) {
+    const int64_t start = 1379400000;  // a whole hour
+    const struct {
+        int64_t span;
+        int64_t bucket;
+        size_t buckets;
+    } cases[] = {
+        {0, 1, 1},
+        {39, 1, 40},
+        {100, 5, 21},
+        {3600, 2 * 60, 31},
+        {86400, 3600, 25},
+        {13LL * 365 * 86400, 365LL * 86400, 14},
+        {1000LL * 365 * 86400, 32LL * 365 * 86400, 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.span);
+        const CHistogram histogram = MakeHistogram({start + c.span, start}, 40);
+        EXPECT_EQ(histogram.bucketSeconds, c.bucket);
+        EXPECT_EQ(histogram.counts.size(), c.buckets);
+        EXPECT_EQ(histogram.firstBucket % c.bucket, 0);
+        uint64_t total = 0;
+        for (const uint64_t count : histogram.counts) {
+            total += count;
+        }
+        EXPECT_EQ(total, 2u);
+    }
+    EXPECT_TRUE(MakeHistogram({}, 40).counts.empty());
+    EXPECT_EQ(BucketSpanText(600), "10 min");
+    EXPECT_EQ(BucketSpanText(7 * 86400), "7 d");
+    EXPECT_EQ(BucketSpanText(15), "15 s");
+}
+
+}  // namespace

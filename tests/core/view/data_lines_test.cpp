@@ -1,0 +1,161 @@
+// The machine-readable lines: every field of a record in JSON Lines, the
+// shown columns in TSV and the spreadsheet CSV, and hostile texts (quotes,
+// backslashes, separators, control bytes, letters of code page 1252) made
+// safe for each format's reader.
+#include "core/view/data_lines.h"
+
+#include <gtest/gtest.h>
+
+#include "core/view/data_export.h"
+#include "event_file_builder.h"
+#include "history_fixture.h"
+
+namespace {
+
+CColumnFlags OnlyColumns(std::initializer_list<size_t> shown) {
+    CColumnFlags flags{};
+    for (size_t column : shown) {
+        flags[column] = 1;
+    }
+    return flags;
+}
+
+// An event file with one entry, opened with the test catalogue.
+class DataLines : public ::testing::Test {
+  protected:
+    std::string Export(EDataFormat format, const CRecordSpec& spec, const CColumnFlags& columns) {
+        CEventFileBuilder file;
+        file.Record(spec).Empty(1);
+        EXPECT_TRUE(fixture.Open(file.Bytes()).IsOk());
+        std::string out;
+        EXPECT_TRUE(WriteDataExport(format, fixture.last.rows, columns, [&](std::string_view b) {
+            out += b;
+            return true;
+        }));
+        return out;
+    }
+
+    CHistoryFixture fixture;
+};
+
+TEST_F(DataLines, JsonLinesHoldEveryFieldUnderItsKey) {
+    CRecordSpec spec;  // 2011/06/30 14:05:09
+    spec.ticks = 44035;
+    spec.taskId = 1;
+    spec.address = 0x2251;  // signal 5 of module 3, sub-signal 1
+    spec.eventWord = 0xB805;
+    spec.repeat = 4;
+    spec.info = std::string("open\0tail", 9);
+    EXPECT_EQ(Export(EDataFormat::kJsonLines, spec, OnlyColumns({kColCntr})),
+              "{\"counter\":1,\"time\":\"2011-06-30T14:05:09.880700\",\"task_id\":1,"
+              "\"task\":\"IoScan\",\"address\":{\"kind\":\"signal\",\"module\":3,\"signal\":5,"
+              "\"text\":\"Mod 03, Sig 05\"},\"priority\":{\"code\":11,\"name\":\"Error\"},"
+              "\"code\":2053,\"text\":\"Wire break\",\"repeat\":4,\"info\":\"open\","
+              "\"info_hex\":\"6F70656E007461696C\"}\n");
+
+    CRecordSpec other;
+    other.address = 0x1F00;  // module 16
+    other.eventWord = 0x0FFF;
+    other.taskId = 200;
+    other.infoHex = true;
+    other.info = "\x01\xFE";
+    EXPECT_EQ(Export(EDataFormat::kJsonLines, other, OnlyColumns({})),
+              "{\"counter\":1,\"time\":\"2011-06-30T14:05:09.000000\",\"task_id\":200,"
+              "\"task\":\"unknown\",\"address\":{\"kind\":\"module\",\"module\":16,"
+              "\"text\":\"Mod 16\"},\"priority\":{\"code\":0,\"name\":\"0x00\"},"
+              "\"code\":4095,\"text\":\"msg not defined\",\"repeat\":0,\"info\":\" 01 FE\","
+              "\"info_hex\":\"01FE\"}\n");
+}
+
+TEST_F(DataLines, TsvAndSheetHoldTheShownColumnsWithAHeader) {
+    CRecordSpec spec;
+    spec.address = 0x2250;
+    spec.eventWord = 0x8805;
+    const CColumnFlags columns = OnlyColumns({kColCntr, kColUs, kColAdr, kColText, kColRep});
+    EXPECT_EQ(Export(EDataFormat::kTsv, spec, columns),
+              "Cntr\t\xC2\xB5s\tAdr\tText\tRep\n"
+              "1\t000\tMod 03, Sig 05\tWire break\t-\n");
+    EXPECT_EQ(Export(EDataFormat::kSheet, spec, columns),
+              "\xEF\xBB\xBF"
+              "Cntr,\xC2\xB5s,Adr,Text,Rep\r\n"
+              "1,000,\"Mod 03, Sig 05\",Wire break,'-\r\n");
+}
+
+// One hostile text per format: what a reader of the format gets back is the
+// text, never a broken line, a shifted field or a formula.
+TEST(DataFields, HostileTextsAreEscapedForEachFormat) {
+    const std::string hostile =
+        std::string("=\"a\"\\b;c,d\te\r\nf\x01\x1F\x7F\x80\x81\xE9\xFF", 22);
+    const struct {
+        const char* name;
+        void (*append)(std::string&, std::string_view);
+        std::string expected;
+    } cases[] = {
+        {"json", AppendJsonString,
+         "\"=\\\"a\\\"\\\\b;c,"
+         "d\\te\\r\\nf\\u0001\\u001F\\u007F\xE2\x82\xAC\\u0081\xC3\xA9\xC3\xBF\""},
+        {"tsv", AppendTsvField,
+         "=\"a\"\\\\b;c,d\\te\\r\\nf\x01\x1F\x7F\xE2\x82\xAC\xC2\x81\xC3\xA9\xC3\xBF"},
+        {"sheet", AppendSheetField,
+         "\"'=\"\"a\"\"\\b;c,d\te\r\nf\x01\x1F\x7F\xE2\x82\xAC\xC2\x81\xC3\xA9\xC3\xBF\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out;
+        c.append(out, hostile);
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
+TEST(DataFields, EveryFormulaStartIsDisarmedAndNothingElse) {
+    const struct {
+        const char* text;
+        const char* cell;
+    } cases[] = {
+        {"=1+1", "'=1+1"},
+        {"+1", "'+1"},
+        {"-", "'-"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"\rx", "\"'\rx\""},
+        {"a=b", "a=b"},
+        {" =x", " =x"},
+        {"", ""},
+        {"x,y", "\"x,y\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        AppendSheetField(out, c.text);
+        EXPECT_EQ(out, c.cell) << c.text;
+    }
+}
+
+// Every byte of the code page stands for its character in the JSON text: the
+// printable ones as UTF-8, the control ones as \u escapes (the five bytes the
+// code page leaves undefined are the C1 controls of the same number).
+TEST(DataFields, JsonOfEveryByte) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        std::string out;
+        AppendJsonString(out, std::string(1, static_cast<char>(byte)));
+        const std::string inner = out.substr(1, out.size() - 2);
+        SCOPED_TRACE(byte);
+        ASSERT_EQ(out.front(), '"');
+        ASSERT_EQ(out.back(), '"');
+        const bool control = byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D ||
+                             byte == 0x8F || byte == 0x90 || byte == 0x9D;
+        if (control) {
+            EXPECT_EQ(inner[0], '\\');
+        } else if (byte == '"' || byte == '\\') {
+            EXPECT_EQ(inner, std::string("\\") + static_cast<char>(byte));
+        } else if (byte < 0x80) {
+            EXPECT_EQ(inner, std::string(1, static_cast<char>(byte)));
+        } else {
+            // A UTF-8 sequence of two or three bytes, never a raw byte of the code page.
+            EXPECT_GE(inner.size(), 2u);
+            EXPECT_EQ(static_cast<unsigned char>(inner[0]) & 0xC0u, 0xC0u);
+        }
+    }
+}
+
+}  // namespace
