@@ -57,8 +57,8 @@ CHistogram MakeHistogram(const std::vector<int64_t>& seconds, size_t maxBuckets)
     const int64_t span = ChooseBucketSpan(*range.first, *range.second, maxBuckets);
     histogram.bucketSeconds = span;
     histogram.firstBucket = BucketStart(*range.first, span);
-    histogram.counts.assign(
-        static_cast<size_t>((*range.second - histogram.firstBucket) / span + 1), 0);
+    histogram.counts.assign(static_cast<size_t>((*range.second - histogram.firstBucket) / span + 1),
+                            0);
     for (const int64_t second : seconds) {
         ++histogram.counts[static_cast<size_t>((second - histogram.firstBucket) / span)];
     }

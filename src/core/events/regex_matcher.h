@@ -17,8 +17,7 @@ class CRegexMatcher {
     virtual bool PartialMatch(std::string_view utf8) const = 0;
     // The first match that begins at or after `from` (a byte offset): its
     // begin and end, false when there is none.
-    virtual bool FindFrom(std::string_view utf8, size_t from, size_t& begin,
-                          size_t& end) const = 0;
+    virtual bool FindFrom(std::string_view utf8, size_t from, size_t& begin, size_t& end) const = 0;
 };
 
 // False in a build without a regular expression engine.

@@ -53,7 +53,6 @@ class CTextSearch {
     std::vector<CTextSpan> Spans(std::string_view text) const;
 
   private:
-
     CColumnFlags m_columns{};
     bool m_matchCase = false;
     // Substring: the pattern in code page 1252, letters folded unless case

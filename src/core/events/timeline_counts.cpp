@@ -13,9 +13,8 @@ constexpr int64_t kDaySeconds = 86400;
 // Each resolution a whole multiple of the one before, so runs merge into the
 // next without splitting; every readable bucket span past the resolution is
 // then still a whole multiple of it.
-constexpr int64_t kResolutions[] = {1,    2,    10,    30,    60,          120,
-                                    600,  1800, 3600,  7200,  21600,       43200,
-                                    kDaySeconds, 365 * kDaySeconds};
+constexpr int64_t kResolutions[] = {1,    2,    10,   30,    60,    120,         600,
+                                    1800, 3600, 7200, 21600, 43200, kDaySeconds, 365 * kDaySeconds};
 
 int64_t NextResolution(int64_t current) {
     for (const int64_t resolution : kResolutions) {

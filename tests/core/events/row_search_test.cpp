@@ -36,10 +36,10 @@ TEST(RowSearch, FindsTheRowsARefreshWithTheSearchShows) {
         const char* pattern;
         ESearchKind kind;
     };
-    for (const CCase& c : {CCase{"mod 0", ESearchKind::kSubstring},
-                           CCase{"Error", ESearchKind::kSubstring},
-                           CCase{"^Mod 1[0-6]", ESearchKind::kRegex},
-                           CCase{"no text holds this", ESearchKind::kSubstring}}) {
+    for (const CCase& c :
+         {CCase{"mod 0", ESearchKind::kSubstring}, CCase{"Error", ESearchKind::kSubstring},
+          CCase{"^Mod 1[0-6]", ESearchKind::kRegex},
+          CCase{"no text holds this", ESearchKind::kSubstring}}) {
         SCOPED_TRACE(c.pattern);
         if (c.kind == ESearchKind::kRegex && !RegexesAvailable()) {
             continue;

@@ -2,14 +2,13 @@
 // the span, what the query shows (or would show but for its time range) is
 // counted by severity, the buckets are readable, and a long history with
 // many distinct seconds is kept in bounded memory without losing a count.
-#include "core/events/timeline_counts.h"
-
 #include <gtest/gtest.h>
 
 #include <numeric>
 
 #include "core/events/refresh.h"
 #include "core/events/station_time.h"
+#include "core/events/timeline_counts.h"
 #include "event_file_builder.h"
 #include "history_fixture.h"
 
@@ -42,12 +41,12 @@ class TimelineTest : public ::testing::Test {
   protected:
     void SetUp() override {
         CEventFileBuilder file;
-        file.Record(At(10, 0, 0, 0xE001));   // Fatal
-        file.Record(At(10, 0, 0, 0xB001));   // Error, same second
-        file.Record(At(10, 0, 30, 0x8001));  // Warn
-        file.Record(At(10, 5, 0, 0x5001));   // Info
-        file.Record(At(10, 5, 0, 0x2001));   // Debug: hidden without a filter
-        file.Record(At(10, 59, 59, 0xB407)); // Error
+        file.Record(At(10, 0, 0, 0xE001));    // Fatal
+        file.Record(At(10, 0, 0, 0xB001));    // Error, same second
+        file.Record(At(10, 0, 30, 0x8001));   // Warn
+        file.Record(At(10, 5, 0, 0x5001));    // Info
+        file.Record(At(10, 5, 0, 0x2001));    // Debug: hidden without a filter
+        file.Record(At(10, 59, 59, 0xB407));  // Error
         file.Empty(2);
         ASSERT_TRUE(fixture.Open(file.Bytes()).IsOk());
     }

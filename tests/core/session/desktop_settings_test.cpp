@@ -28,8 +28,8 @@ TEST_F(DesktopSettings, TheSectionIsAppendedAndTheRestStaysByteForByte) {
     desktop.details = true;
     desktop.window = CWindowPlacement{10, 20, 1200, 700};
     desktop.recentFiles = {"/data/b.bin", "/data/a b.bin"};
-    ASSERT_TRUE(SaveSettings(file, LoadSettings(file, "Dflt123"), DesktopSettingsEntries(desktop))
-                    .IsOk());
+    ASSERT_TRUE(
+        SaveSettings(file, LoadSettings(file, "Dflt123"), DesktopSettingsEntries(desktop)).IsOk());
     const std::string after = ReadBytes(Path());
     ASSERT_EQ(after.rfind(before, 0), 0u) << after;
     EXPECT_EQ(after.substr(before.size()),
