@@ -98,6 +98,12 @@ void CTimelineCounter::Add(const CEventRecord& record, EQueryMatch match) {
     const ESeverityClass severity = SeverityClassOfCode(record.PriorityCode());
     if (match == EQueryMatch::kShown) {
         ++counts.shown[severity];
+        if (!counts.shownFirstSecond || second < *counts.shownFirstSecond) {
+            counts.shownFirstSecond = second;
+        }
+        if (!counts.shownLastSecond || second > *counts.shownLastSecond) {
+            counts.shownLastSecond = second;
+        }
     }
     ++counts.counted;
     const int64_t start = BucketStart(second, counts.resolution);

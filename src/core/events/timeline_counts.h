@@ -51,6 +51,9 @@ struct CTimelineCounts {
     // The first and the last second of the whole history (every entry).
     std::optional<int64_t> firstSecond;
     std::optional<int64_t> lastSecond;
+    // The first and the last second of what is shown.
+    std::optional<int64_t> shownFirstSecond;
+    std::optional<int64_t> shownLastSecond;
     int64_t resolution = 1;  // seconds per run
     std::vector<CTimelineRun> runs;
 
