@@ -84,8 +84,9 @@ void CQuellonDlg::BuildWindow() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(m_menuBar);
-    layout->addWidget(m_client);
-    layout->addWidget(m_statusBar);
+    // The client area takes the growth of the window; the status bar keeps its height.
+    layout->addWidget(m_client, 1);
+    layout->addWidget(m_statusBar, 0);
 
     const CDialogUnits units(font());
     m_controls = BuildDialogControls(
@@ -100,6 +101,11 @@ void CQuellonDlg::BuildWindow() {
     m_findBar = new CFindBar(m_client);
     m_details = new CDetailsPane(m_client);
     m_details->hide();
+    // Whenever one of them is shown or hidden, the list's area is laid out anew.
+    for (QWidget* view : {static_cast<QWidget*>(m_timeline), static_cast<QWidget*>(m_findBar),
+                          static_cast<QWidget*>(m_details)}) {
+        view->installEventFilter(this);
+    }
     m_finder = new CRowFinder(this);
     m_findFilterTimer = new QTimer(this);
     m_findFilterTimer->setSingleShot(true);
@@ -359,6 +365,9 @@ void CQuellonDlg::ShowMessage(const CMessage& message) {
 
 bool CQuellonDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_client && event->type() == QEvent::Resize) {
+        LayoutControls();
+    } else if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) &&
+               (watched == m_timeline || watched == m_findBar || watched == m_details)) {
         LayoutControls();
     } else if (event->type() == QEvent::KeyPress &&
                (watched == m_panel.EventCodeEdit() || watched == m_panel.TaskIdEdit())) {

@@ -48,6 +48,8 @@ CEventStatusBar::CEventStatusBar(QWidget* parent)
     addPermanentWidget(m_severity);
     addPermanentWidget(m_selected);
     addPermanentWidget(m_span);
+    // Clear of the window's edge.
+    m_span->setContentsMargins(0, 0, 8, 0);
     m_step->hide();
     m_bar->hide();
     ShowEmpty();

@@ -22,7 +22,7 @@ CFindBar::CFindBar(QWidget* parent)
     : QWidget(parent),
       m_field(Named(new QLineEdit(this), "findText")),
       m_matchCase(Named(new QCheckBox(QStringLiteral("Match case"), this), "findMatchCase")),
-      m_regex(Named(new QCheckBox(QStringLiteral("Regular expression"), this), "findRegex")),
+      m_regex(Named(new QCheckBox(QStringLiteral("Regex"), this), "findRegex")),
       m_previous(Named(new QPushButton(QStringLiteral("Previous"), this), "findPrevious")),
       m_next(Named(new QPushButton(QStringLiteral("Next"), this), "findNext")),
       m_count(Named(new QLabel(this), "findCount")),
@@ -32,17 +32,20 @@ CFindBar::CFindBar(QWidget* parent)
     setObjectName(QStringLiteral("findBar"));
     m_field->setPlaceholderText(QStringLiteral("Find in the shown columns"));
     m_field->setClearButtonEnabled(true);
-    m_field->setMinimumWidth(220);
+    m_field->setMinimumWidth(140);
     m_field->installEventFilter(this);
     m_fieldPalette = m_field->palette();
     m_previous->setToolTip(QStringLiteral("Previous match (Shift+Enter, Shift+F3)"));
     m_next->setToolTip(QStringLiteral("Next match (Enter, F3)"));
     m_regex->setToolTip(QStringLiteral("The pattern is a regular expression (RE2 syntax)"));
+    m_matchCase->setToolTip(QStringLiteral("Upper and lower case letters differ"));
     m_onlyMatches->setToolTip(QStringLiteral("List only the events that match, under the filter"));
     m_close->setText(QStringLiteral("\u00D7"));
     m_close->setAutoRaise(true);
     m_close->setToolTip(QStringLiteral("Close the find bar (Escape)"));
-    m_count->setMinimumWidth(m_count->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 28);
+    // Room for "1,234,567 of 1,234,567" without the bar changing its layout.
+    m_count->setMinimumWidth(m_count->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 20);
+    m_count->setWordWrap(false);
     for (QPushButton* button : {m_previous, m_next}) {
         button->setAutoDefault(false);
         button->setDefault(false);

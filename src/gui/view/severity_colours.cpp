@@ -5,8 +5,9 @@
 
 namespace {
 
-// The hues, in degrees: Fatal crimson, Error red, Warn amber.
-constexpr std::array<float, 3> kHues = {340.0f, 4.0f, 32.0f};
+// The hues, in degrees: Fatal magenta, Error red, Warn amber; far enough
+// apart to be told from each other at a glance in either palette.
+constexpr std::array<float, 3> kHues = {300.0f, 0.0f, 36.0f};
 constexpr double kLeastContrast = 4.5;
 
 QColor Mix(const QColor& a, const QColor& b, double share) {

@@ -1,5 +1,5 @@
 #pragma once
-// The colours that tell Fatal, Error and Warn rows apart: three hues (crimson,
+// The colours that tell Fatal, Error and Warn rows apart: three hues (magenta,
 // red, amber) whose lightness is taken from the palette, dark tones on a light
 // base and light ones on a dark base, each made to keep a contrast of at
 // least 4.5 to 1 on the list's base and on the mark of new rows. The mark of
