@@ -8,6 +8,8 @@
 // controls: the find bar, the timeline and its time range, the details pane,
 // the status bar, the rows' context menu and the recent files.
 #include <QDialog>
+#include <QMenu>
+#include <QPointer>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -41,7 +43,6 @@
 class QAction;
 class QCheckBox;
 class QListWidget;
-class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTimer;
@@ -242,6 +243,7 @@ class CQuellonDlg final : public QDialog {
     CDetailsPane* m_details = nullptr;
     CEventStatusBar* m_statusBar = nullptr;
     QMenu* m_recentMenu = nullptr;
+    QPointer<QMenu> m_rowMenu;
     QAction* m_timelineAction = nullptr;
     QAction* m_detailsAction = nullptr;
     // Where the list's area begins (the list's place in the layout).

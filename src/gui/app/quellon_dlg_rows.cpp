@@ -77,9 +77,14 @@ QMenu* CQuellonDlg::ShowRowMenu(const QPoint& viewportPosition) {
     const uint16_t address = record.Address();
     const uint8_t taskId = record.TaskId();
 
+    // The menu of the last right click lives on until the next one: an item
+    // that rebuilds the list closes the menu while the item still runs.
+    if (m_rowMenu != nullptr) {
+        m_rowMenu->deleteLater();
+    }
     auto* menu = new QMenu(this);
+    m_rowMenu = menu;
     menu->setObjectName(QStringLiteral("rowMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     const auto add = [menu](const char* name, const QString& text, auto handler) {
         QAction* action = menu->addAction(text);
         action->setObjectName(QString::fromLatin1(name));
