@@ -290,4 +290,6 @@ class CQuellonDlg final : public QDialog {
     // The task id text that Enter applied, which leaving the field need not apply again.
     std::optional<QString> m_taskIdApplied;
     bool m_wasShown = false;
+    // The last Update loaded and listed its source without a failure.
+    bool m_lastUpdateOk = false;
 };

@@ -84,14 +84,15 @@ void CQuellonDlg::OpenLocalFile(const std::string& path) {
     m_timeRange.reset();
     m_timeline->ShowRange(std::nullopt);
     OnUpdate();
-    if (m_history.HasData() && m_history.loadedSource.sourceFlag != kSourceCpu &&
-        m_history.loadedSource.localPath == path) {
+    // Only an event file that loaded and listed is offered again.
+    if (m_lastUpdateOk) {
         RememberOpenedFile(path);
     }
 }
 
 void CQuellonDlg::OnUpdate() {
     const CWaitCursor wait;
+    m_lastUpdateOk = false;
     ReadControls();
     if (!m_history.IsFileKnown()) {
         setWindowTitle(ToQString(kMainTitle));
@@ -120,6 +121,7 @@ void CQuellonDlg::OnUpdate() {
         }
         m_statusBar->EndProgress();
     }
+    m_lastUpdateOk = outcome.IsOk();
     if (!outcome) {
         ShowMessage(outcome.Message());
     }
