@@ -68,18 +68,20 @@ CTimelineBuckets CTimelineCounts::Buckets(size_t maxBuckets) const {
 }
 
 int64_t CTimelineCounter::SecondOf(const CEventRecord& record) {
-    // The stored fields of the second, compared before any calendar arithmetic:
-    // entries of one burst share it.
-    const uint64_t key = (uint64_t{record.Year()} << 40) | (uint64_t{record.Month()} << 32) |
-                         (uint64_t{record.Day()} << 24) | (uint64_t{record.Hour()} << 16) |
-                         (uint64_t{record.Minute()} << 8) | record.Second();
-    if (key != m_lastKey) {
-        CStationTime time = StationTimeOf(record);
-        time.micros = 0;
-        m_lastKey = key;
-        m_lastSecond = MicrosecondsOf(time) / 1'000'000;
+    // The calendar only where the day changes: the entries of a day share
+    // its first second, the time of day is added as MicrosecondsOf adds it.
+    const uint32_t dayKey =
+        (uint32_t{record.Year()} << 16) | (uint32_t{record.Month()} << 8) | record.Day();
+    if (dayKey != m_lastDayKey) {
+        CStationTime midnight;
+        midnight.year = static_cast<uint16_t>(record.Year());
+        midnight.month = record.Month();
+        midnight.day = record.Day();
+        m_lastDayKey = dayKey;
+        m_dayStart = MicrosecondsOf(midnight) / 1'000'000;
     }
-    return m_lastSecond;
+    return m_dayStart + int64_t{record.Hour()} * 3600 + int64_t{record.Minute()} * 60 +
+           record.Second();
 }
 
 void CTimelineCounter::Add(const CEventRecord& record, EQueryMatch match) {
@@ -106,15 +108,18 @@ void CTimelineCounter::Add(const CEventRecord& record, EQueryMatch match) {
         }
     }
     ++counts.counted;
+    // Most entries fall into the run of the entry before.
+    if (!counts.runs.empty() && second >= counts.runs.back().start &&
+        second - counts.runs.back().start < counts.resolution) {
+        ++counts.runs.back().counts[severity];
+        return;
+    }
+    if (counts.runs.size() >= kMaxTimelineRuns) {
+        Coarsen();
+    }
     const int64_t start = BucketStart(second, counts.resolution);
     if (counts.runs.empty() || counts.runs.back().start != start) {
-        if (counts.runs.size() >= kMaxTimelineRuns) {
-            Coarsen();
-        }
-        const int64_t coarse = BucketStart(second, counts.resolution);
-        if (counts.runs.empty() || counts.runs.back().start != coarse) {
-            counts.runs.push_back({coarse, {}});
-        }
+        counts.runs.push_back({start, {}});
     }
     ++counts.runs.back().counts[severity];
 }

@@ -77,7 +77,7 @@ class CTimelineCounter {
     void Coarsen();
 
     CTimelineCounts m_counts;
-    // The fields of the last entry's second as stored, and that second.
-    uint64_t m_lastKey = ~uint64_t{0};
-    int64_t m_lastSecond = 0;
+    // The stored date of the last entry, and the first second of that day.
+    uint32_t m_lastDayKey = ~uint32_t{0};
+    int64_t m_dayStart = 0;
 };
