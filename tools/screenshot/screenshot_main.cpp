@@ -80,9 +80,10 @@ int main(int argc, char** argv) {
     const std::optional<QString> to = option(QStringLiteral("--range-to"));
     const bool dark = arguments.removeAll(QStringLiteral("--dark")) > 0;
     if (!catalog || !out || arguments.size() != 2) {
-        std::fputs("usage: quellon-screenshot --catalog DIR [--dark] [--find TEXT] [--row N] "
-                   "[--range-from T --range-to T] --out PNG EVENTFILE\n",
-                   stderr);
+        std::fputs(
+            "usage: quellon-screenshot --catalog DIR [--dark] [--find TEXT] [--row N] "
+            "[--range-from T --range-to T] --out PNG EVENTFILE\n",
+            stderr);
         return 2;
     }
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
