@@ -44,21 +44,39 @@ CQueryMatcher::CQueryMatcher(const CQuery& query, const std::optional<CStationTi
     }
 }
 
-bool CQueryMatcher::Matches(const CEventRecord& record, const CEventTextSnapshot& texts) const {
-    if (m_showsNothing) {
-        return false;
-    }
+bool CQueryMatcher::PassesFilters(const CEventRecord& record) const {
     for (size_t i = 0; i < m_filterCount; ++i) {
         if (IsEventVisible(m_filters[i], record) != 1) {
             return false;
         }
     }
-    if (m_from || m_to) {
-        const CStationTime time = StationTimeOf(record);
-        if ((m_from && time < *m_from) || (m_to && *m_to < time)) {
-            return false;
-        }
+    return true;
+}
+
+bool CQueryMatcher::InTimeRange(const CEventRecord& record) const {
+    if (!m_from && !m_to) {
+        return true;
+    }
+    const CStationTime time = StationTimeOf(record);
+    return !(m_from && time < *m_from) && !(m_to && *m_to < time);
+}
+
+bool CQueryMatcher::Matches(const CEventRecord& record, const CEventTextSnapshot& texts) const {
+    if (m_showsNothing || !PassesFilters(record) || !InTimeRange(record)) {
+        return false;
     }
     // The texts last: they cost the most.
     return m_search == nullptr || m_search->Matches(record, texts);
+}
+
+EQueryMatch CQueryMatcher::Classify(const CEventRecord& record,
+                                    const CEventTextSnapshot& texts) const {
+    if (m_showsNothing || !PassesFilters(record)) {
+        return EQueryMatch::kHidden;
+    }
+    const bool inRange = InTimeRange(record);
+    if (m_search != nullptr && !m_search->Matches(record, texts)) {
+        return EQueryMatch::kHidden;
+    }
+    return inRange ? EQueryMatch::kShown : EQueryMatch::kOutsideTimeRange;
 }

@@ -53,6 +53,10 @@ struct CQuery {
     }
 };
 
+// What a query makes of one entry. An entry that only the time range hides
+// is told apart, for views that show the time range against the rest.
+enum class EQueryMatch { kShown, kOutsideTimeRange, kHidden };
+
 // The query made ready for one walk: its filters as panel states, its time
 // bounds resolved. Only read while the walk runs, so blocks of one walk can
 // share it.
@@ -65,8 +69,14 @@ class CQueryMatcher {
     // True when the record is to be shown. Its position must lie directly
     // behind its record slot, and is left there.
     bool Matches(const CEventRecord& record, const CEventTextSnapshot& texts) const;
+    // The same, telling an entry that every criterion but the time range
+    // shows from one hidden otherwise.
+    EQueryMatch Classify(const CEventRecord& record, const CEventTextSnapshot& texts) const;
 
   private:
+    bool PassesFilters(const CEventRecord& record) const;
+    bool InTimeRange(const CEventRecord& record) const;
+
     std::array<CFilterState, 4> m_filters{};
     size_t m_filterCount = 0;
     std::optional<CStationTime> m_from;

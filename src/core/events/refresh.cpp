@@ -45,7 +45,7 @@ CRefreshResult RefreshEventList(CEventHistory& history, const CFilterState& filt
                                 const CRowTextsObserver& observeRow) {
     CQuery query;
     query.panel = filter;
-    return RefreshEventList(history, query, catalog, progress, {observeRow, {}});
+    return RefreshEventList(history, query, catalog, progress, {observeRow, {}, {}});
 }
 
 CRefreshResult RefreshEventList(CEventHistory& history, const CQuery& query,

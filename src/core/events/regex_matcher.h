@@ -4,6 +4,7 @@
 // cannot stall a walk. A build without RE2 (the Windows cross build: Debian
 // has RE2 only for Linux) refuses every pattern with a usage error that says
 // so, and substring searches work as everywhere.
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -14,6 +15,9 @@ class CRegexMatcher {
     virtual ~CRegexMatcher() = default;
     // True when the UTF-8 text holds a match anywhere.
     virtual bool PartialMatch(std::string_view utf8) const = 0;
+    // The first match that begins at or after `from` (a byte offset): its
+    // begin and end, false when there is none.
+    virtual bool FindFrom(std::string_view utf8, size_t from, size_t& begin, size_t& end) const = 0;
 };
 
 // False in a build without a regular expression engine.

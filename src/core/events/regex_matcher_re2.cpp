@@ -11,6 +11,19 @@ class CRe2Matcher final : public CRegexMatcher {
     bool PartialMatch(std::string_view utf8) const override {
         return RE2::PartialMatch(re2::StringPiece(utf8.data(), utf8.size()), m_regex);
     }
+    bool FindFrom(std::string_view utf8, size_t from, size_t& begin, size_t& end) const override {
+        if (from > utf8.size()) {
+            return false;
+        }
+        const re2::StringPiece text(utf8.data(), utf8.size());
+        re2::StringPiece match;
+        if (!m_regex.Match(text, from, text.size(), RE2::UNANCHORED, &match, 1)) {
+            return false;
+        }
+        begin = static_cast<size_t>(match.data() - utf8.data());
+        end = begin + match.size();
+        return true;
+    }
     const RE2& Regex() const { return m_regex; }
 
   private:

@@ -121,7 +121,7 @@ CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CFilterS
                         const CRowTextsObserver& observeRow) {
     CQuery query;
     query.panel = filter;
-    return WalkEventRing(buffer, wrapped, query, texts, progress, {observeRow, {}});
+    return WalkEventRing(buffer, wrapped, query, texts, progress, {observeRow, {}, {}});
 }
 
 CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& query,
@@ -150,7 +150,15 @@ CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& 
         }
         // An empty slot is never an event, wherever the walk meets one.
         if (read == kSlotSize && !record.IsEmpty()) {
-            if (matcher.Matches(record, texts)) {
+            bool shown = false;
+            if (observers.entries) {
+                const EQueryMatch match = matcher.Classify(record, texts);
+                observers.entries(record, match);
+                shown = match == EQueryMatch::kShown;
+            } else {
+                shown = matcher.Matches(record, texts);
+            }
+            if (shown) {
                 walk.rows.push_back({static_cast<uint32_t>(position / kSlotSize - 1), counter});
                 if (observers.records) {
                     observers.records(record, counter);

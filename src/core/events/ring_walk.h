@@ -29,9 +29,16 @@ using CRowTextsObserver = std::function<void(const CRowTexts& texts)>;
 // in the same walk.
 using CShownRecordObserver = std::function<void(const CEventRecord& record, uint32_t counter)>;
 
+// Sees every entry the walk reads, shown or not, in file order, with what the
+// query makes of it (the record's position lies directly behind its record
+// slot): a view of the whole history (the desktop program's timeline) is
+// counted in the same walk.
+using CEntryObserver = std::function<void(const CEventRecord& record, EQueryMatch match)>;
+
 struct CWalkObservers {
     CRowTextsObserver texts;
     CShownRecordObserver records;
+    CEntryObserver entries;
 };
 
 struct CRingWalk {
