@@ -90,7 +90,10 @@ void AddEventFileArgument(CLI::App& command, CHistoryOptions& options) {
         .add_option("EVENTFILE", options.eventFiles,
                     "Event file (.bin; '-': standard input); several files, one station's "
                     "each, are merged by time stamp with a Station column")
-        ->required();
+        ->required()
+        // Short enough that the description stands apart from the name, for
+        // the manual page made from this text.
+        ->type_name("BIN");
 }
 
 const char* const kQueryFooter =
