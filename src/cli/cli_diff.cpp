@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -9,9 +10,13 @@
 #include "cli/cli_report.h"
 #include "cli/cli_table.h"
 #include "cli/cli_terminal.h"
+#include "core/events/event_file_header.h"
 #include "core/events/history_comparison.h"
 #include "core/events/merged_lists.h"
 #include "core/events/priority.h"
+#include "core/events/query.h"
+#include "core/events/ring_walk.h"
+#include "core/events/station_time.h"
 #include "core/files/file_messages.h"
 #include "core/text/cp1252.h"
 #include "core/text/path_text.h"
@@ -57,6 +62,29 @@ CDiffRows ChooseRows(const CDiffOptions& options, const std::vector<CLoadedFile>
         }
     }
     return rows;
+}
+
+// The vanished events the query shows, when the older file is not listed:
+// each matched as its walk would match it, a bound counted back going from
+// its newest event.
+size_t VanishedShown(const CEventBuffer& older, const CHistoryComparison& comparison,
+                     const CShownHistory& prepared) {
+    std::optional<CStationTime> newest;
+    if (prepared.query.NeedsNewestTime()) {
+        const std::optional<CEventFileHeader> header = ReadEventFileHeader(older);
+        VisitRingEntries(older, header && header->IsWrapped(),
+                         [&newest](const CEventRecord& record) { newest = StationTimeOf(record); });
+    }
+    const CQueryMatcher matcher(prepared.query, newest);
+    const CEventTextSnapshot texts = prepared.catalog.TakeSnapshot();
+    size_t shown = 0;
+    for (const uint32_t slot : comparison.VanishedSlots()) {
+        CEventRecord record(older);
+        record.Seek(uint64_t{slot} * kSlotSize);
+        record.ReadNext();
+        shown += matcher.Matches(record, texts) ? 1 : 0;
+    }
+    return shown;
 }
 
 // A comparison of two stations' files is rarely what was meant.
@@ -168,15 +196,34 @@ int RunDiff(const CDiffOptions& options, const std::string& usage) {
             return ReportFailure(checked, input, NamedFiles(input, toStdout ? "" : target));
         }
     }
+    // The older file's events are listed only when some of them are shown:
+    // for the new events alone its bytes are enough.
     std::vector<CLoadedFile> loaded;
-    if (const int failed = LoadEachFile(inputs.Value(), prepared, loaded); failed != 0) {
-        return failed;
+    if (options.vanished || options.all) {
+        if (const int failed = LoadEachFile(inputs.Value(), prepared, loaded); failed != 0) {
+            return failed;
+        }
+    } else {
+        loaded.resize(1);
+        if (const int failed = LoadWithoutList(inputs.Value()[kOlder], loaded[kOlder]);
+            failed != 0) {
+            return failed;
+        }
+        std::vector<CLoadedFile> newer;
+        if (const int failed = LoadEachFile({inputs.Value()[kNewer]}, prepared, newer);
+            failed != 0) {
+            return failed;
+        }
+        loaded.push_back(std::move(newer.front()));
     }
     WarnOfDifferentSources(loaded);
 
     const CHistoryComparison comparison =
         CompareHistories(*loaded[kOlder].history.buffer, *loaded[kNewer].history.buffer);
-    const CDiffRows rows = ChooseRows(options, loaded, comparison);
+    CDiffRows rows = ChooseRows(options, loaded, comparison);
+    if (!options.vanished && !options.all) {
+        rows.vanished = VanishedShown(*loaded[kOlder].history.buffer, comparison, prepared);
+    }
     // Newest first, as show lists them; vanished events among the others by
     // their time stamps. The newer file's rows come first in the merge.
     const std::vector<const CEventList*> lists = {&loaded[kNewer].result.rows,

@@ -9,7 +9,10 @@
 #include "cli/cli_table.h"
 #include "cli/cli_terminal.h"
 #include "core/config/path.h"
+#include "core/events/event_file_header.h"
+#include "core/events/event_messages.h"
 #include "core/events/event_stats.h"
+#include "core/events/info_lines.h"
 #include "core/events/merged_lists.h"
 #include "core/events/priority.h"
 #include "core/files/atomic_file.h"
@@ -113,6 +116,26 @@ int LoadEachFile(const std::vector<CCliFile>& inputs, const CShownHistory& prepa
         }
     }
     return 0;
+}
+
+int LoadWithoutList(const CCliFile& input, CLoadedFile& loaded) {
+    loaded.input = input;
+    ChooseLocalFile(loaded.history, input.path);
+    CNoProgress progress;
+    CStatus status = LoadEventFile(loaded.history, progress);
+    if (status) {
+        const std::optional<CEventFileHeader> header = ReadEventFileHeader(*loaded.history.buffer);
+        if (!header) {
+            status = WrongHeaderSize();
+        } else if (!header->IsSupportedVersion()) {
+            status = VersionNotCompatible(header->version, kSupportedVersion);
+        } else {
+            ApplyRefreshToHistory(loaded.history, *header, nullptr);
+            loaded.history.stationAddress =
+                StationAddressText(loaded.history.loadedSource, *header);
+        }
+    }
+    return status ? 0 : ReportFailure(status, input, NamedFiles(input));
 }
 
 int RunShowSeveral(const CHistoryOptions& options, const std::string& usage) {

@@ -36,6 +36,10 @@ CResult<std::vector<CCliFile>> InputFilesOf(const std::vector<std::string>& argu
 int LoadEachFile(const std::vector<CCliFile>& inputs, const CShownHistory& prepared,
                  std::vector<CLoadedFile>& loaded,
                  const std::function<CWalkObservers(size_t file)>& observersOf = {});
+// A file whose events are compared but not listed: loaded and its header
+// checked as the refresh checks it (the same failures), without the walk.
+// The station address is the header's, as the refresh would set it.
+int LoadWithoutList(const CCliFile& input, CLoadedFile& loaded);
 
 // The exit statuses of show, export and stats for several files.
 int RunShowSeveral(const CHistoryOptions& options, const std::string& usage);

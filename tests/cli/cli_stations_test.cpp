@@ -124,6 +124,15 @@ TEST_F(CliStations, DiffOfTwoVisits) {
     EXPECT_EQ(result.err, "quellon-cli: 1 new, 0 vanished, 1 in both\n");
     EXPECT_EQ(Lines(result.out).back(), "14:05:06|0x0006");
     EXPECT_EQ(Run({"diff", newer, newer, "--exit-code"}).exitCode, 0);
+    // Counted back from each file's own newest event (:05 and :08); the
+    // count is the same whether the vanished events are listed or not.
+    for (const char* mode : {"--exit-code", "--vanished", "--all"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(diff({mode, "--since", "-3s"}).err,
+                  "quellon-cli: 3 new, 0 vanished, 1 in both\n");
+        EXPECT_EQ(diff({mode, "--since", "-4s"}).err,
+                  "quellon-cli: 3 new, 1 vanished, 2 in both\n");
+    }
 
     // Data with the change of each event.
     result = Run({"diff", older, newer, "--all", "--jsonl", "-"});
