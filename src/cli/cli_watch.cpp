@@ -18,7 +18,9 @@
 #include "core/device/station_watch.h"
 #include "core/events/event_history.h"
 #include "core/events/priority.h"
+#include "core/events/list_columns.h"
 #include "core/events/refresh.h"
+#include "core/events/ring_walk.h"
 #include "core/events/save_as_name.h"
 #include "core/files/atomic_file.h"
 #include "core/files/file_messages.h"
@@ -60,6 +62,35 @@ std::string OneLine(const CStatus& status) {
 void ReportAt(int64_t when, const std::string& station, const std::string& text) {
     std::cerr << kProgramName << ": " << FormatLocalTime(when, "%Y-%m-%d %H:%M:%S") << ' '
               << station << ": " << text << std::endl;
+}
+
+// The widths of a table that is printed a few rows at a time, its header
+// once: wide enough for every text a column can show (the catalogue's
+// longest task name and event text, "Mod 16, Sig 15"), so that later rows
+// stay in line with the first. Only AddInfo, the last column, and counters
+// past five digits may go beyond.
+CColumnWidths StreamWidths(const CEventTextSnapshot& texts) {
+    CColumnWidths widths = HeaderTextWidths();
+    const auto raise = [&widths](EColumn column, size_t width) {
+        widths[column] = std::max(widths[column], static_cast<int>(width));
+    };
+    raise(kColCntr, 5);   // "%5i"
+    raise(kColDate, 10);  // "2013/09/17"
+    raise(kColTime, 8);   // "17:10:45"
+    raise(kColMs, 3);
+    raise(kColUs, 3);
+    raise(kColId, 4);    // "0x1F"
+    raise(kColAdr, 14);  // "Mod 16, Sig 15"
+    raise(kColPrio, 5);  // "Error", "0x0F"
+    raise(kColCode, 6);  // "0x0FFF"
+    raise(kColRep, 3);   // up to 255
+    for (unsigned task = 0; task < 256; ++task) {
+        raise(kColName, texts.GetTaskName(static_cast<uint8_t>(task)).size());
+    }
+    for (unsigned code = 0; code < 4096; ++code) {
+        raise(kColText, texts.GetEventText(code).size());
+    }
+    return widths;
 }
 
 // What the watch prints and keeps between fetches.
@@ -135,14 +166,17 @@ class CWatchPrinter {
             ReportAt(step.fetch.loadTime, m_station.Text(), OneLine(result.status));
             return;
         }
-        m_layout.Widen(result.widths);
         const CEventList& rows = result.rows;
         std::string out;
+        if (!m_headerShown) {
+            m_layout.widths = StreamWidths(rows.Texts());
+        }
+        m_layout.Widen(result.widths);
         if (!m_options.jsonl && !m_headerShown) {
             AppendTerminalLine(out, TableHeaderLine(m_layout), m_shape, {});
             AppendTerminalLine(out, TableRulerLine(m_layout), m_shape, {});
-            m_headerShown = true;
         }
+        m_headerShown = true;
         CRowTexts texts;
         std::string line;
         // Newest last, as the station wrote them.
