@@ -17,8 +17,8 @@
 #include "core/device/station_list.h"
 #include "core/device/station_watch.h"
 #include "core/events/event_history.h"
-#include "core/events/priority.h"
 #include "core/events/list_columns.h"
+#include "core/events/priority.h"
 #include "core/events/refresh.h"
 #include "core/events/ring_walk.h"
 #include "core/events/save_as_name.h"
@@ -140,8 +140,10 @@ class CWatchPrinter {
         const std::string name = SaveAsName(m_station.FileNameText(), code, fetch.loadTime);
         const fs::path directory = NativePath(m_options.keepDirectory);
         fs::path path = directory / NativePath(name + ".bin");
+        // A name that cannot even be looked at is written to, and the write
+        // says what is wrong.
         std::error_code error;
-        for (int n = 2; fs::exists(path, error) || error; ++n) {
+        for (int n = 2; fs::exists(path, error); ++n) {
             path = directory / NativePath(name + "_" + std::to_string(n) + ".bin");
         }
         const CStatus kept = WriteFileAtomically(

@@ -300,13 +300,14 @@ TEST_F(CliStations, WatchUsage) {
     }
 }
 
-// Three stations of a list, one of them not answering: each gets its row,
-// in the list's order, and the others are saved.
+// Three stations of a list, one of them not answering and one slow (within
+// the bounds): each gets its row, in the list's order, and the others are
+// saved.
 TEST_F(CliStations, FleetFetchTable) {
     const CTempDir first, second;
     WriteBytes(StationFile(first.Str(), "E:\\Event.bin"), Ring(1, 3));
     WriteBytes(StationFile(second.Str(), "E:\\Event.bin"), Ring(4, 8));
-    CFtpTestServer one(first.Str()), two(second.Str());
+    CFtpTestServer one(first.Str()), two(second.Str(), {"slow=0.5"});
     const std::string dead = std::to_string(UnusedLocalPort());
     const std::string list =
         File("plant.txt", "# boiler house\n127.0.0.1:" + std::to_string(one.Port()) +
@@ -321,6 +322,9 @@ TEST_F(CliStations, FleetFetchTable) {
     ASSERT_EQ(table.size(), 4u) << result.out;
     EXPECT_EQ(table[0].rfind("Station", 0), 0u);
     const std::regex row("(127\\.0\\.0\\.1:\\d+) +(\\d+) +(\\d+\\.\\d) s  (.*)");
+    std::smatch slow;
+    ASSERT_TRUE(std::regex_match(table[3], slow, row)) << table[3];
+    EXPECT_GE(std::stod(slow[3]), 0.5);  // the time the fetch took, as it says
     const struct {
         const CFtpTestServer* server;
         std::string bytes;
