@@ -6,8 +6,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "cli_fixture.h"
@@ -59,6 +60,68 @@ std::vector<std::string> Lines(const std::string& text) {
         lines.push_back(text.substr(start, end - start));
     }
     return lines;
+}
+
+// Whether the text has the shape of the pattern, where '9' stands for a
+// digit and every other character for itself.
+bool HasShape(std::string_view text, std::string_view pattern) {
+    if (text.size() != pattern.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == '9' ? !digit : text[i] != pattern[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text after "quellon-cli: YYYY-MM-DD HH:MM:SS <station>: "; nothing for
+// a line of another shape.
+std::optional<std::string> AfterTimeAndStation(const std::string& line,
+                                               const std::string& station) {
+    const std::string prefix = "quellon-cli: ";
+    const std::string stamp = "9999-99-99 99:99:99 ";
+    const std::string named = station + ": ";
+    if (line.rfind(prefix, 0) != 0 || line.size() < prefix.size() + stamp.size() + named.size() ||
+        !HasShape(std::string_view(line).substr(prefix.size(), stamp.size()), stamp) ||
+        line.compare(prefix.size() + stamp.size(), named.size(), named) != 0) {
+        return std::nullopt;
+    }
+    return line.substr(prefix.size() + stamp.size() + named.size());
+}
+
+// "<station>_AR_yymmdd_HHMM.bin", or with "_2" or "_3" before ".bin".
+bool IsSaveAsName(const std::string& name, const std::string& station) {
+    const std::string stem = station + "_AR_";
+    if (name.rfind(stem, 0) != 0) {
+        return false;
+    }
+    const std::string rest = name.substr(stem.size());
+    return HasShape(rest, "999999_9999.bin") || HasShape(rest, "999999_9999_2.bin") ||
+           HasShape(rest, "999999_9999_3.bin");
+}
+
+// A row of the fleet's table: station, bytes, seconds and result.
+struct CFleetRow {
+    std::string station, bytes;
+    double seconds = -1;
+    std::string result;
+};
+std::optional<CFleetRow> ParseFleetRow(const std::string& line) {
+    std::istringstream words(line);
+    CFleetRow row;
+    std::string unit;
+    if (!(words >> row.station >> row.bytes >> row.seconds >> unit) || unit != "s") {
+        return std::nullopt;
+    }
+    std::getline(words, row.result);
+    if (row.result.rfind("  ", 0) != 0) {
+        return std::nullopt;
+    }
+    row.result.erase(0, 2);
+    return row;
 }
 
 class CliStations : public CliFixture {
@@ -211,22 +274,16 @@ TEST_F(CliStations, WatchPrintsWhatArrivesNewestLast) {
     const std::vector<std::string> err = Lines(result.err);
     ASSERT_EQ(err.size(), 2u) << result.err;
     const std::string address = "127.0.0.1:" + std::to_string(server.Port());
-    const std::regex stamp("quellon-cli: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d " + address +
-                           ": (.*)");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(err[0], match, stamp)) << err[0];
-    EXPECT_EQ(match[1], "CPU login not possible.");
-    ASSERT_TRUE(std::regex_match(err[1], match, stamp)) << err[1];
-    EXPECT_EQ(match[1], "fetched again");
+    EXPECT_EQ(AfterTimeAndStation(err[0], address), "CPU login not possible.") << err[0];
+    EXPECT_EQ(AfterTimeAndStation(err[1], address), "fetched again") << err[1];
     EXPECT_EQ(server.ConnectionCount(), 5);
 
     // Every fetch that brought other bytes is kept, under the name Save As
     // proposes, none replacing another.
     std::set<std::string> contents;
-    const std::regex name("127\\.0\\.0\\.1-" + std::to_string(server.Port()) +
-                          "_AR_\\d{6}_\\d{4}(_[23])?\\.bin");
+    const std::string named = "127.0.0.1-" + std::to_string(server.Port());
     for (const auto& entry : fs::directory_iterator(kept.Path())) {
-        EXPECT_TRUE(std::regex_match(entry.path().filename().string(), name)) << entry.path();
+        EXPECT_TRUE(IsSaveAsName(entry.path().filename().string(), named)) << entry.path();
         contents.insert(ReadBytes(entry.path().string()));
     }
     EXPECT_EQ(contents, (std::set<std::string>{Ring(1, 3), Ring(2, 5, 2), Ring(20, 21)}));
@@ -321,32 +378,31 @@ TEST_F(CliStations, FleetFetchTable) {
     const std::vector<std::string> table = Lines(result.out);
     ASSERT_EQ(table.size(), 4u) << result.out;
     EXPECT_EQ(table[0].rfind("Station", 0), 0u);
-    const std::regex row("(127\\.0\\.0\\.1:\\d+) +(\\d+) +(\\d+\\.\\d) s  (.*)");
-    std::smatch slow;
-    ASSERT_TRUE(std::regex_match(table[3], slow, row)) << table[3];
-    EXPECT_GE(std::stod(slow[3]), 0.5);  // the time the fetch took, as it says
+    const std::optional<CFleetRow> slow = ParseFleetRow(table[3]);
+    ASSERT_TRUE(slow.has_value()) << table[3];
+    EXPECT_GE(slow->seconds, 0.5);  // the time the fetch took, as it says
     const struct {
         const CFtpTestServer* server;
         std::string bytes;
     } expected[] = {{&one, Ring(1, 3)}, {nullptr, ""}, {&two, Ring(4, 8)}};
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(table[i + 1]);
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(table[i + 1], match, row));
+        const std::optional<CFleetRow> row = ParseFleetRow(table[i + 1]);
+        ASSERT_TRUE(row.has_value());
         if (expected[i].server == nullptr) {
-            EXPECT_EQ(match[1], "127.0.0.1:" + dead);
-            EXPECT_EQ(match[2], "0");
-            EXPECT_EQ(match[4], "failed: CPU login not possible.");
+            EXPECT_EQ(row->station, "127.0.0.1:" + dead);
+            EXPECT_EQ(row->bytes, "0");
+            EXPECT_EQ(row->result, "failed: CPU login not possible.");
             continue;
         }
         const std::string port = std::to_string(expected[i].server->Port());
-        EXPECT_EQ(match[1], "127.0.0.1:" + port);
-        EXPECT_EQ(match[2], std::to_string(expected[i].bytes.size()));
-        const std::string saved = match[4];
-        const std::regex name("saved (127\\.0\\.0\\.1-" + port + "_AR_\\d{6}_\\d{4}\\.bin)");
-        std::smatch file;
-        ASSERT_TRUE(std::regex_match(saved, file, name)) << saved;
-        EXPECT_EQ(ReadBytes((fs::path(output) / file[1].str()).string()), expected[i].bytes);
+        EXPECT_EQ(row->station, "127.0.0.1:" + port);
+        EXPECT_EQ(row->bytes, std::to_string(expected[i].bytes.size()));
+        ASSERT_EQ(row->result.rfind("saved ", 0), 0u) << row->result;
+        const std::string file = row->result.substr(6);
+        EXPECT_TRUE(IsSaveAsName(file, "127.0.0.1-" + port)) << file;
+        EXPECT_FALSE(HasShape(file.substr(file.size() - 6), "_9.bin")) << file;
+        EXPECT_EQ(ReadBytes((fs::path(output) / file).string()), expected[i].bytes);
     }
     EXPECT_TRUE(TemporaryFilesUnder(output).empty());
 
