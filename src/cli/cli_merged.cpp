@@ -1,7 +1,10 @@
 #include "cli/cli_merged.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <exception>
+#include <thread>
 #include <string_view>
 #include <utility>
 
@@ -98,21 +101,51 @@ CResult<std::vector<CCliFile>> InputFilesOf(const std::vector<std::string>& argu
 int LoadEachFile(const std::vector<CCliFile>& inputs, const CShownHistory& prepared,
                  std::vector<CLoadedFile>& loaded,
                  const std::function<CWalkObservers(size_t file)>& observersOf) {
+    const size_t count = inputs.size();
     loaded.clear();
-    loaded.reserve(inputs.size());
-    for (size_t i = 0; i < inputs.size(); ++i) {
-        CLoadedFile& file = loaded.emplace_back();
-        file.input = inputs[i];
-        ChooseLocalFile(file.history, file.input.path);
-        CNoProgress progress;
-        CStatus status = LoadEventFile(file.history, progress);
-        if (status) {
-            file.result = RefreshEventList(file.history, prepared.query, prepared.catalog, progress,
-                                           observersOf ? observersOf(i) : CWalkObservers{});
-            status = file.result.status;
+    loaded.resize(count);
+    std::vector<CStatus> statuses(count);
+    std::vector<std::exception_ptr> thrown(count);
+    // Each file is read and walked on its own; the query, the catalogue and
+    // the observers of each file are only read, so the files share threads.
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < count;) {
+            try {
+                CLoadedFile& file = loaded[i];
+                file.input = inputs[i];
+                ChooseLocalFile(file.history, file.input.path);
+                CNoProgress progress;
+                statuses[i] = LoadEventFile(file.history, progress);
+                if (statuses[i]) {
+                    file.result =
+                        RefreshEventList(file.history, prepared.query, prepared.catalog, progress,
+                                         observersOf ? observersOf(i) : CWalkObservers{});
+                    statuses[i] = file.result.status;
+                }
+            } catch (...) {
+                thrown[i] = std::current_exception();
+            }
         }
-        if (!status) {
-            return ReportFailure(status, file.input, NamedFiles(file.input));
+    };
+    const size_t workers =
+        std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < workers; ++i) {
+        threads.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    // The first failure in the command line's order, as one file after the
+    // other would have met it.
+    for (size_t i = 0; i < count; ++i) {
+        if (thrown[i]) {
+            std::rethrow_exception(thrown[i]);
+        }
+        if (!statuses[i]) {
+            return ReportFailure(statuses[i], loaded[i].input, NamedFiles(loaded[i].input));
         }
     }
     return 0;
