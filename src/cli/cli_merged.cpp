@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
-#include <thread>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "cli/cli_report.h"
