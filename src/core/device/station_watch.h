@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "core/device/background_fetch.h"
 #include "core/device/fetch_event_file.h"
@@ -42,6 +43,10 @@ class CStationWatch {
 
     // The bytes of the last good fetch; none before the first.
     const CEventBufferPtr& LastGood() const { return m_lastGood; }
+    // What the next fetch is compared with, when the history was loaded
+    // otherwise in between (the desktop program's own Update, or the load
+    // the watch begins on).
+    void SetLastGood(CEventBufferPtr bytes) { m_lastGood = std::move(bytes); }
     const CFetchRequest& Request() const { return m_request; }
 
   private:

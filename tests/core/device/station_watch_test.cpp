@@ -97,8 +97,21 @@ TEST_F(StationWatch, EachFetchAgainstTheLastGoodOne) {
     // 6, 7 and 8 in time order: slots 7, 8 (behind the gap), then 1.
     EXPECT_EQ(steps[1].comparison.NewSlots(), (std::vector<uint32_t>{7, 8, 1}));
     EXPECT_EQ(server.ConnectionCount(), 5);
+    // A watch that begins on a load made otherwise compares with it.
+    Step(6, Ring(2, 8, 1));
+    const std::string shown = Ring(1, 5);
+    watch.SetLastGood(
+        std::make_shared<const CEventBuffer>(std::vector<uint8_t>(shown.begin(), shown.end())));
+    schedule.count = 1;
+    RunStationWatch(watch, schedule,
+                    [&steps](CWatchStep& step) { steps.push_back(std::move(step)); }, {});
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_FALSE(steps[5].firstGood);
+    EXPECT_EQ(steps[5].comparison.NewSlots(), (std::vector<uint32_t>{7, 8, 1}));
+    EXPECT_EQ(steps[5].comparison.VanishedSlots().size(), 1u);
+
     // Each good fetch's copy lives as long as its step: none stays behind.
-    EXPECT_EQ(ProgramFiles().size(), 4u);
+    EXPECT_EQ(ProgramFiles().size(), 5u);
     steps.clear();
     EXPECT_TRUE(ProgramFiles().empty());
 }
