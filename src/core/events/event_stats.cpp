@@ -20,6 +20,26 @@ void CEventStats::Add(const CEventRecord& record) {
     seconds.push_back(MicrosecondsOf(time) / 1'000'000);
 }
 
+void CEventStats::Merge(const CEventStats& other) {
+    if (other.first && (!first || *other.first < *first)) {
+        first = other.first;
+    }
+    if (other.last && (!last || *last < *other.last)) {
+        last = other.last;
+    }
+    events += other.events;
+    const auto addAll = [](auto& into, const auto& from) {
+        for (size_t i = 0; i < into.size(); ++i) {
+            into[i] += from[i];
+        }
+    };
+    addAll(perPriorityCode, other.perPriorityCode);
+    addAll(perAddress, other.perAddress);
+    addAll(perTask, other.perTask);
+    addAll(perEventCode, other.perEventCode);
+    seconds.insert(seconds.end(), other.seconds.begin(), other.seconds.end());
+}
+
 int64_t BucketStart(int64_t second, int64_t span) {
     return second - ((second % span) + span) % span;
 }

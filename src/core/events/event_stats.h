@@ -32,6 +32,9 @@ struct CEventStats {
 
     // Counts one shown event.
     void Add(const CEventRecord& record);
+    // Adds the counts of another history (another station's): the first
+    // time stamp is the older of the two, the last the newer.
+    void Merge(const CEventStats& other);
 };
 
 // Events per bucket of time: the bucket is the shortest of a list of

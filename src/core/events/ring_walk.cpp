@@ -186,3 +186,26 @@ CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& 
     std::reverse(walk.rows.begin(), walk.rows.end());
     return walk;
 }
+
+void VisitRingEntries(const CEventBuffer& buffer, bool wrapped, const CEntryVisitor& visit) {
+    const int64_t slotCount = static_cast<int64_t>(buffer.GetLength() / kSlotSize) - 1;
+    CEventRecord record(buffer);
+    CWalkPlan plan = PlanWalk(record, slotCount, wrapped);
+    // The entries WalkEventRing meets, in its order.
+    uint8_t read = plan.lastRead;
+    for (;;) {
+        if (!plan.wrapPending && (record.GetPosition() > plan.endOffset || read == 0)) {
+            break;
+        }
+        if (read == kSlotSize && !record.IsEmpty()) {
+            visit(record);
+            record.SkipInfo();
+        }
+        read = record.ReadNext();
+        if (read == 0 && plan.wrapPending) {
+            record.Seek(kSlotSize);
+            read = record.ReadNext();
+            plan.wrapPending = false;
+        }
+    }
+}

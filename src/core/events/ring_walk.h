@@ -71,3 +71,11 @@ CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& 
 CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CFilterState& filter,
                         const CEventTextSnapshot& texts, IProgressSink& progress,
                         const CRowTextsObserver& observeRow = {});
+
+// Sees every entry of the ring in time order, empty slots never: the record
+// with its position directly behind its record slot.
+using CEntryVisitor = std::function<void(const CEventRecord& record)>;
+// Every entry the walk would meet, oldest first, with no filter and no texts:
+// for what looks at every event of a file, such as the comparison of two
+// loads. The caller has checked the header (its version) as the refresh does.
+void VisitRingEntries(const CEventBuffer& buffer, bool wrapped, const CEntryVisitor& visit);

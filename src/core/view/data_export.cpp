@@ -41,3 +41,36 @@ CStatus DataExportToFile(EDataFormat format, const CEventList& rows, const CColu
     }
     return CStatus::Ok();
 }
+
+bool WriteMergedDataExport(EDataFormat format, const CMergedDataView& view,
+                           const CColumnFlags& columns, const CByteSink& sink) {
+    std::string chunk;
+    chunk.reserve(kChunkSize + 4096);
+    AppendDataHeader(format, columns, chunk, view.lead);
+    for (const CMergedRow& row : view.order) {
+        const CEventList& list = *view.lists[row.list];
+        AppendDataLine(format, list.RecordAt(row.row), list.Row(row.row).counter, list.Texts(),
+                       columns, chunk, view.lead, view.leadOf(row));
+        if (chunk.size() >= kChunkSize) {
+            if (!sink(chunk)) {
+                return false;
+            }
+            chunk.clear();
+        }
+    }
+    return sink(chunk);
+}
+
+CStatus MergedDataExportToFile(EDataFormat format, const CMergedDataView& view,
+                               const CColumnFlags& columns, const std::string& path) {
+    CAtomicFileWriter writer(path);
+    if (!writer.Open()) {
+        return WriteFileError(path);
+    }
+    const bool written = WriteMergedDataExport(
+        format, view, columns, [&writer](std::string_view bytes) { return writer.Write(bytes); });
+    if (!written || !writer.Commit()) {
+        return WriteFileError(path);
+    }
+    return CStatus::Ok();
+}
