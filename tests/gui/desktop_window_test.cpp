@@ -184,7 +184,8 @@ TEST_F(DesktopWindowTest, ASettingsFileOfTheStationToolGetsOnlyTheNewSectionAppe
     const std::string after = ReadBytes(SettingsPath());
     ASSERT_EQ(after.rfind(before, 0), 0u) << after;
     EXPECT_EQ(after.substr(before.size()),
-              "[Desktop]\r\nTimeline=1\r\nDetails=0\r\nFindMatchCase=0\r\nFindRegex=0\r\n");
+              "[Desktop]\r\nTimeline=1\r\nDetails=0\r\nFindMatchCase=0\r\nFindRegex=0\r\n"
+              "WatchInterval=30\r\n");
 }
 
 TEST(DesktopProgramScreen, AtTwiceTheScaleTheWindowFitsThe1600By1000Screen) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/events/event_buffer.h"
+#include "core/text/status.h"
 
 inline constexpr int kSupportedVersion = 2;
 
@@ -23,3 +24,7 @@ struct CEventFileHeader {
 
 // The header of the bytes; nullopt when they hold fewer than 16.
 std::optional<CEventFileHeader> ReadEventFileHeader(const CEventBuffer& buffer);
+
+// Whether the bytes can be listed at all: a header of 16 bytes of the
+// supported version. The failure carries the message a refresh gives.
+CStatus CheckListableHeader(const CEventBuffer& buffer);

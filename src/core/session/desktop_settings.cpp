@@ -14,6 +14,7 @@ constexpr const char* kWindowWidthKey = "WindowWidth";
 constexpr const char* kWindowHeightKey = "WindowHeight";
 constexpr const char* kFindMatchCaseKey = "FindMatchCase";
 constexpr const char* kFindRegexKey = "FindRegex";
+constexpr const char* kWatchIntervalKey = "WatchInterval";
 
 std::string RecentKey(size_t index) {
     return StrFormat("Recent%i", static_cast<int>(index + 1));
@@ -44,6 +45,12 @@ CDesktopSettings LoadDesktopSettings(const CIniFile& file) {
     settings.details = ReadFlag(document, kDetailsKey, settings.details);
     settings.findMatchCase = ReadFlag(document, kFindMatchCaseKey, settings.findMatchCase);
     settings.findRegex = ReadFlag(document, kFindRegexKey, settings.findRegex);
+    // An interval the program would not offer gives the default: a watch
+    // that fetches without a pause, or hardly ever, was never asked for.
+    const int seconds = document.FindInt(kDesktopSection, kWatchIntervalKey, kDefaultWatchSeconds);
+    if (seconds >= kLeastWatchSeconds && seconds <= kMostWatchSeconds) {
+        settings.watchSeconds = seconds;
+    }
 
     CWindowPlacement window;
     window.x = document.FindInt(kDesktopSection, kWindowXKey, 0);
@@ -71,6 +78,7 @@ std::vector<CIniFile::CEntry> DesktopSettingsEntries(const CDesktopSettings& set
         {kDesktopSection, kDetailsKey, FlagText(settings.details)},
         {kDesktopSection, kFindMatchCaseKey, FlagText(settings.findMatchCase)},
         {kDesktopSection, kFindRegexKey, FlagText(settings.findRegex)},
+        {kDesktopSection, kWatchIntervalKey, StrFormat("%i", settings.watchSeconds)},
     };
     if (settings.window) {
         const CWindowPlacement& window = *settings.window;

@@ -14,6 +14,10 @@
 
 inline constexpr const char* kDesktopSection = "Desktop";
 inline constexpr size_t kRecentFileCount = 10;
+// The watch of a station fetches its file every so many seconds.
+inline constexpr int kDefaultWatchSeconds = 30;
+inline constexpr int kLeastWatchSeconds = 5;
+inline constexpr int kMostWatchSeconds = 24 * 60 * 60;
 
 // The window's frame as the desktop reports it, in its own pixels.
 struct CWindowPlacement {
@@ -32,6 +36,8 @@ struct CDesktopSettings {
     std::vector<std::string> recentFiles;
     bool findMatchCase = false;
     bool findRegex = false;
+    // From the start of one fetch of a watched station to the next.
+    int watchSeconds = kDefaultWatchSeconds;
 };
 
 // The section's keys; defaults where the file, the section or a key is missing.

@@ -79,6 +79,7 @@ constexpr auto kFileMenu = std::to_array<CMenuItem>({
     {kCmdRecentFiles, "&Recent Files", nullptr, EMenuItemKind::kSubmenu},
     {kMenuSeparator, nullptr},
     {kCmdUpdate, "&Update", "F5"},
+    {kCmdCompareWith, "Compare &with..."},
     {kMenuSeparator, nullptr},
     {kCmdSaveAs, "Save &As..."},
     {kCmdClose, "&Close"},
@@ -102,6 +103,9 @@ constexpr auto kViewMenu = std::to_array<CMenuItem>({
 });
 constexpr auto kOptionsMenu = std::to_array<CMenuItem>({
     {kCmdSettings, "&Settings"},
+    {kMenuSeparator, nullptr},
+    {kCmdWatch, "&Watch", nullptr, EMenuItemKind::kToggle},
+    {kCmdWatchInterval, "Watch &Interval..."},
 });
 constexpr auto kHelpMenu = std::to_array<CMenuItem>({
     {kCmdHelp, "&Help..."},

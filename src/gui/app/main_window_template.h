@@ -26,9 +26,16 @@ enum EMainCommand : int {
     kCmdGoToTime = 40105,
     kCmdViewTimeline = 40106,
     kCmdViewDetails = 40107,
+    kCmdCompareWith = 40108,
+    kCmdWatch = 40109,
+    kCmdWatchInterval = 40110,
 };
 
 inline constexpr int kMenuSeparator = 0;
+
+// The file dialog of Open File, and of Compare with... which opens the same files.
+inline constexpr const char* kEventFileFilter = "Quellon (*.bin)|*.bin|All Files (*.*)|*.*||";
+inline constexpr const char* kEventFileExtension = ".bin";
 
 enum class EMenuItemKind { kCommand, kToggle, kSubmenu };
 

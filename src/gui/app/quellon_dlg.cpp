@@ -64,6 +64,8 @@ CQuellonDlg::CQuellonDlg(CQuellonDlgSetup setup, QWidget* parent)
 
 CQuellonDlg::~CQuellonDlg() {
     m_closing = true;
+    // A fetch still running ends on its own thread.
+    m_watch.reset();
 }
 
 void CQuellonDlg::BuildWindow() {
@@ -106,6 +108,12 @@ void CQuellonDlg::BuildWindow() {
                           static_cast<QWidget*>(m_details)}) {
         view->installEventFilter(this);
     }
+    // Below the buttons, in the room the station tool's layout leaves there.
+    m_watchCheck = new QCheckBox(QStringLiteral("Watch"), m_client);
+    m_watchCheck->setObjectName(QString::number(kIdWatchCheck));
+    m_watchCheck->setGeometry(units.ToPixels(6, 216, 50, 10));
+    m_watchTimer = new QTimer(this);
+    m_watchPoll = new QTimer(this);
     m_finder = new CRowFinder(this);
     m_findFilterTimer = new QTimer(this);
     m_findFilterTimer->setSingleShot(true);
@@ -186,6 +194,15 @@ void CQuellonDlg::ConnectControls() {
     onCommand(kCmdFindNext, [this] { OnFindNext(); });
     onCommand(kCmdFindPrevious, [this] { OnFindPrevious(); });
     onCommand(kCmdGoToTime, [this] { OnGoToTime(); });
+    onCommand(kCmdCompareWith, [this] { OnCompareWith(); });
+    onCommand(kCmdWatchInterval, [this] { OnWatchInterval(); });
+    m_watchAction = m_menuBar->findChild<QAction*>(QString::number(kCmdWatch));
+    connect(m_watchAction, &QAction::triggered, this, &CQuellonDlg::OnWatchToggled);
+    connect(m_watchCheck, &QCheckBox::clicked, this, &CQuellonDlg::OnWatchToggled);
+    connect(m_watchTimer, &QTimer::timeout, this, &CQuellonDlg::OnWatchTick);
+    connect(m_watchPoll, &QTimer::timeout, this, &CQuellonDlg::OnWatchPoll);
+    connect(m_statusBar, &CEventStatusBar::VanishedLinkActivated, this,
+            &CQuellonDlg::ShowVanishedEvents);
     m_timelineAction = m_menuBar->findChild<QAction*>(QString::number(kCmdViewTimeline));
     m_detailsAction = m_menuBar->findChild<QAction*>(QString::number(kCmdViewDetails));
     connect(m_timelineAction, &QAction::toggled, this, &CQuellonDlg::OnViewTimeline);
@@ -261,6 +278,9 @@ void CQuellonDlg::OnInitDialog() {
     for (const CFilterRadio& radio : kFilterRadios) {
         CPPToolTip::AddTool(m_panel.Radio(radio.mode), radio.tip);
     }
+    CPPToolTip::AddTool(m_watchCheck,
+                        "Fetch the station's file again and again (Options, Watch Interval) "
+                        "and mark the events new since the fetch before");
     m_catalog.LoadTaskList();
     m_panel.FillTaskCombo(m_catalog.GetTaskList());
 
@@ -307,6 +327,7 @@ void CQuellonDlg::showEvent(QShowEvent* event) {
 
 void CQuellonDlg::done(int result) {
     m_closing = true;
+    StopWatch();
     DestroyWindow();
     QDialog::done(result);
     m_closing = false;

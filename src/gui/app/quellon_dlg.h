@@ -6,7 +6,8 @@
 // is split by concern: lifecycle (quellon_dlg.cpp), layout, commands, filter
 // panel, columns, and the views for finding causes beside the station tool's
 // controls: the find bar, the timeline and its time range, the details pane,
-// the status bar, the rows' context menu and the recent files.
+// the status bar, the rows' context menu and the recent files; the watch of
+// a station and the comparison with an earlier file.
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
@@ -22,7 +23,9 @@
 #include "core/config/ini_file.h"
 #include "core/config/path.h"
 #include "core/device/cpu_event_file.h"
+#include "core/device/station_watch.h"
 #include "core/events/event_history.h"
+#include "core/events/event_list.h"
 #include "core/events/filter.h"
 #include "core/events/refresh.h"
 #include "core/events/text_search.h"
@@ -31,6 +34,7 @@
 #include "core/session/file_layout.h"
 #include "core/session/settings.h"
 #include "core/view/export.h"
+#include "gui/app/vanished_events_dlg.h"
 #include "gui/device/dlg_progress.h"
 #include "gui/kit/dialog_template.h"
 #include "gui/kit/help_viewer.h"
@@ -67,6 +71,22 @@ struct CQuellonDlgSetup {
     // The station's FTP server; tests give their own server and a short time limit.
     uint16_t ftpPort = nsFTP::kDefaultPort;
     std::chrono::milliseconds ftpTimeout = nsFTP::kDefaultTimeout;
+    // The watch's clock: how long one second of its interval lasts, and how
+    // often the window looks whether a running fetch has ended. Tests make
+    // both short; the texts still speak of the interval as set.
+    std::chrono::milliseconds watchSecond{1000};
+    std::chrono::milliseconds watchPoll{100};
+};
+
+// The last File -> Compare with..., kept until the next load.
+struct CEarlierFileComparison {
+    std::string path;  // the earlier file
+    size_t fresh = 0;  // events of the loaded history it does not hold
+    // Its events the loaded history no longer holds, newest first, counted
+    // from the oldest of them.
+    CEventList vanished;
+    // Set when it is of another station or station file: which one.
+    std::string otherStation;
 };
 
 class CQuellonDlg final : public QDialog {
@@ -106,6 +126,13 @@ class CQuellonDlg final : public QDialog {
 
     // Open File without its dialog (command line, a dropped file).
     void OpenLocalFile(const std::string& path);
+
+    // The watch of the CPU source: on, and a fetch of it running.
+    bool IsWatching() const { return m_watch != nullptr; }
+    bool WatchIsFetching() const;
+    // The list of the events that vanished since the file last compared
+    // with (none before the first File -> Compare with...).
+    CVanishedEventsDlg* VanishedEvents() const { return m_vanishedDlg; }
 
     // Column layout.
     int ShowColumn(int flag, int width, int column);
@@ -221,6 +248,36 @@ class CQuellonDlg final : public QDialog {
     // A dropped file, opened once the drop has ended and no load runs.
     void OpenDroppedFile(const std::string& path);
 
+    // Watch: Update every interval on a thread of its own, without the
+    // progress window and without a message box; the status bar tells.
+    void OnWatchToggled(bool on);
+    void OnWatchInterval();
+    void StartWatch();
+    // Ends the watch; a fetch still running ends on its own thread.
+    void StopWatch(const QString& note = {});
+    // The watch goes on from a load made otherwise (Update, Open CPU of the
+    // same station and file): a fetch still running is left to itself.
+    void RebaseWatch();
+    void MakeWatch();
+    QString WatchTip() const;
+    void OnWatchTick();
+    void OnWatchPoll();
+    bool CanTakeWatchStep() const;
+    void TakeWatchStep(CWatchStep step);
+    void ShowWatchFailure(const CStatus& status, int64_t when);
+    void ShowWatchFetched(int64_t when, size_t fresh);
+    std::chrono::milliseconds WatchInterval() const;
+    void SetWatchChecked(bool on);
+    // What the next fetch is compared with: the last load of the source.
+    CEventBufferPtr WatchBase() const;
+
+    // Compare: the events new since an earlier file marked, the vanished
+    // ones counted and listed.
+    void OnCompareWith();
+    void CompareWithFile(const std::string& path);
+    void ShowVanishedEvents();
+    void ClearComparison();
+
     CQuellonDlgSetup m_setup;
     CQtFileChooser m_qtFileChooser;
     CQtMessageSink m_qtMessageSink;
@@ -246,6 +303,8 @@ class CQuellonDlg final : public QDialog {
     QPointer<QMenu> m_rowMenu;
     QAction* m_timelineAction = nullptr;
     QAction* m_detailsAction = nullptr;
+    QAction* m_watchAction = nullptr;
+    QCheckBox* m_watchCheck = nullptr;
     // Where the list's area begins (the list's place in the layout).
     QPoint m_listAreaTopLeft;
 
@@ -292,4 +351,15 @@ class CQuellonDlg final : public QDialog {
     bool m_wasShown = false;
     // The last Update loaded and listed its source without a failure.
     bool m_lastUpdateOk = false;
+
+    // The watch, while it is on.
+    std::unique_ptr<CStationWatch> m_watch;
+    QTimer* m_watchTimer = nullptr;
+    QTimer* m_watchPoll = nullptr;
+    // When the fetches began to fail (calendar time); none while they succeed.
+    std::optional<int64_t> m_watchFailingSince;
+    CStatus m_watchFailure;
+    // The last File -> Compare with..., until the next load.
+    std::optional<CEarlierFileComparison> m_comparison;
+    QPointer<CVanishedEventsDlg> m_vanishedDlg;
 };

@@ -10,6 +10,7 @@
 #include "core/view/save_event_file.h"
 #include "gui/app/about_dlg.h"
 #include "gui/app/diag_setting.h"
+#include "gui/app/main_window_template.h"
 #include "gui/app/progress_tee.h"
 #include "gui/app/quellon_dlg.h"
 #include "gui/device/open_cpu.h"
@@ -20,8 +21,7 @@
 
 namespace {
 
-constexpr const char* kOpenFileFilter = "Quellon (*.bin)|*.bin|All Files (*.*)|*.*||";
-constexpr const char* kEventFileExtension = ".bin";
+constexpr int kNoteMs = 4000;
 
 // The wait cursor for as long as a command runs.
 class CWaitCursor {
@@ -63,6 +63,15 @@ void CQuellonDlg::OnOpenCpu() {
     m_cpuLogon.user = m_cpuUser;
     m_cpuLogon.password = m_settings.diag.GetPassword();
     m_cpuLogon.port = m_setup.ftpPort;
+    // The watch goes on only for the station and file it watches.
+    const CEventSource& watched = m_history.source;
+    if (watched.sourceFlag != kSourceCpu || watched.cpuAddress != dialog.Address() ||
+        watched.fileCode != dialog.FileCode()) {
+        StopWatch(QStringLiteral("Watch ended: another station or file was opened"));
+    } else {
+        // The same station: the watch goes on with the logon given now.
+        RebaseWatch();
+    }
     ChooseCpuFile(m_history, dialog.Address(), dialog.FileCode());
     // A time range of another history means nothing for this one.
     m_timeRange.reset();
@@ -72,7 +81,7 @@ void CQuellonDlg::OnOpenCpu() {
 
 void CQuellonDlg::OnOpenFile() {
     const std::optional<std::string> path =
-        m_fileChooser->ChooseOpenFile(this, {kOpenFileFilter, kEventFileExtension, {}});
+        m_fileChooser->ChooseOpenFile(this, {kEventFileFilter, kEventFileExtension, {}});
     if (!path) {
         return;
     }
@@ -80,6 +89,7 @@ void CQuellonDlg::OnOpenFile() {
 }
 
 void CQuellonDlg::OpenLocalFile(const std::string& path) {
+    StopWatch(QStringLiteral("Watch ended: a file was opened"));
     ChooseLocalFile(m_history, path);
     m_timeRange.reset();
     m_timeline->ShowRange(std::nullopt);
@@ -91,8 +101,17 @@ void CQuellonDlg::OpenLocalFile(const std::string& path) {
 }
 
 void CQuellonDlg::OnUpdate() {
-    const CWaitCursor wait;
     m_lastUpdateOk = false;
+    if (WatchIsFetching()) {
+        // The watch's fetch brings what this one would; a second session at
+        // the same time might only be refused by the station.
+        m_statusBar->showMessage(
+            QStringLiteral("The watch is fetching the station's file; it is listed once it "
+                           "has arrived"),
+            kNoteMs);
+        return;
+    }
+    const CWaitCursor wait;
     ReadControls();
     if (!m_history.IsFileKnown()) {
         setWindowTitle(ToQString(kMainTitle));
@@ -117,10 +136,13 @@ void CQuellonDlg::OnUpdate() {
             m_newMarks = std::make_shared<const CNewEventMarks>(
                 previous != nullptr ? CNewEventMarks::Between(*previous, *m_history.buffer)
                                     : CNewEventMarks::None());
+            ClearComparison();
             outcome = RunRefresh();
         }
         m_statusBar->EndProgress();
     }
+    // The watch's next fetch is compared with what this load left.
+    RebaseWatch();
     m_lastUpdateOk = outcome.IsOk();
     if (!outcome) {
         ShowMessage(outcome.Message());
@@ -185,6 +207,9 @@ void CQuellonDlg::ShowRefresh(CRefreshResult result, const CPixelWidths& widest)
 }
 
 void CQuellonDlg::OnCloseFile() {
+    // A watch would fill the window again that the user has just emptied.
+    StopWatch(QStringLiteral("Watch ended: the history was closed"));
+    ClearComparison();
     m_infoLines.clear();
     m_infoList->clear();
     m_list->SetRows(CEventList());

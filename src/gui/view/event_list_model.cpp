@@ -20,6 +20,14 @@ void CEventListModel::SetRows(CEventList rows, std::shared_ptr<const CNewEventMa
     endResetModel();
 }
 
+void CEventListModel::SetNewMarks(std::shared_ptr<const CNewEventMarks> marks) {
+    m_marks = std::move(marks);
+    if (!m_rows->IsEmpty()) {
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                           {Qt::BackgroundRole, Qt::ForegroundRole});
+    }
+}
+
 void CEventListModel::SetNewRowColours(const QColor& background, const QColor& text) {
     m_newBackground = background;
     m_newText = text;

@@ -23,6 +23,8 @@ class CEventListModel final : public QAbstractTableModel {
 
     // The rows, and which of their entries are new (null: none).
     void SetRows(CEventList rows, std::shared_ptr<const CNewEventMarks> marks = nullptr);
+    // Other marks on the same rows (a comparison with an earlier file).
+    void SetNewMarks(std::shared_ptr<const CNewEventMarks> marks);
     const CEventList& Rows() const { return *m_rows; }
     // The same rows, shared with work that outlives a refresh (a search).
     std::shared_ptr<const CEventList> SharedRows() const { return m_rows; }

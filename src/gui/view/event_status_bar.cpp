@@ -35,7 +35,9 @@ CEventStatusBar::CEventStatusBar(QWidget* parent)
       m_shown(NamedLabel(this, "statusShown")),
       m_severity(NamedLabel(this, "statusSeverity")),
       m_selected(NamedLabel(this, "statusSelected")),
-      m_span(NamedLabel(this, "statusSpan")) {
+      m_span(NamedLabel(this, "statusSpan")),
+      m_watch(NamedLabel(this, "statusWatch")),
+      m_comparison(NamedLabel(this, "statusComparison")) {
     setObjectName(QStringLiteral("statusBar"));
     setSizeGripEnabled(false);
     m_bar->setObjectName(QStringLiteral("statusProgress"));
@@ -44,6 +46,11 @@ CEventStatusBar::CEventStatusBar(QWidget* parent)
     m_bar->setRange(0, static_cast<int>(kBarSteps));
     addWidget(m_step);
     addWidget(m_bar);
+    addWidget(m_watch);
+    addWidget(m_comparison);
+    m_comparison->setTextFormat(Qt::RichText);
+    connect(m_comparison, &QLabel::linkActivated, this,
+            [this](const QString&) { Q_EMIT VanishedLinkActivated(); });
     addPermanentWidget(m_shown);
     addPermanentWidget(m_severity);
     addPermanentWidget(m_selected);
@@ -52,7 +59,21 @@ CEventStatusBar::CEventStatusBar(QWidget* parent)
     m_span->setContentsMargins(0, 0, 8, 0);
     m_step->hide();
     m_bar->hide();
+    m_watch->hide();
+    m_comparison->hide();
     ShowEmpty();
+}
+
+void CEventStatusBar::ShowWatch(const QString& text, const QString& tip) {
+    m_watch->setText(text);
+    m_watch->setToolTip(tip);
+    m_watch->setVisible(!text.isEmpty());
+}
+
+void CEventStatusBar::ShowComparison(const QString& text, const QString& tip) {
+    m_comparison->setText(text);
+    m_comparison->setToolTip(tip);
+    m_comparison->setVisible(!text.isEmpty());
 }
 
 void CEventStatusBar::ShowEmpty() {

@@ -4,7 +4,10 @@
 // selected and the time span shown; while a load or a refresh runs, its step
 // and progress (it is a progress sink beside the progress window). A line
 // of its own carries short messages (a search that wrapped, a time that
-// could not be gone to).
+// could not be gone to). Two parts stay for as long as what they tell
+// lasts: the watch of a station (when it fetched, or since when the station
+// has not answered) and a comparison with an earlier file (the new and the
+// vanished events, the vanished ones a link to their list).
 #include <QStatusBar>
 #include <QString>
 #include <cstdint>
@@ -28,6 +31,14 @@ class CEventStatusBar final : public QStatusBar, public IProgressSink {
     void ShowSelected(size_t rows);
     // Nothing loaded.
     void ShowEmpty();
+    // The watch's state, with more in its tooltip; empty: no watch.
+    void ShowWatch(const QString& text, const QString& tip = {});
+    // A comparison's counts; VanishedLinkActivated when the user clicks the
+    // vanished ones. Empty: none.
+    void ShowComparison(const QString& text, const QString& tip = {});
+
+    QLabel* WatchLabel() const { return m_watch; }
+    QLabel* ComparisonLabel() const { return m_comparison; }
 
     QLabel* ShownLabel() const { return m_shown; }
     QLabel* SeverityLabel() const { return m_severity; }
@@ -43,6 +54,9 @@ class CEventStatusBar final : public QStatusBar, public IProgressSink {
     // The load has ended: the progress part goes away.
     void EndProgress();
 
+  Q_SIGNALS:
+    void VanishedLinkActivated();
+
   private:
     void ShowPosition();
 
@@ -52,6 +66,8 @@ class CEventStatusBar final : public QStatusBar, public IProgressSink {
     QLabel* m_severity;
     QLabel* m_selected;
     QLabel* m_span;
+    QLabel* m_watch;
+    QLabel* m_comparison;
     int64_t m_range = 0;
     int64_t m_position = 0;
     int64_t m_nextVisible = 0;

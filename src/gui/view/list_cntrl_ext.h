@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/events/event_list.h"
 #include "core/events/text_search.h"
@@ -28,6 +29,10 @@ class CListCntrlExt final : public QTableView {
     // first asked for).
     void SetRows(CEventList rows, std::shared_ptr<const CNewEventMarks> marks = nullptr,
                  std::optional<CPixelWidths> widest = std::nullopt);
+    // Other marks on the rows shown (a comparison with an earlier file).
+    void SetNewMarks(std::shared_ptr<const CNewEventMarks> marks) {
+        m_model->SetNewMarks(std::move(marks));
+    }
     const CEventList& Rows() const { return m_model->Rows(); }
     std::shared_ptr<const CEventList> SharedRows() const { return m_model->SharedRows(); }
     const CEventListModel& Model() const { return *m_model; }

@@ -25,4 +25,7 @@ enum EMainControl : int {
     kIdTaskCombo = 1047,
     kIdLayoutFrame = 1054,
     kIdFilterGroup = 1064,
+    // The desktop program's own controls beside the station tool's: the
+    // watch's check box below the buttons.
+    kIdWatchCheck = 1101,
 };

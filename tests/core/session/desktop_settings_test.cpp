@@ -28,20 +28,23 @@ TEST_F(DesktopSettings, TheSectionIsAppendedAndTheRestStaysByteForByte) {
     desktop.details = true;
     desktop.window = CWindowPlacement{10, 20, 1200, 700};
     desktop.recentFiles = {"/data/b.bin", "/data/a b.bin"};
+    desktop.watchSeconds = 90;
     ASSERT_TRUE(
         SaveSettings(file, LoadSettings(file, "Dflt123"), DesktopSettingsEntries(desktop)).IsOk());
     const std::string after = ReadBytes(Path());
     ASSERT_EQ(after.rfind(before, 0), 0u) << after;
-    EXPECT_EQ(after.substr(before.size()),
-              "[Desktop]\r\nTimeline=1\r\nDetails=1\r\nFindMatchCase=0\r\nFindRegex=0\r\n"
-              "WindowX=10\r\nWindowY=20\r\nWindowWidth=1200\r\nWindowHeight=700\r\n"
-              "Recent1=/data/b.bin\r\nRecent2=/data/a b.bin\r\n");
+    EXPECT_EQ(
+        after.substr(before.size()),
+        "[Desktop]\r\nTimeline=1\r\nDetails=1\r\nFindMatchCase=0\r\nFindRegex=0\r\n"
+        "WatchInterval=90\r\nWindowX=10\r\nWindowY=20\r\nWindowWidth=1200\r\nWindowHeight=700\r\n"
+        "Recent1=/data/b.bin\r\nRecent2=/data/a b.bin\r\n");
 
     const CDesktopSettings loaded = LoadDesktopSettings(file);
     EXPECT_TRUE(loaded.timeline);
     EXPECT_TRUE(loaded.details);
     EXPECT_EQ(loaded.window, desktop.window);
     EXPECT_EQ(loaded.recentFiles, desktop.recentFiles);
+    EXPECT_EQ(loaded.watchSeconds, 90);
 }
 
 TEST_F(DesktopSettings, DefaultsWhereTheFileSaysNothingUseful) {
@@ -54,6 +57,19 @@ TEST_F(DesktopSettings, DefaultsWhereTheFileSaysNothingUseful) {
     EXPECT_FALSE(loaded.window);
     EXPECT_EQ(loaded.recentFiles, std::vector<std::string>{"/x.bin"});
     EXPECT_FALSE(LoadDesktopSettings(CIniFile(m_dir.Str(), "missing.ini")).window);
+    EXPECT_EQ(loaded.watchSeconds, kDefaultWatchSeconds);
+}
+
+TEST_F(DesktopSettings, AWatchIntervalOutsideWhatTheProgramOffersGivesTheDefault) {
+    const struct {
+        const char* value;
+        int seconds;
+    } cases[] = {{"5", 5},  {"86400", 86400}, {"4", 30}, {"86401", 30},
+                 {"0", 30}, {"-30", 30},      {"", 30},  {"ten", 30}};
+    for (const auto& c : cases) {
+        WriteBytes(Path(), std::string("[Desktop]\r\nWatchInterval=") + c.value + "\r\n");
+        EXPECT_EQ(LoadDesktopSettings(File()).watchSeconds, c.seconds) << c.value;
+    }
 }
 
 TEST_F(DesktopSettings, RecentFilesAreTheLastTenEachOnce) {
