@@ -8,9 +8,12 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <filesystem>
 
+#include "gui/device/ip_address_field.h"
 #include "gui/kit/qt_text.h"
 #include "gui/view/list_cntrl_ext.h"
 
@@ -76,6 +79,8 @@ std::unique_ptr<CQuellonDlg> CGuiTest::Start(const std::string& commandLine) {
     setup.helpViewer = &help;
     setup.ftpPort = ftpPort;
     setup.ftpTimeout = ftpTimeout;
+    setup.watchSecond = watchSecond;
+    setup.watchPoll = watchPoll;
     return std::make_unique<CQuellonDlg>(std::move(setup));
 }
 
@@ -191,4 +196,71 @@ std::vector<int> ShownTags(const CQuellonDlg& window) {
         tags.push_back(std::stoi(text));
     }
     return tags;
+}
+
+std::vector<int> MarkedTags(const CQuellonDlg& window) {
+    const QAbstractItemModel* model = window.EventList()->model();
+    const std::vector<int> shown = ShownTags(window);
+    std::vector<int> marked;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->data(model->index(row, 0), Qt::BackgroundRole).isValid()) {
+            marked.push_back(shown[static_cast<size_t>(row)]);
+        }
+    }
+    return marked;
+}
+
+std::string TaggedRing(int first, int last, int wrappedFront, std::array<uint8_t, 4> ip,
+                       uint8_t fileCode) {
+    constexpr int kRingSlots = 8;
+    const auto event = [](int n) {
+        CRecordSpec fields;
+        fields.second = static_cast<uint8_t>(n);
+        fields.eventWord = static_cast<uint16_t>(0x5000 + n);
+        fields.repeat = static_cast<uint8_t>(n);
+        return fields;
+    };
+    CEventFileBuilder file(2, wrappedFront > 0 ? 1 : 0, ip, fileCode);
+    const int empty = kRingSlots - (last - first + 1);
+    for (int n = last - wrappedFront + 1; n <= last && wrappedFront > 0; ++n) {
+        file.Record(event(n));
+    }
+    if (wrappedFront > 0) {
+        file.Empty(empty);
+    }
+    for (int n = first; n <= last - wrappedFront; ++n) {
+        file.Record(event(n));
+    }
+    if (wrappedFront == 0) {
+        file.Empty(empty);
+    }
+    return file.Bytes();
+}
+
+CChangingStation::CChangingStation(const std::vector<std::optional<std::string>>& files,
+                                   const std::string& remoteName) {
+    for (size_t session = 0; session < files.size(); ++session) {
+        if (files[session]) {
+            const std::string folder = m_root.File(std::to_string(session + 1));
+            fs::create_directories(folder);
+            WriteBytes(StationFile(folder, remoteName), *files[session]);
+        }
+    }
+    m_server = std::make_unique<CFtpTestServer>(
+        m_root.Str(), std::vector<std::string>{PathSwitch("steps", m_root.Str())});
+}
+
+void OpenCpuAs(CQuellonDlg& window, const std::string& address, int radio,
+               const std::string& user) {
+    const bool shown =
+        WithModalDialog([&] { Click(Control<QAbstractButton>(&window, ids::main::kOpenCpu)); },
+                        [&](QWidget& dialog) {
+                            Control<CIpAddressField>(&dialog, ids::open_cpu::kAddress)
+                                ->SetText(QString::fromStdString(address));
+                            Control<QLineEdit>(&dialog, ids::open_cpu::kUserName)
+                                ->setText(QString::fromStdString(user));
+                            Click(Control<QRadioButton>(&dialog, radio));
+                            Click(Control<QPushButton>(&dialog, ids::open_cpu::kOk));
+                        });
+    EXPECT_TRUE(shown) << "no CPU selection dialog";
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -17,6 +18,7 @@
 
 #include "control_ids.h"
 #include "event_file_builder.h"
+#include "ftp_test_server.h"
 #include "gui/app/quellon_dlg.h"
 #include "gui/kit/ui_seams.h"
 #include "temp_dir.h"
@@ -76,6 +78,9 @@ class CGuiTest : public ::testing::Test {
     // The FTP server of Open CPU (a test's own) and a short time limit.
     uint16_t ftpPort = 21;
     std::chrono::milliseconds ftpTimeout{1000};
+    // The watch's clock (see CQuellonDlgSetup).
+    std::chrono::milliseconds watchSecond{1000};
+    std::chrono::milliseconds watchPoll{100};
     CScriptedChooser chooser;
     CRecordingSink messages;
     CRecordingHelp help;
@@ -122,3 +127,32 @@ std::string TaggedEventFile(uint8_t fileCode = 0x10,
                             const std::vector<CTaggedRecord>& arrived = {});
 // The tags of the rows as the list shows them (newest first).
 std::vector<int> ShownTags(const CQuellonDlg& window);
+// The tags of the rows the list highlights as new, newest first.
+std::vector<int> MarkedTags(const CQuellonDlg& window);
+
+// A station's ring of eight slots holding the tagged Info events first to
+// last (event n: 14:05:n, repeat counter n); wrapped, the newest
+// wrappedFront of them stand in front and the rest behind the empty slots.
+std::string TaggedRing(int first, int last, int wrappedFront = 0,
+                       std::array<uint8_t, 4> ip = {192, 168, 0, 10}, uint8_t fileCode = 0x11);
+
+// A station on 127.0.0.1 whose file changes from fetch to fetch: the nth
+// session (1, 2, ...) is served the nth of the files under the remote name;
+// where there is none (nullopt, or past the last), the station cannot be
+// reached at that moment.
+class CChangingStation {
+  public:
+    explicit CChangingStation(const std::vector<std::optional<std::string>>& files,
+                              const std::string& remoteName = "E:\\CpuEventRam_cr.bin");
+    uint16_t Port() const { return m_server->Port(); }
+    int Sessions() const { return m_server->ConnectionCount(); }
+
+  private:
+    CTempDir m_root;
+    std::unique_ptr<CFtpTestServer> m_server;
+};
+
+// Open CPU as the user does it: the address, the file's radio button and
+// the user name entered in the selection dialog, then OK.
+void OpenCpuAs(CQuellonDlg& window, const std::string& address, int radio,
+               const std::string& user = {});

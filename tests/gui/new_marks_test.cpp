@@ -1,5 +1,5 @@
-// Which rows the list highlights as new: those that arrived since the
-// previous load of the source, decided by each load and kept through the
+// Which rows the list highlights as new: the events that the previous load
+// of the source did not hold, decided by each load and kept through the
 // re-filters after it. The count "new: n" keeps its own rules.
 #include <QAbstractButton>
 #include <QAction>
@@ -32,17 +32,7 @@ class NewMarksTest : public CGuiTest {
         return Control<T>(window.get(), id);
     }
     // The tags of the highlighted rows, newest first.
-    Tags MarkedTags() const {
-        const QAbstractItemModel* model = window->EventList()->model();
-        const Tags shown = ShownTags(*window);
-        Tags marked;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            if (model->data(model->index(row, 0), Qt::BackgroundRole).isValid()) {
-                marked.push_back(shown[static_cast<size_t>(row)]);
-            }
-        }
-        return marked;
-    }
+    Tags MarkedTags() const { return ::MarkedTags(*window); }
     void Update() { Click(At<QAbstractButton>(ids::main::kUpdate)); }
     std::string EventsLine() const { return InfoLines(*window).back(); }
 
@@ -137,6 +127,86 @@ TEST_F(NewMarksTest, EventsThatOverwroteTheOldestAreMarkedWhateverTheCount) {
     EXPECT_EQ(MarkedTags(), (Tags{10, 9}));
     // Fewer events than at the refresh before: the count says none are new.
     EXPECT_EQ(EventsLine(), "  Events : 5 / new: 0");
+}
+
+// Update against a station whose file changed between the fetches: the rows
+// marked are the events the fetch before did not hold, however the ring
+// moved them; the count "new: n" keeps its rules.
+class NewMarksOfAStationTest : public CGuiTest {};
+
+TEST_F(NewMarksOfAStationTest, TheEventsTheFetchBeforeDidNotHoldAreMarked) {
+    // Three Info events 1, 2 and 30, 30 in the same tick: identical records.
+    const auto repeated = [](int copies) {
+        CEventFileBuilder file(2, 0, {192, 168, 0, 10}, 0x11);
+        for (const int tag : {1, 2}) {
+            file.Record(TaggedRecordFields({static_cast<uint8_t>(tag), 0, 0x5001, 0}));
+        }
+        for (int copy = 0; copy < copies; ++copy) {
+            file.Record(TaggedRecordFields({30, 0, 0x5001, 0}));
+        }
+        return file.Empty(2).Bytes();
+    };
+    const struct {
+        const char* name;
+        std::string before;
+        std::string after;
+        Tags shown;
+        Tags marked;
+        std::string eventsLine;
+    } cases[] = {
+        // 2 and 3 moved into the slots that were empty; 1 was overwritten.
+        {"wrapped",
+         TaggedRing(1, 3),
+         TaggedRing(2, 5, 2),
+         {5, 4, 3, 2},
+         {5, 4},
+         "  Events : 4 / new: 1"},
+        {"wrapped past every old slot",
+         TaggedRing(1, 7),
+         TaggedRing(6, 12, 4),
+         {12, 11, 10, 9, 8, 7, 6},
+         {12, 11, 10, 9, 8},
+         "  Events : 7 / new: 0"},
+        {"cleared, then 20 and 21",
+         TaggedRing(1, 5),
+         TaggedRing(20, 21),
+         {21, 20},
+         {21, 20},
+         "  Events : 2 / new: 0"},
+        {"nothing arrived",
+         TaggedRing(1, 5),
+         TaggedRing(1, 5),
+         {5, 4, 3, 2, 1},
+         {},
+         "  Events : 5 / new: 0"},
+        {"a third identical event",
+         repeated(2),
+         repeated(3),
+         {30, 30, 30, 2, 1},
+         {30},
+         "  Events : 5 / new: 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CChangingStation station({c.before, c.after});
+        ftpPort = station.Port();
+        const auto window = Start();
+        OpenCpuAs(*window, "127.0.0.1", ids::open_cpu::kCpuRam);
+        ASSERT_TRUE(messages.messages.empty());
+        EXPECT_TRUE(MarkedTags(*window).empty());  // the first look
+
+        Click(Control<QAbstractButton>(window.get(), ids::main::kUpdate));
+        ASSERT_TRUE(messages.messages.empty());
+        EXPECT_EQ(station.Sessions(), 2);
+        EXPECT_EQ(ShownTags(*window), c.shown);
+        EXPECT_EQ(MarkedTags(*window), c.marked);
+        EXPECT_EQ(InfoLines(*window).back(), c.eventsLine);
+        if (!c.marked.empty()) {
+            // The newest of the identical ones is the one that arrived.
+            const QAbstractItemModel* model = window->EventList()->model();
+            EXPECT_TRUE(model->data(model->index(0, 0), Qt::BackgroundRole).isValid());
+        }
+    }
 }
 
 }  // namespace

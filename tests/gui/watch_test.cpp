@@ -1,0 +1,303 @@
+// The watch of a station in the desktop program, against the real FTP test
+// server whose file changes from fetch to fetch and which, for a while,
+// cannot be reached: the fetches run beside the window without the progress
+// window, the new rows are marked, a failure shows no message box but the
+// status bar's line, and the last good history stays until a fetch succeeds
+// again. The watch's clock is shortened through the window's setup: one
+// second of its interval lasts 5 ms, so the texts still say "30 s".
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <regex>
+
+#include "core/config/ini_file.h"
+#include "gui/kit/qt_text.h"
+#include "gui/view/event_status_bar.h"
+#include "gui/view/list_cntrl_ext.h"
+#include "gui_test_support.h"
+
+namespace {
+
+using Tags = std::vector<int>;
+
+constexpr int kWatchCheck = 1101;
+constexpr int kWatchCommand = 40109;
+constexpr int kWatchIntervalCommand = 40110;
+// Long enough for several fetches of the test server, however busy the machine.
+constexpr int kFetchWaitMs = 10000;
+
+class WatchTest : public CGuiTest {
+  protected:
+    WatchTest() {
+        watchSecond = std::chrono::milliseconds(5);
+        watchPoll = std::chrono::milliseconds(5);
+    }
+    std::unique_ptr<CQuellonDlg> StartWatching(const CChangingStation& station) {
+        ftpPort = station.Port();
+        auto window = Start();
+        OpenCpuAs(*window, "127.0.0.1", ids::open_cpu::kCpuRam);
+        EXPECT_TRUE(messages.messages.empty());
+        // Each fetch in the window's own progress: never the progress window.
+        m_progressSeen = false;
+        m_watchProgress.setInterval(5);
+        QObject::connect(&m_watchProgress, &QTimer::timeout, [this, w = window.get()] {
+            m_progressSeen = m_progressSeen || w->Progress().Window() != nullptr;
+        });
+        m_watchProgress.start();
+        Click(Control<QCheckBox>(window.get(), kWatchCheck));
+        return window;
+    }
+    static QString WatchText(const CQuellonDlg& window) {
+        const QLabel* label = window.StatusBar()->WatchLabel();
+        return label->isHidden() ? QString() : label->text();
+    }
+    static bool WaitFor(const std::function<bool()>& done) {
+        return QTest::qWaitFor(done, kFetchWaitMs);
+    }
+
+    QTimer m_watchProgress;
+    bool m_progressSeen = false;
+};
+
+// The watch's line with the clock time made a pattern: "hh:mm:ss" -> "99:99:99".
+std::string Shape(const QString& text) {
+    return std::regex_replace(FromQString(text), std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"),
+                              "99:99:99");
+}
+
+}  // namespace
+
+TEST_F(WatchTest, TheStationGoesAwayAndComesBack) {
+    const CChangingStation station({
+        TaggedRing(1, 3),      // Open CPU
+        TaggedRing(1, 5),      // the watch's first fetch: 4 and 5 came
+        std::nullopt,          // not reachable
+        std::nullopt,          // still not
+        std::string("short"),  // reached, but no event file
+        TaggedRing(2, 7, 2),   // back: 6 and 7 came, 1 was overwritten
+    });
+    const auto window = StartWatching(station);
+    ASSERT_TRUE(window->IsWatching());
+    EXPECT_TRUE(Command(window.get(), kWatchCommand)->isChecked());
+
+    ASSERT_TRUE(WaitFor([&] { return ShownTags(*window) == Tags{5, 4, 3, 2, 1}; }));
+    EXPECT_EQ(MarkedTags(*window), (Tags{5, 4}));
+    EXPECT_EQ(InfoLines(*window).back(), "  Events : 5 / new: 2");
+    EXPECT_EQ(Shape(WatchText(*window)), "Watch: fetched at 99:99:99, 2 new");
+
+    // Out of reach: the list stays as the last good fetch left it.
+    const CEventBufferPtr lastGood = window->History().buffer;
+    ASSERT_TRUE(WaitFor([&] { return WatchText(*window).startsWith("Station not"); }));
+    const QString failing = WatchText(*window);
+    EXPECT_EQ(Shape(failing), "Station not reachable since 99:99:99, retrying every 30 s");
+    EXPECT_EQ(window->StatusBar()->WatchLabel()->toolTip(), "CPU login not possible.");
+    EXPECT_EQ(ShownTags(*window), (Tags{5, 4, 3, 2, 1}));
+    EXPECT_EQ(MarkedTags(*window), (Tags{5, 4}));
+    EXPECT_EQ(window->History().buffer, lastGood);
+
+    // Still out of reach: since the first failure. Then bytes that are no
+    // event file: they fail as well, and the history stays.
+    ASSERT_TRUE(WaitFor([&] { return WatchText(*window).startsWith("Fetch failing"); }));
+    EXPECT_GE(station.Sessions(), 5);
+    EXPECT_EQ(WatchText(*window),
+              QString(failing).replace("Station not reachable", "Fetch failing"));
+    EXPECT_EQ(window->StatusBar()->WatchLabel()->toolTip(), "Wrong header size.");
+    EXPECT_EQ(window->History().buffer, lastGood);
+    EXPECT_EQ(ShownTags(*window), (Tags{5, 4, 3, 2, 1}));
+
+    // Back: compared with the last good fetch, not with the failures.
+    ASSERT_TRUE(WaitFor([&] { return ShownTags(*window) == Tags{7, 6, 5, 4, 3, 2}; }));
+    EXPECT_EQ(MarkedTags(*window), (Tags{7, 6}));
+    EXPECT_EQ(Shape(WatchText(*window)), "Watch: fetched at 99:99:99, 2 new");
+    EXPECT_EQ(ReadBytes(ProgramDir() + "/diag.tmp"), TaggedRing(2, 7, 2));
+
+    // Never a message box, never the progress window.
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_FALSE(m_progressSeen);
+    EXPECT_TRUE(window->IsWatching());
+}
+
+// Opening another source ends the watch: no more fetches, the toggles off,
+// and the status bar says why. Open CPU of the same station and file, and
+// Update, keep it.
+TEST_F(WatchTest, OpeningAnotherSourceEndsTheWatch) {
+    CTempDir root;
+    WriteBytes(StationFile(root.Str(), "E:\\CpuEventRam_cr.bin"), TaggedRing(1, 3));
+    WriteBytes(StationFile(root.Str(), "A:\\CpuEventFlash_cf.bin"),
+               TaggedRing(1, 4, 0, {192, 168, 0, 10}, 0x21));
+    const CFtpTestServer server(root.Str());
+    ftpPort = server.Port();
+    const std::string local = WriteFile("local.bin", TaggedEventFile());
+
+    const struct {
+        const char* name;
+        std::function<void(CQuellonDlg&)> open;
+        bool keepsWatching;
+    } ways[] = {
+        {"Open File",
+         [&](CQuellonDlg& window) {
+             chooser.Answer(local);
+             Command(&window, ids::menu::kOpenFile)->trigger();
+         },
+         false},
+        {"Recent Files",
+         [](CQuellonDlg& window) {
+             auto* recent = window.findChild<QMenu*>(QString::number(ids::menu::kRecentFiles));
+             Q_EMIT recent->aboutToShow();
+             recent->actions().at(0)->trigger();
+         },
+         false},
+        {"a dropped file",
+         [&](CQuellonDlg& window) {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(QString::fromStdString(local))});
+             QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton,
+                                   Qt::NoModifier);
+             QApplication::sendEvent(&window, &enter);
+             QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(&window, &drop);
+             ASSERT_TRUE(
+                 QTest::qWaitFor([&] { return window.History().source.localPath == local; }));
+         },
+         false},
+        {"Open CPU of another file",
+         [](CQuellonDlg& window) { OpenCpuAs(window, "127.0.0.1", ids::open_cpu::kCpuFlash); },
+         false},
+        {"Close", [](CQuellonDlg& window) { Command(&window, ids::menu::kClose)->trigger(); },
+         false},
+        {"Open CPU of the same station and file",
+         [](CQuellonDlg& window) { OpenCpuAs(window, "127.0.0.1", ids::open_cpu::kCpuRam); }, true},
+        {"Update",
+         [](CQuellonDlg& window) { Click(Control<QAbstractButton>(&window, ids::main::kUpdate)); },
+         true},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        // The local file is among the recent files.
+        const auto window = Start(local);
+        OpenCpuAs(*window, "127.0.0.1", ids::open_cpu::kCpuRam);
+        Click(Control<QCheckBox>(window.get(), kWatchCheck));
+        ASSERT_TRUE(WaitFor([&] { return WatchText(*window).startsWith("Watch: fetched"); }));
+
+        way.open(*window);
+        EXPECT_EQ(window->IsWatching(), way.keepsWatching);
+        EXPECT_EQ(Control<QCheckBox>(window.get(), kWatchCheck)->isChecked(), way.keepsWatching);
+        EXPECT_EQ(Command(window.get(), kWatchCommand)->isChecked(), way.keepsWatching);
+        const int sessions = server.ConnectionCount();
+        if (way.keepsWatching) {
+            EXPECT_TRUE(WaitFor([&] { return server.ConnectionCount() > sessions; }));
+        } else {
+            EXPECT_TRUE(WatchText(*window).isEmpty());
+            EXPECT_TRUE(window->StatusBar()->currentMessage().startsWith("Watch ended: "))
+                << FromQString(window->StatusBar()->currentMessage());
+            // Three intervals later, still no fetch.
+            QTest::qWait(600);
+            EXPECT_EQ(server.ConnectionCount(), sessions);
+        }
+        EXPECT_TRUE(messages.messages.empty());
+    }
+}
+
+TEST_F(WatchTest, TheWatchFollowsAStationOnly) {
+    const auto window = Start(WriteFile("local.bin", TaggedEventFile()));
+    Command(window.get(), kWatchCommand)->trigger();
+    EXPECT_FALSE(window->IsWatching());
+    EXPECT_FALSE(Command(window.get(), kWatchCommand)->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(window.get(), kWatchCheck)->isChecked());
+    EXPECT_EQ(window->StatusBar()->currentMessage(),
+              "Watch follows a station: choose one with Open CPU first");
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+// The menu item and the check box are one toggle; a station that cannot be
+// reached from the start is watched until it answers.
+TEST_F(WatchTest, TheMenuAndTheCheckBoxAreOneToggle) {
+    const CChangingStation station({std::nullopt, std::nullopt, TaggedRing(1, 2)});
+    ftpPort = station.Port();
+    const auto window = Start();
+    OpenCpuAs(*window, "127.0.0.1", ids::open_cpu::kCpuRam);
+    ASSERT_EQ(messages.messages.size(), 1u);  // Open CPU itself says so
+    messages.messages.clear();
+
+    Command(window.get(), kWatchCommand)->trigger();
+    EXPECT_TRUE(Control<QCheckBox>(window.get(), kWatchCheck)->isChecked());
+    ASSERT_TRUE(WaitFor([&] { return ShownTags(*window) == Tags{2, 1}; }));
+    // The first good fetch is a first look: nothing to be new against.
+    EXPECT_TRUE(MarkedTags(*window).empty());
+    EXPECT_EQ(Shape(WatchText(*window)), "Watch: fetched at 99:99:99, 0 new");
+
+    Click(Control<QCheckBox>(window.get(), kWatchCheck));
+    EXPECT_FALSE(window->IsWatching());
+    EXPECT_FALSE(Command(window.get(), kWatchCommand)->isChecked());
+    EXPECT_TRUE(WatchText(*window).isEmpty());
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+// While the watch's fetch runs, Update starts no second session; a fetch
+// that ends while a dialog is open waits until the user has closed it.
+TEST_F(WatchTest, AFetchNeverChangesTheListUnderADialog) {
+    const CChangingStation station({TaggedRing(1, 3), TaggedRing(1, 5)});
+    const auto window = StartWatching(station);
+    ASSERT_TRUE(window->WatchIsFetching());
+    Click(Control<QAbstractButton>(window.get(), ids::main::kUpdate));
+    EXPECT_TRUE(window->StatusBar()->currentMessage().startsWith("The watch is fetching"));
+
+    bool listChanged = true;
+    bool waiting = false;
+    const bool shown = WithModalDialog(
+        [&] { Command(window.get(), ids::menu::kAbout)->trigger(); },
+        [&](QWidget&) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return station.Sessions() >= 2; }, kFetchWaitMs));
+            // The fetch has long ended; it waits to be taken.
+            QTest::qWait(300);
+            listChanged = ShownTags(*window) != Tags{3, 2, 1};
+            waiting = window->WatchIsFetching();
+        });
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(listChanged);
+    EXPECT_TRUE(waiting);
+    ASSERT_TRUE(WaitFor([&] { return ShownTags(*window) == Tags{5, 4, 3, 2, 1}; }));
+    EXPECT_EQ(MarkedTags(*window), (Tags{5, 4}));
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+// Options -> Watch Interval: kept in the [Desktop] section, and what the
+// status bar says it retries at.
+TEST_F(WatchTest, TheIntervalIsSetAndKept) {
+    const CChangingStation station({TaggedRing(1, 3)});
+    {
+        ftpPort = station.Port();
+        const auto window = Start();
+        const bool shown =
+            WithModalDialog([&] { Command(window.get(), kWatchIntervalCommand)->trigger(); },
+                            [](QWidget& dialog) {
+                                auto* input = qobject_cast<QInputDialog*>(&dialog);
+                                ASSERT_NE(input, nullptr);
+                                EXPECT_EQ(input->intValue(), 30);
+                                EXPECT_EQ(input->intMinimum(), 5);
+                                input->setIntValue(45);
+                                input->accept();
+                            });
+        ASSERT_TRUE(shown);
+        OpenCpuAs(*window, "127.0.0.1", ids::open_cpu::kCpuRam);
+        Click(Control<QCheckBox>(window.get(), kWatchCheck));
+        ASSERT_TRUE(WaitFor([&] { return WatchText(*window).startsWith("Station not"); }));
+        EXPECT_EQ(Shape(WatchText(*window)),
+                  "Station not reachable since 99:99:99, retrying every 45 s");
+        EXPECT_TRUE(messages.messages.empty());
+        window->reject();
+    }
+    EXPECT_EQ(CIniFile::At(SettingsPath()).ReadString("Desktop", "WatchInterval", ""), "45");
+    const auto window = Start();
+    EXPECT_EQ(window->DesktopSettings().watchSeconds, 45);
+}
