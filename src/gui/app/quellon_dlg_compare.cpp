@@ -113,7 +113,7 @@ void CQuellonDlg::CompareWithFile(const std::string& path) {
                  vanished > 0 ? QStringLiteral("<a href=\"vanished\">%1</a>").arg(vanishedText)
                               : vanishedText);
     if (!shown.otherStation.empty()) {
-        text += QStringLiteral(" (another station's file: %1)")
+        text += QStringLiteral(" (a file of another station or station file: %1)")
                     .arg(ToQString(shown.otherStation).toHtmlEscaped());
     }
     m_statusBar->ShowComparison(

@@ -71,12 +71,14 @@ QString VanishedTable(const CEventList& events, const CColumnFlags& shown, size_
     for (const std::vector<QString>& line : lines) {
         QString out;
         for (size_t cell = 0; cell < line.size(); ++cell) {
-            // The last column is not padded: no blanks at the ends of lines.
-            out += cell + 1 < line.size()
-                       ? line[cell].leftJustified(widths[cell]) + QLatin1String(kColumnGap)
-                       : line[cell];
+            out += line[cell].leftJustified(widths[cell]) + QLatin1String(kColumnGap);
         }
-        text += out + u'\n';
+        // No blanks at the ends of lines, whichever cells are empty.
+        qsizetype end = out.size();
+        while (end > 0 && out[end - 1] == u' ') {
+            --end;
+        }
+        text += out.left(end) + u'\n';
     }
     if (rows < events.RowCount()) {
         text += QStringLiteral("... and %1 more (Copy All copies every one)\n")
