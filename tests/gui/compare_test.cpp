@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextDocument>
@@ -84,7 +85,7 @@ TEST_F(CompareTest, TheNewAreMarkedTheVanishedCountedAndListed) {
     EXPECT_EQ(vanished.SummaryText(),
               QStringLiteral("3 events of %1 are no longer in the loaded history (overwritten by "
                              "the station's ring, or cleared); 4 are new since, marked in the "
-                             "list.")
+                             "list. Both count the events the filter shows.")
                   .arg(QString::fromStdString(earlier)));
     // Copied as the earlier file's own list copies those rows.
     EXPECT_EQ(RepeatsOf(vanished.CopyText()), (Tags{3, 2, 1}));
@@ -118,11 +119,27 @@ TEST_F(CompareTest, TheNewAreMarkedTheVanishedCountedAndListed) {
     vanished.CopyAllButton()->click();
     EXPECT_EQ(QApplication::clipboard()->text(), vanished.CopyText());
 
-    // A re-filter keeps the marks; the next load ends the comparison.
+    // A re-filter keeps the marks, and counts and lists what it shows.
     Click(Control<QRadioButton>(window.get(), ids::main::kPriorityRadio));
     EXPECT_EQ(MarkedTags(*window), (Tags{10, 9, 8, 7}));
+    Click(Control<QRadioButton>(window.get(), ids::main::kEventRadio));
+    TypeAndLeave(Control<QLineEdit>(window.get(), ids::main::kEventCodeEdit),
+                 QStringLiteral("0x3"));
+    Click(Control<QRadioButton>(window.get(), ids::main::kEventRadio));
+    EXPECT_TRUE(ShownTags(*window).empty());
+    EXPECT_EQ(ComparisonText(), "Since earlier.bin: 0 new, 1 vanished");
+    EXPECT_EQ(RepeatsOf(vanished.CopyText()), (Tags{3}));
+    TypeAndLeave(Control<QLineEdit>(window.get(), ids::main::kEventCodeEdit),
+                 QStringLiteral("0x8"));
+    Click(Control<QRadioButton>(window.get(), ids::main::kEventRadio));
+    EXPECT_EQ(MarkedTags(*window), (Tags{8}));
+    EXPECT_EQ(ComparisonText(), "Since earlier.bin: 1 new, 0 vanished");
+    EXPECT_TRUE(RepeatsOf(vanished.CopyText()).empty());
     Click(Control<QRadioButton>(window.get(), ids::main::kDisableRadio));
     EXPECT_EQ(MarkedTags(*window), (Tags{10, 9, 8, 7}));
+    EXPECT_EQ(ComparisonText(), "Since earlier.bin: 4 new, 3 vanished");
+
+    // The next load ends the comparison.
     Click(Control<QAbstractButton>(window.get(), ids::main::kUpdate));
     EXPECT_TRUE(MarkedTags(*window).empty());
     EXPECT_TRUE(ComparisonText().isEmpty());

@@ -81,12 +81,16 @@ struct CQuellonDlgSetup {
 // The last File -> Compare with..., kept until the next load.
 struct CEarlierFileComparison {
     std::string path;  // the earlier file
-    size_t fresh = 0;  // events of the loaded history it does not hold
-    // Its events the loaded history no longer holds, newest first, counted
-    // from the oldest of them.
-    CEventList vanished;
+    CEventBufferPtr earlier;
+    std::shared_ptr<const CEventTextSnapshot> texts;
+    // Its events the loaded history no longer holds, in time order.
+    std::vector<uint32_t> vanishedSlots;
     // Set when it is of another station or station file: which one.
     std::string otherStation;
+    // What the list's query shows, counted at every refresh: the rows marked
+    // new, and the vanished events newest first, counted from the oldest.
+    size_t freshShown = 0;
+    CEventList vanishedShown;
 };
 
 class CQuellonDlg final : public QDialog {
@@ -265,7 +269,7 @@ class CQuellonDlg final : public QDialog {
     bool CanTakeWatchStep() const;
     void TakeWatchStep(CWatchStep step);
     void ShowWatchFailure(const CStatus& status, int64_t when);
-    void ShowWatchFetched(int64_t when, size_t fresh);
+    void ShowWatchFetched(int64_t when);
     std::chrono::milliseconds WatchInterval() const;
     void SetWatchChecked(bool on);
     // What the next fetch is compared with: the last load of the source.
@@ -276,6 +280,10 @@ class CQuellonDlg final : public QDialog {
     void OnCompareWith();
     void CompareWithFile(const std::string& path);
     void ShowVanishedEvents();
+    // The comparison's counts and vanished events under the list's query.
+    void ShowComparisonCounts();
+    // The rows of the list marked new.
+    size_t NewRowsListed() const;
     void ClearComparison();
 
     CQuellonDlgSetup m_setup;

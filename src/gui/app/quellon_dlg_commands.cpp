@@ -204,6 +204,7 @@ void CQuellonDlg::ShowRefresh(CRefreshResult result, const CPixelWidths& widest)
     // A re-filter shows the marks of the last load, whatever it shows now.
     m_list->SetRows(std::move(result.rows), m_newMarks, widest);
     UpdateColumns();
+    ShowComparisonCounts();
 }
 
 void CQuellonDlg::OnCloseFile() {

@@ -182,7 +182,6 @@ void CQuellonDlg::TakeWatchStep(CWatchStep step) {
         ShowWatchFailure(accepted, fetch.loadTime);
         return;
     }
-    const size_t fresh = firstLook ? 0 : step.comparison.NewSlots().size();
     m_newMarks = std::make_shared<const CNewEventMarks>(
         firstLook ? CNewEventMarks::None() : CNewEventMarks::Of(std::move(step.comparison)));
     ClearComparison();
@@ -201,7 +200,7 @@ void CQuellonDlg::TakeWatchStep(CWatchStep step) {
         return;
     }
     m_watchFailingSince.reset();
-    ShowWatchFetched(fetch.loadTime, fresh);
+    ShowWatchFetched(fetch.loadTime);
 }
 
 QString CQuellonDlg::WatchTip() const {
@@ -226,10 +225,11 @@ void CQuellonDlg::ShowWatchFailure(const CStatus& status, int64_t when) {
                            ToQString(status.Message().text));
 }
 
-void CQuellonDlg::ShowWatchFetched(int64_t when, size_t fresh) {
-    m_statusBar->ShowWatch(
-        QStringLiteral("Watch: fetched at %1, %2 new").arg(ClockText(when), CountText(fresh)),
-        WatchTip());
+void CQuellonDlg::ShowWatchFetched(int64_t when) {
+    // The new rows as the list marks them, under its filter.
+    m_statusBar->ShowWatch(QStringLiteral("Watch: fetched at %1, %2 new")
+                               .arg(ClockText(when), CountText(NewRowsListed())),
+                           WatchTip());
 }
 
 void CQuellonDlg::OnWatchInterval() {
