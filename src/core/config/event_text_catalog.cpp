@@ -31,22 +31,21 @@ CEventTextKey EventTextKeyOf(unsigned eventCode) {
             StrFormat("msg%i", static_cast<int>(number))};
 }
 
-CEventTextSnapshot::CEventTextSnapshot(std::array<CIniDocument, 4> classFiles,
+CEventTextSnapshot::CEventTextSnapshot(const std::array<CIniDocument, 4>& classFiles,
                                        std::vector<std::string> taskList)
-    : m_classFiles(std::move(classFiles)), m_taskList(std::move(taskList)) {}
+    : m_taskList(std::move(taskList)) {
+    m_eventTexts.reserve(kEventTextCodeCount);
+    for (unsigned eventCode = 0; eventCode < kEventTextCodeCount; ++eventCode) {
+        const CEventTextKey key = EventTextKeyOf(eventCode);
+        m_eventTexts.push_back(classFiles[EventClassOf(eventCode)]
+                                   .Find(key.section, key.key)
+                                   .value_or(kMsgNotDefined));
+    }
+}
 
 const std::string& CEventTextSnapshot::GetEventText(unsigned eventCode) const {
-    if (m_eventTexts.empty()) {
-        m_eventTexts.resize(kEventTextCodeCount);
-    }
-    std::optional<std::string>& text = m_eventTexts[eventCode & kEventCodeMask];
-    if (!text) {
-        const CEventTextKey key = EventTextKeyOf(eventCode);
-        text = m_classFiles[EventClassOf(eventCode)]
-                   .Find(key.section, key.key)
-                   .value_or(kMsgNotDefined);
-    }
-    return *text;
+    static const std::string notDefined = kMsgNotDefined;
+    return m_eventTexts.empty() ? notDefined : m_eventTexts[eventCode & kEventCodeMask];
 }
 
 const std::string& CEventTextSnapshot::GetTaskName(uint8_t taskId) const {
@@ -99,5 +98,5 @@ CEventTextSnapshot CEventTextCatalog::TakeSnapshot() const {
     for (unsigned eventClass = 0; eventClass < classFiles.size(); ++eventClass) {
         classFiles[eventClass] = FileOf(EventClassFileName(eventClass)).Load();
     }
-    return CEventTextSnapshot(std::move(classFiles), m_taskList);
+    return CEventTextSnapshot(classFiles, m_taskList);
 }

@@ -44,7 +44,7 @@ CQueryMatcher::CQueryMatcher(const CQuery& query, const std::optional<CStationTi
     }
 }
 
-bool CQueryMatcher::Matches(const CEventRecord& record, const CEventTextSnapshot& texts) const {
+bool CQueryMatcher::MatchesFields(const CEventRecord& record) const {
     if (m_showsNothing) {
         return false;
     }
@@ -59,6 +59,5 @@ bool CQueryMatcher::Matches(const CEventRecord& record, const CEventTextSnapshot
             return false;
         }
     }
-    // The texts last: they cost the most.
-    return m_search == nullptr || m_search->Matches(record, texts);
+    return true;
 }

@@ -64,7 +64,17 @@ class CQueryMatcher {
 
     // True when the record is to be shown. Its position must lie directly
     // behind its record slot, and is left there.
-    bool Matches(const CEventRecord& record, const CEventTextSnapshot& texts) const;
+    bool Matches(const CEventRecord& record, const CEventTextSnapshot& texts) const {
+        return MatchesFields(record) && MatchesSearch(record, texts);
+    }
+    // The criteria that need no texts: the filters and the time range.
+    bool MatchesFields(const CEventRecord& record) const;
+    // The text search alone: true without one. It costs the most, so a walk
+    // asks it last, and may ask it for many records at once on several threads.
+    bool MatchesSearch(const CEventRecord& record, const CEventTextSnapshot& texts) const {
+        return m_search == nullptr || m_search->Matches(record, texts);
+    }
+    bool Searches() const { return m_search != nullptr; }
 
   private:
     std::array<CFilterState, 4> m_filters{};

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "core/events/event_record.h"
+#include "core/events/parallel_blocks.h"
+#include "core/events/row_fields.h"
 #include "core/text/format.h"
 
 namespace {
@@ -96,10 +98,166 @@ CWalkPlan PlanWalk(CEventRecord& record, int64_t slotCount, bool wrapped) {
     return plan;
 }
 
-void RaiseWidths(CColumnWidths& widths, const CRowTexts& texts) {
+void RaiseWidths(CColumnWidths& widths, const CColumnWidths& more) {
     for (size_t column = 0; column < kColumnCount; ++column) {
-        widths[column] = std::max(widths[column], static_cast<int>(texts[column].size()));
+        widths[column] = std::max(widths[column], more[column]);
     }
+}
+
+// The record of a row, its position directly behind its record slot.
+CEventRecord RecordOfSlot(const CEventBuffer& buffer, uint32_t slot) {
+    CEventRecord record(buffer);
+    record.Seek(uint64_t{slot} * kSlotSize);
+    record.ReadNext();
+    return record;
+}
+
+// The walk's steps as the progress sink sees them. When blocks of work
+// follow the walk (a text search, the rows' texts), the walk reports one
+// step in four as it goes and the rest is spread over those blocks as they
+// are done, so the bar moves with the work; the sum is the same.
+class CWalkSteps {
+  public:
+    CWalkSteps(IProgressSink& sink, bool blocksFollow) : m_sink(sink), m_thinned(blocksFollow) {}
+
+    void Step() {
+        ++m_total;
+        if (!m_thinned || (m_total & 3) == 0) {
+            Report(1);
+        }
+    }
+    // The blocks to come, once the walk has taken its steps.
+    void ExpectBlocks(size_t blocks) {
+        m_blocks = blocks;
+        m_left = m_total - m_reported;
+        m_done = 0;
+    }
+    void BlockDone() {
+        ++m_done;
+        const int64_t due = m_left * static_cast<int64_t>(m_done) /
+                            static_cast<int64_t>(std::max<size_t>(m_blocks, 1));
+        Report(m_total - m_left + due - m_reported);
+    }
+    // Whatever is still unreported.
+    void Finish() { Report(m_total - m_reported); }
+
+  private:
+    void Report(int64_t steps) {
+        for (int64_t i = 0; i < steps; ++i) {
+            m_sink.StepProgress();
+        }
+        m_reported += std::max<int64_t>(steps, 0);
+    }
+
+    IProgressSink& m_sink;
+    bool m_thinned;
+    int64_t m_total = 0;
+    int64_t m_reported = 0;
+    int64_t m_left = 0;
+    size_t m_blocks = 0;
+    size_t m_done = 0;
+};
+
+// The rows among the candidates that the text search shows, block by block
+// on several threads; then, in time order, each kept row gets its counter.
+void KeepSearchMatches(std::vector<CEventRow>& rows, const CEventBuffer& buffer,
+                       const CQueryMatcher& matcher, const CEventTextSnapshot& texts,
+                       CWalkSteps& steps, size_t blocksAfter) {
+    const size_t blocks = BlockCountOf(rows.size());
+    steps.ExpectBlocks(blocks + blocksAfter);
+    const unsigned threads = WorkerThreadsFor(rows.size());
+    RunBlocksInOrder(
+        blocks, threads, BlockWindowFor(threads),
+        [&](size_t block, size_t) {
+            const size_t end = std::min(rows.size(), (block + 1) * kRowsPerBlock);
+            for (size_t i = block * kRowsPerBlock; i < end; ++i) {
+                const CEventRecord record = RecordOfSlot(buffer, rows[i].slot);
+                rows[i].counter = matcher.MatchesSearch(record, texts) ? 1 : 0;
+            }
+        },
+        [&](size_t, size_t) {
+            steps.BlockDone();
+            return true;
+        });
+    uint32_t counter = 1;
+    size_t kept = 0;
+    for (const CEventRow& row : rows) {
+        if (row.counter != 0) {
+            rows[kept++] = {row.slot, counter++};
+        }
+    }
+    rows.resize(kept);
+}
+
+// What one block of shown rows gave: the longest texts and the measure's part.
+struct CTextsBlock {
+    CColumnWidths widths{};
+    std::unique_ptr<IRowTextsMeasure::IBlock> measure;
+};
+
+// The shown rows' texts, made block by block on several threads for the
+// widths and the measure, merged in block order; the observers that see
+// rows one by one see them on this thread, oldest first.
+void ObserveShownRows(CRingWalk& walk, const CEventBuffer& buffer, const CEventTextSnapshot& texts,
+                      const CWalkObservers& observers, CWalkSteps& steps) {
+    const std::vector<CEventRow>& rows = walk.rows;
+    const bool makesTexts = observers.measureWidths || observers.measure != nullptr;
+    const size_t blocks = BlockCountOf(rows.size());
+    steps.ExpectBlocks(blocks);
+    const unsigned threads = makesTexts ? WorkerThreadsFor(rows.size()) : 1;
+    const size_t window = BlockWindowFor(threads);
+    std::vector<CTextsBlock> results(window);
+    const CRowTextMaker maker(texts);
+    CRowTexts rowTexts;
+    RunBlocksInOrder(
+        blocks, threads, window,
+        [&](size_t block, size_t slot) {
+            if (!makesTexts) {
+                return;
+            }
+            CTextsBlock& result = results[slot];
+            result.widths = {};
+            result.measure =
+                observers.measure != nullptr ? observers.measure->StartBlock() : nullptr;
+            CRowFields fields;
+            const size_t end = std::min(rows.size(), (block + 1) * kRowsPerBlock);
+            for (size_t i = block * kRowsPerBlock; i < end; ++i) {
+                const CEventRecord record = RecordOfSlot(buffer, rows[i].slot);
+                fields.Make(record, rows[i].counter, texts);
+                for (size_t column = 0; column < kColumnCount; ++column) {
+                    result.widths[column] = std::max(result.widths[column],
+                                                     static_cast<int>(fields.Text(column).size()));
+                }
+                if (result.measure) {
+                    result.measure->Observe(fields.Texts());
+                }
+            }
+        },
+        [&](size_t block, size_t slot) {
+            CTextsBlock& result = results[slot];
+            if (observers.measureWidths) {
+                RaiseWidths(walk.widths, result.widths);
+            }
+            if (result.measure) {
+                observers.measure->MergeBlock(*result.measure);
+                result.measure.reset();
+            }
+            if (observers.records || observers.texts) {
+                const size_t end = std::min(rows.size(), (block + 1) * kRowsPerBlock);
+                for (size_t i = block * kRowsPerBlock; i < end; ++i) {
+                    CEventRecord record = RecordOfSlot(buffer, rows[i].slot);
+                    if (observers.records) {
+                        observers.records(record, rows[i].counter);
+                    }
+                    if (observers.texts) {
+                        maker.MakeTexts(record, rows[i].counter, rowTexts);
+                        observers.texts(rowTexts);
+                    }
+                }
+            }
+            steps.BlockDone();
+            return true;
+        });
 }
 
 std::string CountText(int64_t count) {
@@ -139,9 +297,17 @@ CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& 
     progress.SetRecordCount(CountText(walk.records));
     progress.StartProgress(walk.records);
 
-    const CRowTextMaker maker(texts);
-    CRowTexts rowTexts;
-    uint32_t& counter = walk.nextCounter;
+    const bool searches = matcher.Searches();
+    const bool observes = observers.measureWidths || observers.measure != nullptr ||
+                          observers.texts || observers.records;
+    CWalkSteps steps(progress, searches || observes);
+    // No more rows than records: the reserved room beyond the rows shown is
+    // never touched, so it costs address space, not memory.
+    walk.rows.reserve(static_cast<size_t>(std::max<int64_t>(walk.records, 0)));
+
+    // The walk itself, in time order: the criteria that need no texts. With
+    // a text search the rows are candidates, their counters given later.
+    uint32_t counter = 1;
     uint8_t read = plan.lastRead;
     for (;;) {
         const uint64_t position = record.GetPosition();
@@ -150,30 +316,35 @@ CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& 
         }
         // An empty slot is never an event, wherever the walk meets one.
         if (read == kSlotSize && !record.IsEmpty()) {
-            if (matcher.Matches(record, texts)) {
+            if (matcher.MatchesFields(record)) {
                 walk.rows.push_back({static_cast<uint32_t>(position / kSlotSize - 1), counter});
-                if (observers.records) {
-                    observers.records(record, counter);
+                if (!searches) {
+                    ++counter;
                 }
-                maker.MakeTexts(record, counter, rowTexts);
-                RaiseWidths(walk.widths, rowTexts);
-                if (observers.texts) {
-                    observers.texts(rowTexts);
-                }
-                ++counter;
-            } else {
-                record.SkipInfo();
             }
+            record.SkipInfo();
         }
         read = record.ReadNext();
-        progress.StepProgress();
+        steps.Step();
         if (read == 0 && plan.wrapPending) {
             record.Seek(kSlotSize);
             read = record.ReadNext();
-            progress.StepProgress();
+            steps.Step();
             plan.wrapPending = false;
         }
     }
+
+    if (searches) {
+        // As many blocks of texts again at most; they get the rest once the
+        // search has said how many rows it shows.
+        KeepSearchMatches(walk.rows, buffer, matcher, texts, steps,
+                          observes ? BlockCountOf(walk.rows.size()) : 0);
+    }
+    walk.nextCounter = static_cast<uint32_t>(walk.rows.size()) + 1;
+    if (observes) {
+        ObserveShownRows(walk, buffer, texts, observers, steps);
+    }
+    steps.Finish();
     // Newest first.
     std::reverse(walk.rows.begin(), walk.rows.end());
     return walk;
