@@ -8,6 +8,7 @@
 
 #include "core/events/event_messages.h"
 #include "core/events/file_codes.h"
+#include "core/events/parallel_blocks.h"
 #include "core/files/native_path.h"
 #include "core/text/time_text.h"
 
@@ -66,28 +67,46 @@ CResult<CEventBufferPtr> ReadEventFile(const std::string& path, const CEventSour
     }
     progress.SetAccessText("reading information");
 
-    std::vector<uint8_t> bytes;
-    bytes.reserve(error ? 0 : static_cast<size_t>(size));
-    for (;;) {
-        const size_t old = bytes.size();
-        bytes.resize(old + kReadBlock);
-        const size_t read = std::fread(bytes.data() + old, 1, kReadBlock, file.get());
-        bytes.resize(old + read);
-        if (bytes.size() > kMaxEventFileSize) {
+    // Read into exactly the size the file has, so its bytes are held once.
+    // A file that grows meanwhile is read on in blocks; one that shrinks
+    // ends where it ends.
+    std::unique_ptr<uint8_t[]> exact;
+    size_t exactSize = 0;
+    std::vector<uint8_t> grown;
+    bool readOn = true;
+    if (!error) {
+        exact = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
+        TouchPages(exact.get(), static_cast<size_t>(size));
+        exactSize = std::fread(exact.get(), 1, static_cast<size_t>(size), file.get());
+        uint8_t next = 0;
+        readOn = exactSize == size && std::fread(&next, 1, 1, file.get()) == 1;
+        if (readOn) {
+            grown.reserve(exactSize + kReadBlock);
+            grown.assign(exact.get(), exact.get() + exactSize);
+            grown.push_back(next);
+            exact.reset();
+        }
+    }
+    while (readOn) {
+        const size_t old = grown.size();
+        grown.resize(old + kReadBlock);
+        const size_t read = std::fread(grown.data() + old, 1, kReadBlock, file.get());
+        grown.resize(old + read);
+        if (grown.size() > kMaxEventFileSize) {
             return EventFileTooLarge(path);
         }
-        if (read < kReadBlock) {
-            break;
-        }
+        readOn = read == kReadBlock;
     }
     if (std::ferror(file.get()) != 0) {
         return EventFileReadError();
     }
-    if (bytes.empty()) {
+    const bool whole = exact != nullptr;
+    if ((whole ? exactSize : grown.size()) == 0) {
         return NoData(source);
     }
     progress.SetAccessText("data ready");
-    return CEventBufferPtr(std::make_shared<const CEventBuffer>(std::move(bytes)));
+    return whole ? std::make_shared<const CEventBuffer>(std::move(exact), exactSize)
+                 : std::make_shared<const CEventBuffer>(grown);
 }
 
 CStatus LoadEventFile(CEventHistory& history, IProgressSink& progress, const CCpuFetcher& fetchCpu,

@@ -17,6 +17,12 @@ constexpr unsigned kMaxDefaultThreads = 8;
 constexpr unsigned kMaxChosenThreads = 64;
 // Below this many rows one thread does the whole job.
 constexpr size_t kRowsForThreads = 4 * kRowsPerBlock;
+// The smallest page of the systems the program runs on; touching every
+// 4 KiB also reaches every page of a system with larger ones.
+constexpr size_t kPageSize = 4096;
+// Below this size the faults cost less than starting threads.
+constexpr size_t kBytesForTouchThreads = size_t{8} << 20;
+constexpr size_t kMaxTouchThreads = 8;
 
 // The number QUELLON_THREADS holds; 0 when it holds none in range.
 unsigned ChosenThreads() {
@@ -38,10 +44,15 @@ unsigned ChosenThreads() {
 struct CBlockQueue {
     std::mutex mutex;
     std::condition_variable workers;   // a block may be claimed, or the run ends
-    std::condition_variable finished;  // a block's work is done
+    std::condition_variable finished;  // the awaited block's work is done
     size_t next = 0;                   // the next block to claim
     size_t handedOn = 0;               // blocks done() has returned for
     std::vector<size_t> readyBlock;    // per slot: 1 + the block whose work is done there
+    // 1 + the block the calling thread waits for (0: none). Only its end
+    // wakes the calling thread: in a virtual machine a wake-up for nothing
+    // costs about as much as the work of a block.
+    size_t awaited = 0;
+    size_t idleWorkers = 0;  // workers waiting for room in the window
     bool stop = false;
     std::exception_ptr failure;
 };
@@ -50,9 +61,11 @@ void RunWorker(CBlockQueue& queue, size_t count, size_t window,
                const std::function<void(size_t, size_t)>& work) {
     std::unique_lock lock(queue.mutex);
     for (;;) {
+        ++queue.idleWorkers;
         queue.workers.wait(lock, [&] {
             return queue.stop || queue.next >= count || queue.next < queue.handedOn + window;
         });
+        --queue.idleWorkers;
         if (queue.stop || queue.next >= count) {
             return;
         }
@@ -73,9 +86,63 @@ void RunWorker(CBlockQueue& queue, size_t count, size_t window,
         }
         lock.lock();
         queue.readyBlock[slot] = block + 1;
-        queue.finished.notify_all();
+        if (queue.awaited == block + 1) {
+            queue.finished.notify_one();
+        }
     }
 }
+
+bool RunOnCallingThread(size_t count, size_t window,
+                        const std::function<void(size_t, size_t)>& work,
+                        const std::function<bool(size_t, size_t)>& done) {
+    for (size_t block = 0; block < count; ++block) {
+        work(block, block % window);
+        if (!done(block, block % window)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The pool of one run: its threads end and are joined when it goes, also
+// when the run ends early or with a failure.
+class CWorkerPool {
+  public:
+    explicit CWorkerPool(CBlockQueue& queue) : m_queue(queue) {}
+    ~CWorkerPool() { Join(); }
+    CWorkerPool(const CWorkerPool&) = delete;
+    CWorkerPool& operator=(const CWorkerPool&) = delete;
+
+    // Starts up to `threads` workers; fewer when the system gives no more.
+    void Start(unsigned threads, size_t count, size_t window,
+               const std::function<void(size_t, size_t)>& work) {
+        for (unsigned i = 0; i < threads; ++i) {
+            try {
+                m_threads.emplace_back(RunWorker, std::ref(m_queue), count, window,
+                                       std::cref(work));
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+    bool IsEmpty() const { return m_threads.empty(); }
+
+    void Join() {
+        {
+            const std::lock_guard lock(m_queue.mutex);
+            m_queue.stop = true;
+        }
+        m_queue.workers.notify_all();
+        for (std::thread& thread : m_threads) {
+            thread.join();
+        }
+        m_threads.clear();
+    }
+
+  private:
+    CBlockQueue& m_queue;
+    std::vector<std::thread> m_threads;
+};
 
 }  // namespace
 
@@ -95,93 +162,83 @@ bool RunBlocksInOrder(size_t count, unsigned threads, size_t window,
                       const std::function<bool(size_t block, size_t slot)>& done) {
     window = std::max<size_t>(window, 1);
     if (threads <= 1 || count <= 1) {
-        for (size_t block = 0; block < count; ++block) {
-            work(block, block % window);
-            if (!done(block, block % window)) {
-                return false;
-            }
-        }
-        return true;
+        return RunOnCallingThread(count, window, work, done);
     }
 
     CBlockQueue queue;
     queue.readyBlock.assign(window, 0);
-    std::vector<std::thread> pool;
-    // Every thread is joined before the queue goes, also when starting one fails.
-    struct CJoin {
-        CBlockQueue& queue;
-        std::vector<std::thread>& pool;
-        ~CJoin() {
-            {
-                const std::lock_guard lock(queue.mutex);
-                queue.stop = true;
-            }
-            queue.workers.notify_all();
-            for (std::thread& thread : pool) {
-                thread.join();
-            }
-        }
-    } join{queue, pool};
-    const unsigned poolSize = static_cast<unsigned>(std::min<size_t>(threads, count));
-    for (unsigned i = 0; i < poolSize; ++i) {
-        try {
-            pool.emplace_back(RunWorker, std::ref(queue), count, window, std::cref(work));
-        } catch (const std::system_error&) {
-            // The system gives no more threads: the ones started do the work.
-            break;
-        }
-    }
-    if (pool.empty()) {
-        return RunBlocksInOrder(count, 1, window, work, done);
+    CWorkerPool pool(queue);
+    pool.Start(static_cast<unsigned>(std::min<size_t>(threads, count)), count, window, work);
+    if (pool.IsEmpty()) {
+        return RunOnCallingThread(count, window, work, done);
     }
 
-    for (size_t block = 0; block < count; ++block) {
+    bool complete = true;
+    for (size_t block = 0; block < count && complete; ++block) {
         const size_t slot = block % window;
         {
             std::unique_lock lock(queue.mutex);
+            queue.awaited = block + 1;
             queue.finished.wait(
                 lock, [&] { return queue.failure || queue.readyBlock[slot] == block + 1; });
+            queue.awaited = 0;
             if (queue.failure) {
                 break;
             }
         }
-        bool goOn = false;
         try {
-            goOn = done(block, slot);
+            complete = done(block, slot);
         } catch (...) {
             const std::lock_guard lock(queue.mutex);
             queue.failure = std::current_exception();
             break;
         }
+        bool wake = false;
         {
             const std::lock_guard lock(queue.mutex);
             queue.handedOn = block + 1;
-            if (!goOn) {
-                queue.stop = true;
-            }
+            wake = queue.idleWorkers != 0;
         }
-        queue.workers.notify_all();
-        if (!goOn) {
-            return false;
+        // One more block may be claimed: one waiting worker takes it.
+        if (wake && complete) {
+            queue.workers.notify_one();
         }
     }
-    std::exception_ptr failure;
-    {
-        const std::lock_guard lock(queue.mutex);
-        failure = queue.failure;
+    pool.Join();
+    if (queue.failure) {
+        std::rethrow_exception(queue.failure);
     }
-    if (failure) {
-        // The threads end first (join), then the failure goes on.
-        {
-            const std::lock_guard lock(queue.mutex);
-            queue.stop = true;
+    return complete;
+}
+
+void TouchPages(uint8_t* memory, size_t size) {
+    const auto touch = [memory](size_t begin, size_t end) {
+        for (size_t offset = begin; offset < end; offset += kPageSize) {
+            memory[offset] = 0;
         }
-        queue.workers.notify_all();
-        for (std::thread& thread : pool) {
-            thread.join();
-        }
-        pool.clear();
-        std::rethrow_exception(failure);
+    };
+    const size_t pages = (size + kPageSize - 1) / kPageSize;
+    unsigned threads = 1;
+    if (size >= kBytesForTouchThreads) {
+        const unsigned chosen = ChosenThreads();
+        threads = chosen != 0
+                      ? chosen
+                      : static_cast<unsigned>(std::min<size_t>(
+                            std::max(1u, std::thread::hardware_concurrency()), kMaxTouchThreads));
     }
-    return true;
+    std::vector<std::thread> helpers;
+    const size_t share = (pages + threads - 1) / threads * kPageSize;
+    for (unsigned i = 1; i < threads; ++i) {
+        const size_t begin = std::min(size, i * share);
+        try {
+            helpers.emplace_back(touch, begin, std::min(size, begin + share));
+        } catch (const std::system_error&) {
+            // Without the thread its pages fault at the first write instead.
+            break;
+        }
+    }
+    touch(0, std::min(size, share));
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
 }

@@ -5,6 +5,7 @@
 // the blocks are handed on in the same order with the same contents, so one
 // thread gives the same bytes as eight.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 // Rows per block: enough that a block's work dwarfs handing it between
@@ -39,8 +40,14 @@ bool RunBlocksInOrder(size_t count, unsigned threads, size_t window,
                       const std::function<void(size_t block, size_t slot)>& work,
                       const std::function<bool(size_t block, size_t slot)>& done);
 
-// The window for that many threads: each thread has a block to work on
-// while the calling thread hands on the finished ones.
+// The window for that many threads: each thread has a block to work on,
+// and two more are done ahead while the calling thread hands one on.
 constexpr size_t BlockWindowFor(unsigned threads) {
-    return threads <= 1 ? 1 : size_t{threads} * 2;
+    return threads <= 1 ? 1 : size_t{threads} + 2;
 }
+
+// Writes a zero into every page of fresh memory about to be filled, on
+// several threads for sizes of many MiB: the system takes one fault per
+// page at its first write, and on one thread those faults cost more than
+// reading a large file into the memory.
+void TouchPages(uint8_t* memory, size_t size);

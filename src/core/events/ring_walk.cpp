@@ -39,6 +39,14 @@ std::optional<CStationTime> LastEntryTime(const CEventRecord& start) {
     return last;
 }
 
+// The time stamp of the entry whose record slot ends at the position.
+CStationTime EntryTimeAt(const CEventRecord& walker, uint64_t position) {
+    CEventRecord record = walker;
+    record.Seek(position - kSlotSize);
+    record.ReadNext();
+    return StationTimeOf(record);
+}
+
 CWalkPlan PlanWalk(CEventRecord& record, int64_t slotCount, bool wrapped) {
     CWalkPlan plan;
     record.Seek(kSlotSize);
@@ -46,6 +54,7 @@ CWalkPlan PlanWalk(CEventRecord& record, int64_t slotCount, bool wrapped) {
     // The end of the newest data: the first empty slot, entry by entry.
     int64_t m = 0;
     bool foundEmpty = false;
+    uint64_t lastEntry = 0;  // behind the record slot of the last entry met
     for (;;) {
         const uint8_t read = record.ReadNext();
         ++m;
@@ -56,12 +65,15 @@ CWalkPlan PlanWalk(CEventRecord& record, int64_t slotCount, bool wrapped) {
             foundEmpty = true;
             break;
         }
-        plan.newest = StationTimeOf(record);
+        lastEntry = record.GetPosition();
         record.SkipInfo();
         m += record.ContinuationSlots();
         if (m >= slotCount) {
             break;
         }
+    }
+    if (lastEntry != 0) {
+        plan.newest = EntryTimeAt(record, lastEntry);
     }
 
     if (!foundEmpty) {
@@ -112,22 +124,26 @@ CEventRecord RecordOfSlot(const CEventBuffer& buffer, uint32_t slot) {
     return record;
 }
 
-// The walk's steps as the progress sink sees them. When blocks of work
-// follow the walk (a text search, the rows' texts), the walk reports one
-// step in four as it goes and the rest is spread over those blocks as they
-// are done, so the bar moves with the work; the sum is the same.
+// The walk's steps as the progress sink sees them, one batch per thousand
+// slots. When blocks of work follow the walk (a text search, the rows'
+// texts), the walk reports a quarter of its steps as it goes and the rest
+// is spread over those blocks as they are done, so the bar moves with the
+// work; the sum is the same.
 class CWalkSteps {
   public:
     CWalkSteps(IProgressSink& sink, bool blocksFollow) : m_sink(sink), m_thinned(blocksFollow) {}
 
     void Step() {
         ++m_total;
-        if (!m_thinned || (m_total & 3) == 0) {
-            Report(1);
+        if ((m_total & 1023) == 0) {
+            Report((m_thinned ? m_total / 4 : m_total) - m_reported);
         }
     }
     // The blocks to come, once the walk has taken its steps.
     void ExpectBlocks(size_t blocks) {
+        if (!m_thinned) {
+            Finish();
+        }
         m_blocks = blocks;
         m_left = m_total - m_reported;
         m_done = 0;
@@ -143,10 +159,10 @@ class CWalkSteps {
 
   private:
     void Report(int64_t steps) {
-        for (int64_t i = 0; i < steps; ++i) {
-            m_sink.StepProgress();
+        if (steps > 0) {
+            m_sink.StepProgress(steps);
+            m_reported += steps;
         }
-        m_reported += std::max<int64_t>(steps, 0);
     }
 
     IProgressSink& m_sink;
@@ -189,8 +205,10 @@ void KeepSearchMatches(std::vector<CEventRow>& rows, const CEventBuffer& buffer,
     rows.resize(kept);
 }
 
-// What one block of shown rows gave: the longest texts and the measure's part.
-struct CTextsBlock {
+// What one block of shown rows gave: the longest texts and the measure's
+// part. On cache lines of its own, so threads filling blocks side by side
+// do not wait for each other's lines.
+struct alignas(64) CTextsBlock {
     CColumnWidths widths{};
     std::unique_ptr<IRowTextsMeasure::IBlock> measure;
 };
@@ -216,22 +234,24 @@ void ObserveShownRows(CRingWalk& walk, const CEventBuffer& buffer, const CEventT
                 return;
             }
             CTextsBlock& result = results[slot];
-            result.widths = {};
             result.measure =
                 observers.measure != nullptr ? observers.measure->StartBlock() : nullptr;
+            IRowTextsMeasure::IBlock* const measure = result.measure.get();
+            CColumnWidths widths{};
             CRowFields fields;
             const size_t end = std::min(rows.size(), (block + 1) * kRowsPerBlock);
             for (size_t i = block * kRowsPerBlock; i < end; ++i) {
                 const CEventRecord record = RecordOfSlot(buffer, rows[i].slot);
                 fields.Make(record, rows[i].counter, texts);
                 for (size_t column = 0; column < kColumnCount; ++column) {
-                    result.widths[column] = std::max(result.widths[column],
-                                                     static_cast<int>(fields.Text(column).size()));
+                    widths[column] =
+                        std::max(widths[column], static_cast<int>(fields.Text(column).size()));
                 }
-                if (result.measure) {
-                    result.measure->Observe(fields.Texts());
+                if (measure != nullptr) {
+                    measure->Observe(fields.Texts());
                 }
             }
+            result.widths = widths;
         },
         [&](size_t block, size_t slot) {
             CTextsBlock& result = results[slot];
