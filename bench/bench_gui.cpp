@@ -1,8 +1,8 @@
 // The desktop program with generated files: from the start of the program to
-// the filled list for 1,000,000 record slots (and the process's peak memory),
-// a re-filter of 100,000 slots by a click on a priority check box, and a
-// million steps of the progress window. Runs offscreen unless a display is
-// asked for with QT_QPA_PLATFORM.
+// the filled list for 1,000,000 and 16,777,215 record slots (and the
+// process's peak memory), a re-filter of 100,000 and 1,000,000 slots by a
+// click on a priority check box, and a million steps of the progress window. Runs offscreen unless
+// a display is asked for with QT_QPA_PLATFORM.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -81,7 +82,30 @@ std::unique_ptr<CQuellonDlg> StartWindow(const std::string& commandLine, CSilent
     return window;
 }
 
+// The peak is the window's own: the generator's copy of a file of 256 MiB
+// must not count. Linux starts the process's peak anew on "5" written to
+// clear_refs; elsewhere the peak of the whole process is all there is.
+void StartPeakMemory() {
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
 double PeakMegabytes() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kilobytes = -1;
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "VmHWM: %ld kB", &kilobytes) == 1) {
+                break;
+            }
+        }
+        std::fclose(status);
+        if (kilobytes >= 0) {
+            return static_cast<double>(kilobytes) / 1024.0;
+        }
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -94,6 +118,7 @@ void BM_StartToFilledList(benchmark::State& state) {
     CSilentSink sink;
     int rows = 0;
     double windowMs = 0;
+    StartPeakMemory();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -112,9 +137,11 @@ void BM_StartToFilledList(benchmark::State& state) {
         state.SkipWithError("the load reported a failure");
     }
 }
-// First, so the peak memory is that of the million-slot start.
+// The peak memory of each start is its own (StartPeakMemory): the
+// million-slot file, and the largest file a station writes.
 BENCHMARK(BM_StartToFilledList)
     ->Arg(1'000'000)
+    ->Arg(16'777'215)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
@@ -132,7 +159,11 @@ void BM_RefilterByPriority(benchmark::State& state) {
     }
     state.counters["rows"] = window->EventList()->model()->rowCount();
 }
-BENCHMARK(BM_RefilterByPriority)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RefilterByPriority)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A million steps of the shown progress window.
 void BM_ProgressSteps(benchmark::State& state) {

@@ -133,11 +133,11 @@ CStatus CQuellonDlg::RunRefresh() {
     // The priority check boxes are read once per refresh, the address combos too.
     ReadControls();
     ReadAddressFilter(m_filter, m_panel.AddressSelection(), m_history.IsFileKnown());
-    // The cells are measured as the refresh makes their texts.
-    CColumnMeasure::CWidestCells widest = m_list->StartMeasure();
-    CRefreshResult result =
-        RefreshEventList(m_history, m_filter, m_catalog, m_progress,
-                         [&widest](const CRowTexts& texts) { widest.Observe(texts); });
+    // The cells are measured as the refresh makes their texts, block by block.
+    CColumnMeasure::CWidestCellsInBlocks widest = m_list->StartBlockMeasure();
+    CWalkObservers observers;
+    observers.measure = &widest;
+    CRefreshResult result = RefreshEventList(m_history, m_filter, m_catalog, m_progress, observers);
     CStatus status = std::move(result.status);
     ShowRefresh(std::move(result), widest.Result());
     return status;
