@@ -75,6 +75,8 @@ class CQueryMatcher {
         return m_search == nullptr || m_search->Matches(record, texts);
     }
     bool Searches() const { return m_search != nullptr; }
+    // The text search, null without one.
+    const CTextSearch* Search() const { return m_search; }
 
   private:
     std::array<CFilterState, 4> m_filters{};

@@ -177,18 +177,29 @@ class CWalkSteps {
 // The rows among the candidates that the text search shows, block by block
 // on several threads; then, in time order, each kept row gets its counter.
 void KeepSearchMatches(std::vector<CEventRow>& rows, const CEventBuffer& buffer,
-                       const CQueryMatcher& matcher, const CEventTextSnapshot& texts,
+                       const CTextSearch& search, const CEventTextSnapshot& texts,
                        CWalkSteps& steps, size_t blocksAfter) {
     const size_t blocks = BlockCountOf(rows.size());
     steps.ExpectBlocks(blocks + blocksAfter);
     const unsigned threads = WorkerThreadsFor(rows.size());
+    const size_t window = BlockWindowFor(threads);
+    // A regular expression of its own per slot: a slot's blocks are worked
+    // on one after another, never at once.
+    std::vector<std::optional<CTextSearch>> searches(threads > 1 && search.IsRegex() ? window : 0);
     RunBlocksInOrder(
-        blocks, threads, BlockWindowFor(threads),
-        [&](size_t block, size_t) {
+        blocks, threads, window,
+        [&](size_t block, size_t slot) {
+            const CTextSearch* own = &search;
+            if (!searches.empty()) {
+                if (!searches[slot]) {
+                    searches[slot] = search.ForAnotherThread();
+                }
+                own = &*searches[slot];
+            }
             const size_t end = std::min(rows.size(), (block + 1) * kRowsPerBlock);
             for (size_t i = block * kRowsPerBlock; i < end; ++i) {
                 const CEventRecord record = RecordOfSlot(buffer, rows[i].slot);
-                rows[i].counter = matcher.MatchesSearch(record, texts) ? 1 : 0;
+                rows[i].counter = own->Matches(record, texts) ? 1 : 0;
             }
         },
         [&](size_t, size_t) {
@@ -357,7 +368,7 @@ CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& 
     if (searches) {
         // As many blocks of texts again at most; they get the rest once the
         // search has said how many rows it shows.
-        KeepSearchMatches(walk.rows, buffer, matcher, texts, steps,
+        KeepSearchMatches(walk.rows, buffer, *matcher.Search(), texts, steps,
                           observes ? BlockCountOf(walk.rows.size()) : 0);
     }
     walk.nextCounter = static_cast<uint32_t>(walk.rows.size()) + 1;

@@ -67,6 +67,14 @@ CResult<CTextSearch> CTextSearch::Make(std::string_view pattern, ESearchKind kin
     return search;
 }
 
+CTextSearch CTextSearch::ForAnotherThread() const {
+    CTextSearch copy = *this;
+    if (m_regex) {
+        copy.m_regex = m_regex->Copy();
+    }
+    return copy;
+}
+
 bool CTextSearch::TextMatches(std::string_view text) const {
     if (m_regex) {
         if (IsAscii(text)) {

@@ -34,6 +34,11 @@ class CTextSearch {
 
     const CColumnFlags& Columns() const { return m_columns; }
 
+    // The same search for one more thread: its regular expression compiled
+    // anew (see CRegexMatcher::Copy), a substring shared.
+    CTextSearch ForAnotherThread() const;
+    bool IsRegex() const { return m_regex != nullptr; }
+
   private:
     bool TextMatches(std::string_view text) const;
 
