@@ -7,7 +7,6 @@
 namespace {
 
 constexpr const char* kTaskSection = "TaskId";
-constexpr unsigned kEventCodeMask = 0xFFF;
 
 unsigned EventClassOf(unsigned eventCode) {
     return (eventCode >> 10) & 3u;
@@ -43,13 +42,14 @@ CEventTextSnapshot::CEventTextSnapshot(const std::array<CIniDocument, 4>& classF
     }
 }
 
-const std::string& CEventTextSnapshot::GetEventText(unsigned eventCode) const {
+const std::string& CEventTextSnapshot::NotDefinedText() {
     static const std::string notDefined = kMsgNotDefined;
-    return m_eventTexts.empty() ? notDefined : m_eventTexts[eventCode & kEventCodeMask];
+    return notDefined;
 }
 
-const std::string& CEventTextSnapshot::GetTaskName(uint8_t taskId) const {
-    return TaskName(m_taskList, taskId);
+const std::string& CEventTextSnapshot::UnknownTaskText() {
+    static const std::string unknown = kUnknownTask;
+    return unknown;
 }
 
 CEventTextCatalog::CEventTextCatalog(std::string directory)

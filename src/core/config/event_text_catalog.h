@@ -31,11 +31,19 @@ class CEventTextSnapshot {
                        std::vector<std::string> taskList);
 
     // The text of the event code (bits 11 to 0 used), "msg not defined" without one.
-    const std::string& GetEventText(unsigned eventCode) const;
+    const std::string& GetEventText(unsigned eventCode) const {
+        return m_eventTexts.empty() ? NotDefinedText()
+                                    : m_eventTexts[eventCode & (kEventTextCodeCount - 1)];
+    }
     // The task list entry of the id, "unknown" past its end.
-    const std::string& GetTaskName(uint8_t taskId) const;
+    const std::string& GetTaskName(uint8_t taskId) const {
+        return taskId < m_taskList.size() ? m_taskList[taskId] : UnknownTaskText();
+    }
 
   private:
+    static const std::string& NotDefinedText();
+    static const std::string& UnknownTaskText();
+
     std::vector<std::string> m_taskList;
     // One text per event code (bits 11 to 0); empty in a snapshot of no
     // catalogue, where every code reads "msg not defined". On the heap, so a

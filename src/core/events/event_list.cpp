@@ -25,13 +25,6 @@ CEventList::CEventList(CEventBufferPtr buffer, std::shared_ptr<const CEventTextS
       m_rows(std::move(rows)),
       m_previousMark(previousMark) {}
 
-CEventRecord CEventList::RecordAt(size_t index) const {
-    CEventRecord record(*m_buffer);
-    record.Seek(uint64_t{m_rows[index].slot} * kSlotSize);
-    record.ReadNext();
-    return record;
-}
-
 void CEventList::GetRowTexts(size_t index, CRowTexts& texts) const {
     CEventRecord record = RecordAt(index);
     CRowTextMaker(*m_texts).MakeTexts(record, m_rows[index].counter, texts);

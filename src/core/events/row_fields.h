@@ -20,13 +20,6 @@ inline constexpr size_t kMaxFormattedColumnText = 3 * 127;
 // The room for the formatted texts of all columns of a row together.
 inline constexpr size_t kFormattedRowRoom = 512;
 
-// Writes the column's text of the record at p and returns its end. Room:
-// kMaxFormattedColumnText, or for Name and Text the length of the
-// snapshot's text (ColumnTextLength). The record's position must lie
-// directly behind its record slot; it is left there.
-char* PutColumnText(char* p, EColumn column, const CEventRecord& record, uint32_t counter,
-                    const CEventTextSnapshot& texts);
-
 // The texts of one row as views: formatted into the fields' own storage,
 // the task name and event text in the snapshot, characters of additional
 // information in the event buffer. Valid while the fields, the snapshot and
@@ -49,6 +42,3 @@ class CRowFields {
     std::array<std::string_view, kColumnCount> m_text{};
     std::array<char, kFormattedRowRoom> m_storage{};
 };
-
-// The text of an AddInfo of characters: up to the first zero byte.
-std::string_view AddInfoCharacters(std::string_view info);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "core/events/column_text_put.h"
 #include "core/events/row_fields.h"
 
 namespace {
