@@ -1,5 +1,6 @@
 #include "core/config/event_text_catalog.h"
 
+#include <string>
 #include <utility>
 
 #include "core/text/format.h"
@@ -33,12 +34,18 @@ CEventTextKey EventTextKeyOf(unsigned eventCode) {
 CEventTextSnapshot::CEventTextSnapshot(const std::array<CIniDocument, 4>& classFiles,
                                        std::vector<std::string> taskList)
     : m_taskList(std::move(taskList)) {
+    // Every refresh takes a snapshot: the keys are made without formatting
+    // each (the same as EventTextKeyOf gives).
     m_eventTexts.reserve(kEventTextCodeCount);
-    for (unsigned eventCode = 0; eventCode < kEventTextCodeCount; ++eventCode) {
-        const CEventTextKey key = EventTextKeyOf(eventCode);
-        m_eventTexts.push_back(classFiles[EventClassOf(eventCode)]
-                                   .Find(key.section, key.key)
-                                   .value_or(kMsgNotDefined));
+    std::string key = "msg";
+    for (unsigned eventClass = 0; eventClass < classFiles.size(); ++eventClass) {
+        const std::string section = EventTextKeyOf(eventClass << 10).section;
+        for (unsigned number = 0; number < 1024; ++number) {
+            key.resize(3);
+            key += std::to_string(number);
+            m_eventTexts.push_back(
+                classFiles[eventClass].Find(section, key).value_or(kMsgNotDefined));
+        }
     }
 }
 
