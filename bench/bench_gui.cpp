@@ -137,11 +137,12 @@ void BM_StartToFilledList(benchmark::State& state) {
         state.SkipWithError("the load reported a failure");
     }
 }
-// The peak memory of each start is its own (StartPeakMemory): the
-// million-slot file, and the largest file a station writes.
+// The peak memory of each start is its own (StartPeakMemory): the largest
+// file a station writes first, in a process that has held no other file
+// yet (as a user's start is), then the million-slot file.
 BENCHMARK(BM_StartToFilledList)
-    ->Arg(1'000'000)
     ->Arg(16'777'215)
+    ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
