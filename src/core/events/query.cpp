@@ -42,9 +42,21 @@ CQueryMatcher::CQueryMatcher(const CQuery& query, const std::optional<CStationTi
     if (query.search) {
         m_search = &*query.search;
     }
+    m_byPriorityOnly = !m_showsNothing && !m_from && !m_to;
+    for (size_t i = 0; i < m_filterCount; ++i) {
+        m_byPriorityOnly = m_byPriorityOnly && (m_filters[i].mode == kFilterNone ||
+                                                m_filters[i].mode == kFilterPriority);
+    }
+    for (unsigned code = 0; code < m_shownPriorities.size(); ++code) {
+        m_shownPriorities[code] = true;
+        for (size_t i = 0; i < m_filterCount; ++i) {
+            m_shownPriorities[code] =
+                m_shownPriorities[code] && PriorityFilterShows(m_filters[i], code);
+        }
+    }
 }
 
-bool CQueryMatcher::MatchesFields(const CEventRecord& record) const {
+bool CQueryMatcher::MatchesEveryField(const CEventRecord& record) const {
     if (m_showsNothing) {
         return false;
     }

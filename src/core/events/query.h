@@ -68,7 +68,12 @@ class CQueryMatcher {
         return MatchesFields(record) && MatchesSearch(record, texts);
     }
     // The criteria that need no texts: the filters and the time range.
-    bool MatchesFields(const CEventRecord& record) const;
+    // Inline for the usual filters, which ask the priority alone: the walk
+    // asks it for every entry of files of sixteen million slots.
+    bool MatchesFields(const CEventRecord& record) const {
+        return m_byPriorityOnly ? m_shownPriorities[record.PriorityCode()]
+                                : MatchesEveryField(record);
+    }
     // The text search alone: true without one. It costs the most, so a walk
     // asks it last, and may ask it for many records at once on several threads.
     bool MatchesSearch(const CEventRecord& record, const CEventTextSnapshot& texts) const {
@@ -79,6 +84,12 @@ class CQueryMatcher {
     const CTextSearch* Search() const { return m_search; }
 
   private:
+    bool MatchesEveryField(const CEventRecord& record) const;
+
+    // Whether the filters ask the priority code alone (no filter, or the
+    // priority filter), and which codes they show then.
+    bool m_byPriorityOnly = false;
+    std::array<bool, 16> m_shownPriorities{};
     std::array<CFilterState, 4> m_filters{};
     size_t m_filterCount = 0;
     std::optional<CStationTime> m_from;
