@@ -1,5 +1,7 @@
 #include "core/events/event_history.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -12,6 +14,10 @@
 #include "core/files/native_path.h"
 #include "core/text/time_text.h"
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr size_t kReadBlock = 1 << 20;
@@ -19,6 +25,42 @@ constexpr size_t kReadBlock = 1 << 20;
 struct CFileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
+
+// Reads the first `size` bytes of the file, just opened, into the memory;
+// gives how many came (fewer when the file ended first) and leaves the
+// stream behind them. Where the system reads at an offset (POSIX pread)
+// the parts of a large file are read on several threads, which also take
+// the faults of the fresh memory's pages side by side; elsewhere the pages
+// are made ready on several threads and the stream reads them in one go.
+size_t ReadFileStart(std::FILE* file, uint8_t* memory, size_t size) {
+#if !defined(_WIN32)
+    const int descriptor = fileno(file);
+    std::atomic<bool> whole{true};
+    RunOnPagesInParallel(size, [&](size_t begin, size_t end) {
+        while (begin < end) {
+            const ssize_t read =
+                ::pread(descriptor, memory + begin, end - begin, static_cast<off_t>(begin));
+            if (read < 0 && errno == EINTR) {
+                continue;
+            }
+            if (read <= 0) {
+                whole = false;
+                return;
+            }
+            begin += static_cast<size_t>(read);
+        }
+    });
+    if (whole && std::fseek(file, static_cast<long>(size), SEEK_SET) == 0) {
+        return size;
+    }
+    // The file changed while it was read (or cannot be read at an offset):
+    // once more from the start, as a stream.
+    std::rewind(file);
+#else
+    TouchPages(memory, size);
+#endif
+    return std::fread(memory, 1, size, file);
+}
 
 CStatus NoData(const CEventSource& source) {
     return source.sourceFlag == kSourceCpu ? NoDataTransferred(source.cpuAddress, source.remotePath)
@@ -76,8 +118,7 @@ CResult<CEventBufferPtr> ReadEventFile(const std::string& path, const CEventSour
     bool readOn = true;
     if (!error) {
         exact = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
-        TouchPages(exact.get(), static_cast<size_t>(size));
-        exactSize = std::fread(exact.get(), 1, static_cast<size_t>(size), file.get());
+        exactSize = ReadFileStart(file.get(), exact.get(), static_cast<size_t>(size));
         uint8_t next = 0;
         readOn = exactSize == size && std::fread(&next, 1, 1, file.get()) == 1;
         if (readOn) {

@@ -211,12 +211,7 @@ bool RunBlocksInOrder(size_t count, unsigned threads, size_t window,
     return complete;
 }
 
-void TouchPages(uint8_t* memory, size_t size) {
-    const auto touch = [memory](size_t begin, size_t end) {
-        for (size_t offset = begin; offset < end; offset += kPageSize) {
-            memory[offset] = 0;
-        }
-    };
+void RunOnPagesInParallel(size_t size, const std::function<void(size_t begin, size_t end)>& part) {
     const size_t pages = (size + kPageSize - 1) / kPageSize;
     unsigned threads = 1;
     if (size >= kBytesForTouchThreads) {
@@ -226,19 +221,30 @@ void TouchPages(uint8_t* memory, size_t size) {
                       : static_cast<unsigned>(std::min<size_t>(
                             std::max(1u, std::thread::hardware_concurrency()), kMaxTouchThreads));
     }
+    const size_t share = std::max<size_t>(1, (pages + threads - 1) / threads) * kPageSize;
     std::vector<std::thread> helpers;
-    const size_t share = (pages + threads - 1) / threads * kPageSize;
-    for (unsigned i = 1; i < threads; ++i) {
-        const size_t begin = std::min(size, i * share);
+    size_t begin = share;
+    for (; begin < size; begin += share) {
         try {
-            helpers.emplace_back(touch, begin, std::min(size, begin + share));
+            helpers.emplace_back(part, begin, std::min(size, begin + share));
         } catch (const std::system_error&) {
-            // Without the thread its pages fault at the first write instead.
+            // The system gives no more threads: this one does the rest.
             break;
         }
     }
-    touch(0, std::min(size, share));
+    part(0, std::min(size, share));
+    if (begin < size) {
+        part(begin, size);
+    }
     for (std::thread& helper : helpers) {
         helper.join();
     }
+}
+
+void TouchPages(uint8_t* memory, size_t size) {
+    RunOnPagesInParallel(size, [memory](size_t begin, size_t end) {
+        for (size_t offset = begin; offset < end; offset += kPageSize) {
+            memory[offset] = 0;
+        }
+    });
 }

@@ -46,6 +46,12 @@ constexpr size_t BlockWindowFor(unsigned threads) {
     return threads <= 1 ? 1 : size_t{threads} + 2;
 }
 
+// Splits the bytes 0 to size - 1 into parts of whole 4 KiB pages and runs
+// part(begin, end) for each, on several threads for sizes of many MiB
+// (QUELLON_THREADS or the machine's cores, at most 8), on the calling
+// thread alone otherwise. Every part has run when it returns.
+void RunOnPagesInParallel(size_t size, const std::function<void(size_t begin, size_t end)>& part);
+
 // Writes a zero into every page of fresh memory about to be filled, on
 // several threads for sizes of many MiB: the system takes one fault per
 // page at its first write, and on one thread those faults cost more than
