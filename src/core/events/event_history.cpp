@@ -1,12 +1,13 @@
 #include "core/events/event_history.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
-#include <vector>
 
 #include "core/events/event_messages.h"
 #include "core/events/file_codes.h"
@@ -110,44 +111,45 @@ CResult<CEventBufferPtr> ReadEventFile(const std::string& path, const CEventSour
     progress.SetAccessText("reading information");
 
     // Read into exactly the size the file has, so its bytes are held once.
-    // A file that grows meanwhile is read on in blocks; one that shrinks
-    // ends where it ends.
-    std::unique_ptr<uint8_t[]> exact;
-    size_t exactSize = 0;
-    std::vector<uint8_t> grown;
-    bool readOn = true;
-    if (!error) {
-        exact = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
-        exactSize = ReadFileStart(file.get(), exact.get(), static_cast<size_t>(size));
-        uint8_t next = 0;
-        readOn = exactSize == size && std::fread(&next, 1, 1, file.get()) == 1;
-        if (readOn) {
-            grown.reserve(exactSize + kReadBlock);
-            grown.assign(exact.get(), exact.get() + exactSize);
-            grown.push_back(next);
-            exact.reset();
-        }
-    }
+    // A file of unknown size, or one that grows meanwhile, is read on in
+    // blocks into memory that doubles as needed; one that shrinks ends where
+    // it ends.
+    size_t capacity = error ? kReadBlock : static_cast<size_t>(size);
+    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+    size_t length = error ? 0 : ReadFileStart(file.get(), bytes.get(), capacity);
+    bool readOn = error || length == capacity;
     while (readOn) {
-        const size_t old = grown.size();
-        grown.resize(old + kReadBlock);
-        const size_t read = std::fread(grown.data() + old, 1, kReadBlock, file.get());
-        grown.resize(old + read);
-        if (grown.size() > kMaxEventFileSize) {
+        if (length == capacity) {
+            // Whether anything follows, before the memory grows for it.
+            uint8_t next = 0;
+            if (std::fread(&next, 1, 1, file.get()) != 1) {
+                break;
+            }
+            if (length + 1 > kMaxEventFileSize) {
+                return EventFileTooLarge(path);
+            }
+            capacity = std::min<size_t>(std::max<size_t>(capacity * 2, kReadBlock),
+                                        kMaxEventFileSize + kReadBlock);
+            auto larger = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+            std::memcpy(larger.get(), bytes.get(), length);
+            bytes = std::move(larger);
+            bytes[length++] = next;
+        }
+        const size_t read = std::fread(bytes.get() + length, 1, capacity - length, file.get());
+        length += read;
+        if (length > kMaxEventFileSize) {
             return EventFileTooLarge(path);
         }
-        readOn = read == kReadBlock;
+        readOn = length == capacity;
     }
     if (std::ferror(file.get()) != 0) {
         return EventFileReadError();
     }
-    const bool whole = exact != nullptr;
-    if ((whole ? exactSize : grown.size()) == 0) {
+    if (length == 0) {
         return NoData(source);
     }
     progress.SetAccessText("data ready");
-    return whole ? std::make_shared<const CEventBuffer>(std::move(exact), exactSize)
-                 : std::make_shared<const CEventBuffer>(grown);
+    return CEventBufferPtr(std::make_shared<const CEventBuffer>(std::move(bytes), length));
 }
 
 CStatus LoadEventFile(CEventHistory& history, IProgressSink& progress, const CCpuFetcher& fetchCpu,
