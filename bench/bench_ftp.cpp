@@ -1,13 +1,18 @@
 // Fetching a 64 MiB event file from the local test FTP server, against curl
 // downloading the same file from the same server in the same run. Both
 // counters are bytes per second of wall time; ours should not be slower.
+// And a fleet of 32 local stations fetched at once.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/device/fetch_event_file.h"
+#include "core/device/fleet_fetch.h"
 #include "core/events/progress.h"
 #include "ftp_test_server.h"
 #include "temp_dir.h"
@@ -74,5 +79,78 @@ void BM_CurlDownload(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
 }
 BENCHMARK(BM_CurlDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A plant of 32 stations, each its own local server that takes a fifth of a
+// second before it greets: fetched as a fleet, all at once, the whole takes
+// about as long as the slowest station, not the sum of them. Counters: the
+// fleet's wall time against the slowest single fetch and against the sum.
+constexpr size_t kFleetStations = 32;
+constexpr const char* kStationDelay = "slow=0.2";
+
+struct CServedFleet {
+    std::vector<std::unique_ptr<CTempDir>> roots;
+    std::vector<std::unique_ptr<CFtpTestServer>> servers;
+    CTempDir output;
+
+    CServedFleet() {
+        for (size_t i = 0; i < kFleetStations; ++i) {
+            roots.push_back(std::make_unique<CTempDir>());
+            std::string bytes(64 << 10, '\0');
+            bytes[0] = 2;
+            bytes[9] = 0x10;
+            for (size_t b = 16; b < bytes.size(); ++b) {
+                bytes[b] = static_cast<char>((b * 2654435761u + i) >> 13);
+            }
+            WriteBytes(StationFile(roots.back()->Str(), "E:\\Event.bin"), bytes);
+            servers.push_back(std::make_unique<CFtpTestServer>(
+                roots.back()->Str(), std::vector<std::string>{kStationDelay}));
+        }
+    }
+
+    CFleetRequest Request(size_t parallel) const {
+        CFleetRequest request;
+        for (const auto& server : servers) {
+            request.stations.push_back({"127.0.0.1", server->Port()});
+        }
+        request.logon.user = "service";
+        request.logon.password = "secret";
+        request.outputDirectory = output.Str();
+        request.parallel = parallel;
+        return request;
+    }
+};
+
+CServedFleet& Fleet() {
+    static CServedFleet fleet;
+    return fleet;
+}
+
+void BM_FleetFetch(benchmark::State& state) {
+    CServedFleet& fleet = Fleet();
+    const CFleetRequest request = fleet.Request(static_cast<size_t>(state.range(0)));
+    double slowest = 0, sum = 0, wall = 0;
+    for (auto _ : state) {
+        slowest = sum = 0;
+        const auto start = std::chrono::steady_clock::now();
+        bool failed = false;
+        FetchFleet(request, [&](const CFleetResult& result) {
+            const double seconds = std::chrono::duration<double>(result.took).count();
+            slowest = std::max(slowest, seconds);
+            sum += seconds;
+            failed = failed || !result.status;
+        });
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (failed) {
+            state.SkipWithError("a station failed");
+            break;
+        }
+    }
+    state.counters["stations"] = static_cast<double>(kFleetStations);
+    state.counters["slowest_s"] = slowest;
+    state.counters["sum_s"] = sum;
+    state.counters["x_slowest"] = wall / slowest;
+    state.counters["x_sum"] = wall / sum;
+}
+BENCHMARK(BM_FleetFetch)->Arg(32)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,22 +1,32 @@
 // The desktop program with generated files: from the start of the program to
 // the filled list for 1,000,000 and 16,777,215 record slots (and the
-// process's peak memory), a re-filter of 100,000 and 1,000,000 slots by a
-// click on a priority check box, and a million steps of the progress window. Runs offscreen unless
-// a display is asked for with QT_QPA_PLATFORM.
+// process's peak memory), a re-filter of 100,000 and of 1,000,000 slots by a
+// click on a priority check box (the timeline on, as it starts), and a
+// million steps of the progress window. For the views of finding causes:
+// the walk of a re-filter with and without the timeline's counting, a
+// repaint of the list with and without the severity colours, and the find
+// bar's search as the user types over 1,000,000 slots (the time from a
+// keystroke to its count, and how long the keystroke holds the window).
+// Runs offscreen unless a display is asked for with QT_QPA_PLATFORM.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "core/events/refresh.h"
+#include "core/events/timeline_counts.h"
 #include "event_generator.h"
 #include "gui/app/quellon_dlg.h"
+#include "gui/view/column_measure.h"
+#include "gui/view/find_bar.h"
 #include "gui/view/list_cntrl_ext.h"
 
 namespace {
@@ -166,6 +176,93 @@ BENCHMARK(BM_RefilterByPriority)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The walk of a re-filter as the window runs it (the cells measured for the
+// column widths), without (0) and with (1) the timeline's and the status
+// bar's counting in the same walk: what the counting adds to a re-filter.
+void BM_RefilterWalk(benchmark::State& state) {
+    CSilentSink sink;
+    const auto window = StartWindow(Files().EventFile(1'000'000), sink);
+    const bool counting = state.range(0) != 0;
+    CEventHistory history = window->History();
+    CEventTextCatalog catalog{CSearchPath(QUELLON_CATALOG_DIR)};
+    catalog.LoadTaskList();
+    CQuery query;
+    query.panel = window->Filter();
+    CNoProgress progress;
+    size_t rows = 0;
+    for (auto _ : state) {
+        CColumnMeasure::CWidestCellsInBlocks widest = window->EventList()->StartBlockMeasure();
+        CTimelineCounter timeline;
+        CWalkObservers observers;
+        observers.measure = &widest;
+        if (counting) {
+            observers.entries = timeline.Observer();
+        }
+        const CRefreshResult result =
+            RefreshEventList(history, query, catalog, progress, observers);
+        benchmark::DoNotOptimize(widest.Result());
+        rows = result.rows.RowCount();
+        if (counting) {
+            const CTimelineCounts counts = timeline.Take();
+            benchmark::DoNotOptimize(counts.Buckets(400));
+        }
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_RefilterWalk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A repaint of the filled list, without (0) and with (1) the severity colours.
+void BM_PaintList(benchmark::State& state) {
+    CSilentSink sink;
+    const auto window = StartWindow(Files().EventFile(1'000'000), sink);
+    CListCntrlExt* list = window->EventList();
+    auto& model = const_cast<CEventListModel&>(list->Model());
+    const CSeverityColours colours = model.SeverityColours();
+    if (state.range(0) == 0) {
+        model.SetSeverityColours({});
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(list->viewport()->grab());
+    }
+    model.SetSeverityColours(colours);
+}
+BENCHMARK(BM_PaintList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Typing into the find bar over the rows of 1,000,000 slots: per keystroke
+// the time until its count shows, and how long the keystroke itself held the
+// user-interface thread (the search runs beside it).
+void BM_SearchAsYouType(benchmark::State& state) {
+    CSilentSink sink;
+    const auto window = StartWindow(Files().EventFile(static_cast<size_t>(state.range(0))), sink);
+    window->findChild<QAction*>(QStringLiteral("40102"))->trigger();
+    QLineEdit* field = window->FindBar()->Field();
+    const QString patterns[] = {QStringLiteral("m"),     QStringLiteral("mo"),
+                                QStringLiteral("mod"),   QStringLiteral("mod "),
+                                QStringLiteral("mod 1"), QStringLiteral("mod 12"),
+                                QStringLiteral("wire"),  QStringLiteral("no such text")};
+    size_t next = 0;
+    double heldMs = 0;
+    double worstHeldMs = 0;
+    int64_t keystrokes = 0;
+    for (auto _ : state) {
+        QElapsedTimer held;
+        held.start();
+        field->setText(patterns[next++ % std::size(patterns)]);
+        const double ms = static_cast<double>(held.nsecsElapsed()) / 1e6;
+        heldMs += ms;
+        worstHeldMs = std::max(worstHeldMs, ms);
+        ++keystrokes;
+        while (window->FindIsRunning()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        QCoreApplication::processEvents();
+    }
+    state.counters["held_ms"] = heldMs / static_cast<double>(std::max<int64_t>(keystrokes, 1));
+    state.counters["worst_held_ms"] = worstHeldMs;
+    state.counters["rows"] = window->EventList()->model()->rowCount();
+}
+BENCHMARK(BM_SearchAsYouType)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A million steps of the shown progress window.
 void BM_ProgressSteps(benchmark::State& state) {
     CDlgProgress progress;
@@ -188,7 +285,8 @@ BENCHMARK(BM_ProgressSteps)->Arg(0)->Arg(1'000'000)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // A desktop-sized screen: the window keeps within its screen.
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QUELLON_BENCH_SCREEN);
     }
     QElapsedTimer timer;
     timer.start();

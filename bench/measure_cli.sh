@@ -144,5 +144,40 @@ measure "export --csv --regex, all columns" "$work/q.regex" \
     "$cli" export "$file" --csv "$work/q.regex" --columns all --in all \
     --regex 'Mod 0[3-5], Sig|wire break|[0-9A-F]{2} FF'
 
+# diff of two 1M-slot histories, in the same run: the second is the first
+# after the station wrote 5000 more events into the gap and overwrote the
+# oldest entries behind it, as a ring does between two visits.
+newer="$work/gen_${slots}_later.bin"
+python3 - "$file" "$newer" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+slots = len(data) // 16 - 1
+def empty(s): return data[16 * s:16 * s + 16] == bytes(16)
+def length(s): return 1 + ((data[16 * s + 14] & 0x7F) + 15) // 16
+# The gap: the first empty slot, entry by entry (a continuation slot of
+# zero bytes is no empty slot), and the first entry behind the empty ones.
+gap = 1
+while not empty(gap):
+    gap += length(gap)
+oldest = next(s for s in range(gap, slots + 1) if not empty(s))
+written = 5000
+for n in range(written):
+    s = gap + n
+    data[16 * s:16 * s + 16] = bytes([13, 9, 17, 23, (n // 60) % 60, n % 60, (n >> 8) & 0xFF,
+                                      n & 0xFF, 0, 1, 0x10, 0x00, 0x54, 0x01, 0, 0])
+# The oldest entries in the 2000 slots behind the gap are overwritten.
+end = oldest + 2000
+s = oldest
+while s < end:
+    n = length(s)
+    data[16 * s:16 * (s + n)] = bytes(16 * n)
+    s += n
+open(sys.argv[2], "wb").write(data)
+PY
+measure "diff, the new events as a table" "$work/q.diff" \
+    sh -c '"$1" diff "$2" "$3" --columns all > "$4" 2>/dev/null' _ "$cli" "$file" "$newer" \
+    "$work/q.diff"
+measure "diff --all --tsv, all columns" "$work/q.diffall" \
+    "$cli" diff "$file" "$newer" --all --tsv "$work/q.diffall" --columns all
 echo
 echo "load after: $(uptime | sed 's/.*load average: //')"

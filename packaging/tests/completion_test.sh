@@ -122,7 +122,7 @@ priorities="Debug Info Warn Error Fatal Unknown"
 columns="Cntr Date Time ms us Id Name Adr Prio Code Text Rep AddInfo"
 
 # Subcommands and options.
-check "$events" "quellon-cli " "show export stats fetch"
+check "$events" "quellon-cli " "show export stats fetch diff watch"
 check "$events" "quellon-cli e" "export"
 check "$events" "quellon-cli -" "-h --help --help-all --version"
 check "$events" "quellon-cli show --p" "--priority"
@@ -130,8 +130,15 @@ check "$events" "quellon-cli export Event.bin -" "$view_options --csv --ascii --
 check "$events" "quellon-cli show Event.bin --color=" "auto always never"
 check "$events" "quellon-cli stats Event.bin --in Text,A" "Text,Adr Text,AddInfo" nospace
 check "$events" "quellon-cli stats Event.bin --jsonl " "- Event.bin CPU_CF.BIN notes.txt sub"
-check "$events" "quellon-cli fetch --" "--help --host --port --user --file --output"
-check "$events" "quellon-cli fetch --host 10.0.0.2 --port 2121 --" "--help --user --file --output"
+check "$events" "quellon-cli fetch --" \
+    "--help --host --port --user --file --output --hosts --output-dir --parallel"
+check "$events" "quellon-cli fetch --host 10.0.0.2 --port 2121 --" \
+    "--help --user --file --output --hosts --output-dir --parallel"
+check "$events" "quellon-cli watch --" \
+    "--help --host --port --user --file --interval --keep --count --jsonl --columns --sep
+    --address --event --priority --task --since --until --grep --regex --in --match-case
+    --color --catalog"
+check "$events" "quellon-cli diff Event.bin Event.bin --e" "--exit-code --event"
 check "$events" "quellon-cli show Event.bin --address cpu:own --a" ""
 
 # Values that are one of a few words.
@@ -188,7 +195,17 @@ check "$events" "quellon-cli export Event.bin --ascii n" "notes.txt"
 check "$events" "quellon-cli fetch --file AR --output " "Event.bin CPU_CF.BIN notes.txt sub"
 # A catalogue directory: folders only.
 check "$events" "quellon-cli show Event.bin --catalog " "sub"
-check "$events" "quellon-cli fetch " "--help -h --host --port --user --file --output"
+check "$events" "quellon-cli fetch " \
+    "--help -h --host --port --user --file --output --hosts --output-dir --parallel"
+# Several event files for show, export and stats; two for diff.
+check "$events" "quellon-cli show Event.bin " "Event.bin CPU_CF.BIN sub"
+check "$events" "quellon-cli export Event.bin CPU_CF.BIN E" "Event.bin"
+check "$events" "quellon-cli diff " "Event.bin CPU_CF.BIN sub"
+check "$events" "quellon-cli diff Event.bin " "Event.bin CPU_CF.BIN sub"
+check "$events" "quellon-cli diff Event.bin Event.bin --v" "--vanished"
+check "$events" "quellon-cli fetch --hosts " "Event.bin CPU_CF.BIN notes.txt sub"
+check "$events" "quellon-cli fetch --output-dir " "sub"
+check "$events" "quellon-cli watch --keep " "sub"
 
 # The table against the program's own --help.
 # help_options HELP_TEXT: the option names a --help lists, one a line.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_merged.h"
 #include "cli/cli_report.h"
 #include "core/text/cp1252.h"
 #include "core/view/data_export.h"
@@ -45,6 +46,9 @@ CStatus ExportChosenToFile(const CExportChoice& choice, const CShownHistory& sho
 }  // namespace
 
 int RunExport(const CHistoryOptions& options, const std::string& usage) {
+    if (options.eventFiles.size() > 1) {
+        return RunExportSeveral(options, usage);
+    }
     const std::array<CExportChoice, 5> choices = {{
         {"--csv", &options.csvOut, true, EExportFormat::kCsv, EDataFormat::kTsv},
         {"--ascii", &options.asciiOut, true, EExportFormat::kAscii, EDataFormat::kTsv},

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "cli/cli_fleet.h"
+#include "cli/cli_history.h"
 #include "cli/cli_report.h"
 #if defined(_WIN32)
 #include "cli/cli_standard_streams_win32.h"
@@ -47,9 +49,10 @@ class CTerminalProgress final : public IProgressSink {
     bool m_shown;
 };
 
-// The password the desktop program would log on with: the settings' own, or
-// the deployment's default; the environment may give another one, so that
-// it never has to stand on a command line.
+}  // namespace
+
+// The environment may give another password, so that it never has to stand
+// on a command line.
 std::string LogonPassword() {
     if (const char* fromEnvironment = std::getenv("QUELLON_FTP_PASSWORD")) {
         return fromEnvironment;
@@ -60,8 +63,6 @@ std::string LogonPassword() {
                      ReadDeploymentDefaultPassword(layout.DeploymentDirectory()));
     return settings.diag.GetPassword();
 }
-
-}  // namespace
 
 int FileCodeOfTag(const std::string& tag) {
     std::string upper;
@@ -84,7 +85,24 @@ std::vector<std::string> FileTags() {
     return tags;
 }
 
-int RunFetch(const CFetchOptions& options) {
+int RunFetch(const CFetchOptions& options, const std::string& usage) {
+    const bool several = !options.hostsFile.empty();
+    if (several == !options.host.empty()) {
+        return Usage(UsageError("fetch needs one of --host (one station) and --hosts (a list)"),
+                     usage);
+    }
+    if (several) {
+        if (!options.output.empty() || options.outputDirectory.empty()) {
+            return Usage(UsageError("--hosts: the files go into --output-dir DIR, not --output"),
+                         usage);
+        }
+        return RunFleetFetch(options, usage);
+    }
+    if (options.output.empty() || !options.outputDirectory.empty()) {
+        return Usage(
+            UsageError("--host: the file goes to --output OUT; --output-dir is for --hosts"),
+            usage);
+    }
 #if defined(_WIN32)
     const bool toStdout = options.output == kStandardStreamArgument;
     const CCliFile output = toStdout ? CCliFile{StandardOutputScratch(), kStandardOutputName}

@@ -12,10 +12,20 @@ struct CFetchOptions {
     std::string user;  // empty: "anonymous"
     std::string file;  // a tag of the table of file codes: AR, CR, SR, CF or SF
     std::string output;
+    // Many stations at once instead of --host and --output.
+    std::string hostsFile;  // "-": standard input
+    std::string outputDirectory;
+    size_t parallel = 8;
 };
 
-// Runs the session Open CPU runs and saves what it fetched; the exit status.
-int RunFetch(const CFetchOptions& options);
+// Runs the session Open CPU runs and saves what it fetched, or with a list
+// of stations the fleet's fetch (cli_fleet.h); the exit status; usage errors
+// print usage.
+int RunFetch(const CFetchOptions& options, const std::string& usage);
+
+// The password the desktop program would log on with: the settings' own, or
+// the deployment's default; QUELLON_FTP_PASSWORD instead when it is set.
+std::string LogonPassword();
 
 // The file code of a tag of the table of file codes; -1 for another text.
 int FileCodeOfTag(const std::string& tag);

@@ -23,6 +23,9 @@
 
 struct CHistoryOptions {
     std::string eventFile;  // "-": standard input
+    // Every event file named (show, export and stats take several); the
+    // first is eventFile.
+    std::vector<std::string> eventFiles;
     std::string columns;
     std::optional<std::string> separator;
     CCliQuery query;

@@ -1,5 +1,7 @@
 #include "cli/cli_interrupt.h"
 
+#include <atomic>
+
 #include "core/files/temporary_files.h"
 
 #if !defined(_WIN32)
@@ -7,6 +9,9 @@
 #endif
 
 namespace {
+
+std::atomic<bool> g_stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set in a signal handler");
 
 #if !defined(_WIN32)
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
@@ -17,6 +22,10 @@ extern "C" void OnEndingSignal(int signal) {
     // while this handler runs, the signal raised here ends the process as
     // soon as the handler returns.
     ::raise(signal);
+}
+
+extern "C" void OnStopSignal(int) {
+    g_stopRequested.store(true);
 }
 #endif
 
@@ -38,4 +47,22 @@ void RemoveTemporaryFilesWhenInterrupted() {
         }
     }
 #endif
+}
+
+void StopOnInterrupt() {
+#if !defined(_WIN32)
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction previous {};
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
+            ::sigaction(signal, &action, nullptr);
+        }
+    }
+#endif
+}
+
+bool StopRequested() {
+    return g_stopRequested.load();
 }

@@ -6,3 +6,10 @@
 // export would otherwise leave hundreds of megabytes beside its target.
 // A signal the caller ignores (nohup, a background job) stays ignored.
 void RemoveTemporaryFilesWhenInterrupted();
+
+// For a command that ends itself cleanly when the user asks (watch): from
+// now on Ctrl+C and SIGTERM (on Windows Ctrl+C and Ctrl+Break) only ask it to
+// stop, which StopRequested then tells; a signal the caller ignores stays
+// ignored.
+void StopOnInterrupt();
+bool StopRequested();

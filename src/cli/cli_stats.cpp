@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_merged.h"
 #include "cli/cli_report.h"
 #include "core/config/path.h"
 #include "core/events/event_stats.h"
@@ -13,6 +14,9 @@
 #include "core/view/stats_report.h"
 
 int RunStats(const CHistoryOptions& options, const std::string& usage) {
+    if (options.eventFiles.size() > 1) {
+        return RunStatsSeveral(options, usage);
+    }
     CShownHistory shown;
     if (const CStatus prepared = PrepareView(options, shown); !prepared) {
         return Usage(prepared, usage);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/cli_console.h"
+#include "cli/cli_diff.h"
 #include "cli/cli_export.h"
 #include "cli/cli_fetch.h"
 #include "cli/cli_help_format.h"
@@ -15,6 +16,7 @@
 #include "cli/cli_report.h"
 #include "cli/cli_show.h"
 #include "cli/cli_stats.h"
+#include "cli/cli_watch.h"
 #include "core/session/file_layout.h"
 #include "core/session/settings_keys.h"
 #include "core/text/program_version.h"
@@ -23,8 +25,10 @@ namespace {
 
 const std::string kUsage =
     std::string("Usage: ") + kProgramName +
-    " (show EVENTFILE | export EVENTFILE (--csv|--ascii|--jsonl|--tsv|--sheet) OUT | stats "
-    "EVENTFILE | fetch --host ADDR --file TAG --output OUT) [options]; see --help\n";
+    " (show EVENTFILE... | export EVENTFILE... (--csv|--ascii|--jsonl|--tsv|--sheet) OUT | "
+    "stats EVENTFILE... | diff OLD NEW | watch --host ADDR --file TAG | fetch --host ADDR "
+    "--file TAG --output OUT | fetch --hosts FILE --file TAG --output-dir DIR) [options]; see "
+    "--help\n";
 
 void AddColumnOptions(CLI::App& command, CHistoryOptions& options) {
     command.add_option("--columns", options.columns,
@@ -82,8 +86,14 @@ void AddQueryOptions(CLI::App& command, CHistoryOptions& options) {
 }
 
 void AddEventFileArgument(CLI::App& command, CHistoryOptions& options) {
-    command.add_option("EVENTFILE", options.eventFile, "Event file (.bin; '-': standard input)")
-        ->required();
+    command
+        .add_option("EVENTFILE", options.eventFiles,
+                    "Event file (.bin; '-': standard input); several files, one station's "
+                    "each, are merged by time stamp with a Station column")
+        ->required()
+        // Short enough that the description stands apart from the name, for
+        // the manual page made from this text.
+        ->type_name("BIN");
 }
 
 const char* const kQueryFooter =
@@ -100,6 +110,31 @@ void AddCatalogOption(CLI::App& command, CHistoryOptions& options) {
                         ", else the program's own catalogue), e.g. --catalog "
                         "~/stations/7")
         ->type_name("DIR");
+}
+
+// The station and file of fetch and watch; the station's option.
+CLI::Option* AddStationOptions(CLI::App& command, CFetchOptions& fetch) {
+    CLI::Option* host = command.add_option("--host", fetch.host,
+                                           "The station's IPv4 address, e.g. --host 192.168.0.10");
+    command.add_option("--port", fetch.port, "FTP port (default 21), e.g. --port 2121");
+    command.add_option(
+        "--user", fetch.user,
+        std::string("FTP user name (default ") + nsFTP::kAnonymousUser + "), e.g. --user service");
+    command
+        .add_option("--file", fetch.file,
+                    "The station file: AR (complete history, RAM), CR (CPU, RAM), SR (socket, "
+                    "RAM), CF (CPU, Flash), SF (socket, Flash); e.g. --file AR")
+        ->required()
+        ->check(CLI::IsMember(FileTags(), CLI::ignore_case));
+    return host;
+}
+
+void AddColorOption(CLI::App& command, CHistoryOptions& options) {
+    command
+        .add_option("--color", options.color,
+                    "Colours for Fatal, Error and Warn rows: auto (on a terminal, unless "
+                    "NO_COLOR is set), always or never; e.g. --color=never")
+        ->check(CLI::IsMember({"auto", "always", "never"}));
 }
 
 int Run(int argc, const char* const* argv) {
@@ -134,10 +169,7 @@ int Run(int argc, const char* const* argv) {
     AddSeparatorOption(*show, options);
     AddQueryOptions(*show, options);
     AddCatalogOption(*show, options);
-    show->add_option("--color", options.color,
-                     "Colours for Fatal, Error and Warn rows: auto (on a terminal, unless "
-                     "NO_COLOR is set), always or never; e.g. --color=never")
-        ->check(CLI::IsMember({"auto", "always", "never"}));
+    AddColorOption(*show, options);
     show->footer(kQueryFooter);
 
     CLI::App* exportCommand = app.add_subcommand(
@@ -195,28 +227,107 @@ int Run(int argc, const char* const* argv) {
 
     CFetchOptions fetch;
     CLI::App* fetchCommand = app.add_subcommand(
-        "fetch", "Fetch an event file from the station by FTP, as Open CPU does, and save it");
-    fetchCommand
-        ->add_option("--host", fetch.host, "The station's IPv4 address, e.g. --host 192.168.0.10")
-        ->required();
-    fetchCommand->add_option("--port", fetch.port, "FTP port (default 21), e.g. --port 2121");
+        "fetch",
+        "Fetch an event file from the station by FTP, as Open CPU does, and save it; or from "
+        "every station of a list at once");
+    CLI::Option* host = AddStationOptions(*fetchCommand, fetch);
+    fetchCommand->add_option("--output", fetch.output,
+                             "File to save the event file as ('-': standard output, written once "
+                             "the whole file has arrived), e.g. --output station.bin");
+    CLI::Option* hosts = fetchCommand->add_option(
+        "--hosts", fetch.hostsFile,
+        "Instead of --host: a list of stations, one IPv4 address (or ADDRESS:PORT) a line, "
+        "'#' for comments ('-': standard input), e.g. --hosts plant.txt");
+    hosts->excludes(host);
     fetchCommand->add_option(
-        "--user", fetch.user,
-        std::string("FTP user name (default ") + nsFTP::kAnonymousUser + "), e.g. --user service");
+        "--output-dir", fetch.outputDirectory,
+        "With --hosts: the directory (made when missing) that gets each station's file under the "
+        "name Save As proposes (ADDRESS_TAG_yymmdd_HHMM.bin, with -PORT after the address for "
+        "another port than 21), e.g. --output-dir fetched");
     fetchCommand
-        ->add_option("--file", fetch.file,
-                     "The station file: AR (complete history, RAM), CR (CPU, RAM), SR (socket, "
-                     "RAM), CF (CPU, Flash), SF (socket, Flash); e.g. --file AR")
-        ->required()
-        ->check(CLI::IsMember(FileTags(), CLI::ignore_case));
-    fetchCommand
-        ->add_option("--output", fetch.output,
-                     "File to save the event file as ('-': standard output, written once the "
-                     "whole file has arrived), e.g. --output station.bin")
-        ->required();
+        ->add_option("--parallel", fetch.parallel,
+                     "With --hosts: how many stations are asked at once, 1 to 32 (default 8), "
+                     "e.g. --parallel 16")
+        ->needs(hosts);
     fetchCommand->footer(
         "The password is the settings' FtpPswd (or the deployment's default password), or "
-        "the environment variable QUELLON_FTP_PASSWORD when it is set.");
+        "the environment variable QUELLON_FTP_PASSWORD when it is set. With --hosts a table "
+        "tells each station's bytes, time and result, in the list's order; the exit status is 1 "
+        "when any station failed, and the others are fetched all the same.");
+
+    CDiffOptions diff;
+    CLI::App* diffCommand = app.add_subcommand(
+        "diff",
+        "Compare two saved histories of one station: the events that are new in NEW (default), "
+        "those that vanished from OLD, or all with their change");
+    diffCommand->add_option("OLD", diff.oldFile, "The older event file ('-': standard input)")
+        ->required();
+    diffCommand->add_option("NEW", diff.newFile, "The newer event file ('-': standard input)")
+        ->required();
+    diffCommand->add_flag("--vanished", diff.vanished,
+                          "The events OLD holds and NEW no longer does (the ring overwrote them, "
+                          "or the station was cleared), e.g. diff old.bin new.bin --vanished");
+    diffCommand->add_flag("--all", diff.all,
+                          "Every event of both files, each with its change (new, vanished or "
+                          "both) in a first column, e.g. diff old.bin new.bin --all");
+    diffCommand->add_flag("--exit-code", diff.exitCode,
+                          "Exit with 3 when the files differ in what the filters show (new or "
+                          "vanished events), as git diff --exit-code; e.g. --exit-code");
+    diffCommand->add_option("--jsonl", diff.view.jsonlOut,
+                            "Write the events as JSON Lines to OUT ('-': standard output), with "
+                            "a key \"change\" for --all; e.g. --jsonl - | jq .text");
+    diffCommand->add_option("--tsv", diff.view.tsvOut,
+                            "Write them as TSV to OUT ('-': standard output), with a Change "
+                            "column for --all; e.g. --tsv new.tsv");
+    diffCommand->add_option("--sheet", diff.view.sheetOut,
+                            "Write them as a CSV for spreadsheets to OUT ('-': standard output), "
+                            "with a Change column for --all; e.g. --sheet new.csv");
+    AddColumnOptions(*diffCommand, diff.view);
+    AddSeparatorOption(*diffCommand, diff.view);
+    AddQueryOptions(*diffCommand, diff.view);
+    AddCatalogOption(*diffCommand, diff.view);
+    AddColorOption(*diffCommand, diff.view);
+    diffCommand->footer(
+        std::string(kQueryFooter) +
+        " Events are matched by their records (time stamp, task, address, priority, code, "
+        "repeat count and additional information), not by their slots or counters, so a ring "
+        "that wrapped or a station that was cleared in between is told right. Without "
+        "--jsonl, --tsv or --sheet the events are printed as show prints them, newest first; "
+        "a line on standard error counts the new, vanished and both. Exit status: 0, or 3 with "
+        "--exit-code when there are differences.");
+
+    CWatchOptions watch;
+    CLI::App* watchCommand = app.add_subcommand(
+        "watch",
+        "Fetch the station's file every interval and print the events that are new since the "
+        "previous fetch, newest last, like journalctl -f; Ctrl+C ends it");
+    AddStationOptions(*watchCommand, watch.station)->required();
+    watchCommand->add_option("--interval", watch.interval,
+                             "Time from one fetch to the next (default 30s): a number with ms, "
+                             "s, min or h, from 100 ms; e.g. --interval 10s");
+    watchCommand
+        ->add_option("--keep", watch.keepDirectory,
+                     "Keep each fetched file that differs from the one kept before in this "
+                     "directory (made when missing), under the name Save As proposes (with _2, "
+                     "_3, ... when that name is taken), e.g. --keep visits")
+        ->type_name("DIR");
+    watchCommand->add_option("--count", watch.count,
+                             "End after this many fetches (default: until Ctrl+C), e.g. --count 3");
+    watchCommand->add_flag("--jsonl", watch.jsonl,
+                           "Print the events as JSON Lines (one object per event, as export "
+                           "--jsonl writes them) instead of the table, e.g. --jsonl | jq .text");
+    AddColumnOptions(*watchCommand, watch.view);
+    AddSeparatorOption(*watchCommand, watch.view);
+    AddQueryOptions(*watchCommand, watch.view);
+    AddCatalogOption(*watchCommand, watch.view);
+    AddColorOption(*watchCommand, watch.view);
+    watchCommand->footer(
+        std::string(kQueryFooter) +
+        " The first fetch prints what the station holds (--since -10min begins with the last ten "
+        "minutes). A failed fetch prints one line with the time and the reason on standard "
+        "error, and the next is tried at the next interval; every wait for the station is "
+        "bounded. The password is that of fetch. Exit status: 0 after Ctrl+C; with --count, 1 "
+        "when the last fetch failed or a file could not be kept.");
 
     // After the subcommands, which would take it over otherwise.
     app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
@@ -235,11 +346,20 @@ int Run(int argc, const char* const* argv) {
         std::cerr << kProgramName << ": " << error.what() << '\n' << kUsage;
         return kExitUsage;
     }
+    if (!options.eventFiles.empty()) {
+        options.eventFile = options.eventFiles.front();
+    }
     if (show->parsed()) {
         return RunShow(options, kUsage);
     }
     if (fetchCommand->parsed()) {
-        return RunFetch(fetch);
+        return RunFetch(fetch, kUsage);
+    }
+    if (diffCommand->parsed()) {
+        return RunDiff(diff, kUsage);
+    }
+    if (watchCommand->parsed()) {
+        return RunWatch(watch, kUsage);
     }
     if (stats->parsed()) {
         return RunStats(options, kUsage);

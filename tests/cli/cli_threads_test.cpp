@@ -23,6 +23,26 @@ class CliThreads : public CliFixture {
         options.infoEvery = 4;
         generated = dir.File("generated.bin");
         WriteBytes(generated, GenerateEventFile(options));
+        // Another station, and the same station after its ring moved on.
+        options.ip = {192, 168, 0, 11};
+        options.seed = 2;
+        other = dir.File("other.bin");
+        WriteBytes(other, GenerateEventFile(options));
+        options.ip = {192, 168, 0, 10};
+        options.seed = 1;
+        options.emptySlots = 300;
+        later = dir.File("later.bin");
+        WriteBytes(later, GenerateEventFile(options));
+    }
+
+    // What the command writes to standard output with the threads.
+    std::string Output(const std::vector<std::string>& args, const std::string& threads) {
+        std::vector<std::string> command = {program};
+        command.insert(command.end(), args.begin(), args.end());
+        const CProcessResult result =
+            RunProcess(command, {std::string(kThreadsVariable) + "=" + threads});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return result.out;
     }
 
     // What export writes to OUT (standard output or a file) with the threads.
@@ -37,6 +57,8 @@ class CliThreads : public CliFixture {
     }
 
     std::string generated;
+    std::string other;
+    std::string later;
 };
 
 TEST_F(CliThreads, OneThreadWritesTheBytesOfEight) {
@@ -70,6 +92,23 @@ TEST_F(CliThreads, OneThreadWritesTheBytesOfEight) {
     const std::string one = Export({"--columns", "all", "--csv"}, "1", file);
     const std::string eight = Export({"--columns", "all", "--csv"}, "8", file);
     EXPECT_TRUE(WithoutTimeLine(one) == WithoutTimeLine(eight));
+}
+
+// Several histories in one order: their lines are made in blocks as well.
+TEST_F(CliThreads, MergedAndComparedHistoriesWriteTheBytesOfEight) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"export", generated, other, "--jsonl", "-"},
+        {"export", generated, other, "--tsv", "-", "--columns", "all"},
+        {"export", generated, other, "--sheet", "-", "--priority", "Error,Warn"},
+        {"diff", generated, later, "--all", "--tsv", "-", "--columns", "all"},
+        {"diff", generated, later, "--vanished", "--jsonl", "-"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(testing::Message() << command[0] << " " << command[3] << " " << command[4]);
+        const std::string one = Output(command, "1");
+        EXPECT_TRUE(one == Output(command, "8"));
+        EXPECT_GT(one.size(), 1000u);
+    }
 }
 
 }  // namespace

@@ -67,6 +67,14 @@ inline constexpr int kSaveAs = 40010;
 inline constexpr int kOpenFile = 40013;
 inline constexpr int kOpenCpu = 40014;
 inline constexpr int kUpdate = 40015;
+// The desktop program's own commands.
+inline constexpr int kRecentFiles = 40101;
+inline constexpr int kFind = 40102;
+inline constexpr int kFindNext = 40103;
+inline constexpr int kFindPrevious = 40104;
+inline constexpr int kGoToTime = 40105;
+inline constexpr int kViewTimeline = 40106;
+inline constexpr int kViewDetails = 40107;
 }  // namespace menu
 
 // The CPU selection dialog of Open CPU (template 130).

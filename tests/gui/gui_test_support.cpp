@@ -23,8 +23,12 @@ void EnsureApplication() {
     if (application != nullptr) {
         return;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, on a screen of a desktop's size: the platform's own 800 by
+    // 800 is smaller than the main window's least size, and the window keeps
+    // within its screen.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen") {
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QUELLON_OFFSCREEN_SCREEN);
     }
     static int argc = 1;
     static char name[] = "gui_tests";

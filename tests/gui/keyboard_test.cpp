@@ -96,6 +96,8 @@ TEST_F(KeyboardTest, EveryAltLetterDoesOneThingAtTheFirstPress) {
         {Qt::Key_F, "File menu", menuOpen("&File")},
         {Qt::Key_E, "Export menu", menuOpen("&Export")},
         {Qt::Key_H, "Help menu", menuOpen("&Help")},
+        {Qt::Key_D, "Edit menu", menuOpen("E&dit")},
+        {Qt::Key_V, "View menu", menuOpen("&View")},
     };
 
     // The table covers every letter the window underlines.
@@ -134,7 +136,8 @@ TEST_F(KeyboardTest, EveryAltLetterDoesOneThingAtTheFirstPress) {
         if (letter.key != Qt::Key_O) {
             EXPECT_TRUE(chooser.openRequests.empty());
         }
-        if (letter.key != Qt::Key_F && letter.key != Qt::Key_E && letter.key != Qt::Key_H) {
+        if (letter.key != Qt::Key_F && letter.key != Qt::Key_E && letter.key != Qt::Key_H &&
+            letter.key != Qt::Key_D && letter.key != Qt::Key_V) {
             EXPECT_EQ(OpenMenu(), nullptr);
         }
         if (letter.key != Qt::Key_U && letter.key != Qt::Key_X) {

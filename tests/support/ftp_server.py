@@ -14,6 +14,12 @@ serves "E:\\Event.bin" from the file E/Event.bin, since no Windows folder can
 hold a file of the literal name.
 
 Users: "anonymous" with any password, and --user NAME:PASSWORD.
+
+A station that changes between fetches: with --steps DIR the Nth control
+connection (N = 1, 2, ...) is served the files of the folder DIR/N instead of
+--root; without such a folder that connection is greeted with 421 and closed,
+as a station that cannot be reached at that moment. A slow station: --slow
+SECONDS waits that long before each greeting, or until --release-file exists.
 """
 
 import argparse
@@ -72,6 +78,10 @@ class DriveFolders(AbstractedFS):
 class StationHandler(FTPHandler):
     switches = set()
     log_path = None
+    steps_root = None
+    slow_seconds = 0.0
+    release_file = None
+    connections = 0
     # Refused logons are answered at once, not after pyftpdlib's pause.
     auth_failed_timeout = 0
     proto_cmds = dict(FTPHandler.proto_cmds)
@@ -87,6 +97,25 @@ class StationHandler(FTPHandler):
         self._data_address = None
         self._held_sockets = []
         self._account_password = None
+        self._step_home = None
+        StationHandler.connections += 1
+        if self.slow_seconds > 0:
+            deadline = time.monotonic() + self.slow_seconds
+            while time.monotonic() < deadline:
+                if self.release_file and os.path.exists(self.release_file):
+                    break
+                time.sleep(0.01)
+        if self.steps_root is not None:
+            step = os.path.join(self.steps_root, str(StationHandler.connections))
+            if not os.path.isdir(step):
+                self._record("<not reachable>")
+                try:
+                    self.socket.sendall(b"421 Service not available.\r\n")
+                except OSError:
+                    pass
+                self.close()
+                return
+            self._step_home = os.path.realpath(step)
         if "never-answer" in self.switches:
             return
         if "trickle-greeting" in self.switches:
@@ -131,6 +160,9 @@ class StationHandler(FTPHandler):
                 self.close()
             return
         self.push(text + "\r\n")
+
+    def handle_auth_success(self, home, password, msg_login):
+        super().handle_auth_success(self._step_home or home, password, msg_login)
 
     def ftp_SIZE(self, path):
         # The station answers SIZE whatever the transfer type.
@@ -242,6 +274,11 @@ def main():
     parser.add_argument("--max-seconds", type=float, help="end after this many seconds")
     parser.add_argument("--drive-folders", action="store_true",
                         help="serve X:\\path from the folder X of the root")
+    parser.add_argument("--steps", metavar="DIR",
+                        help="serve the Nth connection from DIR/N (421 without it)")
+    parser.add_argument("--slow", type=float, default=0.0, metavar="SECONDS",
+                        help="wait before each greeting")
+    parser.add_argument("--release-file", help="end the wait of --slow once this file exists")
     for name, text in SWITCHES.items():
         parser.add_argument("--" + name, action="store_true", help=text)
     args = parser.parse_args()
@@ -257,6 +294,9 @@ def main():
     if args.drive_folders:
         StationHandler.abstracted_fs = DriveFolders
     StationHandler.log_path = args.log
+    StationHandler.steps_root = args.steps
+    StationHandler.slow_seconds = args.slow
+    StationHandler.release_file = args.release_file
     StationHandler.switches = {name for name in SWITCHES
                                if getattr(args, name.replace("-", "_"))}
     open(args.log, "w").close()

@@ -136,7 +136,7 @@ std::vector<std::string> CFtpTestServer::LogLines() const {
 std::vector<std::string> CFtpTestServer::Commands() const {
     std::vector<std::string> commands;
     for (const std::string& line : LogLines()) {
-        if (line != "<connect>") {
+        if (line.empty() || line[0] != '<') {
             commands.push_back(line);
         }
     }
@@ -170,4 +170,8 @@ uint16_t UnusedLocalPort() {
 
 std::string StationFile(const std::string& root, const std::string& remoteName) {
     return (std::filesystem::path(root) / remoteName).string();
+}
+
+std::string PathSwitch(const std::string& name, const std::string& path) {
+    return name + "=" + path;
 }

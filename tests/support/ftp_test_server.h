@@ -50,5 +50,10 @@ class CFtpTestServer {
 // ("E:\Event.bin") from root; its folder is made.
 std::string StationFile(const std::string& root, const std::string& remoteName);
 
+// A switch of the server that names a file or folder of the test, such as
+// "steps=<dir>" or "release-file=<path>", in the names the server uses
+// (under Wine those of the machine it runs on).
+std::string PathSwitch(const std::string& name, const std::string& path);
+
 // A port on 127.0.0.1 where nothing listens (taken free and released again).
 uint16_t UnusedLocalPort();

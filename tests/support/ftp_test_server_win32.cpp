@@ -170,7 +170,7 @@ std::vector<std::string> CFtpTestServer::LogLines() const {
 std::vector<std::string> CFtpTestServer::Commands() const {
     std::vector<std::string> commands;
     for (const std::string& line : LogLines()) {
-        if (line != "<connect>") {
+        if (line.empty() || line[0] != '<') {
             commands.push_back(line);
         }
     }
@@ -194,4 +194,8 @@ std::string StationFile(const std::string& root, const std::string& remoteName) 
     const fs::path path = NativePath(root) / NativePath(name);
     fs::create_directories(path.parent_path());
     return Utf8Path(path);
+}
+
+std::string PathSwitch(const std::string& name, const std::string& path) {
+    return name + "=" + ServerPath(path);
 }

@@ -198,6 +198,10 @@ bool CBackgroundProcess::IsRunning() {
     return !m_ended;
 }
 
+std::string CBackgroundProcess::OutputSoFar() const {
+    return ReadBytes(m_streams.File("out"));
+}
+
 CProcessResult CBackgroundProcess::Wait() {
     while (!m_ended) {
         if (waitpid(m_pid, &m_status, 0) == m_pid) {

@@ -45,6 +45,8 @@ class CBackgroundProcess {
     CProcessResult Wait();
     // False once it has ended (the end is then kept for Wait).
     bool IsRunning();
+    // What it has written to its standard output so far.
+    std::string OutputSoFar() const;
 
   private:
     CTempDir m_streams;

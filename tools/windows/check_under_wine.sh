@@ -5,7 +5,9 @@
 #      files, with filters, byte for byte against the Linux build's exports;
 #   3. the same from a program folder named "Prüfstand", with file names
 #      outside ASCII;
-#   4. quellon-cli.exe fetch against the FTP test server on 127.0.0.1.
+#   4. quellon-cli.exe fetch against the FTP test server on 127.0.0.1;
+#   5. diff and several files merged, against the Linux build; fetch --hosts
+#      and watch --count against the FTP test server.
 # Wine runs in a private, throwaway prefix. Anything that cannot run is a
 # failure with its reason, never a silent skip.
 #
@@ -280,6 +282,51 @@ elif grep -q 'CPU login not possible.' "$OUT/refused.err" && [ ! -e "$OUT/refuse
     pass "a refused logon is reported and writes nothing"
 else
     failed "a refused logon: $(tr -d '\r' <"$OUT/refused.err" | head -3)"
+fi
+
+echo "== Stations over time and many stations"
+# A comparison and a merge: the same bytes as the Linux build's.
+for args in "diff $EVENTS/plain.bin $EVENTS/wrapped.bin --all --tsv -" \
+    "diff $EVENTS/wrapped.bin $EVENTS/full.bin --columns all" \
+    "export $EVENTS/plain.bin $EVENTS/wrapped.bin $EVENTS/sample.bin --jsonl -" \
+    "stats $EVENTS/plain.bin $EVENTS/full.bin"; do
+    n=$((n + 1))
+    # shellcheck disable=SC2086  # the arguments are a list of words
+    "$LINUX_BIN/quellon-cli" $args >"$OUT/$n.linux" 2>/dev/null
+    # shellcheck disable=SC2086
+    if run_wine "$WIN_BIN/quellon-cli.exe" $args >"$OUT/$n.win" 2>"$OUT/$n.err"; then
+        tr -d '\r' <"$OUT/$n.win" >"$OUT/$n.win.lf"
+        tr -d '\r' <"$OUT/$n.linux" >"$OUT/$n.linux.lf"
+        same_bytes "${args//$EVENTS\//}" "$OUT/$n.win.lf" "$OUT/$n.linux.lf"
+    else
+        failed "$args: $(tr -d '\r' <"$OUT/$n.err" | head -3)"
+    fi
+done
+# A list of two stations, one of them not there: the other is saved.
+DEAD_PORT=$("$PYTHON" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+printf '# two stations\n127.0.0.1:%s\n127.0.0.1:%s  # switched off\n' "$PORT" "$DEAD_PORT" \
+    >"$OUT/plant.txt"
+if QUELLON_FTP_PASSWORD=secret run_wine "$WIN_BIN/quellon-cli.exe" fetch --hosts "$OUT/plant.txt" \
+    --file AR --user service --output-dir "$OUT/fleet" >"$OUT/fleet.out" 2>"$OUT/fleet.err"; then
+    failed "fetch --hosts with a station switched off exited 0"
+elif [ "$(find "$OUT/fleet" -name "127.0.0.1-${PORT}_AR_*.bin" | wc -l)" -eq 1 ] &&
+    cmp -s "$(find "$OUT/fleet" -name "127.0.0.1-${PORT}_AR_*.bin")" "$STATION/E:\\Event.bin" &&
+    grep -q "failed: CPU login not possible." "$OUT/fleet.out"; then
+    pass "fetch --hosts: the station saved, the one switched off reported"
+else
+    failed "fetch --hosts: $(tr -d '\r' <"$OUT/fleet.out" "$OUT/fleet.err" | head -5)"
+fi
+# One fetch of a watch prints what the station holds, as the Linux build does.
+watch_once() {  # program
+    QUELLON_FTP_PASSWORD=secret "$@" watch --host 127.0.0.1 --port "$PORT" --user service \
+        --file AR --count 1 --columns Date,Time,us,Adr,Prio,Code,Text
+}
+if watch_once run_wine "$WIN_BIN/quellon-cli.exe" >"$OUT/watch.win" 2>"$OUT/watch.err"; then
+    watch_once "$LINUX_BIN/quellon-cli" >"$OUT/watch.linux" 2>/dev/null
+    tr -d '\r' <"$OUT/watch.win" >"$OUT/watch.win.lf"
+    same_bytes "watch --count 1" "$OUT/watch.win.lf" "$OUT/watch.linux"
+else
+    failed "watch --count 1: $(tr -d '\r' <"$OUT/watch.err" | head -3)"
 fi
 
 echo "windows: $PASSED passed, $FAILED failed"

@@ -3,19 +3,29 @@
 #include <optional>
 #include <utility>
 
+namespace {
+
+CFetchRequest RequestFor(const CEventSource& source, const nsFTP::CLogonInfo& logon,
+                         std::chrono::milliseconds timeout, const std::string& programDirectory) {
+    CFetchRequest request;
+    request.logon = logon;
+    request.logon.host = source.cpuAddress;
+    request.timeout = timeout;
+    request.fileCode = source.fileCode;
+    request.directory = programDirectory;
+    return request;
+}
+
+}  // namespace
+
 CStatus LoadHistorySource(CEventHistory& history, const nsFTP::CLogonInfo& logon,
                           std::chrono::milliseconds timeout, const std::string& programDirectory,
                           IProgressSink& progress) {
     std::optional<CFetchedFile> fetchedFile;
     const CCpuFetcher fetch = [&](const CEventSource& source,
                                   IProgressSink& sink) -> CResult<std::string> {
-        CFetchRequest request;
-        request.logon = logon;
-        request.logon.host = source.cpuAddress;
-        request.timeout = timeout;
-        request.fileCode = source.fileCode;
-        request.directory = programDirectory;
-        CResult<CFetchedEventFile> fetched = FetchEventFile(request, sink);
+        CResult<CFetchedEventFile> fetched =
+            FetchEventFile(RequestFor(source, logon, timeout, programDirectory), sink);
         if (!fetched) {
             return fetched.Status();
         }
@@ -27,4 +37,23 @@ CStatus LoadHistorySource(CEventHistory& history, const nsFTP::CLogonInfo& logon
         return fetchedFile ? fetchedFile->Commit() : CStatus::Ok();
     };
     return LoadEventFile(history, progress, fetch, keep);
+}
+
+CFetchRequest HistorySourceRequest(const CEventHistory& history, const nsFTP::CLogonInfo& logon,
+                                   std::chrono::milliseconds timeout,
+                                   const std::string& programDirectory) {
+    return RequestFor(history.source, logon, timeout, programDirectory);
+}
+
+CStatus AcceptFetchedSource(CEventHistory& history, CFetchOutcome& outcome) {
+    if (!outcome.status) {
+        return outcome.status;
+    }
+    if (outcome.file) {
+        if (CStatus kept = outcome.file->Commit(); !kept) {
+            return kept;
+        }
+    }
+    AcceptLoadedBuffer(history, outcome.buffer, outcome.loadTime);
+    return CStatus::Ok();
 }

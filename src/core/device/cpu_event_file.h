@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "core/device/background_fetch.h"
 #include "core/device/fetch_event_file.h"
 #include "core/events/event_history.h"
 
@@ -17,3 +18,15 @@
 CStatus LoadHistorySource(CEventHistory& history, const nsFTP::CLogonInfo& logon,
                           std::chrono::milliseconds timeout, const std::string& programDirectory,
                           IProgressSink& progress);
+
+// The request of a load of the history's CPU source on a thread of its own
+// (CBackgroundFetch, a watch): the station and file of the source, the rest
+// as for LoadHistorySource.
+CFetchRequest HistorySourceRequest(const CEventHistory& history, const nsFTP::CLogonInfo& logon,
+                                   std::chrono::milliseconds timeout,
+                                   const std::string& programDirectory);
+// Makes such a load the history's last good load, as LoadHistorySource ends
+// one: the copy becomes "diag.tmp", then the bytes and the load time replace
+// the history's. The outcome's failure, or a copy that cannot be kept,
+// changes nothing and is returned.
+CStatus AcceptFetchedSource(CEventHistory& history, CFetchOutcome& outcome);

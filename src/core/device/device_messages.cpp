@@ -26,3 +26,8 @@ CStatus TempFileWriteError(const std::string& path) {
 std::string StationRefusal(const std::string& command, const std::string& reply) {
     return "the station refused \"" + command + "\": " + reply;
 }
+
+CStatus StationListReadError(const std::string& path) {
+    return CStatus::Fail(EStatusKind::kReadFailed,
+                         StrFormat("Cannot read the station list:\n%s", PathToText(path).c_str()));
+}

@@ -152,6 +152,16 @@ CResult<CEventBufferPtr> ReadEventFile(const std::string& path, const CEventSour
     return CEventBufferPtr(std::make_shared<const CEventBuffer>(std::move(bytes), length));
 }
 
+void AcceptLoadedBuffer(CEventHistory& history, CEventBufferPtr buffer, int64_t loadTime) {
+    history.buffer = std::move(buffer);
+    history.loadedSource = history.source;
+    history.loadTime = loadTime;
+    if (!history.sourceIsLoaded) {
+        history.newEventMark = 1;
+        history.sourceIsLoaded = true;
+    }
+}
+
 CStatus LoadEventFile(CEventHistory& history, IProgressSink& progress, const CCpuFetcher& fetchCpu,
                       const CLoadedHook& loaded) {
     const int64_t loadTime = CurrentCalendarTime();
@@ -176,12 +186,6 @@ CStatus LoadEventFile(CEventHistory& history, IProgressSink& progress, const CCp
             return kept;
         }
     }
-    history.buffer = std::move(read).Value();
-    history.loadedSource = history.source;
-    history.loadTime = loadTime;
-    if (!history.sourceIsLoaded) {
-        history.newEventMark = 1;
-        history.sourceIsLoaded = true;
-    }
+    AcceptLoadedBuffer(history, std::move(read).Value(), loadTime);
     return CStatus::Ok();
 }

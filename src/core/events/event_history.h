@@ -62,6 +62,10 @@ using CCpuFetcher =
 // the load.
 using CLoadedHook = std::function<CStatus(const std::string& pathRead)>;
 
+// Makes bytes read from the chosen source the last good load, taken at
+// loadTime: the end of every successful load.
+void AcceptLoadedBuffer(CEventHistory& history, CEventBufferPtr buffer, int64_t loadTime);
+
 // Loads the chosen source. On success the buffer and the load time are
 // replaced; on failure nothing of the history changes.
 CStatus LoadEventFile(CEventHistory& history, IProgressSink& progress,

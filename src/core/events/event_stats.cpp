@@ -20,14 +20,31 @@ void CEventStats::Add(const CEventRecord& record) {
     seconds.push_back(MicrosecondsOf(time) / 1'000'000);
 }
 
-CHistogram MakeHistogram(const std::vector<int64_t>& seconds, size_t maxBuckets) {
-    CHistogram histogram;
-    if (seconds.empty() || maxBuckets == 0) {
-        return histogram;
+void CEventStats::Merge(const CEventStats& other) {
+    if (other.first && (!first || *other.first < *first)) {
+        first = other.first;
     }
-    const auto range = std::minmax_element(seconds.begin(), seconds.end());
-    const int64_t low = *range.first;
-    const int64_t high = *range.second;
+    if (other.last && (!last || *last < *other.last)) {
+        last = other.last;
+    }
+    events += other.events;
+    const auto addAll = [](auto& into, const auto& from) {
+        for (size_t i = 0; i < into.size(); ++i) {
+            into[i] += from[i];
+        }
+    };
+    addAll(perPriorityCode, other.perPriorityCode);
+    addAll(perAddress, other.perAddress);
+    addAll(perTask, other.perTask);
+    addAll(perEventCode, other.perEventCode);
+    seconds.insert(seconds.end(), other.seconds.begin(), other.seconds.end());
+}
+
+int64_t BucketStart(int64_t second, int64_t span) {
+    return second - ((second % span) + span) % span;
+}
+
+int64_t ChooseBucketSpan(int64_t low, int64_t high, size_t maxBuckets, int64_t base) {
     constexpr int64_t kMinute = 60, kHour = 3600, kDay = 86400;
     constexpr int64_t kSpans[] = {
         1,        2,           5,           10,           15,           30,
@@ -35,26 +52,33 @@ CHistogram MakeHistogram(const std::vector<int64_t>& seconds, size_t maxBuckets)
         kHour,    2 * kHour,   3 * kHour,   6 * kHour,    12 * kHour,   kDay,
         2 * kDay, 7 * kDay,    30 * kDay,   90 * kDay,    365 * kDay};
     const auto bucketsFor = [&](int64_t span) {
-        const int64_t start = low - ((low % span) + span) % span;
-        return static_cast<uint64_t>((high - start) / span + 1);
+        return static_cast<uint64_t>((high - BucketStart(low, span)) / span + 1);
     };
-    int64_t span = 0;
+    maxBuckets = std::max<size_t>(maxBuckets, 1);
     for (const int64_t candidate : kSpans) {
-        if (bucketsFor(candidate) <= maxBuckets) {
-            span = candidate;
-            break;
+        if (candidate % base == 0 && bucketsFor(candidate) <= maxBuckets) {
+            return candidate;
         }
     }
-    if (span == 0) {
-        // Centuries of a clock gone astray: whole multiples of a year.
-        span = 365 * kDay;
-        while (bucketsFor(span) > maxBuckets) {
-            span *= 2;
-        }
+    // Centuries of a clock gone astray: whole multiples of a year.
+    int64_t span = 365 * kDay;
+    while (span % base != 0 || bucketsFor(span) > maxBuckets) {
+        span *= 2;
     }
+    return span;
+}
+
+CHistogram MakeHistogram(const std::vector<int64_t>& seconds, size_t maxBuckets) {
+    CHistogram histogram;
+    if (seconds.empty() || maxBuckets == 0) {
+        return histogram;
+    }
+    const auto range = std::minmax_element(seconds.begin(), seconds.end());
+    const int64_t span = ChooseBucketSpan(*range.first, *range.second, maxBuckets);
     histogram.bucketSeconds = span;
-    histogram.firstBucket = low - ((low % span) + span) % span;
-    histogram.counts.assign(static_cast<size_t>(bucketsFor(span)), 0);
+    histogram.firstBucket = BucketStart(*range.first, span);
+    histogram.counts.assign(static_cast<size_t>((*range.second - histogram.firstBucket) / span + 1),
+                            0);
     for (const int64_t second : seconds) {
         ++histogram.counts[static_cast<size_t>((second - histogram.firstBucket) / span)];
     }

@@ -32,6 +32,9 @@ struct CEventStats {
 
     // Counts one shown event.
     void Add(const CEventRecord& record);
+    // Adds the counts of another history (another station's): the first
+    // time stamp is the older of the two, the last the newer.
+    void Merge(const CEventStats& other);
 };
 
 // Events per bucket of time: the bucket is the shortest of a list of
@@ -44,6 +47,13 @@ struct CHistogram {
     std::vector<uint64_t> counts;
 };
 CHistogram MakeHistogram(const std::vector<int64_t>& seconds, size_t maxBuckets);
+
+// The readable span of those buckets for the seconds low to high: the
+// shortest that is a whole multiple of base and covers the span in at most
+// maxBuckets buckets (maxBuckets at least 1).
+int64_t ChooseBucketSpan(int64_t low, int64_t high, size_t maxBuckets, int64_t base = 1);
+// The start of the bucket of that span that holds the second.
+int64_t BucketStart(int64_t second, int64_t span);
 
 // A bucket's span as a word: "1 s", "10 min", "1 h", "7 d".
 std::string BucketSpanText(int64_t seconds);

@@ -42,11 +42,12 @@ CQueryMatcher::CQueryMatcher(const CQuery& query, const std::optional<CStationTi
     if (query.search) {
         m_search = &*query.search;
     }
-    m_byPriorityOnly = !m_showsNothing && !m_from && !m_to;
+    m_filtersByPriority = true;
     for (size_t i = 0; i < m_filterCount; ++i) {
-        m_byPriorityOnly = m_byPriorityOnly && (m_filters[i].mode == kFilterNone ||
-                                                m_filters[i].mode == kFilterPriority);
+        m_filtersByPriority = m_filtersByPriority && (m_filters[i].mode == kFilterNone ||
+                                                      m_filters[i].mode == kFilterPriority);
     }
+    m_byPriorityOnly = m_filtersByPriority && !m_showsNothing && !m_from && !m_to;
     for (unsigned code = 0; code < m_shownPriorities.size(); ++code) {
         m_shownPriorities[code] = true;
         for (size_t i = 0; i < m_filterCount; ++i) {
@@ -56,20 +57,33 @@ CQueryMatcher::CQueryMatcher(const CQuery& query, const std::optional<CStationTi
     }
 }
 
-bool CQueryMatcher::MatchesEveryField(const CEventRecord& record) const {
-    if (m_showsNothing) {
-        return false;
+bool CQueryMatcher::PassesFilters(const CEventRecord& record) const {
+    if (m_filtersByPriority) {
+        return m_shownPriorities[record.PriorityCode()];
     }
     for (size_t i = 0; i < m_filterCount; ++i) {
         if (IsEventVisible(m_filters[i], record) != 1) {
             return false;
         }
     }
-    if (m_from || m_to) {
-        const CStationTime time = StationTimeOf(record);
-        if ((m_from && time < *m_from) || (m_to && *m_to < time)) {
-            return false;
-        }
-    }
     return true;
+}
+
+bool CQueryMatcher::InTimeRange(const CEventRecord& record) const {
+    if (!m_from && !m_to) {
+        return true;
+    }
+    const CStationTime time = StationTimeOf(record);
+    return !(m_from && time < *m_from) && !(m_to && *m_to < time);
+}
+
+bool CQueryMatcher::MatchesEveryField(const CEventRecord& record) const {
+    return !m_showsNothing && PassesFilters(record) && InTimeRange(record);
+}
+
+EQueryMatch CQueryMatcher::ClassifyEveryField(const CEventRecord& record) const {
+    if (m_showsNothing || !PassesFilters(record)) {
+        return EQueryMatch::kHidden;
+    }
+    return InTimeRange(record) ? EQueryMatch::kShown : EQueryMatch::kOutsideTimeRange;
 }

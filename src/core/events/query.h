@@ -53,6 +53,10 @@ struct CQuery {
     }
 };
 
+// What a query makes of one entry. An entry that only the time range hides
+// is told apart, for views that show the time range against the rest.
+enum class EQueryMatch { kShown, kOutsideTimeRange, kHidden };
+
 // The query made ready for one walk: its filters as panel states, its time
 // bounds resolved. Only read while the walk runs, so blocks of one walk can
 // share it.
@@ -83,11 +87,33 @@ class CQueryMatcher {
     // The text search, null without one.
     const CTextSearch* Search() const { return m_search; }
 
+    // The same as Matches, telling an entry that every criterion but the
+    // time range shows from one hidden otherwise.
+    EQueryMatch Classify(const CEventRecord& record, const CEventTextSnapshot& texts) const {
+        const EQueryMatch match = ClassifyFields(record);
+        return match != EQueryMatch::kHidden && !MatchesSearch(record, texts) ? EQueryMatch::kHidden
+                                                                              : match;
+    }
+    // What the criteria that need no texts make of the entry; the text search
+    // may hide it still.
+    EQueryMatch ClassifyFields(const CEventRecord& record) const {
+        if (m_byPriorityOnly) {
+            return m_shownPriorities[record.PriorityCode()] ? EQueryMatch::kShown
+                                                            : EQueryMatch::kHidden;
+        }
+        return ClassifyEveryField(record);
+    }
+
   private:
     bool MatchesEveryField(const CEventRecord& record) const;
+    EQueryMatch ClassifyEveryField(const CEventRecord& record) const;
+    bool PassesFilters(const CEventRecord& record) const;
+    bool InTimeRange(const CEventRecord& record) const;
 
     // Whether the filters ask the priority code alone (no filter, or the
-    // priority filter), and which codes they show then.
+    // priority filter), and which codes they show then; whether that is all
+    // there is to ask (no time range either).
+    bool m_filtersByPriority = false;
     bool m_byPriorityOnly = false;
     std::array<bool, 16> m_shownPriorities{};
     std::array<CFilterState, 4> m_filters{};

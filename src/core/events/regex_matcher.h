@@ -4,6 +4,7 @@
 // cannot stall a walk. A build without RE2 (the Windows cross build: Debian
 // has RE2 only for Linux) refuses every pattern with a usage error that says
 // so, and substring searches work as everywhere.
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -19,6 +20,9 @@ class CRegexMatcher {
     // every match takes: threads that share one wait for each other longer
     // than a copy takes to compile.
     virtual std::shared_ptr<const CRegexMatcher> Copy() const = 0;
+    // The first match that begins at or after `from` (a byte offset): its
+    // begin and end, false when there is none.
+    virtual bool FindFrom(std::string_view utf8, size_t from, size_t& begin, size_t& end) const = 0;
 };
 
 // False in a build without a regular expression engine.

@@ -14,6 +14,19 @@ class CRe2Matcher final : public CRegexMatcher {
     std::shared_ptr<const CRegexMatcher> Copy() const override {
         return std::make_shared<const CRe2Matcher>(m_regex.pattern(), m_regex.options());
     }
+    bool FindFrom(std::string_view utf8, size_t from, size_t& begin, size_t& end) const override {
+        if (from > utf8.size()) {
+            return false;
+        }
+        const re2::StringPiece text(utf8.data(), utf8.size());
+        re2::StringPiece match;
+        if (!m_regex.Match(text, from, text.size(), RE2::UNANCHORED, &match, 1)) {
+            return false;
+        }
+        begin = static_cast<size_t>(match.data() - utf8.data());
+        end = begin + match.size();
+        return true;
+    }
     const RE2& Regex() const { return m_regex; }
 
   private:

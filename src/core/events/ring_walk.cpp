@@ -110,6 +110,38 @@ CWalkPlan PlanWalk(CEventRecord& record, int64_t slotCount, bool wrapped) {
     return plan;
 }
 
+// Every slot the walk reads from where the plan starts it, in time order:
+// entry(record) for each entry (its position directly behind its record
+// slot; entry leaves it there), slotRead() after each slot read. Inline, so
+// the walk over sixteen million slots calls no function per slot.
+template <typename Entry, typename SlotRead>
+void WalkSlots(CEventRecord& record, CWalkPlan plan, Entry&& entry, SlotRead&& slotRead) {
+    uint8_t read = plan.lastRead;
+    for (;;) {
+        if (!plan.wrapPending && (record.GetPosition() > plan.endOffset || read == 0)) {
+            break;
+        }
+        // An empty slot is never an event, wherever the walk meets one.
+        if (read == kSlotSize && !record.IsEmpty()) {
+            entry(record);
+            record.SkipInfo();
+        }
+        read = record.ReadNext();
+        slotRead();
+        if (read == 0 && plan.wrapPending) {
+            record.Seek(kSlotSize);
+            read = record.ReadNext();
+            slotRead();
+            plan.wrapPending = false;
+        }
+    }
+}
+
+// The slot of the record whose position lies directly behind its record slot.
+uint32_t SlotOf(const CEventRecord& record) {
+    return static_cast<uint32_t>(record.GetPosition() / kSlotSize - 1);
+}
+
 void RaiseWidths(CColumnWidths& widths, const CColumnWidths& more) {
     for (size_t column = 0; column < kColumnCount; ++column) {
         widths[column] = std::max(widths[column], more[column]);
@@ -174,11 +206,16 @@ class CWalkSteps {
     size_t m_done = 0;
 };
 
-// The rows among the candidates that the text search shows, block by block
-// on several threads; then, in time order, each kept row gets its counter.
-void KeepSearchMatches(std::vector<CEventRow>& rows, const CEventBuffer& buffer,
-                       const CTextSearch& search, const CEventTextSnapshot& texts,
-                       CWalkSteps& steps, size_t blocksAfter) {
+// Before the text search a candidate's counter tells what the criteria
+// without texts made of it; afterwards 0 marks one the search hides.
+constexpr uint32_t kCandidateShown = 1;
+constexpr uint32_t kCandidateOutsideTimeRange = 2;
+
+// The text search over the candidates, block by block on several threads:
+// each one it hides gets the counter 0, the others keep theirs.
+void SearchCandidates(std::vector<CEventRow>& rows, const CEventBuffer& buffer,
+                      const CTextSearch& search, const CEventTextSnapshot& texts, CWalkSteps& steps,
+                      size_t blocksAfter) {
     const size_t blocks = BlockCountOf(rows.size());
     steps.ExpectBlocks(blocks + blocksAfter);
     const unsigned threads = WorkerThreadsFor(rows.size());
@@ -199,17 +236,45 @@ void KeepSearchMatches(std::vector<CEventRow>& rows, const CEventBuffer& buffer,
             const size_t end = std::min(rows.size(), (block + 1) * kRowsPerBlock);
             for (size_t i = block * kRowsPerBlock; i < end; ++i) {
                 const CEventRecord record = RecordOfSlot(buffer, rows[i].slot);
-                rows[i].counter = own->Matches(record, texts) ? 1 : 0;
+                if (!own->Matches(record, texts)) {
+                    rows[i].counter = 0;
+                }
             }
         },
         [&](size_t, size_t) {
             steps.BlockDone();
             return true;
         });
+}
+
+// Every entry of the ring to the observer, in file order, once the search
+// has marked the candidates (in the same order): an entry that is no
+// candidate, or that the search hides, is hidden.
+void ObserveEntries(CEventRecord record, const CWalkPlan& plan,
+                    const std::vector<CEventRow>& candidates, const CEntryObserver& observe) {
+    size_t next = 0;
+    WalkSlots(
+        record, plan,
+        [&](const CEventRecord& entry) {
+            EQueryMatch match = EQueryMatch::kHidden;
+            if (next < candidates.size() && candidates[next].slot == SlotOf(entry)) {
+                const uint32_t mark = candidates[next++].counter;
+                match = mark == kCandidateShown              ? EQueryMatch::kShown
+                        : mark == kCandidateOutsideTimeRange ? EQueryMatch::kOutsideTimeRange
+                                                             : EQueryMatch::kHidden;
+            }
+            observe(entry, match);
+        },
+        [] {});
+}
+
+// The candidates the search shows within the time range, in time order,
+// each with its counter.
+void KeepShownCandidates(std::vector<CEventRow>& rows) {
     uint32_t counter = 1;
     size_t kept = 0;
     for (const CEventRow& row : rows) {
-        if (row.counter != 0) {
+        if (row.counter == kCandidateShown) {
             rows[kept++] = {row.slot, counter++};
         }
     }
@@ -310,7 +375,7 @@ CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CFilterS
                         const CRowTextsObserver& observeRow) {
     CQuery query;
     query.panel = filter;
-    return WalkEventRing(buffer, wrapped, query, texts, progress, {observeRow, {}});
+    return WalkEventRing(buffer, wrapped, query, texts, progress, {observeRow, {}, {}});
 }
 
 CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& query,
@@ -337,39 +402,59 @@ CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& 
     walk.rows.reserve(static_cast<size_t>(std::max<int64_t>(walk.records, 0)));
 
     // The walk itself, in time order: the criteria that need no texts. With
-    // a text search the rows are candidates, their counters given later.
+    // a text search the rows are candidates, their counters given later;
+    // with an observer of every entry, entries that only the time range
+    // hides are candidates too, for the observer to see what the search
+    // makes of them.
+    const CEventRecord start = record;
     uint32_t counter = 1;
-    uint8_t read = plan.lastRead;
-    for (;;) {
-        const uint64_t position = record.GetPosition();
-        if (!plan.wrapPending && (position > plan.endOffset || read == 0)) {
-            break;
-        }
-        // An empty slot is never an event, wherever the walk meets one.
-        if (read == kSlotSize && !record.IsEmpty()) {
-            if (matcher.MatchesFields(record)) {
-                walk.rows.push_back({static_cast<uint32_t>(position / kSlotSize - 1), counter});
-                if (!searches) {
-                    ++counter;
+    const auto slotRead = [&steps] { steps.Step(); };
+    if (!observers.entries) {
+        WalkSlots(
+            record, plan,
+            [&](const CEventRecord& entry) {
+                if (matcher.MatchesFields(entry)) {
+                    walk.rows.push_back({SlotOf(entry), counter});
+                    if (!searches) {
+                        ++counter;
+                    }
                 }
-            }
-            record.SkipInfo();
-        }
-        read = record.ReadNext();
-        steps.Step();
-        if (read == 0 && plan.wrapPending) {
-            record.Seek(kSlotSize);
-            read = record.ReadNext();
-            steps.Step();
-            plan.wrapPending = false;
-        }
+            },
+            slotRead);
+    } else if (!searches) {
+        WalkSlots(
+            record, plan,
+            [&](const CEventRecord& entry) {
+                const EQueryMatch match = matcher.ClassifyFields(entry);
+                observers.entries(entry, match);
+                if (match == EQueryMatch::kShown) {
+                    walk.rows.push_back({SlotOf(entry), counter++});
+                }
+            },
+            slotRead);
+    } else {
+        WalkSlots(
+            record, plan,
+            [&](const CEventRecord& entry) {
+                const EQueryMatch match = matcher.ClassifyFields(entry);
+                if (match != EQueryMatch::kHidden) {
+                    walk.rows.push_back({SlotOf(entry), match == EQueryMatch::kShown
+                                                            ? kCandidateShown
+                                                            : kCandidateOutsideTimeRange});
+                }
+            },
+            slotRead);
     }
 
     if (searches) {
         // As many blocks of texts again at most; they get the rest once the
         // search has said how many rows it shows.
-        KeepSearchMatches(walk.rows, buffer, *matcher.Search(), texts, steps,
-                          observes ? BlockCountOf(walk.rows.size()) : 0);
+        SearchCandidates(walk.rows, buffer, *matcher.Search(), texts, steps,
+                         observes ? BlockCountOf(walk.rows.size()) : 0);
+        if (observers.entries) {
+            ObserveEntries(start, plan, walk.rows, observers.entries);
+        }
+        KeepShownCandidates(walk.rows);
     }
     walk.nextCounter = static_cast<uint32_t>(walk.rows.size()) + 1;
     if (observes) {
@@ -379,4 +464,12 @@ CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& 
     // Newest first.
     std::reverse(walk.rows.begin(), walk.rows.end());
     return walk;
+}
+
+void VisitRingEntries(const CEventBuffer& buffer, bool wrapped, const CEntryVisitor& visit) {
+    const int64_t slotCount = static_cast<int64_t>(buffer.GetLength() / kSlotSize) - 1;
+    CEventRecord record(buffer);
+    const CWalkPlan plan = PlanWalk(record, slotCount, wrapped);
+    // The entries WalkEventRing meets, in its order.
+    WalkSlots(record, plan, visit, [] {});
 }

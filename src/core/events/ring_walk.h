@@ -32,6 +32,12 @@ using CRowTextsObserver = std::function<void(const CRowTexts& texts)>;
 // in the same walk.
 using CShownRecordObserver = std::function<void(const CEventRecord& record, uint32_t counter)>;
 
+// Sees every entry the walk reads, shown or not, in file order, with what the
+// query makes of it (the record's position lies directly behind its record
+// slot): a view of the whole history (the desktop program's timeline) is
+// counted in the same walk.
+using CEntryObserver = std::function<void(const CEventRecord& record, EQueryMatch match)>;
+
 // Measures the texts of the shown rows a block of rows at a time: each block
 // gets a measure of its own, filled on one of the walk's threads (several
 // at once), and the walk merges them on its own thread in block order, so
@@ -52,9 +58,12 @@ class IRowTextsMeasure {
 };
 
 struct CWalkObservers {
-    // Both see the rows one after another on the walk's own thread.
+    // Both see the shown rows one after another on the walk's own thread.
     CRowTextsObserver texts;
     CShownRecordObserver records;
+    // Sees every entry of the file on the walk's own thread, in file order,
+    // once the text search (if any) has said which it shows.
+    CEntryObserver entries;
     // Sees the rows' texts block by block (the desktop program's column widths).
     IRowTextsMeasure* measure = nullptr;
     // Per column the length of its longest text into the walk's widths (what
@@ -97,3 +106,11 @@ CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& 
 CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CFilterState& filter,
                         const CEventTextSnapshot& texts, IProgressSink& progress,
                         const CRowTextsObserver& observeRow = {});
+
+// Sees every entry of the ring in time order, empty slots never: the record
+// with its position directly behind its record slot.
+using CEntryVisitor = std::function<void(const CEventRecord& record)>;
+// Every entry the walk would meet, oldest first, with no filter and no texts:
+// for what looks at every event of a file, such as the comparison of two
+// loads. The caller has checked the header (its version) as the refresh does.
+void VisitRingEntries(const CEventBuffer& buffer, bool wrapped, const CEntryVisitor& visit);

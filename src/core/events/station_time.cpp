@@ -163,6 +163,22 @@ CStationTime StationTimeAt(int64_t microseconds) {
     return time;
 }
 
+std::string ListTimeText(const CStationTime& time) {
+    std::string out;
+    AppendDigits(out, time.year, 4);
+    out += '/';
+    AppendDigits(out, time.month, 2);
+    out += '/';
+    AppendDigits(out, time.day, 2);
+    out += ' ';
+    AppendDigits(out, time.hour, 2);
+    out += ':';
+    AppendDigits(out, time.minute, 2);
+    out += ':';
+    AppendDigits(out, time.second, 2);
+    return out;
+}
+
 void AppendIsoTime(std::string& out, const CStationTime& time) {
     AppendDigits(out, time.year, 4);
     out += '-';

@@ -35,6 +35,9 @@ CStationTime StationTimeAt(int64_t microseconds);
 
 // "2013-09-17T17:10:45.880700": the fields as stored, the fraction in six digits.
 void AppendIsoTime(std::string& out, const CStationTime& time);
+// "2013/09/17 17:10:45", as the list shows a date and a time (a time bound
+// takes this form back).
+std::string ListTimeText(const CStationTime& time);
 
 // A bound of a time range: a time stamp, or a span back from the time stamp
 // of the newest event in the file (files are read days after they were

@@ -95,6 +95,49 @@ bool CTextSearch::TextMatches(std::string_view text) const {
                        [](char a, char b) { return Fold(a) == b; }) != text.end();
 }
 
+std::vector<CTextSpan> CTextSearch::Spans(std::string_view text) const {
+    std::vector<CTextSpan> spans;
+    if (m_regex) {
+        // RE2 reads UTF-8; its offsets are mapped back to the characters.
+        const std::string utf8 = Cp1252ToUtf8(text);
+        std::vector<size_t> characterAt(utf8.size() + 1, 0);
+        size_t character = 0;
+        for (size_t byte = 0; byte < utf8.size(); ++byte) {
+            const bool continues = (static_cast<unsigned char>(utf8[byte]) & 0xC0u) == 0x80u;
+            characterAt[byte] = continues ? character - 1 : character++;
+        }
+        characterAt[utf8.size()] = character;
+        size_t from = 0;
+        size_t begin = 0;
+        size_t end = 0;
+        while (from <= utf8.size() && m_regex->FindFrom(utf8, from, begin, end)) {
+            if (end > begin) {
+                spans.push_back({characterAt[begin], characterAt[end]});
+                from = end;
+            } else {
+                from = end + 1;
+            }
+        }
+        return spans;
+    }
+    if (m_matchesNothing || m_needle.empty() || text.size() < m_needle.size()) {
+        return spans;
+    }
+    for (size_t at = 0; at + m_needle.size() <= text.size();) {
+        bool same = true;
+        for (size_t i = 0; i < m_needle.size() && same; ++i) {
+            same = m_matchCase ? text[at + i] == m_needle[i] : Fold(text[at + i]) == m_needle[i];
+        }
+        if (same) {
+            spans.push_back({at, at + m_needle.size()});
+            at += m_needle.size();
+        } else {
+            ++at;
+        }
+    }
+    return spans;
+}
+
 bool CTextSearch::Matches(const CEventRecord& record, const CEventTextSnapshot& texts) const {
     CRowFields fields;
     fields.Make(record, 0, texts, &m_columns);

@@ -7,9 +7,11 @@
 //
 // The counter column is never searched: it is the row's place in the list,
 // which depends on what else is shown, not a text of the event.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/config/event_text_catalog.h"
 #include "core/events/event_record.h"
@@ -19,6 +21,14 @@
 class CRegexMatcher;
 
 enum class ESearchKind { kSubstring, kRegex };
+
+// Where a match lies in a text: byte offsets of code page 1252 (one
+// character each).
+struct CTextSpan {
+    size_t begin;
+    size_t end;
+    bool operator==(const CTextSpan&) const = default;
+};
 
 class CTextSearch {
   public:
@@ -33,6 +43,14 @@ class CTextSearch {
     bool Matches(const CEventRecord& record, const CEventTextSnapshot& texts) const;
 
     const CColumnFlags& Columns() const { return m_columns; }
+    bool Searches(size_t column) const { return column < kColumnCount && m_columns[column] == 1; }
+
+    // True when the text of one cell (code page 1252) holds the pattern.
+    bool TextMatches(std::string_view text) const;
+    // Every match in the text, left to right, none overlapping; an empty
+    // match (an empty pattern, or a regular expression such as "x*") marks
+    // nothing.
+    std::vector<CTextSpan> Spans(std::string_view text) const;
 
     // The same search for one more thread: its regular expression compiled
     // anew (see CRegexMatcher::Copy), a substring shared.
@@ -40,8 +58,6 @@ class CTextSearch {
     bool IsRegex() const { return m_regex != nullptr; }
 
   private:
-    bool TextMatches(std::string_view text) const;
-
     CColumnFlags m_columns{};
     bool m_matchCase = false;
     // Substring: the pattern in code page 1252, letters folded unless case

@@ -38,8 +38,13 @@ CSettings LoadSettings(const CIniFile& file, const std::string& defaultPassword)
 }
 
 CStatus SaveSettings(CIniFile& file, const CSettings& settings) {
+    return SaveSettings(file, settings, {});
+}
+
+CStatus SaveSettings(CIniFile& file, const CSettings& settings,
+                     const std::vector<CIniFile::CEntry>& more) {
     std::vector<CIniFile::CEntry> entries;
-    entries.reserve(kColumnCount + kPriorityLevelCount + 5);
+    entries.reserve(kColumnCount + kPriorityLevelCount + 5 + more.size());
     for (size_t i = 0; i < kColumnCount; ++i) {
         entries.push_back(
             {kSettingSection, kListColumns[i].header, IntText(settings.columnFlags[i])});
@@ -53,6 +58,7 @@ CStatus SaveSettings(CIniFile& file, const CSettings& settings) {
     entries.push_back({kSettingSection, kFtpPasswordKey, settings.diag.GetScrambledPassword()});
     entries.push_back({kExportSection, kSepCsvKey, settings.diag.GetSepCsv()});
     entries.push_back({kExportSection, kSepAsciiKey, settings.diag.GetSepAscii()});
+    entries.insert(entries.end(), more.begin(), more.end());
     if (!file.WriteStrings(entries)) {
         // A silent loss of the user's settings would only show at the next start.
         return CStatus::Fail(

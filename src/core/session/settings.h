@@ -2,6 +2,7 @@
 // The user's choices that outlive a run, read once at start and written once
 // at the end, in the settings file beside the program.
 #include <string>
+#include <vector>
 
 #include "core/config/ini_file.h"
 #include "core/events/list_columns.h"
@@ -31,6 +32,10 @@ CSettings LoadSettings(const CIniFile& file, const std::string& defaultPassword)
 // when a file is there that could not be read (one that cannot be opened, or
 // one over the INI size limit): it stays as it was.
 CStatus SaveSettings(CIniFile& file, const CSettings& settings);
+// The same, with keys of other sections written after them in the same
+// replacement of the file (the desktop program's own section).
+CStatus SaveSettings(CIniFile& file, const CSettings& settings,
+                     const std::vector<CIniFile::CEntry>& more);
 
 // A flag as a two-state check box shows it: 1 stays 1, anything else is 0.
 constexpr int CheckBoxFlag(int flag) {

@@ -35,3 +35,36 @@ CStatus DataExportToFile(EDataFormat format, const CEventList& rows, const CColu
     }
     return CStatus::Ok();
 }
+
+bool WriteMergedDataExport(EDataFormat format, const CMergedDataView& view,
+                           const CColumnFlags& columns, const CByteSink& sink) {
+    std::string opening;
+    AppendDataHeader(format, columns, opening, view.lead);
+    // The lead fields (a station's address, a change's word) add a few bytes.
+    const size_t lineBytes = (format == EDataFormat::kJsonLines ? 384 : 128) + 32;
+    return WriteRowBlocks<std::string>(
+        view.order.size(), lineBytes, opening,
+        [&](size_t begin, size_t end, std::string& out) {
+            for (size_t i = begin; i < end; ++i) {
+                const CMergedRow& row = view.order[i];
+                const CEventList& list = *view.lists[row.list];
+                AppendDataLine(format, list.RecordAt(row.row), list.Row(row.row).counter,
+                               list.Texts(), columns, out, view.lead, view.leadOf(row));
+            }
+        },
+        sink);
+}
+
+CStatus MergedDataExportToFile(EDataFormat format, const CMergedDataView& view,
+                               const CColumnFlags& columns, const std::string& path) {
+    CAtomicFileWriter writer(path);
+    if (!writer.Open()) {
+        return WriteFileError(path);
+    }
+    const bool written = WriteMergedDataExport(
+        format, view, columns, [&writer](std::string_view bytes) { return writer.Write(bytes); });
+    if (!written || !writer.Commit()) {
+        return WriteFileError(path);
+    }
+    return CStatus::Ok();
+}

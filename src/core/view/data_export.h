@@ -1,10 +1,13 @@
 #pragma once
 // The rows of a refresh in one of the machine-readable formats, in list
 // order (newest first), to a sink or a file.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/events/event_list.h"
 #include "core/events/list_columns.h"
+#include "core/events/merged_lists.h"
 #include "core/text/status.h"
 #include "core/view/data_lines.h"
 #include "core/view/export.h"
@@ -16,3 +19,19 @@ bool WriteDataExport(EDataFormat format, const CEventList& rows, const CColumnFl
 // ExportToFile); the failure carries "Error writing file:\n<path>".
 CStatus DataExportToFile(EDataFormat format, const CEventList& rows, const CColumnFlags& columns,
                          const std::string& path);
+
+// Rows of several lists in one order (merged by time, or the two loads of a
+// comparison), each line with the lead fields leadOf gives for its row. The
+// lines are made in blocks on several threads (as WriteDataExport's), so
+// leadOf is called on several threads at once and may only read.
+using CLeadOf = std::function<CLeadValues(const CMergedRow& row)>;
+struct CMergedDataView {
+    const std::vector<const CEventList*>& lists;
+    const std::vector<CMergedRow>& order;
+    const CLeadFields& lead;
+    const CLeadOf& leadOf;
+};
+bool WriteMergedDataExport(EDataFormat format, const CMergedDataView& view,
+                           const CColumnFlags& columns, const CByteSink& sink);
+CStatus MergedDataExportToFile(EDataFormat format, const CMergedDataView& view,
+                               const CColumnFlags& columns, const std::string& path);

@@ -160,8 +160,27 @@ inline bool IsSheetSpecial(unsigned char byte) {
     return byte == ',' || byte == '"' || byte == '\r' || byte == '\n';
 }
 
+// The lead fields of a TSV or sheet line, each followed by the separator;
+// false when there are none.
+template <typename AppendField>
+bool AppendLeadFields(std::string& out, const CLeadFields& lead, const CLeadValues& values,
+                      char separator, AppendField append) {
+    if (lead.station) {
+        append(out, values.station);
+        out += separator;
+    }
+    if (lead.change) {
+        append(out, values.change);
+        out += separator;
+    }
+    return lead.station || lead.change;
+}
+
 void AppendTsvLine(const CEventRecord& record, uint32_t counter, const CEventTextSnapshot& texts,
-                   const CColumnFlags& columns, std::string& out) {
+                   const CColumnFlags& columns, std::string& out, const CLeadFields& lead,
+                   const CLeadValues& values) {
+    const size_t lineStart = out.size();
+    const bool hasLead = AppendLeadFields(out, lead, values, '\t', AppendTsvField);
     bool firstField = true;
     for (size_t column = 0; column < kColumnCount; ++column) {
         if (columns[column] != 1) {
@@ -180,11 +199,18 @@ void AppendTsvLine(const CEventRecord& record, uint32_t counter, const CEventTex
             },
             AppendTsvField);
     }
+    // Lead fields and no column: no separator after the last field.
+    if (hasLead && firstField && out.size() > lineStart) {
+        out.pop_back();
+    }
     out += '\n';
 }
 
 void AppendSheetLine(const CEventRecord& record, uint32_t counter, const CEventTextSnapshot& texts,
-                     const CColumnFlags& columns, std::string& out) {
+                     const CColumnFlags& columns, std::string& out, const CLeadFields& lead,
+                     const CLeadValues& values) {
+    const size_t lineStart = out.size();
+    const bool hasLead = AppendLeadFields(out, lead, values, ',', AppendSheetField);
     bool firstField = true;
     for (size_t column = 0; column < kColumnCount; ++column) {
         if (columns[column] != 1) {
@@ -204,12 +230,26 @@ void AppendSheetLine(const CEventRecord& record, uint32_t counter, const CEventT
             },
             AppendSheetField);
     }
+    if (hasLead && firstField && out.size() > lineStart) {
+        out.pop_back();
+    }
     out += "\r\n";
 }
 
 void AppendJsonLine(const CEventRecord& record, uint32_t counter, const CEventTextSnapshot& texts,
-                    std::string& out) {
-    out += "{\"counter\":";
+                    std::string& out, const CLeadFields& lead, const CLeadValues& values) {
+    out += '{';
+    if (lead.station) {
+        out += "\"station\":";
+        AppendJsonString(out, values.station);
+        out += ',';
+    }
+    if (lead.change) {
+        out += "\"change\":";
+        AppendJsonString(out, values.change);
+        out += ',';
+    }
+    out += "\"counter\":";
     AppendUnsigned(out, counter);
     out += ",\"time\":\"";
     AppendIsoTime(out, StationTimeOf(record));
@@ -331,7 +371,8 @@ void AppendSheetField(std::string& out, std::string_view text) {
     }
 }
 
-void AppendDataHeader(EDataFormat format, const CColumnFlags& columns, std::string& out) {
+void AppendDataHeader(EDataFormat format, const CColumnFlags& columns, std::string& out,
+                      const CLeadFields& lead) {
     if (format == EDataFormat::kJsonLines) {
         return;
     }
@@ -340,6 +381,19 @@ void AppendDataHeader(EDataFormat format, const CColumnFlags& columns, std::stri
         out += "\xEF\xBB\xBF";
     }
     bool firstField = true;
+    const auto appendLeadHeader = [&](const char* name) {
+        if (!firstField) {
+            out += sheet ? ',' : '\t';
+        }
+        firstField = false;
+        out += name;  // plain ASCII: the same in every format
+    };
+    if (lead.station) {
+        appendLeadHeader(kStationHeader);
+    }
+    if (lead.change) {
+        appendLeadHeader(kChangeHeader);
+    }
     for (size_t column = 0; column < kColumnCount; ++column) {
         if (columns[column] != 1) {
             continue;
@@ -355,17 +409,17 @@ void AppendDataHeader(EDataFormat format, const CColumnFlags& columns, std::stri
 }
 
 void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t counter,
-                    const CEventTextSnapshot& texts, const CColumnFlags& columns,
-                    std::string& out) {
+                    const CEventTextSnapshot& texts, const CColumnFlags& columns, std::string& out,
+                    const CLeadFields& lead, const CLeadValues& values) {
     switch (format) {
         case EDataFormat::kJsonLines:
-            AppendJsonLine(record, counter, texts, out);
+            AppendJsonLine(record, counter, texts, out, lead, values);
             break;
         case EDataFormat::kTsv:
-            AppendTsvLine(record, counter, texts, columns, out);
+            AppendTsvLine(record, counter, texts, columns, out, lead, values);
             break;
         case EDataFormat::kSheet:
-            AppendSheetLine(record, counter, texts, columns, out);
+            AppendSheetLine(record, counter, texts, columns, out, lead, values);
             break;
     }
 }

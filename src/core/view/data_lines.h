@@ -18,15 +18,33 @@
 
 enum class EDataFormat { kJsonLines, kTsv, kSheet };
 
+// Fields before the event's own where rows of several histories meet: the
+// station each row comes from (several files merged) and the change of a
+// comparison ("new", "vanished", "both"). JSON Lines name them "station" and
+// "change", TSV and the sheet have columns "Station" and "Change" before the
+// list's columns. Without them a line is exactly that of one history.
+struct CLeadFields {
+    bool station = false;
+    bool change = false;
+};
+struct CLeadValues {
+    std::string_view station;
+    std::string_view change;
+};
+inline constexpr const char* kStationHeader = "Station";
+inline constexpr const char* kChangeHeader = "Change";
+
 // What opens the output: the sheet's byte-order mark and header line, the
 // TSV header line; nothing for JSON Lines.
-void AppendDataHeader(EDataFormat format, const CColumnFlags& columns, std::string& out);
+void AppendDataHeader(EDataFormat format, const CColumnFlags& columns, std::string& out,
+                      const CLeadFields& lead = {});
 
 // The line of one event. The record's position must lie directly behind its
 // record slot; it is left there. The columns choose the fields of TSV and
 // the sheet; JSON Lines always holds every field.
 void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t counter,
-                    const CEventTextSnapshot& texts, const CColumnFlags& columns, std::string& out);
+                    const CEventTextSnapshot& texts, const CColumnFlags& columns, std::string& out,
+                    const CLeadFields& lead = {}, const CLeadValues& values = {});
 
 // A JSON string of a code page 1252 text, quotes included: UTF-8, with '"',
 // '\\' and every control character escaped.

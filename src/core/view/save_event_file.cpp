@@ -1,17 +1,14 @@
 #include "core/view/save_event_file.h"
 
 #include "core/config/path.h"
-#include "core/events/file_codes.h"
+#include "core/events/save_as_name.h"
 #include "core/files/atomic_file.h"
 #include "core/text/format.h"
 #include "core/text/path_text.h"
-#include "core/text/time_text.h"
 #include "core/view/export.h"
 
 std::string DefaultFileName(const CEventHistory& history) {
-    return StrFormat("%s_%s_%s", history.stationAddress.c_str(),
-                     RemoteEventFileTag(history.loadedSource.fileCode).c_str(),
-                     FormatLocalTime(history.loadTime, "%y%m%d_%H%M").c_str());
+    return SaveAsName(history.stationAddress, history.loadedSource.fileCode, history.loadTime);
 }
 
 CStatus SaveEventFile(const CEventHistory& history, const std::string& path) {

@@ -105,6 +105,13 @@ std::string StatsText(const CStatsReportInput& input) {
         out += "Last    : " + ListTime(*stats.last, true) + "\n";
     }
 
+    if (!input.perStation.empty()) {
+        out += "\nBy station\n";
+        for (const CStationEvents& station : input.perStation) {
+            AddCountLine(out, station.events, station.station + " " + station.file);
+        }
+    }
+
     out += "\nBy priority\n";
     for (const unsigned code : PriorityCodesToShow(stats)) {
         std::string name;
@@ -171,6 +178,13 @@ std::string StatsJsonLines(const CStatsReportInput& input) {
     out += ",\"last\":" + (stats.last ? "\"" + IsoTime(*stats.last) + "\"" : "null");
     out += "}\n";
 
+    for (const CStationEvents& station : input.perStation) {
+        out += "{\"table\":\"station\",\"station\":";
+        AppendJsonString(out, station.station);
+        out += ",\"file\":";
+        AppendJsonString(out, station.file);
+        AddJsonCount(out, station.events);
+    }
     for (const unsigned code : PriorityCodesToShow(stats)) {
         out += StrFormat("{\"table\":\"priority\",\"code\":%u,\"name\":\"", code);
         AppendPriorityCodeText(out, code);

@@ -4,9 +4,17 @@
 // table row, UTF-8), from counts gathered in the walk.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "core/config/event_text_catalog.h"
 #include "core/events/event_stats.h"
+
+// The events one of several histories added to merged statistics.
+struct CStationEvents {
+    std::string station;
+    std::string file;
+    uint64_t events = 0;
+};
 
 struct CStatsReportInput {
     const CEventStats& stats;
@@ -14,6 +22,9 @@ struct CStatsReportInput {
     std::string station;   // the station's address, as "IP Adr" shows it
     std::string file;      // the station file the header names
     size_t topCodes = 10;  // how many event codes the top list holds
+    // Several histories counted together: the share of each, in their order
+    // (a table "By station"); empty for one.
+    std::vector<CStationEvents> perStation = {};
 };
 
 // The histogram holds at most this many buckets.

@@ -75,9 +75,10 @@ constexpr CDialogTemplate kMainTemplate{713, 423, kMainControls};
 
 constexpr auto kFileMenu = std::to_array<CMenuItem>({
     {kCmdOpenCpu, "Open &CPU..."},
-    {kCmdOpenFile, "&Open File..."},
+    {kCmdOpenFile, "&Open File...", "Ctrl+O"},
+    {kCmdRecentFiles, "&Recent Files", nullptr, EMenuItemKind::kSubmenu},
     {kMenuSeparator, nullptr},
-    {kCmdUpdate, "&Update"},
+    {kCmdUpdate, "&Update", "F5"},
     {kMenuSeparator, nullptr},
     {kCmdSaveAs, "Save &As..."},
     {kCmdClose, "&Close"},
@@ -87,6 +88,17 @@ constexpr auto kFileMenu = std::to_array<CMenuItem>({
 constexpr auto kExportMenu = std::to_array<CMenuItem>({
     {kCmdExportCsv, "CS&V File"},
     {kCmdExportAscii, "ASC&II File"},
+});
+constexpr auto kEditMenu = std::to_array<CMenuItem>({
+    {kCmdFind, "&Find...", "Ctrl+F"},
+    {kCmdFindNext, "Find &Next", "F3"},
+    {kCmdFindPrevious, "Find &Previous", "Shift+F3"},
+    {kMenuSeparator, nullptr},
+    {kCmdGoToTime, "&Go to Time...", "Ctrl+G"},
+});
+constexpr auto kViewMenu = std::to_array<CMenuItem>({
+    {kCmdViewTimeline, "&Timeline", nullptr, EMenuItemKind::kToggle},
+    {kCmdViewDetails, "&Details", nullptr, EMenuItemKind::kToggle},
 });
 constexpr auto kOptionsMenu = std::to_array<CMenuItem>({
     {kCmdSettings, "&Settings"},
@@ -100,6 +112,10 @@ constexpr auto kMainMenu = std::to_array<CMenuDefinition>({
     {"&File", kFileMenu},
     {"&Export", kExportMenu},
     {"&Options", kOptionsMenu},
+    // The desktop program's own menus after the station tool's (whose order
+    // stays); Alt+E stays the Export menu's.
+    {"E&dit", kEditMenu},
+    {"&View", kViewMenu},
     {"&Help", kHelpMenu},
 });
 

@@ -18,13 +18,27 @@ enum EMainCommand : int {
     kCmdOpenFile = 40013,
     kCmdOpenCpu = 40014,
     kCmdUpdate = 40015,
+    // The desktop program's own commands, beside the station tool's.
+    kCmdRecentFiles = 40101,  // the submenu of the files opened last
+    kCmdFind = 40102,
+    kCmdFindNext = 40103,
+    kCmdFindPrevious = 40104,
+    kCmdGoToTime = 40105,
+    kCmdViewTimeline = 40106,
+    kCmdViewDetails = 40107,
 };
 
 inline constexpr int kMenuSeparator = 0;
 
+enum class EMenuItemKind { kCommand, kToggle, kSubmenu };
+
 struct CMenuItem {
     int id;  // kMenuSeparator for a separator
     const char* text;
+    // The key that runs the command from anywhere in the window, as the
+    // menu shows it; null for none.
+    const char* shortcut = nullptr;
+    EMenuItemKind kind = EMenuItemKind::kCommand;
 };
 
 struct CMenuDefinition {

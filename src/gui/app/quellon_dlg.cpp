@@ -14,7 +14,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -29,12 +28,19 @@
 #include "gui/kit/qt_text.h"
 #include "gui/kit/tooltip.h"
 #include "gui/view/column_widgets.h"
+#include "gui/view/details_pane.h"
+#include "gui/view/event_status_bar.h"
+#include "gui/view/find_bar.h"
 #include "gui/view/list_cntrl_ext.h"
+#include "gui/view/row_finder.h"
+#include "gui/view/timeline_view.h"
 
 namespace {
 
 // How often a file dropped during a load looks whether the load has ended.
 constexpr std::chrono::milliseconds kBusyRetry{50};
+// With "Show only matches", the list is filtered once typing pauses this long.
+constexpr std::chrono::milliseconds kFindFilterPause{250};
 
 template <class T>
 T* Seam(T* given, T* own) {
@@ -73,18 +79,37 @@ void CQuellonDlg::BuildWindow() {
     BuildMenu();
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
+    m_statusBar = new CEventStatusBar(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(m_menuBar);
-    layout->addWidget(m_client);
+    // The client area takes the growth of the window; the status bar keeps its height.
+    layout->addWidget(m_client, 1);
+    layout->addWidget(m_statusBar, 0);
 
     const CDialogUnits units(font());
     m_controls = BuildDialogControls(
         m_client, MainWindowTemplate(), units,
         [](const CDialogControl&, QWidget* parent) { return new CListCntrlExt(parent); });
     m_list = m_controls.Get<CListCntrlExt>(kIdEventList);
+    m_listAreaTopLeft = m_list->pos();
     m_infoList = m_controls.Get<QListWidget>(kIdInfoList);
+    // Beside the list, in the room the list had: the timeline above it, the
+    // find bar and the details below it.
+    m_timeline = new CTimelineStrip(m_client);
+    m_findBar = new CFindBar(m_client);
+    m_details = new CDetailsPane(m_client);
+    m_details->hide();
+    // Whenever one of them is shown or hidden, the list's area is laid out anew.
+    for (QWidget* view : {static_cast<QWidget*>(m_timeline), static_cast<QWidget*>(m_findBar),
+                          static_cast<QWidget*>(m_details)}) {
+        view->installEventFilter(this);
+    }
+    m_finder = new CRowFinder(this);
+    m_findFilterTimer = new QTimer(this);
+    m_findFilterTimer->setSingleShot(true);
+    m_findFilterTimer->setInterval(kFindFilterPause);
     for (size_t column = 0; column < kColumnCount; ++column) {
         m_columnChecks[column] = m_controls.Get<QCheckBox>(kColumnWidgets[column].checkBoxId);
     }
@@ -115,8 +140,20 @@ void CQuellonDlg::BuildMenu() {
                 menu->addSeparator();
                 continue;
             }
+            if (item.kind == EMenuItemKind::kSubmenu) {
+                QMenu* submenu = menu->addMenu(ToQString(item.text));
+                submenu->menuAction()->setObjectName(QString::number(item.id));
+                submenu->setObjectName(QString::number(item.id));
+                continue;
+            }
             QAction* action = menu->addAction(ToQString(item.text));
             action->setObjectName(QString::number(item.id));
+            action->setCheckable(item.kind == EMenuItemKind::kToggle);
+            if (item.shortcut != nullptr) {
+                // Works whichever control has the focus, and the menu shows it.
+                action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+                action->setShortcutContext(Qt::WindowShortcut);
+            }
         }
     }
 }
@@ -145,11 +182,34 @@ void CQuellonDlg::ConnectControls() {
     onCommand(kCmdSettings, [this] { OnSettings(); });
     onCommand(kCmdHelp, [this] { OnHelpFile(); });
     onCommand(kCmdAbout, [this] { OnAbout(); });
+    onCommand(kCmdFind, [this] { OnFind(); });
+    onCommand(kCmdFindNext, [this] { OnFindNext(); });
+    onCommand(kCmdFindPrevious, [this] { OnFindPrevious(); });
+    onCommand(kCmdGoToTime, [this] { OnGoToTime(); });
+    m_timelineAction = m_menuBar->findChild<QAction*>(QString::number(kCmdViewTimeline));
+    m_detailsAction = m_menuBar->findChild<QAction*>(QString::number(kCmdViewDetails));
+    connect(m_timelineAction, &QAction::toggled, this, &CQuellonDlg::OnViewTimeline);
+    connect(m_detailsAction, &QAction::toggled, this, &CQuellonDlg::OnViewDetails);
+    m_recentMenu = m_menuBar->findChild<QMenu*>(QString::number(kCmdRecentFiles));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &CQuellonDlg::FillRecentMenu);
 
-    // F5 runs Update whichever control has the focus.
-    auto* update = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    update->setContext(Qt::WindowShortcut);
-    connect(update, &QShortcut::activated, this, &CQuellonDlg::OnUpdate);
+    connect(m_findBar, &CFindBar::PatternChanged, this, &CQuellonDlg::OnFindPatternChanged);
+    connect(m_findBar, &CFindBar::NextRequested, this, &CQuellonDlg::OnFindNext);
+    connect(m_findBar, &CFindBar::PreviousRequested, this, &CQuellonDlg::OnFindPrevious);
+    connect(m_findBar, &CFindBar::OnlyMatchesToggled, this, &CQuellonDlg::OnFindOnlyMatches);
+    connect(m_findBar, &CFindBar::Closed, this, &CQuellonDlg::OnFindClosed);
+    connect(m_finder, &CRowFinder::Found, this, &CQuellonDlg::OnFound);
+    connect(m_findFilterTimer, &QTimer::timeout, this, &CQuellonDlg::ApplyFilter);
+    connect(m_timeline->View(), &CTimelineView::TimeClicked, this, &CQuellonDlg::OnTimelineClicked);
+    connect(m_timeline->View(), &CTimelineView::RangeSelected, this,
+            &CQuellonDlg::OnTimeRangeSelected);
+    connect(m_timeline, &CTimelineStrip::RangeCleared, this,
+            [this] { SetTimeRange(std::nullopt); });
+    connect(m_list, &QWidget::customContextMenuRequested, this, &CQuellonDlg::OnRowMenu);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &CQuellonDlg::OnCurrentRowChanged);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CQuellonDlg::OnSelectionChanged);
 
     for (QCheckBox* check : m_columnChecks) {
         connect(check, &QCheckBox::clicked, this, &CQuellonDlg::OnColumnCheck);
@@ -183,6 +243,13 @@ void CQuellonDlg::OnInitDialog() {
                               ReadDeploymentDefaultPassword(m_setup.layout.DeploymentDirectory()));
     m_columnFlags = m_settings.columnFlags;
     m_filter.priorityFlags = m_settings.priorityFlags;
+    m_desktop = LoadDesktopSettings(m_settingsFile);
+    m_findBar->SetMatchCase(m_desktop.findMatchCase);
+    m_findBar->SetRegex(m_desktop.findRegex);
+    m_timelineAction->setChecked(m_desktop.timeline);
+    m_detailsAction->setChecked(m_desktop.details);
+    OnViewTimeline(m_desktop.timeline);
+    OnViewDetails(m_desktop.details);
     WriteControls();
     // The program starts without a filter, whatever mode was set before.
     ResetFilterPanel();
@@ -202,6 +269,7 @@ void CQuellonDlg::OnInitDialog() {
     }
     WriteControls();
     setWindowTitle(ToQString(kMainTitle));
+    RestorePlacement();
     LayoutControls();
     m_controls.Find(kIdOpenCpu)->setFocus();
 
@@ -230,6 +298,11 @@ void CQuellonDlg::showEvent(QShowEvent* event) {
     // centres itself on a guess of the frame it will get, which can put the
     // title bar above the screen's top edge.
     QWidget::showEvent(event);
+    if (!m_wasShown) {
+        m_wasShown = true;
+        // Once the window has its frame, the frame too must fit the screen.
+        QTimer::singleShot(0, this, &CQuellonDlg::FitToScreen);
+    }
 }
 
 void CQuellonDlg::done(int result) {
@@ -243,10 +316,17 @@ bool CQuellonDlg::DestroyWindow() {
     ReadControls();
     m_settings.columnFlags = m_columnFlags;
     m_settings.priorityFlags = m_filter.priorityFlags;
+    m_desktop.findMatchCase = m_findBar->MatchCase();
+    m_desktop.findRegex = m_findBar->Regex();
+    if (const std::optional<CWindowPlacement> placement = Placement()) {
+        m_desktop.window = placement;
+    }
     // A first save of an installed program makes the user's settings folder;
     // where it cannot be made, the save says so.
     m_setup.layout.PrepareSettingsDirectory();
-    if (const CStatus saved = SaveSettings(m_settingsFile, m_settings); !saved) {
+    if (const CStatus saved =
+            SaveSettings(m_settingsFile, m_settings, DesktopSettingsEntries(m_desktop));
+        !saved) {
         ShowMessage(saved.Message());
         return false;
     }
@@ -286,6 +366,24 @@ void CQuellonDlg::ShowMessage(const CMessage& message) {
 bool CQuellonDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_client && event->type() == QEvent::Resize) {
         LayoutControls();
+    } else if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) &&
+               (watched == m_timeline || watched == m_findBar || watched == m_details)) {
+        LayoutControls();
+    } else if (event->type() == QEvent::KeyPress &&
+               (watched == m_panel.EventCodeEdit() || watched == m_panel.TaskIdEdit())) {
+        // Enter applies the typed value at once, as leaving the field and
+        // choosing its mode would.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == m_panel.EventCodeEdit()) {
+                OnEventCodeKillFocus();
+                OnEventFilter();
+            } else {
+                OnTaskIdKillFocus();
+                m_taskIdApplied = m_panel.TaskIdEdit()->text();
+            }
+            return true;
+        }
     } else if (event->type() == QEvent::FocusOut && !m_closing) {
         // The user leaves the field for another control. A window that comes
         // up in front (progress, message, popup) only takes the focus for a
@@ -295,7 +393,12 @@ bool CQuellonDlg::eventFilter(QObject* watched, QEvent* event) {
             if (watched == m_panel.EventCodeEdit()) {
                 OnEventCodeKillFocus();
             } else if (watched == m_panel.TaskIdEdit()) {
-                OnTaskIdKillFocus();
+                // Leaving a value that Enter applied already would only
+                // rebuild the same list again.
+                if (m_taskIdApplied != m_panel.TaskIdEdit()->text()) {
+                    OnTaskIdKillFocus();
+                }
+                m_taskIdApplied.reset();
             }
         }
     }

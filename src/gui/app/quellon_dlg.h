@@ -4,8 +4,12 @@
 // window for its whole life. It is a normal window for the window manager
 // (its own taskbar entry and icon); the program runs until it ends. Its code
 // is split by concern: lifecycle (quellon_dlg.cpp), layout, commands, filter
-// panel, columns.
+// panel, columns, and the views for finding causes beside the station tool's
+// controls: the find bar, the timeline and its time range, the details pane,
+// the status bar, the rows' context menu and the recent files.
 #include <QDialog>
+#include <QMenu>
+#include <QPointer>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -21,6 +25,9 @@
 #include "core/events/event_history.h"
 #include "core/events/filter.h"
 #include "core/events/refresh.h"
+#include "core/events/text_search.h"
+#include "core/events/timeline_counts.h"
+#include "core/session/desktop_settings.h"
 #include "core/session/file_layout.h"
 #include "core/session/settings.h"
 #include "core/view/export.h"
@@ -31,14 +38,21 @@
 #include "gui/view/column_measure.h"
 #include "gui/view/filter_panel.h"
 #include "gui/view/new_event_marks.h"
+#include "gui/view/timeline_view.h"
 
 class QAction;
 class QCheckBox;
 class QListWidget;
 class QMenuBar;
 class QPushButton;
+class QTimer;
+class CDetailsPane;
+class CEventStatusBar;
+class CFindBar;
 class CListCntrlExt;
 class CMnemonicKeys;
+class CRowFinder;
+class CTimelineStrip;
 
 // What the window is given at start: where it finds its files, what to
 // open, and its seams to the desktop (null: Qt's own).
@@ -71,6 +85,24 @@ class CQuellonDlg final : public QDialog {
     const CColumnWidths& ColumnTextWidths() const { return m_widths; }
     CListCntrlExt* EventList() const { return m_list; }
     CDlgProgress& Progress() { return m_progress; }
+    CFindBar* FindBar() const { return m_findBar; }
+    CTimelineStrip* Timeline() const { return m_timeline; }
+    CDetailsPane* Details() const { return m_details; }
+    CEventStatusBar* StatusBar() const { return m_statusBar; }
+    const CDesktopSettings& DesktopSettings() const { return m_desktop; }
+    const std::optional<CTimeRange>& TimeRange() const { return m_timeRange; }
+
+    // The rows the find bar's search found (all of the list's rows while it
+    // filters the list), once its search has ended.
+    const std::vector<uint32_t>& FindMatches() const { return m_matches; }
+    bool FindIsRunning() const;
+    // The context menu of the row at that place of the list's viewport
+    // (none where no row is), shown there.
+    QMenu* ShowRowMenu(const QPoint& viewportPosition);
+    // The list filtered to the time range (none: every time).
+    void SetTimeRange(std::optional<CTimeRange> range);
+    // Selects the row nearest the time (microseconds as MicrosecondsOf counts them).
+    void GoToTime(int64_t micros);
 
     // Open File without its dialog (command line, a dropped file).
     void OpenLocalFile(const std::string& path);
@@ -140,6 +172,52 @@ class CQuellonDlg final : public QDialog {
     // Columns.
     void OnColumnCheck();
 
+    // The query of the list: the filter panel's state, the time range, and
+    // the find bar's search while it shows only matches.
+    CQuery CurrentQuery() const;
+    void ShowTimelineCounts(CTimelineCounts counts);
+
+    // Find bar.
+    void OnFind();
+    void OnFindNext();
+    void OnFindPrevious();
+    void OnFindPatternChanged();
+    void OnFindOnlyMatches();
+    void OnFindClosed();
+    void OnFound(uint64_t search, std::shared_ptr<const std::vector<uint32_t>> rows);
+    // Searches the list's rows anew (after a refresh or a new pattern).
+    void StartFind();
+    // Goes to the next (+1) or previous (-1) match, wrapping at the ends.
+    void StepFind(int direction);
+    void ShowFindCount();
+    bool SearchFiltersList() const;
+
+    // Timeline and details.
+    void OnTimelineClicked(int64_t micros);
+    void OnTimeRangeSelected(CTimeRange range);
+    void OnGoToTime();
+    void OnViewTimeline(bool shown);
+    void OnViewDetails(bool shown);
+    void OnCurrentRowChanged();
+    void OnSelectionChanged();
+    void ShowInTimeline(size_t row);
+
+    // Context menu: the filter panel set as the user's clicks would set it.
+    void OnRowMenu(const QPoint& viewportPosition);
+    void FilterOnEventCode(unsigned eventCode);
+    void FilterOnAddress(uint16_t address);
+    void FilterOnTask(uint8_t taskId);
+    bool CanFilterOnAddress(const CEventRecord& record) const;
+    bool CanFilterOnTask(uint8_t taskId) const;
+    void CopyCell(size_t row, size_t column);
+
+    // Recent files and the window's place.
+    void RememberOpenedFile(const std::string& path);
+    void FillRecentMenu();
+    void RestorePlacement();
+    void FitToScreen();
+    std::optional<CWindowPlacement> Placement() const;
+
     // A dropped file, opened once the drop has ended and no load runs.
     void OpenDroppedFile(const std::string& path);
 
@@ -160,6 +238,16 @@ class CQuellonDlg final : public QDialog {
     std::array<QCheckBox*, kColumnCount> m_columnChecks{};
     CFilterPanel m_panel;
     CMnemonicKeys* m_mnemonics = nullptr;
+    CTimelineStrip* m_timeline = nullptr;
+    CFindBar* m_findBar = nullptr;
+    CDetailsPane* m_details = nullptr;
+    CEventStatusBar* m_statusBar = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    QPointer<QMenu> m_rowMenu;
+    QAction* m_timelineAction = nullptr;
+    QAction* m_detailsAction = nullptr;
+    // Where the list's area begins (the list's place in the layout).
+    QPoint m_listAreaTopLeft;
 
     // Members exchanged with the controls.
     CColumnFlags m_columnFlags = DefaultColumnFlags();
@@ -184,4 +272,24 @@ class CQuellonDlg final : public QDialog {
     CDlgProgress m_progress;
     bool m_closing = false;
     bool m_busy = false;
+
+    // The views beside the station tool's.
+    CDesktopSettings m_desktop;
+    std::optional<CTimeRange> m_timeRange;
+    // The find bar's search while its pattern is valid, and the one the list
+    // was last filtered with ("Show only matches").
+    std::shared_ptr<const CTextSearch> m_search;
+    std::shared_ptr<const CTextSearch> m_filteredBy;
+    CRowFinder* m_finder = nullptr;
+    std::vector<uint32_t> m_matches;
+    bool m_matchesReady = false;
+    // A step asked for while the search still ran.
+    int m_pendingStep = 0;
+    // Typing with "Show only matches" re-filters once the typing pauses.
+    QTimer* m_findFilterTimer = nullptr;
+    // The task id text that Enter applied, which leaving the field need not apply again.
+    std::optional<QString> m_taskIdApplied;
+    bool m_wasShown = false;
+    // The last Update loaded and listed its source without a failure.
+    bool m_lastUpdateOk = false;
 };

@@ -10,10 +10,13 @@
 #include "core/view/save_event_file.h"
 #include "gui/app/about_dlg.h"
 #include "gui/app/diag_setting.h"
+#include "gui/app/progress_tee.h"
 #include "gui/app/quellon_dlg.h"
 #include "gui/device/open_cpu.h"
 #include "gui/kit/qt_text.h"
+#include "gui/view/event_status_bar.h"
 #include "gui/view/list_cntrl_ext.h"
+#include "gui/view/timeline_view.h"
 
 namespace {
 
@@ -61,6 +64,9 @@ void CQuellonDlg::OnOpenCpu() {
     m_cpuLogon.password = m_settings.diag.GetPassword();
     m_cpuLogon.port = m_setup.ftpPort;
     ChooseCpuFile(m_history, dialog.Address(), dialog.FileCode());
+    // A time range of another history means nothing for this one.
+    m_timeRange.reset();
+    m_timeline->ShowRange(std::nullopt);
     OnUpdate();
 }
 
@@ -75,11 +81,18 @@ void CQuellonDlg::OnOpenFile() {
 
 void CQuellonDlg::OpenLocalFile(const std::string& path) {
     ChooseLocalFile(m_history, path);
+    m_timeRange.reset();
+    m_timeline->ShowRange(std::nullopt);
     OnUpdate();
+    // Only an event file that loaded and listed is offered again.
+    if (m_lastUpdateOk) {
+        RememberOpenedFile(path);
+    }
 }
 
 void CQuellonDlg::OnUpdate() {
     const CWaitCursor wait;
+    m_lastUpdateOk = false;
     ReadControls();
     if (!m_history.IsFileKnown()) {
         setWindowTitle(ToQString(kMainTitle));
@@ -92,20 +105,23 @@ void CQuellonDlg::OnUpdate() {
     {
         const CBusyScope busy(m_busy);
         const CProgressScope progress(m_progress, this);
+        CProgressTee shown(m_progress, *m_statusBar);
         if (m_history.source.sourceFlag == kSourceCpu) {
             // The fetch's own folder, made at the first fetch; where it cannot
             // be made, the fetch says so with the path of "diag.tmp".
             m_setup.layout.PrepareFetchDirectory();
         }
         outcome = LoadHistorySource(m_history, m_cpuLogon, m_setup.ftpTimeout,
-                                    m_setup.layout.FetchDirectory(), m_progress);
+                                    m_setup.layout.FetchDirectory(), shown);
         if (outcome) {
             m_newMarks = std::make_shared<const CNewEventMarks>(
                 previous != nullptr ? CNewEventMarks::Between(*previous, *m_history.buffer)
                                     : CNewEventMarks::None());
             outcome = RunRefresh();
         }
+        m_statusBar->EndProgress();
     }
+    m_lastUpdateOk = outcome.IsOk();
     if (!outcome) {
         ShowMessage(outcome.Message());
     }
@@ -123,6 +139,7 @@ void CQuellonDlg::ApplyFilter() {
         const CBusyScope busy(m_busy);
         const CProgressScope progress(m_progress, this);
         refreshed = RunRefresh();
+        m_statusBar->EndProgress();
     }
     if (!refreshed) {
         ShowMessage(refreshed.Message());
@@ -133,13 +150,21 @@ CStatus CQuellonDlg::RunRefresh() {
     // The priority check boxes are read once per refresh, the address combos too.
     ReadControls();
     ReadAddressFilter(m_filter, m_panel.AddressSelection(), m_history.IsFileKnown());
-    // The cells are measured as the refresh makes their texts, block by block.
+    // The cells are measured as the refresh makes their texts, block by
+    // block; the timeline and the status bar count in the same walk.
     CColumnMeasure::CWidestCellsInBlocks widest = m_list->StartBlockMeasure();
+    CTimelineCounter timeline;
     CWalkObservers observers;
     observers.measure = &widest;
-    CRefreshResult result = RefreshEventList(m_history, m_filter, m_catalog, m_progress, observers);
+    observers.entries = timeline.Observer();
+    const CQuery query = CurrentQuery();
+    CProgressTee shown(m_progress, *m_statusBar);
+    CRefreshResult result = RefreshEventList(m_history, query, m_catalog, shown, observers);
     CStatus status = std::move(result.status);
     ShowRefresh(std::move(result), widest.Result());
+    ShowTimelineCounts(timeline.Take());
+    m_filteredBy = query.search ? m_search : nullptr;
+    StartFind();
     return status;
 }
 
@@ -168,6 +193,12 @@ void CQuellonDlg::OnCloseFile() {
     ResetFilterPanel();
     CloseHistory(m_history);
     setWindowTitle(ToQString(kMainTitle));
+    m_timeRange.reset();
+    m_timeline->ShowRange(std::nullopt);
+    m_timeline->View()->SetCounts({});
+    m_statusBar->ShowEmpty();
+    m_filteredBy.reset();
+    StartFind();
 }
 
 void CQuellonDlg::OnExit() {

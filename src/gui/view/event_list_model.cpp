@@ -4,7 +4,8 @@
 #include "gui/kit/tooltip.h"
 #include "gui/view/column_widgets.h"
 
-CEventListModel::CEventListModel(QObject* parent) : QAbstractTableModel(parent) {
+CEventListModel::CEventListModel(QObject* parent)
+    : QAbstractTableModel(parent), m_rows(std::make_shared<const CEventList>()) {
     for (size_t column = 0; column < kColumnCount; ++column) {
         m_headers[column] = ToQString(kListColumns[column].header);
         m_headerTips[column] = ToolTipHtml(kColumnWidgets[column].headerTip);
@@ -13,7 +14,7 @@ CEventListModel::CEventListModel(QObject* parent) : QAbstractTableModel(parent) 
 
 void CEventListModel::SetRows(CEventList rows, std::shared_ptr<const CNewEventMarks> marks) {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_rows = std::make_shared<const CEventList>(std::move(rows));
     m_marks = std::move(marks);
     m_cachedRow.reset();
     endResetModel();
@@ -25,7 +26,7 @@ void CEventListModel::SetNewRowColours(const QColor& background, const QColor& t
 }
 
 int CEventListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.RowCount());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows->RowCount());
 }
 
 int CEventListModel::columnCount(const QModelIndex& parent) const {
@@ -35,7 +36,7 @@ int CEventListModel::columnCount(const QModelIndex& parent) const {
 const std::array<QString, kColumnCount>& CEventListModel::RowTexts(size_t row) const {
     if (m_cachedRow != row) {
         CRowTexts texts;
-        m_rows.GetRowTexts(row, texts);
+        m_rows->GetRowTexts(row, texts);
         for (size_t column = 0; column < kColumnCount; ++column) {
             m_cachedTexts[column] = ToQString(texts[column]);
         }
@@ -45,11 +46,36 @@ const std::array<QString, kColumnCount>& CEventListModel::RowTexts(size_t row) c
 }
 
 bool CEventListModel::IsNewRow(size_t row) const {
-    return m_marks != nullptr && m_marks->IsNew(m_rows.Row(row).slot);
+    return m_marks != nullptr && m_marks->IsNew(m_rows->Row(row).slot);
+}
+
+ESeverityClass CEventListModel::SeverityOf(size_t row) const {
+    return SeverityClassOfCode(m_rows->RecordAt(row).PriorityCode());
+}
+
+QVariant CEventListModel::Foreground(size_t row) const {
+    const ESeverityClass severity = SeverityOf(row);
+    if (severity != kSeverityOther && m_severity.text[severity].isValid()) {
+        return m_severity.text[severity];
+    }
+    return IsNewRow(row) && m_newText.isValid() ? QVariant(m_newText) : QVariant();
+}
+
+QVariant CEventListModel::ToolTip(size_t row, size_t column) const {
+    if (column != kColText && column != kColAddInfo) {
+        return {};
+    }
+    const QString& text = RowTexts(row)[column];
+    if (text.isEmpty()) {
+        return {};
+    }
+    // Rich text, so a long text wraps; escaped, so it shows as it is.
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 QVariant CEventListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || static_cast<size_t>(index.row()) >= m_rows.RowCount()) {
+    if (!index.isValid() || static_cast<size_t>(index.row()) >= m_rows->RowCount()) {
         return {};
     }
     const auto row = static_cast<size_t>(index.row());
@@ -60,7 +86,9 @@ QVariant CEventListModel::data(const QModelIndex& index, int role) const {
             return IsNewRow(row) && m_newBackground.isValid() ? QVariant(m_newBackground)
                                                               : QVariant();
         case Qt::ForegroundRole:
-            return IsNewRow(row) && m_newText.isValid() ? QVariant(m_newText) : QVariant();
+            return Foreground(row);
+        case Qt::ToolTipRole:
+            return ToolTip(row, static_cast<size_t>(index.column()));
         default:
             return {};
     }

@@ -5,24 +5,19 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <algorithm>
 
-namespace {
-
-QColor Mix(const QColor& a, const QColor& b, double share) {
-    return QColor::fromRgbF(static_cast<float>(a.redF() * (1 - share) + b.redF() * share),
-                            static_cast<float>(a.greenF() * (1 - share) + b.greenF() * share),
-                            static_cast<float>(a.blueF() * (1 - share) + b.blueF() * share));
-}
-
-}  // namespace
-
 CListCntrlExt::CListCntrlExt(QWidget* parent)
-    : QTableView(parent), m_model(new CEventListModel(this)) {
+    : QTableView(parent),
+      m_model(new CEventListModel(this)),
+      m_delegate(new CEventCellDelegate(this)) {
     setModel(m_model);
+    setItemDelegate(m_delegate);
+    setContextMenuPolicy(Qt::CustomContextMenu);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSortingEnabled(false);
@@ -66,9 +61,10 @@ void CListCntrlExt::ApplyFont() {
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     const QPalette colours = palette();
-    m_model->SetNewRowColours(
-        Mix(colours.color(QPalette::Base), colours.color(QPalette::Highlight), 0.3),
-        colours.color(QPalette::Text));
+    m_model->SetNewRowColours(NewRowBackground(colours), colours.color(QPalette::Text));
+    const CSeverityColours severity = SeverityColoursFor(colours);
+    m_model->SetSeverityColours(severity);
+    m_delegate->SetMarkColours(severity.matchFill, severity.matchText);
 }
 
 void CListCntrlExt::changeEvent(QEvent* event) {
@@ -184,9 +180,88 @@ void CListCntrlExt::CopySelection() const {
     }
 }
 
+void CListCntrlExt::SetSearch(std::shared_ptr<const CTextSearch> search) {
+    m_delegate->SetSearch(std::move(search));
+    viewport()->update();
+}
+
+void CListCntrlExt::SelectRow(size_t row) {
+    if (row >= m_model->Rows().RowCount()) {
+        return;
+    }
+    const int column = std::max(0, currentIndex().column());
+    const QModelIndex index = m_model->index(static_cast<int>(row), column);
+    selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The row in view, the horizontal scroll as it was.
+    const int horizontal = horizontalScrollBar()->value();
+    scrollTo(index, QAbstractItemView::PositionAtCenter);
+    horizontalScrollBar()->setValue(horizontal);
+}
+
+std::optional<size_t> CListCntrlExt::CurrentRow() const {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        return std::nullopt;
+    }
+    return static_cast<size_t>(current.row());
+}
+
+QString CListCntrlExt::CellText(size_t row, size_t column) const {
+    if (row >= m_model->Rows().RowCount() || column >= kColumnCount) {
+        return {};
+    }
+    return m_model->RowTexts(row)[column];
+}
+
+QModelIndex CListCntrlExt::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    // Home and End go to the first and last row, with or without Ctrl (the
+    // table view would go to the first and last column).
+    const int rows = m_model->rowCount();
+    const int column = std::max(0, currentIndex().column());
+    if (rows > 0 && (cursorAction == MoveHome || cursorAction == MoveEnd)) {
+        return m_model->index(cursorAction == MoveHome ? 0 : rows - 1, column);
+    }
+    if (cursorAction == MoveLeft || cursorAction == MoveRight || cursorAction == MoveNext ||
+        cursorAction == MovePrevious) {
+        return currentIndex();
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void CListCntrlExt::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    const QModelIndex current = currentIndex();
+    if (!hasFocus() || !current.isValid()) {
+        return;
+    }
+    // One frame around the whole current row, however it is scrolled.
+    const int top = rowViewportPosition(current.row());
+    QRect row(0, top, viewport()->width(), rowHeight(current.row()));
+    if (!row.intersects(viewport()->rect())) {
+        return;
+    }
+    QPainter painter(viewport());
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = row.adjusted(0, 0, -1, -1);
+    frame.state |= QStyle::State_KeyboardFocusChange;
+    frame.backgroundColor = palette().color(QPalette::Highlight);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+}
+
 void CListCntrlExt::keyPressEvent(QKeyEvent* event) {
     if (event == QKeySequence::Copy) {
         CopySelection();
+        event->accept();
+        return;
+    }
+    // The focus moves by rows, so Left and Right scroll the columns into view.
+    if (event->modifiers() == Qt::NoModifier &&
+        (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        horizontalScrollBar()->triggerAction(event->key() == Qt::Key_Left
+                                                 ? QAbstractSlider::SliderSingleStepSub
+                                                 : QAbstractSlider::SliderSingleStepAdd);
         event->accept();
         return;
     }

@@ -3,12 +3,16 @@
 // columns that are never removed (a hidden column has width 0), full-row
 // selection of several rows, no sorting. Each header section shows its own
 // tooltip, so the tips follow the columns when they move or the list scrolls.
+// The keyboard moves by rows: Home and End go to the first and the last row,
+// the current row is framed whole, Left and Right scroll sideways.
 #include <QTableView>
 #include <memory>
 #include <optional>
 
 #include "core/events/event_list.h"
+#include "core/events/text_search.h"
 #include "gui/view/column_measure.h"
+#include "gui/view/event_cell_delegate.h"
 #include "gui/view/event_list_model.h"
 
 class CListCntrlExt final : public QTableView {
@@ -29,6 +33,17 @@ class CListCntrlExt final : public QTableView {
     void SetRows(CEventList rows, std::shared_ptr<const CNewEventMarks> marks = nullptr,
                  std::optional<CPixelWidths> widest = std::nullopt);
     const CEventList& Rows() const { return m_model->Rows(); }
+    std::shared_ptr<const CEventList> SharedRows() const { return m_model->SharedRows(); }
+    const CEventListModel& Model() const { return *m_model; }
+
+    // Marks the matches of the search in the cells it searches (null: none).
+    void SetSearch(std::shared_ptr<const CTextSearch> search);
+    // Makes the row the current and only selected one and scrolls to it.
+    void SelectRow(size_t row);
+    // The current row, if any.
+    std::optional<size_t> CurrentRow() const;
+    // The text of one cell as the list shows it.
+    QString CellText(size_t row, size_t column) const;
 
     // The width that shows the column's widest cell text whole.
     int FitToContentsWidth(int column);
@@ -50,6 +65,8 @@ class CListCntrlExt final : public QTableView {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void ApplyFont();
@@ -57,6 +74,7 @@ class CListCntrlExt final : public QTableView {
     const CPixelWidths& WidestTexts();
 
     CEventListModel* m_model;
+    CEventCellDelegate* m_delegate;
     std::optional<CColumnMeasure> m_measure;
     // The widest texts of the current rows, measured once per refresh.
     std::optional<CPixelWidths> m_widest;

@@ -1,0 +1,345 @@
+#include "cli/cli_merged.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <exception>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "cli/cli_report.h"
+#include "cli/cli_table.h"
+#include "cli/cli_terminal.h"
+#include "core/config/path.h"
+#include "core/events/event_file_header.h"
+#include "core/events/event_messages.h"
+#include "core/events/event_stats.h"
+#include "core/events/info_lines.h"
+#include "core/events/merged_lists.h"
+#include "core/events/priority.h"
+#include "core/files/atomic_file.h"
+#include "core/files/file_messages.h"
+#include "core/text/cp1252.h"
+#include "core/view/data_export.h"
+#include "core/view/export.h"
+#include "core/view/export_lines.h"
+#include "core/view/stats_report.h"
+
+namespace {
+
+constexpr size_t kChunkSize = 1 << 20;
+
+std::vector<const CEventList*> ListsOf(const std::vector<CLoadedFile>& loaded) {
+    std::vector<const CEventList*> lists;
+    for (const CLoadedFile& file : loaded) {
+        lists.push_back(&file.result.rows);
+    }
+    return lists;
+}
+
+std::vector<std::string> StationsOf(const std::vector<CLoadedFile>& loaded) {
+    std::vector<std::string> stations;
+    for (const CLoadedFile& file : loaded) {
+        stations.push_back(file.history.stationAddress);
+    }
+    return stations;
+}
+
+// Nothing is loaded for an output that could never be written, nor for one
+// that would overwrite one of the event files.
+int CheckOutput(const std::string& out, const std::vector<CCliFile>& inputs) {
+    const bool toStdout = out == kStandardStreamArgument;
+    for (const CCliFile& input : inputs) {
+        const CStatus target =
+            toStdout ? (StdoutIsTheInput(input) ? StdoutOverwritesInput() : CStatus::Ok())
+                     : CheckExportTarget(out, input.path);
+        if (!target) {
+            return ReportFailure(target, input, NamedFiles(input, toStdout ? "" : out));
+        }
+    }
+    return 0;
+}
+
+int WriteStdoutOrFail(bool written) {
+    if (written && std::fflush(stdout) == 0) {
+        return 0;
+    }
+    return ReportFailure(WriteFileError(kStandardOutputName),
+                         {kStandardOutputPath, kStandardOutputName}, {kStandardOutputName});
+}
+
+// The texts, each once, in their order, separated by commas.
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string joined;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (std::find(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(i), texts[i]) ==
+            texts.begin() + static_cast<std::ptrdiff_t>(i)) {
+            joined += (joined.empty() ? "" : ", ") + texts[i];
+        }
+    }
+    return joined;
+}
+
+}  // namespace
+
+CResult<std::vector<CCliFile>> InputFilesOf(const std::vector<std::string>& arguments) {
+    std::vector<CCliFile> inputs;
+    bool standardInput = false;
+    for (const std::string& argument : arguments) {
+        if (argument == kStandardStreamArgument) {
+            if (standardInput) {
+                return UsageError("standard input ('-') can be read only once");
+            }
+            standardInput = true;
+        }
+        inputs.push_back(InputFileOf(argument));
+    }
+    return inputs;
+}
+
+int LoadEachFile(const std::vector<CCliFile>& inputs, const CShownHistory& prepared,
+                 std::vector<CLoadedFile>& loaded,
+                 const std::function<CWalkObservers(size_t file)>& observersOf) {
+    const size_t count = inputs.size();
+    loaded.clear();
+    loaded.resize(count);
+    std::vector<CStatus> statuses(count);
+    std::vector<std::exception_ptr> thrown(count);
+    // Each file is read and walked on its own; the query, the catalogue and
+    // the observers of each file are only read, so the files share threads.
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < count;) {
+            try {
+                CLoadedFile& file = loaded[i];
+                file.input = inputs[i];
+                ChooseLocalFile(file.history, file.input.path);
+                CNoProgress progress;
+                statuses[i] = LoadEventFile(file.history, progress);
+                if (statuses[i]) {
+                    file.result =
+                        RefreshEventList(file.history, prepared.query, prepared.catalog, progress,
+                                         observersOf ? observersOf(i) : CWalkObservers{});
+                    statuses[i] = file.result.status;
+                }
+            } catch (...) {
+                thrown[i] = std::current_exception();
+            }
+        }
+    };
+    const size_t workers =
+        std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < workers; ++i) {
+        threads.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    // The first failure in the command line's order, as one file after the
+    // other would have met it.
+    for (size_t i = 0; i < count; ++i) {
+        if (thrown[i]) {
+            std::rethrow_exception(thrown[i]);
+        }
+        if (!statuses[i]) {
+            return ReportFailure(statuses[i], loaded[i].input, NamedFiles(loaded[i].input));
+        }
+    }
+    return 0;
+}
+
+int LoadWithoutList(const CCliFile& input, CLoadedFile& loaded) {
+    loaded.input = input;
+    ChooseLocalFile(loaded.history, input.path);
+    CNoProgress progress;
+    CStatus status = LoadEventFile(loaded.history, progress);
+    if (status) {
+        const std::optional<CEventFileHeader> header = ReadEventFileHeader(*loaded.history.buffer);
+        if (!header) {
+            status = WrongHeaderSize();
+        } else if (!header->IsSupportedVersion()) {
+            status = VersionNotCompatible(header->version, kSupportedVersion);
+        } else {
+            ApplyRefreshToHistory(loaded.history, *header, nullptr);
+            loaded.history.stationAddress =
+                StationAddressText(loaded.history.loadedSource, *header);
+        }
+    }
+    return status ? 0 : ReportFailure(status, input, NamedFiles(input));
+}
+
+int RunShowSeveral(const CHistoryOptions& options, const std::string& usage) {
+    CShownHistory prepared;
+    if (const CStatus status = PrepareView(options, prepared); !status) {
+        return Usage(status, usage);
+    }
+    const CResult<std::vector<CCliFile>> inputs = InputFilesOf(options.eventFiles);
+    if (!inputs) {
+        return Usage(inputs.Status(), usage);
+    }
+    if (const int failed = CheckOutput(kStandardStreamArgument, inputs.Value()); failed != 0) {
+        return failed;
+    }
+    std::vector<CLoadedFile> loaded;
+    if (const int failed = LoadEachFile(inputs.Value(), prepared, loaded); failed != 0) {
+        return failed;
+    }
+
+    CTableLayout layout;
+    layout.columns = prepared.columns;
+    layout.separator =
+        options.separator ? Utf8ToCp1252(*options.separator) : prepared.settings.diag.GetSepAscii();
+    const std::vector<std::string> stations = StationsOf(loaded);
+    layout.AddLead(kStationHeader, stations);
+    for (const CLoadedFile& file : loaded) {
+        layout.Widen(file.result.widths);
+    }
+
+    const CTerminalShape shape = TerminalShapeFor(options.color);
+    std::string chunk;
+    // Each file's own info lines first: its station, version, rollover and
+    // counts, which the merged table no longer tells.
+    for (const CLoadedFile& file : loaded) {
+        for (const std::string& line : file.result.infoLines) {
+            AppendTerminalLine(chunk, line + kLineEnd, shape, {});
+        }
+        AppendTerminalLine(chunk, kLineEnd, shape, {});
+    }
+    AppendTerminalLine(chunk, TableHeaderLine(layout), shape, {});
+    AppendTerminalLine(chunk, TableRulerLine(layout), shape, {});
+    const std::vector<const CEventList*> lists = ListsOf(loaded);
+    CRowTexts texts;
+    std::string line;
+    for (const CMergedRow& row : MergeByTime(lists)) {
+        const CEventList& list = *lists[row.list];
+        list.GetRowTexts(row.row, texts);
+        line.clear();
+        AppendTableRow(line, layout, {stations[row.list]}, texts);
+        const EPriorityLevel level = PriorityLevelOfCode(list.RecordAt(row.row).PriorityCode());
+        AppendTerminalLine(chunk, line, shape, ColorOfLevel(level));
+        if (chunk.size() >= kChunkSize) {
+            if (!WriteToStdout(chunk)) {
+                return WriteStdoutOrFail(false);
+            }
+            chunk.clear();
+        }
+    }
+    return WriteStdoutOrFail(WriteToStdout(chunk));
+}
+
+int RunExportSeveral(const CHistoryOptions& options, const std::string& usage) {
+    if (!options.csvOut.empty() || !options.asciiOut.empty()) {
+        return Usage(UsageError(std::string(options.csvOut.empty() ? "--ascii" : "--csv") +
+                                ": the station's export describes one event file; for several "
+                                "use --jsonl, --tsv or --sheet (with a Station field)"),
+                     usage);
+    }
+    const struct {
+        const std::string* out;
+        EDataFormat format;
+    } choices[] = {{&options.jsonlOut, EDataFormat::kJsonLines},
+                   {&options.tsvOut, EDataFormat::kTsv},
+                   {&options.sheetOut, EDataFormat::kSheet}};
+    int count = 0;
+    EDataFormat format = EDataFormat::kJsonLines;
+    std::string out;
+    for (const auto& choice : choices) {
+        if (!choice.out->empty()) {
+            ++count;
+            format = choice.format;
+            out = *choice.out;
+        }
+    }
+    if (count != 1) {
+        return Usage(UsageError("export needs exactly one of --csv, --ascii, --jsonl, --tsv and "
+                                "--sheet, each with OUT"),
+                     usage);
+    }
+    if (options.separator) {
+        return Usage(UsageError("--sep: applies to --csv and --ascii of one event file"), usage);
+    }
+    CShownHistory prepared;
+    if (const CStatus status = PrepareView(options, prepared); !status) {
+        return Usage(status, usage);
+    }
+    const CResult<std::vector<CCliFile>> inputs = InputFilesOf(options.eventFiles);
+    if (!inputs) {
+        return Usage(inputs.Status(), usage);
+    }
+    if (const int failed = CheckOutput(out, inputs.Value()); failed != 0) {
+        return failed;
+    }
+    std::vector<CLoadedFile> loaded;
+    if (const int failed = LoadEachFile(inputs.Value(), prepared, loaded); failed != 0) {
+        return failed;
+    }
+    const std::vector<const CEventList*> lists = ListsOf(loaded);
+    const std::vector<CMergedRow> order = MergeByTime(lists);
+    const std::vector<std::string> stations = StationsOf(loaded);
+    const CLeadFields lead{true, false};
+    const CLeadOf leadOf = [&stations](const CMergedRow& row) {
+        return CLeadValues{stations[row.list], {}};
+    };
+    const CMergedDataView view{lists, order, lead, leadOf};
+    if (out == kStandardStreamArgument) {
+        return WriteStdoutOrFail(
+            WriteMergedDataExport(format, view, prepared.columns, WriteToStdout));
+    }
+    const CStatus status = MergedDataExportToFile(format, view, prepared.columns, out);
+    return status ? 0 : ReportFailure(status, {out, out}, {out});
+}
+
+int RunStatsSeveral(const CHistoryOptions& options, const std::string& usage) {
+    CShownHistory prepared;
+    if (const CStatus status = PrepareView(options, prepared); !status) {
+        return Usage(status, usage);
+    }
+    const CResult<std::vector<CCliFile>> inputs = InputFilesOf(options.eventFiles);
+    if (!inputs) {
+        return Usage(inputs.Status(), usage);
+    }
+    const std::string& out = options.jsonlOut;
+    const bool toStdout = out.empty() || out == kStandardStreamArgument;
+    if (const int failed = CheckOutput(toStdout ? kStandardStreamArgument : out, inputs.Value());
+        failed != 0) {
+        return failed;
+    }
+    std::vector<CEventStats> perFile(inputs->size());
+    std::vector<CLoadedFile> loaded;
+    const int failed = LoadEachFile(inputs.Value(), prepared, loaded, [&perFile](size_t file) {
+        CWalkObservers observers;
+        observers.records = [&stats = perFile[file]](const CEventRecord& record, uint32_t) {
+            stats.Add(record);
+        };
+        return observers;
+    });
+    if (failed != 0) {
+        return failed;
+    }
+    CEventStats stats;
+    std::vector<CStationEvents> perStation;
+    std::vector<std::string> stations, files;
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        stats.Merge(perFile[i]);
+        const std::string file = CPath::GetFileName(loaded[i].history.loadedSource.remotePath);
+        perStation.push_back({loaded[i].history.stationAddress, file, perFile[i].events});
+        stations.push_back(loaded[i].history.stationAddress);
+        files.push_back(file);
+    }
+    const CStatsReportInput report{stats,
+                                   loaded.front().result.rows.Texts(),
+                                   Joined(stations),
+                                   Joined(files),
+                                   options.topCodes,
+                                   perStation};
+    const std::string bytes =
+        out.empty() ? Cp1252ToUtf8(StatsText(report)) : StatsJsonLines(report);
+    if (toStdout) {
+        return WriteStdoutOrFail(WriteToStdout(bytes));
+    }
+    const CStatus status = WriteFileAtomically(out, bytes);
+    return status ? 0 : ReportFailure(status, {out, out}, {out});
+}

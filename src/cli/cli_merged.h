@@ -1,0 +1,47 @@
+#pragma once
+// show, export and stats of several event files at once: the histories of a
+// plant's stations read side by side in time. Each file is loaded and listed
+// as it would be alone (its own counters, its own info lines; a --since
+// counted back goes from its own newest event); the rows are then merged by
+// time stamp, newest first, with the station of each row (the address in
+// its file's header) before its fields. Of rows with the same time stamp the
+// file named first on the command line comes first, and each file keeps its
+// own order.
+//
+// The station's CSV and ASCII exports describe one file and are refused for
+// several.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_history.h"
+#include "core/events/event_history.h"
+#include "core/events/refresh.h"
+#include "core/events/ring_walk.h"
+
+// One of several files, loaded and listed as show lists it alone.
+struct CLoadedFile {
+    CCliFile input;
+    CEventHistory history;
+    CRefreshResult result;
+};
+
+// The files of the command line; a usage error when standard input is named
+// more than once.
+CResult<std::vector<CCliFile>> InputFilesOf(const std::vector<std::string>& arguments);
+
+// Loads and lists every file under the prepared view's query, the walk of
+// file i seen by observersOf(i). Reports the first failure (naming its file)
+// and returns its exit status; 0 when all are loaded.
+int LoadEachFile(const std::vector<CCliFile>& inputs, const CShownHistory& prepared,
+                 std::vector<CLoadedFile>& loaded,
+                 const std::function<CWalkObservers(size_t file)>& observersOf = {});
+// A file whose events are compared but not listed: loaded and its header
+// checked as the refresh checks it (the same failures), without the walk.
+// The station address is the header's, as the refresh would set it.
+int LoadWithoutList(const CCliFile& input, CLoadedFile& loaded);
+
+// The exit statuses of show, export and stats for several files.
+int RunShowSeveral(const CHistoryOptions& options, const std::string& usage);
+int RunExportSeveral(const CHistoryOptions& options, const std::string& usage);
+int RunStatsSeveral(const CHistoryOptions& options, const std::string& usage);

@@ -1,0 +1,321 @@
+#include "cli/cli_watch.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <span>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "cli/cli_interrupt.h"
+#include "cli/cli_report.h"
+#include "cli/cli_table.h"
+#include "cli/cli_terminal.h"
+#include "core/device/station_list.h"
+#include "core/device/station_watch.h"
+#include "core/events/event_history.h"
+#include "core/events/list_columns.h"
+#include "core/events/priority.h"
+#include "core/events/refresh.h"
+#include "core/events/ring_walk.h"
+#include "core/events/save_as_name.h"
+#include "core/files/atomic_file.h"
+#include "core/files/file_messages.h"
+#include "core/files/native_path.h"
+#include "core/files/temporary_files.h"
+#include "core/text/cp1252.h"
+#include "core/text/time_text.h"
+#include "core/view/data_lines.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto kShortestInterval = std::chrono::milliseconds(100);
+constexpr size_t kFileCodeByte = 9;
+
+// The system's message on one line: its line breaks become blanks.
+std::string OneLine(const CStatus& status) {
+    std::string line;
+    for (const char c : status.Message().text) {
+        if (c == '\n' || c == '\r') {
+            if (!line.empty() && line.back() != ' ') {
+                line += ' ';
+            }
+        } else {
+            line += c;
+        }
+    }
+    while (!line.empty() && line.back() == ' ') {
+        line.pop_back();
+    }
+    if (!status.Diagnosis().empty()) {
+        line += "; " + status.Diagnosis();
+    }
+    return Cp1252ToUtf8(line);
+}
+
+// "quellon-cli: 2024-05-02 14:05:09 192.168.0.10: <text>" on standard error.
+void ReportAt(int64_t when, const std::string& station, const std::string& text) {
+    std::cerr << kProgramName << ": " << FormatLocalTime(when, "%Y-%m-%d %H:%M:%S") << ' '
+              << station << ": " << text << std::endl;
+}
+
+// The widths of a table that is printed a few rows at a time, its header
+// once: wide enough for every text a column can show (the catalogue's
+// longest task name and event text, "Mod 16, Sig 15"), so that later rows
+// stay in line with the first. Only AddInfo, the last column, and counters
+// past five digits may go beyond.
+CColumnWidths StreamWidths(const CEventTextSnapshot& texts) {
+    CColumnWidths widths = HeaderTextWidths();
+    const auto raise = [&widths](EColumn column, size_t width) {
+        widths[column] = std::max(widths[column], static_cast<int>(width));
+    };
+    raise(kColCntr, 5);   // "%5i"
+    raise(kColDate, 10);  // "2013/09/17"
+    raise(kColTime, 8);   // "17:10:45"
+    raise(kColMs, 3);
+    raise(kColUs, 3);
+    raise(kColId, 4);    // "0x1F"
+    raise(kColAdr, 14);  // "Mod 16, Sig 15"
+    raise(kColPrio, 5);  // "Error", "0x0F"
+    raise(kColCode, 6);  // "0x0FFF"
+    raise(kColRep, 3);   // up to 255
+    for (unsigned task = 0; task < 256; ++task) {
+        raise(kColName, texts.GetTaskName(static_cast<uint8_t>(task)).size());
+    }
+    for (unsigned code = 0; code < 4096; ++code) {
+        raise(kColText, texts.GetEventText(code).size());
+    }
+    return widths;
+}
+
+// What the watch prints and keeps between fetches.
+class CWatchPrinter {
+  public:
+    CWatchPrinter(const CWatchOptions& options, const CShownHistory& prepared,
+                  const CStationAddress& station, int fileCode)
+        : m_options(options),
+          m_prepared(prepared),
+          m_station(station),
+          m_fileCode(fileCode),
+          m_shape(TerminalShapeFor(options.view.color)) {
+        m_layout.columns = prepared.columns;
+        m_layout.separator = options.view.separator ? Utf8ToCp1252(*options.view.separator)
+                                                    : prepared.settings.diag.GetSepAscii();
+    }
+
+    void OnStep(CWatchStep& step) {
+        m_lastFailed = !step.fetch.status;
+        if (!step.fetch.status) {
+            m_failing = true;
+            ReportAt(step.fetch.loadTime, m_station.Text(), OneLine(step.fetch.status));
+            return;
+        }
+        if (m_failing) {
+            m_failing = false;
+            ReportAt(step.fetch.loadTime, m_station.Text(), "fetched again");
+        }
+        Keep(step.fetch);
+        Print(step);
+    }
+
+    bool Failed() const { return m_lastFailed || m_keepFailed || m_writeFailed; }
+    bool WriteFailed() const { return m_writeFailed; }
+
+  private:
+    // The fetched bytes as Save As would keep them, unless they are those
+    // kept last; a name already taken gets "_2", "_3", ... before ".bin", so
+    // no fetch of the watch replaces another.
+    void Keep(const CFetchOutcome& fetch) {
+        if (m_options.keepDirectory.empty() ||
+            (m_lastKept && std::ranges::equal(m_lastKept->Bytes(), fetch.buffer->Bytes()))) {
+            return;
+        }
+        const std::span<const uint8_t> bytes = fetch.buffer->Bytes();
+        const int code = bytes.size() > kFileCodeByte ? bytes[kFileCodeByte] : m_fileCode;
+        const std::string name = SaveAsName(m_station.FileNameText(), code, fetch.loadTime);
+        const fs::path directory = NativePath(m_options.keepDirectory);
+        fs::path path = directory / NativePath(name + ".bin");
+        // A name that cannot even be looked at is written to, and the write
+        // says what is wrong.
+        std::error_code error;
+        for (int n = 2; fs::exists(path, error); ++n) {
+            path = directory / NativePath(name + "_" + std::to_string(n) + ".bin");
+        }
+        const CStatus kept = WriteFileAtomically(
+            Utf8Path(path),
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (!kept) {
+            m_keepFailed = true;
+            ReportAt(fetch.loadTime, m_station.Text(), OneLine(kept));
+            return;
+        }
+        m_lastKept = fetch.buffer;
+    }
+
+    void Print(const CWatchStep& step) {
+        CEventHistory history;
+        ChooseCpuFile(history, m_station.host, m_fileCode);
+        AcceptLoadedBuffer(history, step.fetch.buffer, step.fetch.loadTime);
+        CNoProgress progress;
+        const CRefreshResult result =
+            RefreshEventList(history, m_prepared.query, m_prepared.catalog, progress);
+        if (!result.status) {
+            ReportAt(step.fetch.loadTime, m_station.Text(), OneLine(result.status));
+            return;
+        }
+        const CEventList& rows = result.rows;
+        std::string out;
+        if (!m_headerShown) {
+            m_layout.widths = StreamWidths(rows.Texts());
+        }
+        m_layout.Widen(result.widths);
+        if (!m_options.jsonl && !m_headerShown) {
+            AppendTerminalLine(out, TableHeaderLine(m_layout), m_shape, {});
+            AppendTerminalLine(out, TableRulerLine(m_layout), m_shape, {});
+        }
+        m_headerShown = true;
+        CRowTexts texts;
+        std::string line;
+        // Newest last, as the station wrote them.
+        for (size_t i = rows.RowCount(); i-- > 0;) {
+            if (!step.comparison.IsNew(rows.Row(i).slot)) {
+                continue;
+            }
+            const CEventRecord record = rows.RecordAt(i);
+            if (m_options.jsonl) {
+                AppendDataLine(EDataFormat::kJsonLines, record, rows.Row(i).counter, rows.Texts(),
+                               m_layout.columns, out);
+                continue;
+            }
+            rows.GetRowTexts(i, texts);
+            line.clear();
+            AppendTableRow(line, m_layout, {}, texts);
+            AppendTerminalLine(out, line, m_shape,
+                               ColorOfLevel(PriorityLevelOfCode(record.PriorityCode())));
+        }
+        // Each fetch's events reach a pipe at once, not when a buffer fills.
+        if (!WriteToStdout(out) || std::fflush(stdout) != 0) {
+            m_writeFailed = true;
+        }
+    }
+
+    const CWatchOptions& m_options;
+    const CShownHistory& m_prepared;
+    CStationAddress m_station;
+    int m_fileCode;
+    CTerminalShape m_shape;
+    CTableLayout m_layout;
+    bool m_headerShown = false;
+    bool m_failing = false;
+    bool m_lastFailed = false;
+    bool m_keepFailed = false;
+    bool m_writeFailed = false;
+    CEventBufferPtr m_lastKept;
+};
+
+}  // namespace
+
+std::optional<std::chrono::milliseconds> ParseInterval(const std::string& text) {
+    const size_t unitAt = text.find_first_not_of("0123456789.");
+    const std::string_view number = std::string_view(text).substr(0, unitAt);
+    const std::string_view unit =
+        unitAt == std::string::npos ? std::string_view() : std::string_view(text).substr(unitAt);
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (number.empty() || error != std::errc() || end != number.data() + number.size()) {
+        return std::nullopt;
+    }
+    double factor = 0;
+    if (unit == "ms") {
+        factor = 1;
+    } else if (unit.empty() || unit == "s") {
+        factor = 1000;
+    } else if (unit == "min") {
+        factor = 60'000;
+    } else if (unit == "h") {
+        factor = 3'600'000;
+    } else {
+        return std::nullopt;
+    }
+    const double milliseconds = value * factor;
+    // A week at most: a longer wait is no watch.
+    if (milliseconds < static_cast<double>(kShortestInterval.count()) ||
+        milliseconds > 7 * 24 * 3'600'000.0) {
+        return std::nullopt;
+    }
+    return std::chrono::milliseconds(static_cast<int64_t>(milliseconds));
+}
+
+int RunWatch(const CWatchOptions& options, const std::string& usage) {
+    const std::optional<std::chrono::milliseconds> interval = ParseInterval(options.interval);
+    if (!interval) {
+        return Usage(UsageError("--interval: '" + options.interval +
+                                "' is not an interval from 100 ms to a week (e.g. 30s, 0.5s, "
+                                "500ms, 2min, 1h)"),
+                     usage);
+    }
+    if (options.count < 0) {
+        return Usage(UsageError("--count: the number of fetches is 1 or more"), usage);
+    }
+    if (options.view.separator && options.jsonl) {
+        return Usage(UsageError("--sep: applies to the table watch prints, not to --jsonl"), usage);
+    }
+    CShownHistory prepared;
+    if (const CStatus status = PrepareView(options.view, prepared); !status) {
+        return Usage(status, usage);
+    }
+    const CStationAddress station{options.station.host, options.station.port};
+    if (!options.keepDirectory.empty()) {
+        std::error_code error;
+        fs::create_directories(NativePath(options.keepDirectory), error);
+        if (!fs::is_directory(NativePath(options.keepDirectory), error)) {
+            return ReportFailure(WriteFileError(options.keepDirectory),
+                                 {options.keepDirectory, options.keepDirectory},
+                                 {options.keepDirectory});
+        }
+    }
+
+    CFetchRequest request;
+    request.logon.host = options.station.host;
+    request.logon.port = options.station.port;
+    request.logon.user = options.station.user;
+    request.logon.password = LogonPassword();
+    request.fileCode = FileCodeOfTag(options.station.file);
+    // The copy of each fetch lies in the system's temporary directory while
+    // it is read; it is never kept there.
+    std::error_code error;
+    request.directory = Utf8Path(fs::temp_directory_path(error));
+
+    CWatchPrinter printer(options, prepared, station, request.fileCode);
+    CStationWatch watch(request);
+    CWatchSchedule schedule;
+    schedule.interval = *interval;
+    schedule.count = options.count;
+    StopOnInterrupt();
+    const EWatchEnd end = RunStationWatch(
+        watch, schedule, [&printer](CWatchStep& step) { printer.OnStep(step); },
+        [&printer] { return StopRequested() || printer.WriteFailed(); });
+    std::fflush(stdout);
+    if (printer.WriteFailed()) {
+        return ReportFailure(WriteFileError(kStandardOutputName),
+                             {kStandardOutputPath, kStandardOutputName}, {kStandardOutputName});
+    }
+    if (end == EWatchEnd::kStoppedDuringFetch) {
+        // The station is still being asked on a thread of its own, within
+        // its bounded waits; the program ends without waiting for it, and
+        // the copy that fetch is writing goes with it.
+        RemoveRegisteredTemporaryFiles();
+        std::fflush(stderr);
+        std::_Exit(0);
+    }
+    if (end != EWatchEnd::kCountDone) {
+        return 0;
+    }
+    return printer.Failed() ? kExitFailure : 0;
+}

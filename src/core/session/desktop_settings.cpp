@@ -1,0 +1,99 @@
+#include "core/session/desktop_settings.h"
+
+#include <algorithm>
+
+#include "core/text/format.h"
+
+namespace {
+
+constexpr const char* kTimelineKey = "Timeline";
+constexpr const char* kDetailsKey = "Details";
+constexpr const char* kWindowXKey = "WindowX";
+constexpr const char* kWindowYKey = "WindowY";
+constexpr const char* kWindowWidthKey = "WindowWidth";
+constexpr const char* kWindowHeightKey = "WindowHeight";
+constexpr const char* kFindMatchCaseKey = "FindMatchCase";
+constexpr const char* kFindRegexKey = "FindRegex";
+
+std::string RecentKey(size_t index) {
+    return StrFormat("Recent%i", static_cast<int>(index + 1));
+}
+
+std::string FlagText(bool flag) {
+    return flag ? "1" : "0";
+}
+
+// Any number other than 0 and 1 gives the default, as a flag the program
+// did not write.
+bool ReadFlag(const CIniDocument& document, const char* key, bool defaultValue) {
+    const int value = document.FindInt(kDesktopSection, key, defaultValue ? 1 : 0);
+    return value == 0 || value == 1 ? value == 1 : defaultValue;
+}
+
+bool StoresAsItIs(const std::string& path) {
+    return !path.empty() && path.size() <= kIniMaxValueLength &&
+           path.find_first_of("\r\n") == std::string::npos;
+}
+
+}  // namespace
+
+CDesktopSettings LoadDesktopSettings(const CIniFile& file) {
+    const CIniDocument document = file.Load();
+    CDesktopSettings settings;
+    settings.timeline = ReadFlag(document, kTimelineKey, settings.timeline);
+    settings.details = ReadFlag(document, kDetailsKey, settings.details);
+    settings.findMatchCase = ReadFlag(document, kFindMatchCaseKey, settings.findMatchCase);
+    settings.findRegex = ReadFlag(document, kFindRegexKey, settings.findRegex);
+
+    CWindowPlacement window;
+    window.x = document.FindInt(kDesktopSection, kWindowXKey, 0);
+    window.y = document.FindInt(kDesktopSection, kWindowYKey, 0);
+    window.width = document.FindInt(kDesktopSection, kWindowWidthKey, 0);
+    window.height = document.FindInt(kDesktopSection, kWindowHeightKey, 0);
+    if (window.width > 0 && window.height > 0) {
+        settings.window = window;
+    }
+
+    for (size_t i = 0; i < kRecentFileCount; ++i) {
+        const std::optional<std::string> path = document.Find(kDesktopSection, RecentKey(i));
+        if (path && !path->empty() &&
+            std::find(settings.recentFiles.begin(), settings.recentFiles.end(), *path) ==
+                settings.recentFiles.end()) {
+            settings.recentFiles.push_back(*path);
+        }
+    }
+    return settings;
+}
+
+std::vector<CIniFile::CEntry> DesktopSettingsEntries(const CDesktopSettings& settings) {
+    std::vector<CIniFile::CEntry> entries = {
+        {kDesktopSection, kTimelineKey, FlagText(settings.timeline)},
+        {kDesktopSection, kDetailsKey, FlagText(settings.details)},
+        {kDesktopSection, kFindMatchCaseKey, FlagText(settings.findMatchCase)},
+        {kDesktopSection, kFindRegexKey, FlagText(settings.findRegex)},
+    };
+    if (settings.window) {
+        const CWindowPlacement& window = *settings.window;
+        entries.push_back({kDesktopSection, kWindowXKey, StrFormat("%i", window.x)});
+        entries.push_back({kDesktopSection, kWindowYKey, StrFormat("%i", window.y)});
+        entries.push_back({kDesktopSection, kWindowWidthKey, StrFormat("%i", window.width)});
+        entries.push_back({kDesktopSection, kWindowHeightKey, StrFormat("%i", window.height)});
+    }
+    for (size_t i = 0; i < settings.recentFiles.size() && i < kRecentFileCount; ++i) {
+        entries.push_back({kDesktopSection, RecentKey(i), settings.recentFiles[i]});
+    }
+    return entries;
+}
+
+bool RememberRecentFile(CDesktopSettings& settings, const std::string& path) {
+    if (!StoresAsItIs(path)) {
+        return false;
+    }
+    std::vector<std::string>& recent = settings.recentFiles;
+    std::erase(recent, path);
+    recent.insert(recent.begin(), path);
+    if (recent.size() > kRecentFileCount) {
+        recent.resize(kRecentFileCount);
+    }
+    return true;
+}

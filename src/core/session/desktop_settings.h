@@ -1,0 +1,46 @@
+#pragma once
+// What the desktop program remembers beyond the station tool's settings: the
+// views of the main window, its place on the screen, the files opened last
+// and the find bar's toggles. They live in a section of their own after the
+// settings file's other sections, so the keys, order and formats of those
+// stay exactly as they were, and a file without the section gives the
+// defaults.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/config/ini_file.h"
+
+inline constexpr const char* kDesktopSection = "Desktop";
+inline constexpr size_t kRecentFileCount = 10;
+
+// The window's frame as the desktop reports it, in its own pixels.
+struct CWindowPlacement {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const CWindowPlacement&) const = default;
+};
+
+struct CDesktopSettings {
+    bool timeline = true;
+    bool details = false;
+    std::optional<CWindowPlacement> window;
+    // Newest first, at most kRecentFileCount, each path once.
+    std::vector<std::string> recentFiles;
+    bool findMatchCase = false;
+    bool findRegex = false;
+};
+
+// The section's keys; defaults where the file, the section or a key is missing.
+CDesktopSettings LoadDesktopSettings(const CIniFile& file);
+// The section's keys in their order, for the one write of the settings file.
+std::vector<CIniFile::CEntry> DesktopSettingsEntries(const CDesktopSettings& settings);
+
+// Puts the path at the top of the recent files (moving it there when it is
+// listed already; the oldest falls off past kRecentFileCount). False, and
+// nothing changes, for a path the settings file could not give back as it
+// is: one with a line break, or longer than an INI value reads back.
+bool RememberRecentFile(CDesktopSettings& settings, const std::string& path);

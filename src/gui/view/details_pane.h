@@ -1,0 +1,20 @@
+#pragma once
+// The details of the current row below the event list: every field with its
+// label, the additional information in full and wrapped, and its bytes as a
+// hex dump with offsets, in a fixed-pitch font so the dump's columns line
+// up. Read-only text the user can select and copy.
+#include <QPlainTextEdit>
+#include <optional>
+
+#include "core/events/event_list.h"
+
+class CDetailsPane final : public QPlainTextEdit {
+    Q_OBJECT
+  public:
+    explicit CDetailsPane(QWidget* parent = nullptr);
+
+    // The row of the list, or nothing (no current row).
+    void ShowRow(const CEventList& rows, std::optional<size_t> row);
+
+    QSize sizeHint() const override;
+};

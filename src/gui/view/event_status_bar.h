@@ -1,0 +1,61 @@
+#pragma once
+// The status bar of the main window: how many events the list shows of the
+// file's, how many of them are Fatal, Error and Warn, how many rows are
+// selected and the time span shown; while a load or a refresh runs, its step
+// and progress (it is a progress sink beside the progress window). A line
+// of its own carries short messages (a search that wrapped, a time that
+// could not be gone to).
+#include <QStatusBar>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "core/events/progress.h"
+#include "core/events/timeline_counts.h"
+#include "gui/view/timeline_view.h"
+
+class QLabel;
+class QProgressBar;
+
+class CEventStatusBar final : public QStatusBar, public IProgressSink {
+    Q_OBJECT
+  public:
+    explicit CEventStatusBar(QWidget* parent = nullptr);
+
+    // The counts of the last refresh; the shown span from its oldest to its
+    // newest row (none without rows).
+    void ShowCounts(const CTimelineCounts& counts, const std::optional<CTimeRange>& shownSpan);
+    void ShowSelected(size_t rows);
+    // Nothing loaded.
+    void ShowEmpty();
+
+    QLabel* ShownLabel() const { return m_shown; }
+    QLabel* SeverityLabel() const { return m_severity; }
+    QLabel* SelectedLabel() const { return m_selected; }
+    QLabel* SpanLabel() const { return m_span; }
+
+    // The progress of a load or a refresh.
+    void SetAccessText(const std::string& text) override;
+    void SetDbSize(const std::string& text) override;
+    void SetRecordCount(const std::string& text) override;
+    void StartProgress(int64_t recordCount) override;
+    void StepProgress() override;
+    // The load has ended: the progress part goes away.
+    void EndProgress();
+
+  private:
+    void ShowPosition();
+
+    QLabel* m_step;
+    QProgressBar* m_bar;
+    QLabel* m_shown;
+    QLabel* m_severity;
+    QLabel* m_selected;
+    QLabel* m_span;
+    int64_t m_range = 0;
+    int64_t m_position = 0;
+    int64_t m_nextVisible = 0;
+};
+
+// "1,234,567": a count as the status bar writes it.
+QString CountText(uint64_t count);

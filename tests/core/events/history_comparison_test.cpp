@@ -1,0 +1,207 @@
+// Which events two loads of one station share: identity by the record, and
+// the comparison on rings that wrapped, stations that were cleared and
+// identical events written more than once.
+#include "core/events/history_comparison.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/events/event_buffer.h"
+#include "core/events/event_identity.h"
+#include "event_file_builder.h"
+
+namespace {
+
+// The nth event the station wrote: every field of it tells n apart.
+CRecordSpec Event(int n, std::string info = {}) {
+    CRecordSpec fields;
+    fields.minute = static_cast<uint8_t>(n / 60);
+    fields.second = static_cast<uint8_t>(n % 60);
+    fields.ticks = static_cast<uint16_t>(n * 7);
+    fields.taskId = static_cast<uint8_t>(n % 5);
+    fields.eventWord = static_cast<uint16_t>(0x5000 + n);
+    fields.info = std::move(info);
+    return fields;
+}
+
+CEventBuffer BufferOf(const CEventFileBuilder& file) {
+    const std::string& bytes = file.Bytes();
+    return CEventBuffer(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+struct CCompared {
+    std::vector<uint32_t> fresh, vanished;
+    uint64_t both;
+};
+
+CCompared Compare(const CEventFileBuilder& older, const CEventFileBuilder& newer) {
+    const CEventBuffer a = BufferOf(older), b = BufferOf(newer);
+    const CHistoryComparison comparison = CompareHistories(a, b);
+    for (const uint32_t slot : comparison.NewSlots()) {
+        EXPECT_TRUE(comparison.IsNew(slot));
+    }
+    for (const uint32_t slot : comparison.VanishedSlots()) {
+        EXPECT_TRUE(comparison.IsVanished(slot));
+    }
+    return {comparison.NewSlots(), comparison.VanishedSlots(), comparison.BothCount()};
+}
+
+TEST(EventIdentity, EveryFieldButByteEightCounts) {
+    const CRecordSpec base = Event(3, "FW 4.0");
+    const std::vector<std::pair<const char*, CRecordSpec>> others = [&] {
+        std::vector<std::pair<const char*, CRecordSpec>> list;
+        const auto changed = [&](const char* name, auto change) {
+            CRecordSpec fields = base;
+            change(fields);
+            list.emplace_back(name, fields);
+        };
+        changed("year", [](CRecordSpec& f) { f.year = 12; });
+        changed("one tick later", [](CRecordSpec& f) { f.ticks += 1; });
+        changed("task", [](CRecordSpec& f) { f.taskId = 9; });
+        changed("sub-signal", [](CRecordSpec& f) { f.address = 0x0001; });
+        changed("priority", [](CRecordSpec& f) { f.eventWord = 0x8003; });
+        changed("event code", [](CRecordSpec& f) { f.eventWord = 0x5004; });
+        changed("repeat counter", [](CRecordSpec& f) { f.repeat = 1; });
+        changed("an info byte", [](CRecordSpec& f) { f.info = "FW 4.1"; });
+        changed("info shown as hex", [](CRecordSpec& f) { f.infoHex = true; });
+        changed("info one byte longer", [](CRecordSpec& f) { f.info += '\0'; });
+        return list;
+    }();
+    const auto identityOf = [](const CEventBuffer& buffer, size_t slot) {
+        return CEventIdentity::At(buffer, slot * 16);
+    };
+
+    // The same record in another slot of another file, byte 8 set apart.
+    CEventFileBuilder file;
+    file.Record(base);
+    CRecordSpec moved = base;
+    moved.byte8 = 0x5A;
+    file.Empty(1).Record(moved);
+    for (const auto& [name, fields] : others) {
+        file.Record(fields);
+    }
+    const CEventBuffer buffer = BufferOf(file);
+    const CEventIdentity first = identityOf(buffer, 1);
+    const CEventIdentity same = identityOf(buffer, 4);
+    EXPECT_TRUE(first == same);
+    EXPECT_EQ(first.Hash(), same.Hash());
+    size_t slot = 6;
+    for (const auto& [name, fields] : others) {
+        SCOPED_TRACE(name);
+        const CEventIdentity other = identityOf(buffer, slot);
+        EXPECT_FALSE(first == other);
+        EXPECT_NE(first.Hash(), other.Hash());
+        slot += 1 + (fields.info.size() + 15) / 16;
+    }
+}
+
+TEST(HistoryComparison, ARingThatWrappedBetweenTheLoads) {
+    // Ten slots. First load: events 1 to 7, three slots free.
+    CEventFileBuilder older;
+    for (int n = 1; n <= 7; ++n) {
+        older.Record(Event(n));
+    }
+    older.Empty(3);
+    // Then the station wrote 8 to 10 into the free slots and 11 over 1,
+    // clearing slot 2 for the next one: the ring wrapped.
+    CEventFileBuilder newer(2, 1);
+    newer.Record(Event(11)).Empty(1);
+    for (int n = 3; n <= 10; ++n) {
+        newer.Record(Event(n));
+    }
+    const CCompared compared = Compare(older, newer);
+    EXPECT_EQ(compared.fresh, (std::vector<uint32_t>{8, 9, 10, 1}));  // 8, 9, 10, 11
+    EXPECT_EQ(compared.vanished, (std::vector<uint32_t>{1, 2}));      // 1 and 2
+    EXPECT_EQ(compared.both, 5u);
+}
+
+// An event that moved to other slots is the same event: entries with
+// continuation slots shift every slot behind them.
+TEST(HistoryComparison, EventsThatMovedToOtherSlots) {
+    CEventFileBuilder older(2, 1);
+    older.Record(Event(5)).Empty(1).Record(Event(2, std::string(20, 'x')));
+    older.Record(Event(3)).Record(Event(4, "abc"));
+    CEventFileBuilder newer;
+    newer.Record(Event(2, std::string(20, 'x'))).Record(Event(3)).Record(Event(4, "abc"));
+    newer.Record(Event(5)).Record(Event(6)).Empty(1);
+    const CCompared compared = Compare(older, newer);
+    EXPECT_EQ(compared.fresh, (std::vector<uint32_t>{8}));
+    EXPECT_TRUE(compared.vanished.empty());
+    EXPECT_EQ(compared.both, 4u);
+}
+
+TEST(HistoryComparison, AClearedStationAndNoChange) {
+    CEventFileBuilder older;
+    for (int n = 1; n <= 5; ++n) {
+        older.Record(Event(n));
+    }
+    older.Empty(5);
+    CEventFileBuilder cleared;
+    cleared.Record(Event(20)).Record(Event(21)).Empty(8);
+    CCompared compared = Compare(older, cleared);
+    EXPECT_EQ(compared.fresh, (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(compared.vanished, (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(compared.both, 0u);
+
+    compared = Compare(older, older);
+    EXPECT_TRUE(compared.fresh.empty());
+    EXPECT_TRUE(compared.vanished.empty());
+    EXPECT_EQ(compared.both, 5u);
+}
+
+// Identical records: the newest of the older load are the oldest of the
+// newer one, as the ring keeps them.
+TEST(HistoryComparison, IdenticalEventsAreMatchedInOrder) {
+    const CRecordSpec same = Event(7);
+    const auto file = [&](const std::vector<int>& events) {
+        CEventFileBuilder built;
+        for (const int n : events) {
+            built.Record(n == 7 ? same : Event(n));
+        }
+        built.Empty(2);
+        return built;
+    };
+    const struct {
+        const char* name;
+        std::vector<int> older, newer;
+        std::vector<uint32_t> fresh, vanished;
+    } cases[] = {
+        {"one more of them", {7, 7}, {7, 7, 7}, {3}, {}},
+        {"the oldest overwritten", {7, 7, 7}, {7, 7, 8}, {3}, {1}},
+        {"between others", {1, 7, 2, 7}, {7, 2, 7, 3, 7}, {4, 5}, {1}},
+        {"all of them gone", {7, 7}, {8}, {1}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CCompared compared = Compare(file(c.older), file(c.newer));
+        EXPECT_EQ(compared.fresh, c.fresh);
+        EXPECT_EQ(compared.vanished, c.vanished);
+        EXPECT_EQ(compared.both, c.newer.size() - c.fresh.size());
+    }
+}
+
+// A file without a readable header holds no event; the previous load of an
+// Update that is none marks nothing as new.
+TEST(HistoryComparison, UnreadableFilesAndNoPreviousLoad) {
+    CEventFileBuilder good;
+    good.Record(Event(1)).Record(Event(2)).Empty(1);
+    CEventFileBuilder otherVersion(3);
+    otherVersion.Record(Event(1)).Empty(1);
+    CCompared compared = Compare(otherVersion, good);
+    EXPECT_EQ(compared.fresh, (std::vector<uint32_t>{1, 2}));
+    EXPECT_TRUE(compared.vanished.empty());
+    compared = Compare(good, otherVersion);
+    EXPECT_TRUE(compared.fresh.empty());
+    EXPECT_EQ(compared.vanished, (std::vector<uint32_t>{1, 2}));
+
+    const CEventBuffer current = BufferOf(good);
+    const CHistoryComparison none = NewSincePreviousLoad(CEventBuffer(), current);
+    EXPECT_FALSE(none.HasDifferences());
+    EXPECT_FALSE(none.IsNew(1));
+    const CHistoryComparison afterUpdate = NewSincePreviousLoad(BufferOf(otherVersion), current);
+    EXPECT_TRUE(afterUpdate.IsNew(1) && afterUpdate.IsNew(2));
+}
+
+}  // namespace

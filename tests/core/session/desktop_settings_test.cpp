@@ -1,0 +1,91 @@
+// The desktop program's own section of the settings file: after every
+// other section, the others byte for byte as before, defaults without it,
+// and recent files the file can give back as they are.
+#include "core/session/desktop_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "core/session/settings.h"
+#include "temp_dir.h"
+
+namespace {
+
+class DesktopSettings : public ::testing::Test {
+  protected:
+    CIniFile File() const { return CIniFile(m_dir.Str(), "quellon.ini"); }
+    std::string Path() const { return m_dir.File("quellon.ini"); }
+    CTempDir m_dir;
+};
+
+TEST_F(DesktopSettings, TheSectionIsAppendedAndTheRestStaysByteForByte) {
+    // A file as the program wrote it before it had the section.
+    CIniFile file = File();
+    const CSettings settings = LoadSettings(file, "Dflt123");
+    ASSERT_TRUE(SaveSettings(file, settings).IsOk());
+    const std::string before = ReadBytes(Path());
+
+    CDesktopSettings desktop;
+    desktop.details = true;
+    desktop.window = CWindowPlacement{10, 20, 1200, 700};
+    desktop.recentFiles = {"/data/b.bin", "/data/a b.bin"};
+    ASSERT_TRUE(
+        SaveSettings(file, LoadSettings(file, "Dflt123"), DesktopSettingsEntries(desktop)).IsOk());
+    const std::string after = ReadBytes(Path());
+    ASSERT_EQ(after.rfind(before, 0), 0u) << after;
+    EXPECT_EQ(after.substr(before.size()),
+              "[Desktop]\r\nTimeline=1\r\nDetails=1\r\nFindMatchCase=0\r\nFindRegex=0\r\n"
+              "WindowX=10\r\nWindowY=20\r\nWindowWidth=1200\r\nWindowHeight=700\r\n"
+              "Recent1=/data/b.bin\r\nRecent2=/data/a b.bin\r\n");
+
+    const CDesktopSettings loaded = LoadDesktopSettings(file);
+    EXPECT_TRUE(loaded.timeline);
+    EXPECT_TRUE(loaded.details);
+    EXPECT_EQ(loaded.window, desktop.window);
+    EXPECT_EQ(loaded.recentFiles, desktop.recentFiles);
+}
+
+TEST_F(DesktopSettings, DefaultsWhereTheFileSaysNothingUseful) {
+    WriteBytes(Path(),
+               "[Desktop]\r\nTimeline=7\r\nDetails=\r\nWindowWidth=-3\r\nWindowHeight=500\r\n"
+               "Recent1=\r\nRecent2=/x.bin\r\nRecent3=/x.bin\r\nRecent11=/too-many.bin\r\n");
+    const CDesktopSettings loaded = LoadDesktopSettings(File());
+    EXPECT_TRUE(loaded.timeline);
+    EXPECT_FALSE(loaded.details);
+    EXPECT_FALSE(loaded.window);
+    EXPECT_EQ(loaded.recentFiles, std::vector<std::string>{"/x.bin"});
+    EXPECT_FALSE(LoadDesktopSettings(CIniFile(m_dir.Str(), "missing.ini")).window);
+}
+
+TEST_F(DesktopSettings, RecentFilesAreTheLastTenEachOnce) {
+    CDesktopSettings desktop;
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_TRUE(RememberRecentFile(desktop, "/f" + std::to_string(i) + ".bin"));
+    }
+    ASSERT_EQ(desktop.recentFiles.size(), kRecentFileCount);
+    EXPECT_EQ(desktop.recentFiles.front(), "/f11.bin");
+    EXPECT_EQ(desktop.recentFiles.back(), "/f2.bin");
+    EXPECT_TRUE(RememberRecentFile(desktop, "/f5.bin"));
+    EXPECT_EQ(desktop.recentFiles.front(), "/f5.bin");
+    EXPECT_EQ(desktop.recentFiles.size(), kRecentFileCount);
+    EXPECT_EQ(std::count(desktop.recentFiles.begin(), desktop.recentFiles.end(), "/f5.bin"), 1);
+
+    // Paths the file could not give back as they are stay out of the list.
+    const std::vector<std::string> before = desktop.recentFiles;
+    for (const std::string& odd : {std::string("/a\nb.bin"), std::string("/a\rb.bin"),
+                                   std::string(300, 'x'), std::string()}) {
+        EXPECT_FALSE(RememberRecentFile(desktop, odd));
+    }
+    EXPECT_EQ(desktop.recentFiles, before);
+
+    // Blanks at the ends and quotes come back as they were.
+    CDesktopSettings odd;
+    for (const std::string& path :
+         {std::string(" /lead.bin"), std::string("/trail.bin "), std::string("\"/q.bin\"")}) {
+        EXPECT_TRUE(RememberRecentFile(odd, path));
+    }
+    CIniFile file = File();
+    ASSERT_TRUE(file.WriteStrings(DesktopSettingsEntries(odd)));
+    EXPECT_EQ(LoadDesktopSettings(file).recentFiles, odd.recentFiles);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// quellon-screenshot: the desktop program's main window in a given state,
+// photographed for the documentation. Opens the event file as the program
+// does, shows the timeline, the find bar with a search and the details of a
+// row, in the light palette of the style or a dark one, and writes the window
+// with its frame (as the window manager draws it) to a PNG file. Runs on a
+// display (Xvfb with a window manager for the frame); the settings live in a
+// temporary folder of its own.
+//
+// Usage: quellon-screenshot --catalog DIR [--dark] [--find TEXT] [--row N]
+//                           [--range-from T --range-to T] --out PNG EVENTFILE
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPalette>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+
+#include "core/events/station_time.h"
+#include "gui/app/quellon_dlg.h"
+#include "gui/kit/qt_text.h"
+#include "gui/view/find_bar.h"
+#include "gui/view/list_cntrl_ext.h"
+
+namespace {
+
+QPalette DarkPalette() {
+    QPalette dark;
+    const QColor window(0x2B, 0x2B, 0x2E);
+    const QColor base(0x1E, 0x1E, 0x20);
+    const QColor text(0xE6, 0xE6, 0xE6);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::AlternateBase, window);
+    dark.setColor(QPalette::ToolTipBase, window);
+    dark.setColor(QPalette::ToolTipText, text);
+    dark.setColor(QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90));
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Button, window);
+    dark.setColor(QPalette::ButtonText, text);
+    dark.setColor(QPalette::BrightText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(0x3D, 0x7E, 0xC6));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Mid, QColor(0x55, 0x55, 0x58));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    return dark;
+}
+
+std::optional<int64_t> Micros(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    const std::optional<CTimeBound> bound = ParseTimeBound(utf8.toStdString(), EBoundSide::kFrom);
+    return bound ? std::optional<int64_t>(MicrosecondsOf(bound->at)) : std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QStringList arguments = application.arguments();
+    const auto option = [&arguments](const QString& name) -> std::optional<QString> {
+        const qsizetype at = arguments.indexOf(name);
+        if (at < 0 || at + 1 >= arguments.size()) {
+            return std::nullopt;
+        }
+        QString value = arguments.at(at + 1);
+        arguments.remove(at, 2);
+        return value;
+    };
+    const std::optional<QString> catalog = option(QStringLiteral("--catalog"));
+    const std::optional<QString> out = option(QStringLiteral("--out"));
+    const std::optional<QString> find = option(QStringLiteral("--find"));
+    const int row = option(QStringLiteral("--row")).value_or(QStringLiteral("0")).toInt();
+    const std::optional<QString> from = option(QStringLiteral("--range-from"));
+    const std::optional<QString> to = option(QStringLiteral("--range-to"));
+    const bool dark = arguments.removeAll(QStringLiteral("--dark")) > 0;
+    if (!catalog || !out || arguments.size() != 2) {
+        std::fputs(
+            "usage: quellon-screenshot --catalog DIR [--dark] [--find TEXT] [--row N] "
+            "[--range-from T --range-to T] --out PNG EVENTFILE\n",
+            stderr);
+        return 2;
+    }
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (dark) {
+        QApplication::setPalette(DarkPalette());
+    }
+
+    QTemporaryDir settings;
+    CLayoutInputs inputs;
+    inputs.programDirectory = settings.path().toStdString();
+    inputs.catalogDirectory = PathFromQString(*catalog);
+    CQuellonDlgSetup setup;
+    setup.layout = CFileLayout::Decide(inputs);
+    setup.commandLine = PathFromQString(arguments.at(1));
+    CQuellonDlg window(std::move(setup));
+    window.show();
+    if (from && to && Micros(*from) && Micros(*to)) {
+        window.SetTimeRange(CTimeRange{*Micros(*from), *Micros(*to)});
+    }
+    window.EventList()->SelectRow(static_cast<size_t>(row));
+    // The details of the chosen row; then the search, which goes to its first match.
+    window.findChild<QAction*>(QStringLiteral("40107"))->setChecked(true);
+    if (find) {
+        window.FindBar()->Open();
+        window.FindBar()->Field()->setText(*find);
+    }
+    int status = 1;
+    QTimer::singleShot(2500, &window, [&] {
+        window.EventList()->setFocus();
+        const QRect frame = window.frameGeometry();
+        const QPixmap shot =
+            window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        status = shot.save(*out) ? 0 : 1;
+        window.reject();
+    });
+    window.exec();
+    return status;
+}
