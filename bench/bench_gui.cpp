@@ -1,11 +1,12 @@
 // The desktop program with generated files: from the start of the program to
-// the filled list for 1,000,000 record slots (and the process's peak memory),
-// a re-filter of 100,000 and of 1,000,000 slots by a click on a priority
-// check box, and a million steps of the progress window. For the views of
-// finding causes: the walk of a re-filter with and without the timeline's
-// counting, a repaint of the list with and without the severity colours, and
-// the find bar's search as the user types over 1,000,000 slots (the time from
-// a keystroke to its count, and how long the keystroke holds the window).
+// the filled list for 1,000,000 and 16,777,215 record slots (and the
+// process's peak memory), a re-filter of 100,000 and of 1,000,000 slots by a
+// click on a priority check box (the timeline on, as it starts), and a
+// million steps of the progress window. For the views of finding causes:
+// the walk of a re-filter with and without the timeline's counting, a
+// repaint of the list with and without the severity colours, and the find
+// bar's search as the user types over 1,000,000 slots (the time from a
+// keystroke to its count, and how long the keystroke holds the window).
 // Runs offscreen unless a display is asked for with QT_QPA_PLATFORM.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -90,7 +92,30 @@ std::unique_ptr<CQuellonDlg> StartWindow(const std::string& commandLine, CSilent
     return window;
 }
 
+// The peak is the window's own: the generator's copy of a file of 256 MiB
+// must not count. Linux starts the process's peak anew on "5" written to
+// clear_refs; elsewhere the peak of the whole process is all there is.
+void StartPeakMemory() {
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
 double PeakMegabytes() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kilobytes = -1;
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "VmHWM: %ld kB", &kilobytes) == 1) {
+                break;
+            }
+        }
+        std::fclose(status);
+        if (kilobytes >= 0) {
+            return static_cast<double>(kilobytes) / 1024.0;
+        }
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -103,6 +128,7 @@ void BM_StartToFilledList(benchmark::State& state) {
     CSilentSink sink;
     int rows = 0;
     double windowMs = 0;
+    StartPeakMemory();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -121,8 +147,11 @@ void BM_StartToFilledList(benchmark::State& state) {
         state.SkipWithError("the load reported a failure");
     }
 }
-// First, so the peak memory is that of the million-slot start.
+// The peak memory of each start is its own (StartPeakMemory): the largest
+// file a station writes first, in a process that has held no other file
+// yet (as a user's start is), then the million-slot file.
 BENCHMARK(BM_StartToFilledList)
+    ->Arg(16'777'215)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
@@ -162,10 +191,10 @@ void BM_RefilterWalk(benchmark::State& state) {
     CNoProgress progress;
     size_t rows = 0;
     for (auto _ : state) {
-        CColumnMeasure::CWidestCells widest = window->EventList()->StartMeasure();
+        CColumnMeasure::CWidestCellsInBlocks widest = window->EventList()->StartBlockMeasure();
         CTimelineCounter timeline;
         CWalkObservers observers;
-        observers.texts = [&widest](const CRowTexts& texts) { widest.Observe(texts); };
+        observers.measure = &widest;
         if (counting) {
             observers.entries = timeline.Observer();
         }

@@ -1,71 +1,139 @@
 #!/usr/bin/env bash
 # Wall time and peak memory of quellon-cli on generated files, as a user's
-# script runs it: export --csv --columns all of 10k, 100k and 1M record slots.
+# script runs it, each beside the copy limit measured in the same run: the
+# time to read the input and write a file as large as the output (cat), the
+# least any program that reads the file and writes the export needs.
+#
+#   1. export --csv --columns all from 10k to 16,777,215 record slots (the
+#      largest file a station writes): time, time per slot, peak memory and
+#      what it holds beyond the file, per row;
+#   2. export --ascii --columns all at 1M and 16,777,215 slots;
+#   3. the questions on 1M slots: the data formats, stats and a search.
+#
+# Every figure is the median of RUNS runs (5; 3 for the largest file), every
+# output written to a file that does not exist yet, as the copy's is. The
+# load of the machine is printed before and after: other work on it makes
+# every figure larger.
+#
 # Usage: bench/measure_cli.sh BIN_DIR TOOLS_BIN_DIR
 #   (the program directory with quellon-cli, and the one with quellon-gen)
 set -euo pipefail
 bin=${1:?usage: $0 BIN_DIR TOOLS_BIN_DIR}
 tools=${2:?usage: $0 BIN_DIR TOOLS_BIN_DIR}
+runs=${RUNS:-5}
+largest=16777215
 work=$(mktemp -d "${TMPDIR:-/tmp}/quellon-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+cli=$bin/quellon-cli
 
-printf '%-10s %12s %10s %12s %12s %10s\n' slots file_MB best_s peak_MB limit_MB rows
-for slots in 10000 100000 1000000; do
-    file="$work/gen_$slots.bin"
-    "$tools/quellon-gen" --slots "$slots" --rollover --gap $((slots / 100)) -o "$file"
-    size=$(stat -c %s "$file")
-    best=""
-    peak=0
-    for run in 1 2 3; do
-        /usr/bin/time -f '%e %M' -o "$work/time" \
-            "$bin/quellon-cli" export "$file" --csv "$work/out.csv" --columns all
-        read -r seconds kilobytes < "$work/time"
-        if [[ -z $best ]] || awk "BEGIN{exit !($seconds < $best)}"; then best=$seconds; fi
-        (( kilobytes > peak )) && peak=$kilobytes
+echo "load before: $(uptime | sed 's/.*load average: //')"
+
+# The generated file of that many slots (made once).
+event_file() {
+    local file="$work/gen_$1.bin"
+    [[ -f $file ]] || "$tools/quellon-gen" --slots "$1" --rollover --gap $(($1 / 100)) \
+        -o "$file" > /dev/null
+    echo "$file"
+}
+
+runs_for() { (($1 >= largest)) && echo 3 || echo "$runs"; }
+
+# median VALUE...: the middle one (of an even count, the lower middle).
+median() { printf '%s\n' "$@" | sort -g | sed -n "$(((($# + 1) / 2)))p"; }
+
+# timed N OUT COMMAND...: runs the command N times, OUT removed before each
+# run; sets seconds and kilobytes (peak memory) to the medians.
+timed() {
+    local count=$1 out=$2 times=() peaks=() start end
+    shift 2
+    for ((run = 0; run < count; ++run)); do
+        rm -f "$out"
+        start=$EPOCHREALTIME
+        /usr/bin/time -f '%M' -o "$work/peak" "$@" > /dev/null
+        end=$EPOCHREALTIME
+        times+=("$(echo "$end - $start" | bc -l)")
+        peaks+=("$(cat "$work/peak")")
     done
-    rows=$(( $(wc -l < "$work/out.csv") - 9 ))
-    printf '%-10s %12.1f %10s %12.1f %12.1f %10s\n' "$slots" "$(echo "$size/1048576" | bc -l)" \
-        "$best" "$(echo "$peak/1024" | bc -l)" "$(echo "3*$size/1048576+32" | bc -l)" "$rows"
+    seconds=$(median "${times[@]}")
+    kilobytes=$(median "${peaks[@]}")
+}
+
+# copy_limit N INPUT OUT: the median time of reading INPUT and writing a file
+# as large as OUT, into copy_seconds.
+copy_limit() {
+    local count=$1 input=$2 out=$3 times=() start end
+    for ((run = 0; run < count; ++run)); do
+        rm -f "$work/copy"
+        start=$EPOCHREALTIME
+        cat "$input" > /dev/null
+        cat "$out" > "$work/copy"
+        end=$EPOCHREALTIME
+        times+=("$(echo "$end - $start" | bc -l)")
+    done
+    rm -f "$work/copy"
+    copy_seconds=$(median "${times[@]}")
+}
+
+mb() { echo "$1 / 1048576" | bc -l; }
+
+echo
+echo "export --csv OUT --columns all (median of $runs runs; 3 at $largest slots)"
+printf '%-10s %10s %9s %9s %9s %8s %9s %9s %10s\n' slots rows file_MB out_MB seconds ns/slot \
+    copy_s x_copy peak_MB
+printf '%-10s %10s %9s %9s %9s %8s %9s %9s %10s\n' "" "" "" "" "" "" "" "" "B/row+"
+for slots in 10000 100000 1000000 4000000 $largest; do
+    file=$(event_file $slots)
+    size=$(stat -c %s "$file")
+    count=$(runs_for $slots)
+    timed "$count" "$work/out.csv" "$cli" export "$file" --csv "$work/out.csv" --columns all
+    rows=$(($(wc -l < "$work/out.csv") - 9))
+    copy_limit "$count" "$file" "$work/out.csv"
+    # Beyond the file: the rows (8 bytes each) and what the program needs besides.
+    per_row=$(echo "($kilobytes * 1024 - $size) / $rows" | bc -l)
+    printf '%-10s %10s %9.1f %9.1f %9.3f %8.1f %9.3f %9.2f %10.1f\n' "$slots" "$rows" \
+        "$(mb "$size")" "$(mb "$(stat -c %s "$work/out.csv")")" "$seconds" \
+        "$(echo "$seconds * 1000000000 / $slots" | bc -l)" "$copy_seconds" \
+        "$(echo "$seconds / $copy_seconds" | bc -l)" "$(echo "$kilobytes / 1024" | bc -l)"
+    printf '%-10s %10s %9s %9s %9s %8s %9s %9s %10.1f\n' "" "" "" "" "" "" "" "" "$per_row"
+done
+rm -f "$work/out.csv"
+
+echo
+echo "export --ascii OUT --columns all"
+printf '%-10s %9s %9s %9s %9s %10s\n' slots out_MB seconds copy_s x_copy peak_MB
+for slots in 1000000 $largest; do
+    file=$(event_file $slots)
+    count=$(runs_for $slots)
+    timed "$count" "$work/out.txt" "$cli" export "$file" --ascii "$work/out.txt" --columns all
+    copy_limit "$count" "$file" "$work/out.txt"
+    printf '%-10s %9.1f %9.3f %9.3f %9.2f %10.1f\n' "$slots" \
+        "$(mb "$(stat -c %s "$work/out.txt")")" "$seconds" "$copy_seconds" \
+        "$(echo "$seconds / $copy_seconds" | bc -l)" "$(echo "$kilobytes / 1024" | bc -l)"
+    rm -f "$work/out.txt"
 done
 
 # The questions on 1M slots, in the same run: each output beside the copy
-# limit of its size (reading the input and writing a file as large as the
-# output, with cat) and beside the station's CSV export.
+# limit of its size and beside the station's CSV export.
 slots=1000000
-file="$work/gen_$slots.bin"
-[[ -f $file ]] || "$tools/quellon-gen" --slots "$slots" --rollover --gap $((slots / 100)) -o "$file"
-
-# best_of3 OUT COMMAND...: the shortest wall time of three runs, in seconds.
-best_of3() {
-    local best="" start end seconds
-    for run in 1 2 3; do
-        start=$(date +%s%N)
-        "$@" > /dev/null
-        end=$(date +%s%N)
-        seconds=$(echo "($end - $start) / 1000000000" | bc -l)
-        if [[ -z $best ]] || awk "BEGIN{exit !($seconds < $best)}"; then best=$seconds; fi
-    done
-    echo "$best"
-}
-copy_limit() { cat "$file" > /dev/null && cat "$1" > "$work/copy"; }
-
+file=$(event_file $slots)
 echo
-printf '%-34s %10s %10s %10s %10s\n' "1M slots" out_MB best_s x_csv x_copy
+printf '%-34s %8s %9s %8s %8s %9s\n' "1M slots (median of $runs)" out_MB seconds x_csv x_copy peak_MB
 csv_s=""
 measure() {
     local name=$1 out=$2
     shift 2
-    local seconds limit size
-    seconds=$(best_of3 "$@")
-    size=$(stat -c %s "$out")
-    limit=$(best_of3 copy_limit "$out")
+    timed "$runs" "$out" "$@"
+    copy_limit "$runs" "$file" "$out"
     [[ -n $csv_s ]] || csv_s=$seconds
-    printf '%-34s %10.1f %10.3f %10.2f %10.2f\n' "$name" "$(echo "$size/1048576" | bc -l)" \
-        "$seconds" "$(echo "$seconds/$csv_s" | bc -l)" "$(echo "$seconds/$limit" | bc -l)"
+    printf '%-34s %8.1f %9.3f %8.2f %8.2f %9.1f\n' "$name" "$(mb "$(stat -c %s "$out")")" \
+        "$seconds" "$(echo "$seconds / $csv_s" | bc -l)" \
+        "$(echo "$seconds / $copy_seconds" | bc -l)" "$(echo "$kilobytes / 1024" | bc -l)"
+    rm -f "$out"
 }
-cli=$bin/quellon-cli
 measure "export --csv, all columns" "$work/q.csv" \
     "$cli" export "$file" --csv "$work/q.csv" --columns all
+measure "export --ascii, all columns" "$work/q.txt" \
+    "$cli" export "$file" --ascii "$work/q.txt" --columns all
 measure "export --jsonl" "$work/q.jsonl" "$cli" export "$file" --jsonl "$work/q.jsonl"
 measure "export --tsv, all columns" "$work/q.tsv" \
     "$cli" export "$file" --tsv "$work/q.tsv" --columns all
@@ -111,3 +179,5 @@ measure "diff, the new events as a table" "$work/q.diff" \
     "$work/q.diff"
 measure "diff --all --tsv, all columns" "$work/q.diffall" \
     "$cli" diff "$file" "$newer" --all --tsv "$work/q.diffall" --columns all
+echo
+echo "load after: $(uptime | sed 's/.*load average: //')"

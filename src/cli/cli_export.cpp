@@ -90,7 +90,11 @@ int RunExport(const CHistoryOptions& options, const std::string& usage) {
     if (!target) {
         return ReportFailure(target, input, named);
     }
-    if (const CStatus loaded = LoadAndRefresh(input, shown); !loaded) {
+    // Only the ASCII export pads its texts to the columns' widths: for the
+    // others the refresh makes no texts at all, the export makes each once.
+    CWalkObservers observers;
+    observers.measureWidths = chosen->station && chosen->stationFormat == EExportFormat::kAscii;
+    if (const CStatus loaded = LoadAndRefresh(input, shown, observers); !loaded) {
         return ReportFailure(loaded, input, named);
     }
     const std::string separator = options.separator ? Utf8ToCp1252(*options.separator)

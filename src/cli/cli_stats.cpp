@@ -35,6 +35,8 @@ int RunStats(const CHistoryOptions& options, const std::string& usage) {
     CEventStats stats;
     CWalkObservers observers;
     observers.records = [&stats](const CEventRecord& record, uint32_t) { stats.Add(record); };
+    // The statistics pad nothing to the columns' widths.
+    observers.measureWidths = false;
     if (const CStatus loaded = LoadAndRefresh(input, shown, observers); !loaded) {
         return ReportFailure(loaded, input, named);
     }

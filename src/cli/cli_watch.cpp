@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <span>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -132,10 +133,10 @@ class CWatchPrinter {
     // no fetch of the watch replaces another.
     void Keep(const CFetchOutcome& fetch) {
         if (m_options.keepDirectory.empty() ||
-            (m_lastKept && m_lastKept->Bytes() == fetch.buffer->Bytes())) {
+            (m_lastKept && std::ranges::equal(m_lastKept->Bytes(), fetch.buffer->Bytes()))) {
             return;
         }
-        const std::vector<uint8_t>& bytes = fetch.buffer->Bytes();
+        const std::span<const uint8_t> bytes = fetch.buffer->Bytes();
         const int code = bytes.size() > kFileCodeByte ? bytes[kFileCodeByte] : m_fileCode;
         const std::string name = SaveAsName(m_station.FileNameText(), code, fetch.loadTime);
         const fs::path directory = NativePath(m_options.keepDirectory);

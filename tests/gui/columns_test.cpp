@@ -6,9 +6,11 @@
 #include <QStyledItemDelegate>
 #include <QTest>
 
+#include "core/events/parallel_blocks.h"
 #include "gui/view/column_widgets.h"
 #include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
+#include "scoped_environment.h"
 
 namespace {
 
@@ -117,6 +119,52 @@ TEST_F(ColumnsTest, DividerDoubleClickChangesNoWidthAndAHiddenColumnStaysHidden)
     Click(Control<QCheckBox>(window.get(), ids::main::kTimeCheck));
     EXPECT_EQ(list.columnWidth(kColId), 0);
     EXPECT_EQ(list.columnWidth(kColDate), before);
+}
+
+// The refresh measures its rows block by block on its threads; the widths
+// are those a single pass over the rows gives, with one thread or eight.
+TEST_F(ColumnsTest, BlocksOfRowsMeasureAsOnePassDoes) {
+    // Many blocks of rows; the widest texts of some columns late in the
+    // file, near-ties of one width spread over every block.
+    CEventFileBuilder builder;
+    const char* infos[] = {"iiiiiiii", "WWWWW", "MMMMM", "Mm", "", "0123456789", "WMWMW"};
+    const int entries = 40'000;
+    for (int i = 0; i < entries; ++i) {
+        CRecordSpec fields;
+        fields.second = static_cast<uint8_t>(i % 60);
+        fields.hour = static_cast<uint8_t>(i % 24);
+        fields.ticks = static_cast<uint16_t>(i * 811);
+        fields.taskId = static_cast<uint8_t>(i % 3);
+        fields.address = static_cast<uint16_t>((i % 5) << 12 | (i % 16) << 8);
+        fields.eventWord = static_cast<uint16_t>(0x5000 | (i % 4) << 10 | (i % 17));
+        fields.repeat = static_cast<uint8_t>(i == entries - 5 ? 188 : i % 10);
+        fields.info = infos[i % 7];
+        builder.Record(fields);
+    }
+    builder.Empty(1);
+    const std::string file = WriteFile("many.bin", builder.Bytes());
+
+    std::vector<std::vector<int>> widthsPerRun;
+    for (const std::string threads : {"1", "8"}) {
+        SCOPED_TRACE(threads + " threads");
+        const CScopedEnvironment variable(kThreadsVariable, threads);
+        const auto window = Start(file);
+        CListCntrlExt& list = *window->EventList();
+        ASSERT_EQ(list.model()->rowCount(), entries);
+        std::vector<int> measured, shown;
+        for (int column = 0; column < static_cast<int>(kColumnCount); ++column) {
+            measured.push_back(list.FitToContentsWidth(column));
+            shown.push_back(list.columnWidth(column));
+        }
+        // The same rows without the refresh's widths: measured in one pass.
+        list.SetRows(CEventList(list.Rows()));
+        for (int column = 0; column < static_cast<int>(kColumnCount); ++column) {
+            EXPECT_EQ(list.FitToContentsWidth(column), measured[static_cast<size_t>(column)])
+                << kListColumns[static_cast<size_t>(column)].header;
+        }
+        widthsPerRun.push_back(shown);
+    }
+    EXPECT_EQ(widthsPerRun[0], widthsPerRun[1]);
 }
 
 TEST(ColumnMeasure, FindsTheWidestTextAmongAMillionLikeWidths) {

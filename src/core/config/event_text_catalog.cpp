@@ -1,5 +1,6 @@
 #include "core/config/event_text_catalog.h"
 
+#include <string>
 #include <utility>
 
 #include "core/text/format.h"
@@ -7,7 +8,6 @@
 namespace {
 
 constexpr const char* kTaskSection = "TaskId";
-constexpr unsigned kEventCodeMask = 0xFFF;
 
 unsigned EventClassOf(unsigned eventCode) {
     return (eventCode >> 10) & 3u;
@@ -31,26 +31,32 @@ CEventTextKey EventTextKeyOf(unsigned eventCode) {
             StrFormat("msg%i", static_cast<int>(number))};
 }
 
-CEventTextSnapshot::CEventTextSnapshot(std::array<CIniDocument, 4> classFiles,
+CEventTextSnapshot::CEventTextSnapshot(const std::array<CIniDocument, 4>& classFiles,
                                        std::vector<std::string> taskList)
-    : m_classFiles(std::move(classFiles)), m_taskList(std::move(taskList)) {}
-
-const std::string& CEventTextSnapshot::GetEventText(unsigned eventCode) const {
-    if (m_eventTexts.empty()) {
-        m_eventTexts.resize(kEventTextCodeCount);
+    : m_taskList(std::move(taskList)) {
+    // Every refresh takes a snapshot: the keys are made without formatting
+    // each (the same as EventTextKeyOf gives).
+    m_eventTexts.reserve(kEventTextCodeCount);
+    std::string key = "msg";
+    for (unsigned eventClass = 0; eventClass < classFiles.size(); ++eventClass) {
+        const std::string section = EventTextKeyOf(eventClass << 10).section;
+        for (unsigned number = 0; number < 1024; ++number) {
+            key.resize(3);
+            key += std::to_string(number);
+            m_eventTexts.push_back(
+                classFiles[eventClass].Find(section, key).value_or(kMsgNotDefined));
+        }
     }
-    std::optional<std::string>& text = m_eventTexts[eventCode & kEventCodeMask];
-    if (!text) {
-        const CEventTextKey key = EventTextKeyOf(eventCode);
-        text = m_classFiles[EventClassOf(eventCode)]
-                   .Find(key.section, key.key)
-                   .value_or(kMsgNotDefined);
-    }
-    return *text;
 }
 
-const std::string& CEventTextSnapshot::GetTaskName(uint8_t taskId) const {
-    return TaskName(m_taskList, taskId);
+const std::string& CEventTextSnapshot::NotDefinedText() {
+    static const std::string notDefined = kMsgNotDefined;
+    return notDefined;
+}
+
+const std::string& CEventTextSnapshot::UnknownTaskText() {
+    static const std::string unknown = kUnknownTask;
+    return unknown;
 }
 
 CEventTextCatalog::CEventTextCatalog(std::string directory)
@@ -99,5 +105,5 @@ CEventTextSnapshot CEventTextCatalog::TakeSnapshot() const {
     for (unsigned eventClass = 0; eventClass < classFiles.size(); ++eventClass) {
         classFiles[eventClass] = FileOf(EventClassFileName(eventClass)).Load();
     }
-    return CEventTextSnapshot(std::move(classFiles), m_taskList);
+    return CEventTextSnapshot(classFiles, m_taskList);
 }

@@ -21,23 +21,34 @@ inline constexpr const char* kFieldMsgNotDefined = "<< msg not defined >>";
 inline constexpr size_t kEventTextCodeCount = 4096;
 
 // The catalogue as one refresh sees it: the class files are read once, when
-// the snapshot is taken, and each event code is looked up at most once.
+// the snapshot is taken, and the text of every event code is looked up
+// then. Afterwards a snapshot is only read, so the threads of a refresh or
+// an export share it.
 class CEventTextSnapshot {
   public:
     CEventTextSnapshot() = default;
-    CEventTextSnapshot(std::array<CIniDocument, 4> classFiles, std::vector<std::string> taskList);
+    CEventTextSnapshot(const std::array<CIniDocument, 4>& classFiles,
+                       std::vector<std::string> taskList);
 
     // The text of the event code (bits 11 to 0 used), "msg not defined" without one.
-    const std::string& GetEventText(unsigned eventCode) const;
+    const std::string& GetEventText(unsigned eventCode) const {
+        return m_eventTexts.empty() ? NotDefinedText()
+                                    : m_eventTexts[eventCode & (kEventTextCodeCount - 1)];
+    }
     // The task list entry of the id, "unknown" past its end.
-    const std::string& GetTaskName(uint8_t taskId) const;
+    const std::string& GetTaskName(uint8_t taskId) const {
+        return taskId < m_taskList.size() ? m_taskList[taskId] : UnknownTaskText();
+    }
 
   private:
-    std::array<CIniDocument, 4> m_classFiles;
+    static const std::string& NotDefinedText();
+    static const std::string& UnknownTaskText();
+
     std::vector<std::string> m_taskList;
-    // One slot per event code (bits 11 to 0), filled at the code's first lookup;
-    // on the heap, so a snapshot is cheap to keep on the stack.
-    mutable std::vector<std::optional<std::string>> m_eventTexts;
+    // One text per event code (bits 11 to 0); empty in a snapshot of no
+    // catalogue, where every code reads "msg not defined". On the heap, so a
+    // snapshot is cheap to keep on the stack.
+    std::vector<std::string> m_eventTexts;
 };
 
 class CEventTextCatalog {

@@ -4,6 +4,7 @@
 // of a refresh can keep referring to the bytes they were made from.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 // Files above this size are refused (by disk and by FTP alike).
@@ -12,18 +13,22 @@ inline constexpr uint64_t kMaxEventFileSize = 256ull * 1024 * 1024;
 class CEventBuffer {
   public:
     CEventBuffer() = default;
-    explicit CEventBuffer(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    explicit CEventBuffer(const std::vector<uint8_t>& bytes);
+    // Takes the memory of a load: size bytes at bytes.
+    CEventBuffer(std::unique_ptr<uint8_t[]> bytes, size_t size)
+        : m_bytes(std::move(bytes)), m_size(size) {}
 
-    uint64_t GetLength() const { return m_bytes.size(); }
-    bool IsEmpty() const { return m_bytes.empty(); }
-    const uint8_t* Data() const { return m_bytes.data(); }
-    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+    uint64_t GetLength() const { return m_size; }
+    bool IsEmpty() const { return m_size == 0; }
+    const uint8_t* Data() const { return m_bytes.get(); }
+    std::span<const uint8_t> Bytes() const { return {m_bytes.get(), m_size}; }
 
     // Copies up to size bytes from offset; returns the number copied (0 past the end).
     size_t Read(uint64_t offset, void* destination, size_t size) const;
 
   private:
-    std::vector<uint8_t> m_bytes;
+    std::unique_ptr<uint8_t[]> m_bytes;
+    size_t m_size = 0;
 };
 
 using CEventBufferPtr = std::shared_ptr<const CEventBuffer>;

@@ -1,23 +1,17 @@
 #include "core/events/event_list.h"
 
+#include "core/events/row_fields.h"
+
 void CRowTextMaker::MakeTexts(CEventRecord& record, uint32_t counter, CRowTexts& texts) const {
-    for (std::string& text : texts) {
-        text.clear();
+    CRowFields fields;
+    fields.Make(record, counter, *m_texts);
+    for (size_t column = 0; column < kColumnCount; ++column) {
+        texts[column].assign(fields.Text(column));
     }
-    AppendCounterText(texts[kColCntr], counter);
-    record.AppendDateText(texts[kColDate]);
-    record.AppendTimeText(texts[kColTime]);
-    record.AppendMsText(texts[kColMs]);
-    record.AppendUsText(texts[kColUs]);
-    record.AppendTaskIdText(texts[kColId]);
-    texts[kColName] = m_texts->GetTaskName(record.TaskId());
-    record.AppendAddressText(texts[kColAdr]);
-    record.AppendPriorityText(texts[kColPrio]);
-    record.AppendEventCodeText(texts[kColCode]);
-    texts[kColText] = m_texts->GetEventText(record.EventCode());
-    record.AppendRepeatText(texts[kColRep]);
-    // Last: it reads the entry's continuation slots.
-    record.AppendAddInfoText(texts[kColAddInfo]);
+    // As a reader of the texts expects: behind the entry's continuation slots.
+    if (record.InfoDescriptor() != 0) {
+        static_cast<void>(record.ReadInfo());
+    }
 }
 
 CEventList::CEventList()
@@ -30,13 +24,6 @@ CEventList::CEventList(CEventBufferPtr buffer, std::shared_ptr<const CEventTextS
       m_texts(std::move(texts)),
       m_rows(std::move(rows)),
       m_previousMark(previousMark) {}
-
-CEventRecord CEventList::RecordAt(size_t index) const {
-    CEventRecord record(*m_buffer);
-    record.Seek(uint64_t{m_rows[index].slot} * kSlotSize);
-    record.ReadNext();
-    return record;
-}
 
 void CEventList::GetRowTexts(size_t index, CRowTexts& texts) const {
     CEventRecord record = RecordAt(index);

@@ -50,7 +50,12 @@ class CEventList {
     std::string GetCellText(size_t index, size_t column) const;
     // The row's record, its position directly behind its record slot, for
     // formats that write the fields themselves.
-    CEventRecord RecordAt(size_t index) const;
+    CEventRecord RecordAt(size_t index) const {
+        CEventRecord record(*m_buffer);
+        record.Seek(uint64_t{m_rows[index].slot} * kSlotSize);
+        record.ReadNext();
+        return record;
+    }
     // The catalogue snapshot the rows' texts come from.
     const CEventTextSnapshot& Texts() const { return *m_texts; }
 

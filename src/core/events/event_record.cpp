@@ -2,29 +2,15 @@
 
 #include <algorithm>
 
-namespace {
-
-uint16_t BigEndian16(const uint8_t* bytes) {
-    return static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
-}
-
-}  // namespace
-
-uint8_t CEventRecord::ReadNext() {
+uint8_t CEventRecord::ReadPartial() {
     // A short read leaves stale bytes behind; clear them so that an
     // incomplete slot can never pass for the previous record.
     m_slot.fill(0);
     const size_t read = m_buffer->Read(m_position, m_slot.data(), kSlotSize);
     m_position += read;
     m_read = static_cast<uint8_t>(read);
-    m_ticks = BigEndian16(&m_slot[6]);
-    m_address = BigEndian16(&m_slot[10]);
-    m_eventWord = BigEndian16(&m_slot[12]);
+    DecodeWords();
     return m_read;
-}
-
-bool CEventRecord::IsEmpty() const {
-    return std::all_of(m_slot.begin(), m_slot.end(), [](uint8_t b) { return b == 0; });
 }
 
 std::string_view CEventRecord::ReadInfo() {

@@ -9,6 +9,7 @@
 // ceil(n/16) continuation slots holding the additional information.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,13 +22,28 @@ class CEventRecord {
     explicit CEventRecord(const CEventBuffer& buffer) : m_buffer(&buffer) {}
 
     // Reads the next 16 bytes from the current position and returns how many
-    // were read (0 to 16); fewer than 16 leave no valid record.
-    uint8_t ReadNext();
+    // were read (0 to 16); fewer than 16 leave no valid record. Inline: the
+    // walk reads every slot of files of sixteen million.
+    uint8_t ReadNext() {
+        if (m_position <= m_buffer->GetLength() &&
+            m_buffer->GetLength() - m_position >= kSlotSize) {
+            std::memcpy(m_slot.data(), m_buffer->Data() + m_position, kSlotSize);
+            m_position += kSlotSize;
+            m_read = kSlotSize;
+            DecodeWords();
+            return m_read;
+        }
+        return ReadPartial();
+    }
     void Seek(uint64_t offset) { m_position = offset; }
     uint64_t GetPosition() const { return m_position; }
 
     // All sixteen bytes zero.
-    bool IsEmpty() const;
+    bool IsEmpty() const {
+        uint64_t halves[2];
+        std::memcpy(halves, m_slot.data(), kSlotSize);
+        return (halves[0] | halves[1]) == 0;
+    }
 
     // The additional information of the current record slot: its continuation
     // slots, which must lie at the current position. Returns the bytes that
@@ -82,6 +98,14 @@ class CEventRecord {
     void AppendAddInfoText(std::string& out);
 
   private:
+    // What is left of the buffer behind the position, fewer than 16 bytes.
+    uint8_t ReadPartial();
+    void DecodeWords() {
+        m_ticks = static_cast<uint16_t>((m_slot[6] << 8) | m_slot[7]);
+        m_address = static_cast<uint16_t>((m_slot[10] << 8) | m_slot[11]);
+        m_eventWord = static_cast<uint16_t>((m_slot[12] << 8) | m_slot[13]);
+    }
+
     const CEventBuffer* m_buffer;
     uint64_t m_position = 0;
     std::array<uint8_t, kSlotSize> m_slot{};

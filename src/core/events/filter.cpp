@@ -44,18 +44,24 @@ bool AddressMatches(const CFilterState& filter, uint16_t address) {
 
 }  // namespace
 
+bool PriorityFilterShows(const CFilterState& filter, unsigned priorityCode) {
+    // Debug events stay hidden while no filter is chosen.
+    return filter.mode == kFilterNone
+               ? priorityCode != 2
+               : filter.priorityFlags[PriorityLevelOfCode(priorityCode)] != 0;
+}
+
 int IsEventVisible(const CFilterState& filter, const CEventRecord& record) {
     const unsigned priority = record.PriorityCode();
     switch (filter.mode) {
         case kFilterNone:
-            // Debug events stay hidden while no filter is chosen.
-            return priority != 2 ? 1 : 0;
+            return PriorityFilterShows(filter, priority) ? 1 : 0;
         case kFilterAddress:
             return AddressMatches(filter, record.Address()) ? 1 : 0;
         case kFilterEventCode:
             return static_cast<int32_t>(record.EventCode()) == filter.eventCode ? 1 : 0;
         case kFilterPriority:
-            return filter.priorityFlags[PriorityLevelOfCode(priority)] != 0 ? 1 : 0;
+            return PriorityFilterShows(filter, priority) ? 1 : 0;
         case kFilterTaskId:
             return static_cast<int32_t>(record.TaskId()) == filter.taskId ? 1 : 0;
         default:

@@ -30,3 +30,6 @@ struct CFilterState {
 
 // 1 when the record is to be shown.
 int IsEventVisible(const CFilterState& filter, const CEventRecord& record);
+// For a filter without a mode or in priority mode, which asks the priority
+// alone: whether it shows the priority code.
+bool PriorityFilterShows(const CFilterState& filter, unsigned priorityCode);

@@ -14,6 +14,12 @@ class IProgressSink {
     virtual void SetRecordCount(const std::string& text) = 0;
     virtual void StartProgress(int64_t recordCount) = 0;
     virtual void StepProgress() = 0;
+    // That many steps at once (the walk reports its steps in batches).
+    virtual void StepProgress(int64_t steps) {
+        for (int64_t i = 0; i < steps; ++i) {
+            StepProgress();
+        }
+    }
 };
 
 // For callers that show no progress.
@@ -24,4 +30,5 @@ class CNoProgress final : public IProgressSink {
     void SetRecordCount(const std::string&) override {}
     void StartProgress(int64_t) override {}
     void StepProgress() override {}
+    void StepProgress(int64_t) override {}
 };

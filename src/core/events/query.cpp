@@ -42,9 +42,25 @@ CQueryMatcher::CQueryMatcher(const CQuery& query, const std::optional<CStationTi
     if (query.search) {
         m_search = &*query.search;
     }
+    m_filtersByPriority = true;
+    for (size_t i = 0; i < m_filterCount; ++i) {
+        m_filtersByPriority = m_filtersByPriority && (m_filters[i].mode == kFilterNone ||
+                                                      m_filters[i].mode == kFilterPriority);
+    }
+    m_byPriorityOnly = m_filtersByPriority && !m_showsNothing && !m_from && !m_to;
+    for (unsigned code = 0; code < m_shownPriorities.size(); ++code) {
+        m_shownPriorities[code] = true;
+        for (size_t i = 0; i < m_filterCount; ++i) {
+            m_shownPriorities[code] =
+                m_shownPriorities[code] && PriorityFilterShows(m_filters[i], code);
+        }
+    }
 }
 
 bool CQueryMatcher::PassesFilters(const CEventRecord& record) const {
+    if (m_filtersByPriority) {
+        return m_shownPriorities[record.PriorityCode()];
+    }
     for (size_t i = 0; i < m_filterCount; ++i) {
         if (IsEventVisible(m_filters[i], record) != 1) {
             return false;
@@ -61,22 +77,13 @@ bool CQueryMatcher::InTimeRange(const CEventRecord& record) const {
     return !(m_from && time < *m_from) && !(m_to && *m_to < time);
 }
 
-bool CQueryMatcher::Matches(const CEventRecord& record, const CEventTextSnapshot& texts) const {
-    if (m_showsNothing || !PassesFilters(record) || !InTimeRange(record)) {
-        return false;
-    }
-    // The texts last: they cost the most.
-    return m_search == nullptr || m_search->Matches(record, texts);
+bool CQueryMatcher::MatchesEveryField(const CEventRecord& record) const {
+    return !m_showsNothing && PassesFilters(record) && InTimeRange(record);
 }
 
-EQueryMatch CQueryMatcher::Classify(const CEventRecord& record,
-                                    const CEventTextSnapshot& texts) const {
+EQueryMatch CQueryMatcher::ClassifyEveryField(const CEventRecord& record) const {
     if (m_showsNothing || !PassesFilters(record)) {
         return EQueryMatch::kHidden;
     }
-    const bool inRange = InTimeRange(record);
-    if (m_search != nullptr && !m_search->Matches(record, texts)) {
-        return EQueryMatch::kHidden;
-    }
-    return inRange ? EQueryMatch::kShown : EQueryMatch::kOutsideTimeRange;
+    return InTimeRange(record) ? EQueryMatch::kShown : EQueryMatch::kOutsideTimeRange;
 }

@@ -68,15 +68,54 @@ class CQueryMatcher {
 
     // True when the record is to be shown. Its position must lie directly
     // behind its record slot, and is left there.
-    bool Matches(const CEventRecord& record, const CEventTextSnapshot& texts) const;
-    // The same, telling an entry that every criterion but the time range
-    // shows from one hidden otherwise.
-    EQueryMatch Classify(const CEventRecord& record, const CEventTextSnapshot& texts) const;
+    bool Matches(const CEventRecord& record, const CEventTextSnapshot& texts) const {
+        return MatchesFields(record) && MatchesSearch(record, texts);
+    }
+    // The criteria that need no texts: the filters and the time range.
+    // Inline for the usual filters, which ask the priority alone: the walk
+    // asks it for every entry of files of sixteen million slots.
+    bool MatchesFields(const CEventRecord& record) const {
+        return m_byPriorityOnly ? m_shownPriorities[record.PriorityCode()]
+                                : MatchesEveryField(record);
+    }
+    // The text search alone: true without one. It costs the most, so a walk
+    // asks it last, and may ask it for many records at once on several threads.
+    bool MatchesSearch(const CEventRecord& record, const CEventTextSnapshot& texts) const {
+        return m_search == nullptr || m_search->Matches(record, texts);
+    }
+    bool Searches() const { return m_search != nullptr; }
+    // The text search, null without one.
+    const CTextSearch* Search() const { return m_search; }
+
+    // The same as Matches, telling an entry that every criterion but the
+    // time range shows from one hidden otherwise.
+    EQueryMatch Classify(const CEventRecord& record, const CEventTextSnapshot& texts) const {
+        const EQueryMatch match = ClassifyFields(record);
+        return match != EQueryMatch::kHidden && !MatchesSearch(record, texts) ? EQueryMatch::kHidden
+                                                                              : match;
+    }
+    // What the criteria that need no texts make of the entry; the text search
+    // may hide it still.
+    EQueryMatch ClassifyFields(const CEventRecord& record) const {
+        if (m_byPriorityOnly) {
+            return m_shownPriorities[record.PriorityCode()] ? EQueryMatch::kShown
+                                                            : EQueryMatch::kHidden;
+        }
+        return ClassifyEveryField(record);
+    }
 
   private:
+    bool MatchesEveryField(const CEventRecord& record) const;
+    EQueryMatch ClassifyEveryField(const CEventRecord& record) const;
     bool PassesFilters(const CEventRecord& record) const;
     bool InTimeRange(const CEventRecord& record) const;
 
+    // Whether the filters ask the priority code alone (no filter, or the
+    // priority filter), and which codes they show then; whether that is all
+    // there is to ask (no time range either).
+    bool m_filtersByPriority = false;
+    bool m_byPriorityOnly = false;
+    std::array<bool, 16> m_shownPriorities{};
     std::array<CFilterState, 4> m_filters{};
     size_t m_filterCount = 0;
     std::optional<CStationTime> m_from;

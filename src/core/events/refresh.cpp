@@ -43,9 +43,17 @@ void ApplyRefreshToHistory(CEventHistory& history, const CEventFileHeader& heade
 CRefreshResult RefreshEventList(CEventHistory& history, const CFilterState& filter,
                                 const CEventTextCatalog& catalog, IProgressSink& progress,
                                 const CRowTextsObserver& observeRow) {
+    CWalkObservers observers;
+    observers.texts = observeRow;
+    return RefreshEventList(history, filter, catalog, progress, observers);
+}
+
+CRefreshResult RefreshEventList(CEventHistory& history, const CFilterState& filter,
+                                const CEventTextCatalog& catalog, IProgressSink& progress,
+                                const CWalkObservers& observers) {
     CQuery query;
     query.panel = filter;
-    return RefreshEventList(history, query, catalog, progress, {observeRow, {}, {}});
+    return RefreshEventList(history, query, catalog, progress, observers);
 }
 
 CRefreshResult RefreshEventList(CEventHistory& history, const CQuery& query,

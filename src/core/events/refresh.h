@@ -50,6 +50,9 @@ void ApplyRefreshToHistory(CEventHistory& history, const CEventFileHeader& heade
 CRefreshResult RefreshEventList(CEventHistory& history, const CFilterState& filter,
                                 const CEventTextCatalog& catalog, IProgressSink& progress,
                                 const CRowTextsObserver& observeRow = {});
+CRefreshResult RefreshEventList(CEventHistory& history, const CFilterState& filter,
+                                const CEventTextCatalog& catalog, IProgressSink& progress,
+                                const CWalkObservers& observers);
 // The same for a query: the rows, counters and the events' line are those of
 // what the query shows.
 CRefreshResult RefreshEventList(CEventHistory& history, const CQuery& query,

@@ -15,6 +15,11 @@ class CRegexMatcher {
     virtual ~CRegexMatcher() = default;
     // True when the UTF-8 text holds a match anywhere.
     virtual bool PartialMatch(std::string_view utf8) const = 0;
+    // The same expression compiled anew, for one more thread. Threads may
+    // share a matcher, but RE2 keeps the states it has built under a lock
+    // every match takes: threads that share one wait for each other longer
+    // than a copy takes to compile.
+    virtual std::shared_ptr<const CRegexMatcher> Copy() const = 0;
     // The first match that begins at or after `from` (a byte offset): its
     // begin and end, false when there is none.
     virtual bool FindFrom(std::string_view utf8, size_t from, size_t& begin, size_t& end) const = 0;

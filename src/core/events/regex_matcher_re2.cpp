@@ -11,6 +11,9 @@ class CRe2Matcher final : public CRegexMatcher {
     bool PartialMatch(std::string_view utf8) const override {
         return RE2::PartialMatch(re2::StringPiece(utf8.data(), utf8.size()), m_regex);
     }
+    std::shared_ptr<const CRegexMatcher> Copy() const override {
+        return std::make_shared<const CRe2Matcher>(m_regex.pattern(), m_regex.options());
+    }
     bool FindFrom(std::string_view utf8, size_t from, size_t& begin, size_t& end) const override {
         if (from > utf8.size()) {
             return false;

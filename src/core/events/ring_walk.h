@@ -5,9 +5,12 @@
 // time order, which entries the filter lets through. It reads only the bytes,
 // the filter and the catalogue snapshot it is given, and changes nothing but
 // the progress it reports, so it can run on any bytes with any filter.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/config/event_text_catalog.h"
@@ -35,10 +38,38 @@ using CShownRecordObserver = std::function<void(const CEventRecord& record, uint
 // counted in the same walk.
 using CEntryObserver = std::function<void(const CEventRecord& record, EQueryMatch match)>;
 
+// Measures the texts of the shown rows a block of rows at a time: each block
+// gets a measure of its own, filled on one of the walk's threads (several
+// at once), and the walk merges them on its own thread in block order, so
+// the result is the one a single pass over the rows would give.
+class IRowTextsMeasure {
+  public:
+    class IBlock {
+      public:
+        virtual ~IBlock() = default;
+        // The thirteen texts of a row, in time order within the block.
+        virtual void Observe(const std::array<std::string_view, kColumnCount>& texts) = 0;
+    };
+    virtual ~IRowTextsMeasure() = default;
+    // Called on any of the walk's threads, several at a time.
+    virtual std::unique_ptr<IBlock> StartBlock() const = 0;
+    // Called on the walk's own thread, block after block, oldest rows first.
+    virtual void MergeBlock(IBlock& block) = 0;
+};
+
 struct CWalkObservers {
+    // Both see the shown rows one after another on the walk's own thread.
     CRowTextsObserver texts;
     CShownRecordObserver records;
+    // Sees every entry of the file on the walk's own thread, in file order,
+    // once the text search (if any) has said which it shows.
     CEntryObserver entries;
+    // Sees the rows' texts block by block (the desktop program's column widths).
+    IRowTextsMeasure* measure = nullptr;
+    // Per column the length of its longest text into the walk's widths (what
+    // the ASCII export and show pad to). Off for outputs that never pad: then,
+    // with no observer of texts, the walk makes no texts at all.
+    bool measureWidths = true;
 };
 
 struct CRingWalk {
@@ -61,9 +92,13 @@ CColumnWidths HeaderTextWidths();
 
 // Walks the ring of the buffer (wrapped: the header's rollover count is not
 // 0) and shows what the query shows. Reports the slot count, the records and
-// one step per slot read to the progress sink; each shown row's record goes
-// to the record observer, its thirteen texts, made with the snapshot, to the
-// texts observer and into the widths.
+// one step per slot read to the progress sink (spread over the blocks of
+// texts where there are such); each shown row's record goes to the record
+// observer, its thirteen texts, made with the snapshot, to the observers of
+// texts and into the widths. The text search and the texts are made in
+// blocks of rows on several threads (WorkerThreadsFor); the snapshot is only
+// read. The counters count the shown rows in time order, whatever the
+// threads.
 CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& query,
                         const CEventTextSnapshot& texts, IProgressSink& progress,
                         const CWalkObservers& observers = {});

@@ -2,9 +2,8 @@
 // Finding the rows of a list that hold a text search, for the desktop
 // program's find bar: a million rows are searched in blocks that a few
 // threads share, and a search that a newer one has made stale stops at the
-// next block. Only read while it runs: the list's bytes, the search and a
-// catalogue snapshot filled before the threads start (a snapshot fills its
-// texts on first use, which threads must not share).
+// next block. Only read while it runs: the list's bytes, the search and the
+// list's catalogue snapshot (filled when it was taken).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -15,20 +14,12 @@
 #include "core/events/event_list.h"
 #include "core/events/text_search.h"
 
-// A copy of the snapshot with the text of every event code looked up, so
-// threads can share it.
-CEventTextSnapshot FilledSnapshot(const CEventTextSnapshot& texts);
-
-// Threads for a search over that many rows: one for a small list, else the
-// machine's cores, at most 8.
-unsigned SearchThreadCount(size_t rows);
-
 // The indexes of the rows whose searched columns hold the search, in list
 // order; nothing when cancelled is set before the search has ended (the
-// caller then has a newer search to run).
+// caller then has a newer search to run). threads: as WorkerThreadsFor
+// gives them for the rows.
 std::optional<std::vector<uint32_t>> FindMatchingRows(const CEventList& rows,
                                                       const CTextSearch& search,
-                                                      const CEventTextSnapshot& filledTexts,
                                                       const std::atomic<bool>& cancelled,
                                                       unsigned threads);
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/events/regex_matcher.h"
+#include "core/events/row_fields.h"
 #include "core/text/cp1252.h"
 
 namespace {
@@ -64,6 +65,14 @@ CResult<CTextSearch> CTextSearch::Make(std::string_view pattern, ESearchKind kin
                        Fold);
     }
     return search;
+}
+
+CTextSearch CTextSearch::ForAnotherThread() const {
+    CTextSearch copy = *this;
+    if (m_regex) {
+        copy.m_regex = m_regex->Copy();
+    }
+    return copy;
 }
 
 bool CTextSearch::TextMatches(std::string_view text) const {
@@ -130,60 +139,10 @@ std::vector<CTextSpan> CTextSearch::Spans(std::string_view text) const {
 }
 
 bool CTextSearch::Matches(const CEventRecord& record, const CEventTextSnapshot& texts) const {
-    std::string scratch;
+    CRowFields fields;
+    fields.Make(record, 0, texts, &m_columns);
     for (size_t column = 0; column < kColumnCount; ++column) {
-        if (m_columns[column] != 1) {
-            continue;
-        }
-        scratch.clear();
-        std::string_view text;
-        switch (static_cast<EColumn>(column)) {
-            case kColDate:
-                record.AppendDateText(scratch);
-                break;
-            case kColTime:
-                record.AppendTimeText(scratch);
-                break;
-            case kColMs:
-                record.AppendMsText(scratch);
-                break;
-            case kColUs:
-                record.AppendUsText(scratch);
-                break;
-            case kColId:
-                record.AppendTaskIdText(scratch);
-                break;
-            case kColName:
-                text = texts.GetTaskName(record.TaskId());
-                break;
-            case kColAdr:
-                record.AppendAddressText(scratch);
-                break;
-            case kColPrio:
-                record.AppendPriorityText(scratch);
-                break;
-            case kColCode:
-                record.AppendEventCodeText(scratch);
-                break;
-            case kColText:
-                text = texts.GetEventText(record.EventCode());
-                break;
-            case kColRep:
-                record.AppendRepeatText(scratch);
-                break;
-            case kColAddInfo: {
-                // A copy reads the continuation slots; the walk's record stays put.
-                CEventRecord reader = record;
-                reader.AppendAddInfoText(scratch);
-                break;
-            }
-            case kColCntr:
-                continue;
-        }
-        if (text.empty()) {
-            text = scratch;
-        }
-        if (TextMatches(text)) {
+        if (m_columns[column] == 1 && TextMatches(fields.Text(column))) {
             return true;
         }
     }

@@ -52,6 +52,11 @@ class CTextSearch {
     // nothing.
     std::vector<CTextSpan> Spans(std::string_view text) const;
 
+    // The same search for one more thread: its regular expression compiled
+    // anew (see CRegexMatcher::Copy), a substring shared.
+    CTextSearch ForAnotherThread() const;
+    bool IsRegex() const { return m_regex != nullptr; }
+
   private:
     CColumnFlags m_columns{};
     bool m_matchCase = false;

@@ -1,31 +1,25 @@
 #include "core/view/data_export.h"
 
 #include "core/files/atomic_file.h"
-
-namespace {
-
-// As the station's exports: large enough for fast writes, small enough that
-// a million rows never sit in memory as text.
-constexpr size_t kChunkSize = 1 << 20;
-
-}  // namespace
+#include "core/view/row_blocks_writer.h"
 
 bool WriteDataExport(EDataFormat format, const CEventList& rows, const CColumnFlags& columns,
                      const CByteSink& sink) {
-    std::string chunk;
-    chunk.reserve(kChunkSize + 4096);
-    AppendDataHeader(format, columns, chunk);
+    std::string opening;
+    AppendDataHeader(format, columns, opening);
     const CEventTextSnapshot& texts = rows.Texts();
-    for (size_t row = 0; row < rows.RowCount(); ++row) {
-        AppendDataLine(format, rows.RecordAt(row), rows.Row(row).counter, texts, columns, chunk);
-        if (chunk.size() >= kChunkSize) {
-            if (!sink(chunk)) {
-                return false;
+    // JSON Lines hold every field; TSV and sheet lines are about as long as
+    // the station's CSV lines.
+    const size_t lineBytes = format == EDataFormat::kJsonLines ? 384 : 128;
+    return WriteRowBlocks<std::string>(
+        rows.RowCount(), lineBytes, opening,
+        [&](size_t begin, size_t end, std::string& out) {
+            for (size_t row = begin; row < end; ++row) {
+                AppendDataLine(format, rows.RecordAt(row), rows.Row(row).counter, texts, columns,
+                               out);
             }
-            chunk.clear();
-        }
-    }
-    return sink(chunk);
+        },
+        sink);
 }
 
 CStatus DataExportToFile(EDataFormat format, const CEventList& rows, const CColumnFlags& columns,
@@ -44,21 +38,21 @@ CStatus DataExportToFile(EDataFormat format, const CEventList& rows, const CColu
 
 bool WriteMergedDataExport(EDataFormat format, const CMergedDataView& view,
                            const CColumnFlags& columns, const CByteSink& sink) {
-    std::string chunk;
-    chunk.reserve(kChunkSize + 4096);
-    AppendDataHeader(format, columns, chunk, view.lead);
-    for (const CMergedRow& row : view.order) {
-        const CEventList& list = *view.lists[row.list];
-        AppendDataLine(format, list.RecordAt(row.row), list.Row(row.row).counter, list.Texts(),
-                       columns, chunk, view.lead, view.leadOf(row));
-        if (chunk.size() >= kChunkSize) {
-            if (!sink(chunk)) {
-                return false;
+    std::string opening;
+    AppendDataHeader(format, columns, opening, view.lead);
+    // The lead fields (a station's address, a change's word) add a few bytes.
+    const size_t lineBytes = (format == EDataFormat::kJsonLines ? 384 : 128) + 32;
+    return WriteRowBlocks<std::string>(
+        view.order.size(), lineBytes, opening,
+        [&](size_t begin, size_t end, std::string& out) {
+            for (size_t i = begin; i < end; ++i) {
+                const CMergedRow& row = view.order[i];
+                const CEventList& list = *view.lists[row.list];
+                AppendDataLine(format, list.RecordAt(row.row), list.Row(row.row).counter,
+                               list.Texts(), columns, out, view.lead, view.leadOf(row));
             }
-            chunk.clear();
-        }
-    }
-    return sink(chunk);
+        },
+        sink);
 }
 
 CStatus MergedDataExportToFile(EDataFormat format, const CMergedDataView& view,

@@ -21,7 +21,9 @@ CStatus DataExportToFile(EDataFormat format, const CEventList& rows, const CColu
                          const std::string& path);
 
 // Rows of several lists in one order (merged by time, or the two loads of a
-// comparison), each line with the lead fields leadOf gives for its row.
+// comparison), each line with the lead fields leadOf gives for its row. The
+// lines are made in blocks on several threads (as WriteDataExport's), so
+// leadOf is called on several threads at once and may only read.
 using CLeadOf = std::function<CLeadValues(const CMergedRow& row)>;
 struct CMergedDataView {
     const std::vector<const CEventList*>& lists;

@@ -7,15 +7,8 @@
 #include "core/files/native_path.h"
 #include "core/files/same_file.h"
 #include "core/view/export_lines.h"
+#include "core/view/row_blocks_writer.h"
 #include "core/view/view_messages.h"
-
-namespace {
-
-// The export is written in chunks of about this size: large enough for fast
-// writes, small enough that a million rows never sit in memory as text.
-constexpr size_t kChunkSize = 1 << 20;
-
-}  // namespace
 
 const CExportFormatInfo& ExportFormatInfo(EExportFormat format) {
     static const CExportFormatInfo kCsv{".csv",
@@ -31,28 +24,25 @@ CStatus CheckDataLoaded(const CEventHistory& history) {
 
 bool WriteExport(EExportFormat format, const CExportView& view, const CByteSink& sink) {
     const CColumnWidths* widths = format == EExportFormat::kAscii ? &view.widths : nullptr;
-    std::string chunk;
-    chunk.reserve(kChunkSize + 4096);
+    std::string opening;
     for (const std::string& line : view.infoLines) {
-        chunk += line;
-        chunk += kLineEnd;
+        opening += line;
+        opening += kLineEnd;
     }
-    chunk += BuildHeaderLine(view.flags, view.separator, widths);
+    opening += BuildHeaderLine(view.flags, view.separator, widths);
     if (widths != nullptr) {
-        chunk += BuildRulerLine(view.flags, *widths);
+        opening += BuildRulerLine(view.flags, *widths);
     }
-    CRowTexts texts;
-    for (size_t row = 0; row < view.rows.RowCount(); ++row) {
-        view.rows.GetRowTexts(row, texts);
-        AppendRowLine(chunk, texts, view.flags, view.separator, widths);
-        if (chunk.size() >= kChunkSize) {
-            if (!sink(chunk)) {
-                return false;
+    const CEventList& rows = view.rows;
+    const CRecordLineWriter writer(rows.Texts(), view.flags, view.separator, widths);
+    return WriteRowBlocks<COutputBlock>(
+        rows.RowCount(), writer.LineBytes(), opening,
+        [&](size_t begin, size_t end, COutputBlock& out) {
+            for (size_t row = begin; row < end; ++row) {
+                writer.Append(out, rows.RecordAt(row), rows.Row(row).counter);
             }
-            chunk.clear();
-        }
-    }
-    return sink(chunk);
+        },
+        sink);
 }
 
 CStatus CheckExportTarget(const std::string& targetPath, const std::string& eventFilePath) {

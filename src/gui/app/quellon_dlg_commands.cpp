@@ -172,12 +172,12 @@ CStatus CQuellonDlg::RunRefresh() {
     // The priority check boxes are read once per refresh, the address combos too.
     ReadControls();
     ReadAddressFilter(m_filter, m_panel.AddressSelection(), m_history.IsFileKnown());
-    // The cells are measured as the refresh makes their texts; the timeline
-    // and the status bar count in the same walk.
-    CColumnMeasure::CWidestCells widest = m_list->StartMeasure();
+    // The cells are measured as the refresh makes their texts, block by
+    // block; the timeline and the status bar count in the same walk.
+    CColumnMeasure::CWidestCellsInBlocks widest = m_list->StartBlockMeasure();
     CTimelineCounter timeline;
     CWalkObservers observers;
-    observers.texts = [&widest](const CRowTexts& texts) { widest.Observe(texts); };
+    observers.measure = &widest;
     observers.entries = timeline.Observer();
     const CQuery query = CurrentQuery();
     CProgressTee shown(m_progress, *m_statusBar);

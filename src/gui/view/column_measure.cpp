@@ -32,7 +32,7 @@ CColumnMeasure::CColumnMeasure(const QFont& font, const QPaintDevice* device, CC
     }
 }
 
-void CColumnMeasure::CWidestCells::CColumn::Offer(const std::string& text, int64_t sum) {
+void CColumnMeasure::CWidestCells::CColumn::Offer(std::string_view text, int64_t sum) {
     if (sum < widest - kTolerance) {
         return;
     }
@@ -54,10 +54,19 @@ void CColumnMeasure::CWidestCells::CColumn::Offer(const std::string& text, int64
             return;
         }
     }
-    candidates.push_back({sum, text});
+    candidates.push_back({sum, std::string(text)});
 }
 
 void CColumnMeasure::CWidestCells::Observe(const CRowTexts& texts) {
+    std::array<std::string_view, kColumnCount> views;
+    for (size_t column = 0; column < kColumnCount; ++column) {
+        views[column] = texts[column];
+    }
+    Observe(views);
+}
+
+void CColumnMeasure::CWidestCells::Observe(
+    const std::array<std::string_view, kColumnCount>& texts) {
     const std::array<int64_t, 256>& advances = m_measure->m_advances;
     for (size_t column = 0; column < kColumnCount; ++column) {
         int64_t sum = 0;
@@ -65,6 +74,24 @@ void CColumnMeasure::CWidestCells::Observe(const CRowTexts& texts) {
             sum += advances[static_cast<unsigned char>(c)];
         }
         m_columns[column].Offer(texts[column], sum);
+    }
+}
+
+void CColumnMeasure::CWidestCells::Merge(const CWidestCells& other) {
+    for (size_t column = 0; column < kColumnCount; ++column) {
+        CColumn& merged = m_columns[column];
+        const CColumn& part = other.m_columns[column];
+        // The part's widest first: it raises the bar the others are kept by.
+        std::vector<const CCandidate*> offered;
+        offered.reserve(part.candidates.size());
+        for (const CCandidate& candidate : part.candidates) {
+            offered.push_back(&candidate);
+        }
+        std::stable_sort(offered.begin(), offered.end(),
+                         [](const CCandidate* a, const CCandidate* b) { return a->sum > b->sum; });
+        for (const CCandidate* candidate : offered) {
+            merged.Offer(candidate->text, candidate->sum);
+        }
     }
 }
 
@@ -87,4 +114,28 @@ CPixelWidths CColumnMeasure::WidestCells(const CEventList& rows) const {
         widest.Observe(texts);
     }
     return widest.Result();
+}
+
+namespace {
+
+class CWidestCellsBlock final : public IRowTextsMeasure::IBlock {
+  public:
+    explicit CWidestCellsBlock(CColumnMeasure::CWidestCells cells) : m_cells(std::move(cells)) {}
+    void Observe(const std::array<std::string_view, kColumnCount>& texts) override {
+        m_cells.Observe(texts);
+    }
+    const CColumnMeasure::CWidestCells& Cells() const { return m_cells; }
+
+  private:
+    CColumnMeasure::CWidestCells m_cells;
+};
+
+}  // namespace
+
+std::unique_ptr<IRowTextsMeasure::IBlock> CColumnMeasure::CWidestCellsInBlocks::StartBlock() const {
+    return std::make_unique<CWidestCellsBlock>(m_measure->Start());
+}
+
+void CColumnMeasure::CWidestCellsInBlocks::MergeBlock(IBlock& block) {
+    m_merged.Merge(static_cast<CWidestCellsBlock&>(block).Cells());
 }

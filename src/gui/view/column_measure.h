@@ -9,10 +9,13 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/events/event_list.h"
+#include "core/events/ring_walk.h"
 
 using CPixelWidths = std::array<int, kColumnCount>;
 
@@ -30,10 +33,16 @@ class CColumnMeasure {
     CColumnMeasure(const QFont& font, const QPaintDevice* device, CCellWidth cellWidth);
 
     // Collects the rows' texts one row at a time (as a refresh makes them).
+    // Collections of parts of the rows, made on several threads at once,
+    // merge into the one of all of them: per column the widest sum, and the
+    // texts that come near it in any part.
     class CWidestCells {
       public:
         explicit CWidestCells(const CColumnMeasure& measure) : m_measure(&measure) {}
         void Observe(const CRowTexts& texts);
+        void Observe(const std::array<std::string_view, kColumnCount>& texts);
+        // The rows of the other collection, as if they came after these.
+        void Merge(const CWidestCells& other);
         // Per column the width its widest cell needs (0 without rows).
         CPixelWidths Result() const;
 
@@ -45,13 +54,15 @@ class CColumnMeasure {
         struct CColumn {
             int64_t widest = -1;
             std::vector<CCandidate> candidates;
-            void Offer(const std::string& text, int64_t sum);
+            void Offer(std::string_view text, int64_t sum);
         };
         const CColumnMeasure* m_measure;
         std::array<CColumn, kColumnCount> m_columns;
     };
 
     CWidestCells Start() const { return CWidestCells(*this); }
+    // The same fed by a refresh's threads, block by block.
+    class CWidestCellsInBlocks;
     // The same over the rows of a list already made.
     CPixelWidths WidestCells(const CEventList& rows) const;
 
@@ -59,4 +70,19 @@ class CColumnMeasure {
     CCellWidth m_cellWidth;
     // Per byte its advance in 1/64 pixel, as the font engine adds them up.
     std::array<int64_t, 256> m_advances{};
+};
+
+// The measure as a refresh feeds it from its threads: one collection per
+// block of rows, merged in block order on the refresh's own thread.
+class CColumnMeasure::CWidestCellsInBlocks final : public IRowTextsMeasure {
+  public:
+    explicit CWidestCellsInBlocks(const CColumnMeasure& measure)
+        : m_measure(&measure), m_merged(measure) {}
+    std::unique_ptr<IBlock> StartBlock() const override;
+    void MergeBlock(IBlock& block) override;
+    CPixelWidths Result() const { return m_merged.Result(); }
+
+  private:
+    const CColumnMeasure* m_measure;
+    CWidestCells m_merged;
 };

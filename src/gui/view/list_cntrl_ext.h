@@ -24,6 +24,10 @@ class CListCntrlExt final : public QTableView {
     // The measure of the list's cells, to be fed with the rows' texts while
     // a refresh makes them.
     CColumnMeasure::CWidestCells StartMeasure() const { return m_measure->Start(); }
+    // The same, fed block by block by the refresh's threads.
+    CColumnMeasure::CWidestCellsInBlocks StartBlockMeasure() const {
+        return CColumnMeasure::CWidestCellsInBlocks(*m_measure);
+    }
     // The rows and which of them are new; with the widths their widest cells
     // need, as measured while they were made (without, they are measured when
     // first asked for).

@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/config/event_text_catalog.h"
 #include "core/events/event_list.h"
 #include "core/events/text_search.h"
 
@@ -41,8 +40,4 @@ class CRowFinder final : public QObject {
     std::shared_ptr<std::atomic<bool>> m_cancelled;
     uint64_t m_current = 0;
     bool m_running = false;
-    // The catalogue snapshot the worker reads: copied here from the rows'
-    // own (which the list keeps filling as it paints), filled by the worker.
-    std::shared_ptr<const CEventList> m_snapshotOf;
-    std::shared_ptr<CEventTextSnapshot> m_snapshot;
 };

@@ -2,11 +2,19 @@
 // the title.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "core/events/file_codes.h"
+#include "core/events/parallel_blocks.h"
 #include "event_file_builder.h"
 #include "history_fixture.h"
+#include "scoped_environment.h"
+#if !defined(_WIN32)
+#include "odd_files.h"
+#endif
 
 namespace {
 
@@ -56,6 +64,61 @@ TEST(Loader, FileLinesOfEveryFileCode) {
         EXPECT_EQ(fixture.last.infoLines[2], c.file);
         EXPECT_EQ(fixture.last.infoLines[3], c.path);
     }
+}
+
+// Bytes of a pattern that repeats nowhere near a block's size.
+std::string PatternBytes(size_t size) {
+    std::string bytes(size, '\0');
+    uint32_t state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 23);
+    }
+    return bytes;
+}
+
+std::string ReadBack(const std::string& path) {
+    CNoProgress progress;
+    CEventSource source;
+    source.localPath = path;
+    const CResult<CEventBufferPtr> read = ReadEventFile(path, source, progress);
+    EXPECT_TRUE(read.IsOk());
+    if (!read.IsOk()) {
+        return {};
+    }
+    const CEventBuffer& buffer = *read.Value();
+    return std::string(reinterpret_cast<const char*>(buffer.Data()), buffer.GetLength());
+}
+
+// Every byte as the file holds it: a file read in parts on several threads
+// (and on one), and one of no size known beforehand, larger than the blocks
+// it is read in.
+TEST(Loader, ReadsEveryByteOfLargeFilesAndOfPipes) {
+    CTempDir dir;
+    const std::string large = PatternBytes((size_t{9} << 20) + 123);
+    const std::string path = dir.File("large.bin");
+    WriteBytes(path, large);
+    for (const std::string threads : {"1", "3", "8"}) {
+        SCOPED_TRACE(threads + " threads");
+        const CScopedEnvironment variable(kThreadsVariable, threads);
+        EXPECT_TRUE(ReadBack(path) == large);
+    }
+#if !defined(_WIN32)
+    const std::string piped = PatternBytes((size_t{3} << 20) + 5);
+    const std::string fifo = dir.File("pipe.bin");
+    MakeFifo(fifo);
+    std::thread writer([&] {
+        std::FILE* out = std::fopen(fifo.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        for (size_t at = 0; at < piped.size(); at += 100'000) {
+            std::fwrite(piped.data() + at, 1, std::min<size_t>(100'000, piped.size() - at), out);
+        }
+        std::fclose(out);
+    });
+    const std::string read = ReadBack(fifo);
+    writer.join();
+    EXPECT_TRUE(read == piped);
+#endif
 }
 
 TEST(Loader, RefusedFilesAndTheirMessages) {

@@ -30,7 +30,6 @@ TEST(RowSearch, FindsTheRowsARefreshWithTheSearchShows) {
     ASSERT_TRUE(fixture.Open(GenerateEventFile(options)).IsOk());
     const CEventList all = fixture.Refresh().rows;
     ASSERT_GT(all.RowCount(), 50'000u);
-    const CEventTextSnapshot filled = FilledSnapshot(all.Texts());
 
     struct CCase {
         const char* pattern;
@@ -58,7 +57,7 @@ TEST(RowSearch, FindsTheRowsARefreshWithTheSearchShows) {
         const std::atomic<bool> running{false};
         for (const unsigned threads : {1u, 4u}) {
             const std::optional<std::vector<uint32_t>> found =
-                FindMatchingRows(all, search, filled, running, threads);
+                FindMatchingRows(all, search, running, threads);
             ASSERT_TRUE(found);
             std::vector<uint32_t> slots;
             for (const uint32_t row : *found) {
@@ -76,8 +75,7 @@ TEST(RowSearch, ACancelledSearchGivesNothing) {
     ASSERT_TRUE(fixture.Open(GenerateEventFile(options)).IsOk());
     const CEventList& rows = fixture.Refresh().rows;
     const std::atomic<bool> cancelled{true};
-    EXPECT_FALSE(FindMatchingRows(rows, Search("mod", ESearchKind::kSubstring),
-                                  FilledSnapshot(rows.Texts()), cancelled, 2));
+    EXPECT_FALSE(FindMatchingRows(rows, Search("mod", ESearchKind::kSubstring), cancelled, 2));
 }
 
 TEST(RowSearch, SpansMarkEveryMatchOfTheText) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "core/view/export_lines.h"
+#include "core/view/output_block.h"
 #include "core/view/save_event_file.h"
 #include "event_file_builder.h"
 #include "history_fixture.h"
@@ -75,6 +76,125 @@ TEST(ExportLines, AsciiPaddingAndRuler) {
     // Longer texts are never cut.
     EXPECT_EQ(PadRight("abcdef", 3), "abcdef");
     EXPECT_EQ(PadRight("ab", 4), "ab  ");
+}
+
+// Records of every shape a text can take: each address type, each
+// priority and unknown codes, bytes out of their ranges, additional
+// information of characters (with a zero inside, with separator characters
+// at its end), of hex bytes (up to 127), cut by the end of the file.
+std::string OddRecordsFile() {
+    CEventFileBuilder file;
+    const uint16_t addresses[] = {0x0000, 0x0100, 0x0200, 0x1F00, 0x2FF0,
+                                  0x2030, 0x3000, 0x4000, 0x5000, 0xF123};
+    const uint16_t eventWords[] = {0x5001, 0xB407, 0x8805, 0xEC05, 0x2001, 0x0000, 0xFFFF, 0x3ABC};
+    for (size_t i = 0; i < 40; ++i) {
+        CRecordSpec fields;
+        fields.address = addresses[i % std::size(addresses)];
+        fields.eventWord = eventWords[i % std::size(eventWords)];
+        fields.taskId = static_cast<uint8_t>(i * 37);  // mostly past the task list
+        fields.repeat = static_cast<uint8_t>(i * 53);
+        fields.ticks = static_cast<uint16_t>(i * 1657);
+        fields.year = static_cast<uint8_t>(i * 7);
+        fields.month = static_cast<uint8_t>(i % 3 == 0 ? 123 : i % 13);
+        fields.hour = static_cast<uint8_t>(i % 5 == 0 ? 200 : i % 24);
+        switch (i % 6) {
+            case 0:
+                break;
+            case 1:
+                fields.info = std::string("ab\0cd", 5) + ";;";
+                break;
+            case 2:
+                fields.info = "ends in blanks  ;|";
+                break;
+            case 3:
+                fields.infoHex = true;
+                fields.info = std::string(127, '\xA5');
+                break;
+            case 4:
+                fields.infoHex = true;
+                fields.info = "\x00\x01\xFF";
+                break;
+            case 5:
+                fields.info = std::string(120, 'W');
+                break;
+        }
+        file.Record(fields);
+    }
+    CRecordSpec cut;  // eight continuation slots announced, one there
+    cut.descriptor = 0x7F;
+    cut.info = "only sixteen....";
+    file.Record(cut);
+    return file.Bytes();
+}
+
+// The lines an export makes straight from the records are those made from
+// the rows' texts, for every separator, column set and width; the texts
+// are those of the record's own functions.
+TEST(RecordLines, AreTheLinesOfTheRowsTexts) {
+    CHistoryFixture fixture;
+    // Every row, the Debug ones too.
+    fixture.filter.mode = kFilterPriority;
+    fixture.filter.priorityFlags.fill(1);
+    ASSERT_TRUE(fixture.Open(OddRecordsFile()).IsOk());
+    const CEventList& rows = fixture.last.rows;
+    ASSERT_GT(rows.RowCount(), 30u);
+
+    CColumnFlags all;
+    all.fill(1);
+    CColumnWidths wide;
+    wide.fill(40);
+    const CColumnWidths narrow{};
+    const CColumnFlags columnSets[] = {
+        all,
+        DefaultColumnFlags(),
+        OnlyColumns({kColAddInfo}),
+        OnlyColumns({kColCntr}),
+        OnlyColumns({kColText, kColRep, kColAddInfo}),
+        CColumnFlags{},
+    };
+    const std::string separators[] = {";", "|", " | ", ", ", "", "  ", "\t", ";|"};
+    const CColumnWidths* widthSets[] = {nullptr, &fixture.last.widths, &wide, &narrow};
+    for (const CColumnFlags& flags : columnSets) {
+        for (const std::string& separator : separators) {
+            for (const CColumnWidths* widths : widthSets) {
+                const CRecordLineWriter writer(rows.Texts(), flags, separator, widths);
+                COutputBlock direct;
+                std::string expected;
+                CRowTexts texts;
+                for (size_t row = 0; row < rows.RowCount(); ++row) {
+                    writer.Append(direct, rows.RecordAt(row), rows.Row(row).counter);
+                    rows.GetRowTexts(row, texts);
+                    AppendRowLine(expected, texts, flags, separator, widths);
+                }
+                ASSERT_EQ(direct.View(), expected)
+                    << "separator '" << separator << "', widths " << (widths != nullptr);
+            }
+        }
+    }
+
+    CRowTexts texts;
+    for (size_t row = 0; row < rows.RowCount(); ++row) {
+        SCOPED_TRACE(row);
+        rows.GetRowTexts(row, texts);
+        CEventRecord record = rows.RecordAt(row);
+        std::string counter;
+        AppendCounterText(counter, rows.Row(row).counter);
+        EXPECT_EQ(texts[kColCntr], counter);
+        EXPECT_EQ(texts[kColDate], record.GetDateText());
+        EXPECT_EQ(texts[kColTime], record.GetTimeText());
+        EXPECT_EQ(texts[kColMs], record.GetMsText());
+        EXPECT_EQ(texts[kColUs], record.GetUsText());
+        EXPECT_EQ(texts[kColId], record.GetTaskIdText());
+        EXPECT_EQ(texts[kColName], rows.Texts().GetTaskName(record.TaskId()));
+        EXPECT_EQ(texts[kColAdr], record.GetAddressText());
+        EXPECT_EQ(texts[kColPrio], record.GetPriorityText());
+        std::string code;
+        record.AppendEventCodeText(code);
+        EXPECT_EQ(texts[kColCode], code);
+        EXPECT_EQ(texts[kColText], rows.Texts().GetEventText(record.EventCode()));
+        EXPECT_EQ(texts[kColRep], record.GetRepeatText());
+        EXPECT_EQ(texts[kColAddInfo], record.GetAddInfoText());
+    }
 }
 
 class ExportFile : public ::testing::Test {

@@ -1,0 +1,147 @@
+// Blocks of work on a small pool of threads, handed on in block order.
+#include "core/events/parallel_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "scoped_environment.h"
+
+namespace {
+
+struct CRunCase {
+    size_t blocks;
+    unsigned threads;
+    size_t window;
+};
+
+// Every block is worked on once and handed on in order, with what its work
+// left in its slot; never more blocks in flight than the window holds.
+TEST(ParallelBlocks, EveryBlockIsHandedOnInOrderWithItsOwnWork) {
+    const CRunCase cases[] = {{0, 4, 6},   {1, 4, 6},   {2, 8, 10},  {5, 1, 1},
+                              {100, 3, 5}, {100, 8, 2}, {257, 8, 10}};
+    for (const CRunCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.blocks << " blocks, " << c.threads << " threads, window " << c.window);
+        std::vector<size_t> slots(c.window, SIZE_MAX);
+        std::vector<size_t> handedOn;
+        std::atomic<size_t> inFlight{0};
+        std::atomic<size_t> mostInFlight{0};
+        std::atomic<size_t> works{0};
+        const bool complete = RunBlocksInOrder(
+            c.blocks, c.threads, c.window,
+            [&](size_t block, size_t slot) {
+                const size_t now = ++inFlight;
+                size_t most = mostInFlight.load();
+                while (now > most && !mostInFlight.compare_exchange_weak(most, now)) {
+                }
+                ++works;
+                slots[slot] = block;
+            },
+            [&](size_t block, size_t slot) {
+                EXPECT_EQ(slots[slot], block);
+                handedOn.push_back(block);
+                --inFlight;
+                return true;
+            });
+        EXPECT_TRUE(complete);
+        std::vector<size_t> expected(c.blocks);
+        for (size_t i = 0; i < c.blocks; ++i) {
+            expected[i] = i;
+        }
+        EXPECT_EQ(handedOn, expected);
+        EXPECT_EQ(works.load(), c.blocks);
+        EXPECT_LE(mostInFlight.load(), std::max<size_t>(c.window, 1));
+    }
+}
+
+TEST(ParallelBlocks, ARefusalStopsTheWorkAndIsReturned) {
+    for (const unsigned threads : {1u, 8u}) {
+        SCOPED_TRACE(threads);
+        std::atomic<size_t> works{0};
+        std::vector<size_t> handedOn;
+        const size_t window = BlockWindowFor(threads);
+        const bool complete = RunBlocksInOrder(
+            1000, threads, window, [&](size_t, size_t) { ++works; },
+            [&](size_t block, size_t) {
+                handedOn.push_back(block);
+                return block < 3;
+            });
+        EXPECT_FALSE(complete);
+        EXPECT_EQ(handedOn, (std::vector<size_t>{0, 1, 2, 3}));
+        // Nothing is done beyond the window after the refusal.
+        EXPECT_LE(works.load(), 4 + window);
+    }
+}
+
+TEST(ParallelBlocks, AFailureInTheWorkReachesTheCaller) {
+    for (const unsigned threads : {1u, 8u}) {
+        SCOPED_TRACE(threads);
+        std::vector<size_t> handedOn;
+        EXPECT_THROW(RunBlocksInOrder(
+                         200, threads, BlockWindowFor(threads),
+                         [](size_t block, size_t) {
+                             if (block == 17) {
+                                 throw std::runtime_error("block 17");
+                             }
+                         },
+                         [&](size_t block, size_t) {
+                             handedOn.push_back(block);
+                             return true;
+                         }),
+                     std::runtime_error);
+        // The blocks before it were handed on, none after it.
+        ASSERT_FALSE(handedOn.empty());
+        EXPECT_LE(handedOn.back(), 16u);
+        EXPECT_TRUE(std::is_sorted(handedOn.begin(), handedOn.end()));
+    }
+}
+
+TEST(ParallelBlocks, AFailureWhileHandingOnReachesTheCaller) {
+    std::atomic<size_t> works{0};
+    EXPECT_THROW(RunBlocksInOrder(
+                     200, 8, BlockWindowFor(8), [&](size_t, size_t) { ++works; },
+                     [](size_t block, size_t) -> bool {
+                         if (block == 5) {
+                             throw std::runtime_error("sink");
+                         }
+                         return true;
+                     }),
+                 std::runtime_error);
+    EXPECT_LT(works.load(), 200u);
+}
+
+TEST(ParallelBlocks, TheVariableChoosesTheThreadsWithinItsRange) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned machine = std::min(cores, 8u);
+    constexpr size_t kMany = 1'000'000;
+    struct CCase {
+        std::optional<std::string> value;
+        size_t rows;
+        unsigned threads;
+    };
+    const CCase cases[] = {
+        {std::nullopt, 10, 1},  // a small job keeps to one thread
+        {std::nullopt, kMany, machine},
+        {"1", kMany, 1},
+        {"8", 10, 8},  // chosen: also for a small job
+        {"64", kMany, 64},
+        {"0", kMany, machine},  // out of range, or no number: as if unset
+        {"65", kMany, machine},
+        {"four", kMany, machine},
+        {"4 ", kMany, machine},
+        {"", kMany, machine},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.value.value_or("(unset)"));
+        const CScopedEnvironment variable(kThreadsVariable, c.value);
+        EXPECT_EQ(WorkerThreadsFor(c.rows), c.threads);
+    }
+}
+
+}  // namespace
