@@ -18,7 +18,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <regex>
 
 #include "core/config/ini_file.h"
 #include "gui/kit/qt_text.h"
@@ -71,8 +70,16 @@ class WatchTest : public CGuiTest {
 
 // The watch's line with the clock time made a pattern: "hh:mm:ss" -> "99:99:99".
 std::string Shape(const QString& text) {
-    return std::regex_replace(FromQString(text), std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"),
-                              "99:99:99");
+    std::string shaped = FromQString(text);
+    const auto digit = [&](size_t at) { return shaped[at] >= '0' && shaped[at] <= '9'; };
+    for (size_t at = 0; at + 8 <= shaped.size(); ++at) {
+        if (digit(at) && digit(at + 1) && shaped[at + 2] == ':' && digit(at + 3) && digit(at + 4) &&
+            shaped[at + 5] == ':' && digit(at + 6) && digit(at + 7)) {
+            shaped.replace(at, 8, "99:99:99");
+            at += 7;
+        }
+    }
+    return shaped;
 }
 
 }  // namespace
