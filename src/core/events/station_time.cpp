@@ -1,5 +1,6 @@
 #include "core/events/station_time.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -113,7 +114,12 @@ std::optional<CTimeBound> ParseRelative(std::string_view text) {
     for (const CUnit& unit : kUnits) {
         if (reader.Rest() == unit.name) {
             CTimeBound bound;
-            bound.backMicros = static_cast<int64_t>(*count) * unit.micros;
+            // Nine digits of days reach past the clock's whole range (and past
+            // what 64 bits of microseconds hold): such a span means "from the
+            // beginning of the clock".
+            constexpr int64_t kWholeClock = int64_t{0x10000} * 366 * kMicrosPerDay;
+            bound.backMicros =
+                std::min(static_cast<int64_t>(*count), kWholeClock / unit.micros) * unit.micros;
             return bound;
         }
     }
@@ -151,9 +157,16 @@ CStationTime StationTimeAt(int64_t microseconds) {
     unsigned month = 0;
     unsigned day = 0;
     CivilFromDays(days, year, month, day);
+    // A time before the year 0 or past 65535 has no place in a station's
+    // clock: it stands for the clock's first or last microsecond.
+    if (year < 0) {
+        return CStationTime{0, 1, 1, 0, 0, 0, 0};
+    }
+    if (year > 0xFFFF) {
+        return CStationTime{0xFFFF, 12, 31, 23, 59, 59, 999'999};
+    }
     CStationTime time;
-    // A time before the year 0 or past 65535 has no place in a station's clock.
-    time.year = static_cast<uint16_t>(year < 0 ? 0 : year > 0xFFFF ? 0xFFFF : year);
+    time.year = static_cast<uint16_t>(year);
     time.month = static_cast<uint8_t>(month);
     time.day = static_cast<uint8_t>(day);
     time.hour = static_cast<uint8_t>(rest / kMicrosPerHour);

@@ -92,6 +92,9 @@ TEST(StationTime, RelativeBoundsCountBackOverTheCalendar) {
         {"-1d", Time(2012, 3, 1, 12, 0, 0), "2012-02-29T12:00:00.000000"},
         {"-30s", Time(2014, 1, 1, 0, 0, 10), "2013-12-31T23:59:40.000000"},
         {"-0s", Time(2013, 9, 17, 8, 0, 0, 20), "2013-09-17T08:00:00.000020"},
+        // A span longer than the clock's range begins at its start.
+        {"-999999999d", Time(2013, 9, 17, 8, 0, 0), "0000-01-01T00:00:00.000000"},
+        {"-999999999s", Time(2013, 9, 17, 8, 0, 0), "1982-01-09T06:13:21.000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
