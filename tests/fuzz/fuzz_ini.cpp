@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/config/ini_file.h"
+#include "fuzz_check.h"
 
 namespace {
 
@@ -44,12 +45,6 @@ std::string ExpectedReadBack(std::string_view value) {
         }
     }
     return text;
-}
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
 }
 
 }  // namespace
