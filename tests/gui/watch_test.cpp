@@ -34,6 +34,7 @@ using Tags = std::vector<int>;
 constexpr int kWatchCheck = 1101;
 constexpr int kWatchCommand = 40109;
 constexpr int kWatchIntervalCommand = 40110;
+constexpr int kCompareCommand = 40108;
 // Long enough for several fetches of the test server, however busy the machine.
 constexpr int kFetchWaitMs = 10000;
 
@@ -425,5 +426,50 @@ TEST_F(WatchTest, AListAtTheTopShowsTheArrivingEvents) {
     EXPECT_EQ(TopTag(*window), 64);
     EXPECT_EQ(SelectedTags(*window), (Tags{58}));
     EXPECT_EQ(CurrentTag(*window), 58);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+// A watch that fails beside a comparison, in the window as it opens and in a
+// narrow one: the two lines are shown whole, and where the counts do not fit
+// beside them, the span, the selected rows and the severities give way, in
+// this order, into the tooltip of the shown count.
+TEST_F(WatchTest, TheWatchAndTheComparisonAreNeverCut) {
+    // 1 to 3 were overwritten since the earlier visit, 7 to 10 arrived.
+    const CChangingStation station({TaggedRing(4, 10, 2)});
+    ftpPort = station.Port();
+    const std::string earlier = WriteFile("192.168.0.10_CR_110630_1405.bin", TaggedRing(1, 6));
+    const auto window = Start();
+    window->show();
+    OpenCpuAs(*window, "127.0.0.1", ids::open_cpu::kCpuRam);
+    chooser.Answer(earlier);
+    Command(window.get(), kCompareCommand)->trigger();
+    ASSERT_NE(window->VanishedEvents(), nullptr);  // three vanished: their list opens
+    window->VanishedEvents()->close();
+    Click(Control<QCheckBox>(window.get(), kWatchCheck));
+    ASSERT_TRUE(WaitFor([&] { return WatchText(*window).startsWith("Station not"); }));
+
+    CEventStatusBar* bar = window->StatusBar();
+    const QString span = bar->SpanLabel()->text();
+    ASSERT_FALSE(span.isEmpty());
+    for (const int width : {window->width(), 900}) {
+        SCOPED_TRACE(width);
+        window->resize(width, window->height());
+        QTest::qWait(50);
+        ASSERT_TRUE(bar->currentMessage().isEmpty());
+        for (const QLabel* part : {bar->WatchLabel(), bar->ComparisonLabel(), bar->ShownLabel()}) {
+            SCOPED_TRACE(FromQString(part->objectName()));
+            EXPECT_TRUE(part->isVisible());
+            EXPECT_GE(part->width(), part->sizeHint().width());
+            EXPECT_LE(part->geometry().right(), bar->width());
+        }
+        for (const QLabel* count : {bar->SeverityLabel(), bar->SelectedLabel(), bar->SpanLabel()}) {
+            if (count->isVisible()) {
+                EXPECT_GE(count->width(), count->sizeHint().width());
+            }
+        }
+        // What gave way is in the tooltip, the span first of all.
+        EXPECT_TRUE(bar->SpanLabel()->isHidden());
+        EXPECT_TRUE(bar->ShownLabel()->toolTip().contains(span));
+    }
     EXPECT_TRUE(messages.messages.empty());
 }
