@@ -13,6 +13,9 @@ once --stop-file exists or --max-seconds have passed, and --drive-folders
 serves "E:\\Event.bin" from the file E/Event.bin, since no Windows folder can
 hold a file of the literal name.
 
+It listens on a free port unless --port names one (the desktop program
+fetches from the station's port 21, so trying it by hand needs that one).
+
 Users: "anonymous" with any password, and --user NAME:PASSWORD.
 
 A station that changes between fetches: with --steps DIR the Nth control
