@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 #include "core/config/ini_file.h"
 #include "gui/kit/qt_text.h"
@@ -32,6 +33,7 @@ using Tags = std::vector<int>;
 constexpr int kWatchCheck = 1101;
 constexpr int kWatchCommand = 40109;
 constexpr int kWatchIntervalCommand = 40110;
+constexpr int kCompareCommand = 40108;
 // Long enough for several fetches of the test server, however busy the machine.
 constexpr int kFetchWaitMs = 10000;
 
@@ -67,6 +69,68 @@ class WatchTest : public CGuiTest {
     QTimer m_watchProgress;
     bool m_progressSeen = false;
 };
+
+// A station's ring of 70 slots, more than the list shows at once: the
+// events first to last (event n: repeat counter n, one second apart), the
+// newest wrappedFront of them in front of the empty slots when it wrapped.
+std::string LongRing(int first, int last, int wrappedFront = 0) {
+    constexpr int kRingSlots = 70;
+    const auto event = [](int n) {
+        CRecordSpec fields;
+        fields.minute = static_cast<uint8_t>(n / 60);
+        fields.second = static_cast<uint8_t>(n % 60);
+        fields.eventWord = static_cast<uint16_t>(0x5000 + n % 32);
+        fields.repeat = static_cast<uint8_t>(n);
+        return fields;
+    };
+    CEventFileBuilder file(2, wrappedFront > 0 ? 1 : 0, {192, 168, 0, 10}, 0x11);
+    const int empty = kRingSlots - (last - first + 1);
+    for (int n = last - wrappedFront + 1; n <= last; ++n) {
+        file.Record(event(n));
+    }
+    if (wrappedFront > 0) {
+        file.Empty(empty);
+    }
+    for (int n = first; n <= last - wrappedFront; ++n) {
+        file.Record(event(n));
+    }
+    if (wrappedFront == 0) {
+        file.Empty(empty);
+    }
+    return file.Bytes();
+}
+
+// The tags of the selected rows, newest first; of the current row; of the
+// row at the top of the view.
+Tags SelectedTags(const CQuellonDlg& window) {
+    const Tags shown = ShownTags(window);
+    Tags tags;
+    for (const QModelIndex& index : window.EventList()->selectionModel()->selectedRows()) {
+        tags.push_back(shown[static_cast<size_t>(index.row())]);
+    }
+    std::sort(tags.rbegin(), tags.rend());
+    return tags;
+}
+int CurrentTag(const CQuellonDlg& window) {
+    const std::optional<size_t> row = window.EventList()->CurrentRow();
+    return row ? ShownTags(window)[*row] : 0;
+}
+int TopTag(const CQuellonDlg& window) {
+    const int row = window.EventList()->rowAt(0);
+    return row >= 0 ? ShownTags(window)[static_cast<size_t>(row)] : 0;
+}
+
+// A click on the row of this tag, with Ctrl to add it to the selection.
+void ClickRowOf(CQuellonDlg& window, int tag, Qt::KeyboardModifiers modifiers) {
+    CListCntrlExt* list = window.EventList();
+    const Tags shown = ShownTags(window);
+    const auto at = std::find(shown.begin(), shown.end(), tag);
+    ASSERT_NE(at, shown.end()) << tag;
+    const QModelIndex index = list->model()->index(static_cast<int>(at - shown.begin()), 2);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                      list->visualRect(index).center());
+}
 
 // The watch's line with the clock time made a pattern: "hh:mm:ss" -> "99:99:99".
 std::string Shape(const QString& text) {
@@ -307,4 +371,112 @@ TEST_F(WatchTest, TheIntervalIsSetAndKept) {
     EXPECT_EQ(CIniFile::At(SettingsPath()).ReadString("Desktop", "WatchInterval", ""), "45");
     const auto window = Start();
     EXPECT_EQ(window->DesktopSettings().watchSeconds, 45);
+}
+
+// The watch lists the file anew every interval while the user may be
+// reading: the selected rows, the current one and the row at the top of the
+// view stay the same events, however many arrived above; an event the ring
+// overwrote leaves the selection. A list at the top stays there, so the new
+// events show.
+TEST_F(WatchTest, TheUsersPlaceInTheListStays) {
+    const CChangingStation station({
+        LongRing(1, 60),     // Open CPU
+        LongRing(1, 64),     // 61 to 64 came
+        LongRing(1, 64),     // nothing came
+        LongRing(6, 69, 3),  // 65 to 69 came, 1 to 5 were overwritten
+    });
+    ftpPort = station.Port();
+    const auto window = Start();
+    window->resize(1100, 600);
+    window->show();
+    OpenCpuAs(*window, "127.0.0.1", ids::open_cpu::kCpuRam);
+    CListCntrlExt* list = window->EventList();
+    ClickRowOf(*window, 3, Qt::NoModifier);
+    ClickRowOf(*window, 20, Qt::ControlModifier);
+    ClickRowOf(*window, 21, Qt::ControlModifier);
+    list->scrollTo(list->model()->index(20, 0), QAbstractItemView::PositionAtTop);
+    ASSERT_EQ(TopTag(*window), 40);  // scrolled: the rows do not fit the list
+    ASSERT_EQ(SelectedTags(*window), (Tags{21, 20, 3}));
+    ASSERT_EQ(CurrentTag(*window), 21);
+
+    Click(Control<QCheckBox>(window.get(), kWatchCheck));
+    ASSERT_TRUE(WaitFor([&] { return ShownTags(*window).front() == 64; }));
+    EXPECT_EQ(MarkedTags(*window), (Tags{64, 63, 62, 61}));
+    EXPECT_EQ(SelectedTags(*window), (Tags{21, 20, 3}));
+    EXPECT_EQ(CurrentTag(*window), 21);
+    EXPECT_EQ(TopTag(*window), 40);
+    EXPECT_EQ(FromQString(window->StatusBar()->SelectedLabel()->text()), "3 rows selected");
+
+    ASSERT_TRUE(WaitFor([&] { return ShownTags(*window).front() == 69; }));
+    EXPECT_EQ(ShownTags(*window).back(), 6);
+    EXPECT_EQ(SelectedTags(*window), (Tags{21, 20}));
+    EXPECT_EQ(CurrentTag(*window), 21);
+    EXPECT_EQ(TopTag(*window), 40);
+    const QStringList copied = list->SelectedRowsText().split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(copied.size(), 3);  // the headers and the two rows
+    EXPECT_EQ(FromQString(window->StatusBar()->SelectedLabel()->text()), "2 rows selected");
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(WatchTest, AListAtTheTopShowsTheArrivingEvents) {
+    const CChangingStation station({LongRing(1, 60), LongRing(1, 64)});
+    ftpPort = station.Port();
+    const auto window = Start();
+    window->resize(1100, 600);
+    window->show();
+    OpenCpuAs(*window, "127.0.0.1", ids::open_cpu::kCpuRam);
+    ClickRowOf(*window, 58, Qt::NoModifier);
+    ASSERT_EQ(TopTag(*window), 60);
+
+    Click(Control<QCheckBox>(window.get(), kWatchCheck));
+    ASSERT_TRUE(WaitFor([&] { return ShownTags(*window).front() == 64; }));
+    EXPECT_EQ(TopTag(*window), 64);
+    EXPECT_EQ(SelectedTags(*window), (Tags{58}));
+    EXPECT_EQ(CurrentTag(*window), 58);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+// A watch that fails beside a comparison, in the window as it opens and in a
+// narrow one: the two lines are shown whole, and where the counts do not fit
+// beside them, the span, the selected rows and the severities give way, in
+// this order, into the tooltip of the shown count.
+TEST_F(WatchTest, TheWatchAndTheComparisonAreNeverCut) {
+    // 1 to 3 were overwritten since the earlier visit, 7 to 10 arrived.
+    const CChangingStation station({TaggedRing(4, 10, 2)});
+    ftpPort = station.Port();
+    const std::string earlier = WriteFile("192.168.0.10_CR_110630_1405.bin", TaggedRing(1, 6));
+    const auto window = Start();
+    window->show();
+    OpenCpuAs(*window, "127.0.0.1", ids::open_cpu::kCpuRam);
+    chooser.Answer(earlier);
+    Command(window.get(), kCompareCommand)->trigger();
+    ASSERT_NE(window->VanishedEvents(), nullptr);  // three vanished: their list opens
+    window->VanishedEvents()->close();
+    Click(Control<QCheckBox>(window.get(), kWatchCheck));
+    ASSERT_TRUE(WaitFor([&] { return WatchText(*window).startsWith("Station not"); }));
+
+    CEventStatusBar* bar = window->StatusBar();
+    const QString span = bar->SpanLabel()->text();
+    ASSERT_FALSE(span.isEmpty());
+    for (const int width : {window->width(), 900}) {
+        SCOPED_TRACE(width);
+        window->resize(width, window->height());
+        QTest::qWait(50);
+        ASSERT_TRUE(bar->currentMessage().isEmpty());
+        for (const QLabel* part : {bar->WatchLabel(), bar->ComparisonLabel(), bar->ShownLabel()}) {
+            SCOPED_TRACE(FromQString(part->objectName()));
+            EXPECT_TRUE(part->isVisible());
+            EXPECT_GE(part->width(), part->sizeHint().width());
+            EXPECT_LE(part->geometry().right(), bar->width());
+        }
+        for (const QLabel* count : {bar->SeverityLabel(), bar->SelectedLabel(), bar->SpanLabel()}) {
+            if (count->isVisible()) {
+                EXPECT_GE(count->width(), count->sizeHint().width());
+            }
+        }
+        // What gave way is in the tooltip, the span first of all.
+        EXPECT_TRUE(bar->SpanLabel()->isHidden());
+        EXPECT_TRUE(bar->ShownLabel()->toolTip().contains(span));
+    }
+    EXPECT_TRUE(messages.messages.empty());
 }

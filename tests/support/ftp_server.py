@@ -13,6 +13,9 @@ once --stop-file exists or --max-seconds have passed, and --drive-folders
 serves "E:\\Event.bin" from the file E/Event.bin, since no Windows folder can
 hold a file of the literal name.
 
+It listens on a free port unless --port names one (the desktop program
+fetches from the station's port 21, so trying it by hand needs that one).
+
 Users: "anonymous" with any password, and --user NAME:PASSWORD.
 
 A station that changes between fetches: with --steps DIR the Nth control
@@ -269,6 +272,8 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--log", required=True)
     parser.add_argument("--user", action="append", default=[], metavar="NAME:PASSWORD")
+    parser.add_argument("--port", type=int, default=0,
+                        help="listen on this port (default: any free one)")
     parser.add_argument("--port-file", help="also write the PORT line into this file")
     parser.add_argument("--stop-file", help="end once this file exists")
     parser.add_argument("--max-seconds", type=float, help="end after this many seconds")
@@ -301,7 +306,7 @@ def main():
                                if getattr(args, name.replace("-", "_"))}
     open(args.log, "w").close()
 
-    server = FTPServer(("127.0.0.1", 0), StationHandler)
+    server = FTPServer(("127.0.0.1", args.port), StationHandler)
     deadline = None if args.max_seconds is None else time.monotonic() + args.max_seconds
     threading.Thread(target=watch_parent, args=(os.getppid(), args.stop_file, deadline),
                      daemon=True).start()

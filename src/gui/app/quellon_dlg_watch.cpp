@@ -18,6 +18,8 @@
 #include "gui/app/quellon_dlg.h"
 #include "gui/kit/qt_text.h"
 #include "gui/view/event_status_bar.h"
+#include "gui/view/list_cntrl_ext.h"
+#include "gui/view/list_place.h"
 
 namespace {
 
@@ -174,6 +176,8 @@ void CQuellonDlg::TakeWatchStep(CWatchStep step) {
     // good load again.
     CStatus accepted = CheckListableHeader(*fetch.buffer);
     const bool firstLook = !m_history.sourceIsLoaded;
+    // Taken while the list still shows the rows of the bytes it was made of.
+    const CListPlace place = CListPlace::Of(*m_list, m_history.buffer);
     if (accepted) {
         accepted = AcceptFetchedSource(m_history, fetch);
     }
@@ -199,6 +203,8 @@ void CQuellonDlg::TakeWatchStep(CWatchStep step) {
         ShowWatchFailure(listed, fetch.loadTime);
         return;
     }
+    // Nobody asked for this listing: what the user selected and read stays.
+    place.RestoreIn(*m_list, *m_history.buffer);
     m_watchFailingSince.reset();
     ShowWatchFetched(fetch.loadTime);
 }

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <algorithm>
 #include <limits>
 
@@ -11,6 +12,10 @@ namespace {
 
 // Steps of the bar: a hundred are plenty for a status bar.
 constexpr int64_t kBarSteps = 100;
+// What the status bar's layout puts around and between its parts, taken a
+// little wide: a count that gives way a few pixels early costs nothing.
+constexpr int kPartGap = 10;
+constexpr int kBarMargins = 24;
 
 QLabel* NamedLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
@@ -61,19 +66,66 @@ CEventStatusBar::CEventStatusBar(QWidget* parent)
     m_bar->hide();
     m_watch->hide();
     m_comparison->hide();
+    connect(this, &QStatusBar::messageChanged, this, [this] { FitParts(); });
     ShowEmpty();
+}
+
+void CEventStatusBar::resizeEvent(QResizeEvent* event) {
+    QStatusBar::resizeEvent(event);
+    FitParts();
+}
+
+int CEventStatusBar::WidthNeeded() const {
+    int needed = kBarMargins;
+    if (const QString message = currentMessage(); !message.isEmpty()) {
+        // A message covers the parts on the left while it lasts.
+        needed += fontMetrics().horizontalAdvance(message) + kPartGap;
+    } else {
+        const QWidget* const left[] = {m_step, m_bar, m_watch, m_comparison};
+        for (const QWidget* part : left) {
+            if (!part->isHidden()) {
+                needed += part->sizeHint().width() + kPartGap;
+            }
+        }
+    }
+    for (const QLabel* count : {m_shown, m_severity, m_selected, m_span}) {
+        if (!count->isHidden()) {
+            needed += count->sizeHint().width() + kPartGap;
+        }
+    }
+    return needed;
+}
+
+void CEventStatusBar::FitParts() {
+    QLabel* const givingWay[] = {m_span, m_selected, m_severity};
+    for (QLabel* count : givingWay) {
+        count->setVisible(!count->text().isEmpty());
+    }
+    QStringList moved;
+    for (QLabel* count : givingWay) {
+        if (WidthNeeded() <= width()) {
+            break;
+        }
+        if (!count->isHidden()) {
+            count->hide();
+            moved.prepend(count->text());
+        }
+    }
+    m_shown->setToolTip(moved.join(u'\n'));
 }
 
 void CEventStatusBar::ShowWatch(const QString& text, const QString& tip) {
     m_watch->setText(text);
     m_watch->setToolTip(tip);
     m_watch->setVisible(!text.isEmpty());
+    FitParts();
 }
 
 void CEventStatusBar::ShowComparison(const QString& text, const QString& tip) {
     m_comparison->setText(text);
     m_comparison->setToolTip(tip);
     m_comparison->setVisible(!text.isEmpty());
+    FitParts();
 }
 
 void CEventStatusBar::ShowEmpty() {
@@ -81,6 +133,7 @@ void CEventStatusBar::ShowEmpty() {
     m_severity->clear();
     m_selected->clear();
     m_span->clear();
+    FitParts();
 }
 
 void CEventStatusBar::ShowCounts(const CTimelineCounts& counts,
@@ -95,16 +148,19 @@ void CEventStatusBar::ShowCounts(const CTimelineCounts& counts,
         shownSpan
             ? QStringLiteral("%1 \u2013 %2").arg(TimeText(shownSpan->from), TimeText(shownSpan->to))
             : QString());
+    FitParts();
 }
 
 void CEventStatusBar::ShowSelected(size_t rows) {
     m_selected->setText(rows == 1 ? QStringLiteral("1 row selected")
                                   : QStringLiteral("%1 rows selected").arg(CountText(rows)));
+    FitParts();
 }
 
 void CEventStatusBar::SetAccessText(const std::string& text) {
     m_step->setText(ToQString(text));
     m_step->show();
+    FitParts();
     m_step->repaint();
 }
 
@@ -117,6 +173,7 @@ void CEventStatusBar::StartProgress(int64_t recordCount) {
     m_position = 0;
     m_nextVisible = 0;
     m_bar->show();
+    FitParts();
     ShowPosition();
 }
 
@@ -144,4 +201,5 @@ void CEventStatusBar::EndProgress() {
     m_step->hide();
     m_bar->hide();
     m_range = 0;
+    FitParts();
 }

@@ -7,7 +7,11 @@
 // could not be gone to). Two parts stay for as long as what they tell
 // lasts: the watch of a station (when it fetched, or since when the station
 // has not answered) and a comparison with an earlier file (the new and the
-// vanished events, the vanished ones a link to their list).
+// vanished events, the vanished ones a link to their list). Where the window
+// is too narrow for every part, the counts that matter least give way (the
+// span, the selected rows, the severities, in this order) and their texts
+// move into the tooltip of the shown count: the watch's and the
+// comparison's lines, and a message, are never cut.
 #include <QStatusBar>
 #include <QString>
 #include <cstdint>
@@ -57,8 +61,14 @@ class CEventStatusBar final : public QStatusBar, public IProgressSink {
   Q_SIGNALS:
     void VanishedLinkActivated();
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     void ShowPosition();
+    // Shows as many of the counts as fit beside the other parts.
+    void FitParts();
+    int WidthNeeded() const;
 
     QLabel* m_step;
     QProgressBar* m_bar;
