@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QSpinBox>
@@ -23,6 +24,7 @@
 #include "core/config/ini_file.h"
 #include "gui/kit/qt_text.h"
 #include "gui/view/event_status_bar.h"
+#include "gui/view/find_bar.h"
 #include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
 
@@ -433,6 +435,39 @@ TEST_F(WatchTest, AListAtTheTopShowsTheArrivingEvents) {
     EXPECT_EQ(TopTag(*window), 64);
     EXPECT_EQ(SelectedTags(*window), (Tags{58}));
     EXPECT_EQ(CurrentTag(*window), 58);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+// The find bar open on a search: a fetch counts the matches among the new
+// rows, but the list stays on the row the user chose, which is no match.
+TEST_F(WatchTest, AnOpenSearchLeavesTheUsersPlaceAlone) {
+    const CChangingStation station({LongRing(1, 60), LongRing(1, 64)});
+    ftpPort = station.Port();
+    const auto window = Start();
+    window->resize(1100, 600);
+    window->show();
+    OpenCpuAs(*window, "127.0.0.1", ids::open_cpu::kCpuRam);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(window->FindBar()->isVisible());
+    const auto matches = [&](size_t count) {
+        return QTest::qWaitFor(
+            [&] { return !window->FindIsRunning() && window->FindMatches().size() == count; },
+            kFetchWaitMs);
+    };
+    // The events of the second minute: 60 alone, then 60 to 64.
+    QTest::keyClicks(window->FindBar()->Field(), QStringLiteral(":01:0"));
+    ASSERT_TRUE(matches(1));
+    ClickRowOf(*window, 21, Qt::NoModifier);
+
+    Click(Control<QCheckBox>(window.get(), kWatchCheck));
+    ASSERT_TRUE(WaitFor([&] { return ShownTags(*window).front() == 64; }));
+    ASSERT_TRUE(matches(5));
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentTag(*window), 21);
+    EXPECT_EQ(SelectedTags(*window), (Tags{21}));
+    EXPECT_EQ(window->FindBar()->CountLabel()->text(), QStringLiteral("5 matches"));
     EXPECT_TRUE(messages.messages.empty());
 }
 

@@ -352,6 +352,9 @@ class CQuellonDlg final : public QDialog {
     bool m_matchesReady = false;
     // A step asked for while the search still ran.
     int m_pendingStep = 0;
+    // Set while a watch fetch lists the rows anew: the search that follows
+    // counts the matches but leaves the user's place in the list alone.
+    bool m_findKeepsPlace = false;
     // Typing with "Show only matches" re-filters once the typing pauses.
     QTimer* m_findFilterTimer = nullptr;
     // The task id text that Enter applied, which leaving the field need not apply again.

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "gui/app/quellon_dlg.h"
 #include "gui/view/event_status_bar.h"
@@ -53,6 +54,7 @@ void CQuellonDlg::OnFindPatternChanged() {
     m_matches.clear();
     m_matchesReady = false;
     m_pendingStep = 0;
+    m_findKeepsPlace = false;
     m_search.reset();
     const QString pattern = m_findBar->Pattern();
     if (!pattern.isEmpty()) {
@@ -108,8 +110,9 @@ void CQuellonDlg::OnFound(uint64_t, std::shared_ptr<const std::vector<uint32_t>>
         StepFind(step);
         return;
     }
-    // As the user types, the list goes to the first match from where it is.
-    if (!m_matches.empty()) {
+    // As the user types, the list goes to the first match from where it is;
+    // after a watch fetch the user stays where they were.
+    if (!m_matches.empty() && !std::exchange(m_findKeepsPlace, false)) {
         const uint32_t from = static_cast<uint32_t>(m_list->CurrentRow().value_or(0));
         const auto next = std::lower_bound(m_matches.begin(), m_matches.end(), from);
         m_list->SelectRow(next != m_matches.end() ? *next : m_matches.front());
