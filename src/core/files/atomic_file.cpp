@@ -24,6 +24,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kWriteBufferSize = 1 << 20;
+// Writes of this size and more go to the file directly: copying them into
+// the buffer first would copy every byte of an export once more.
+constexpr size_t kDirectWriteSize = 64 << 10;
 // The longest name most file systems take, where the system does not say.
 constexpr size_t kDefaultNameLimit = 255;
 
@@ -198,6 +201,36 @@ bool MoveOver(const std::string& tempPath, const std::string& targetPath) {
 #endif
 }
 
+#if !defined(_WIN32)
+// Reserves the blocks of the bytes about to be written at the offset in one
+// step: the file system would otherwise reserve them page by page as the
+// bytes arrive, about a quarter of a large write's time. The file's size
+// stays as it is; where the file system cannot reserve ahead, the write
+// itself finds out whether there is room.
+void ReserveBlocks([[maybe_unused]] int fd, [[maybe_unused]] uint64_t offset,
+                   [[maybe_unused]] size_t size) {
+#if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
+    (void)::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                      static_cast<off_t>(size));
+#endif
+}
+
+// Every byte to the descriptor, however many calls it takes.
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+#endif
+
 }  // namespace
 
 CAtomicFileWriter::CAtomicFileWriter(std::string targetPath, CAtomicWriteOptions options)
@@ -214,6 +247,7 @@ CAtomicFileWriter::CAtomicFileWriter(CAtomicFileWriter&& other) noexcept
       m_registration(std::move(other.m_registration)),
       m_options(other.m_options),
       m_file(std::exchange(other.m_file, nullptr)),
+      m_written(std::exchange(other.m_written, 0)),
       m_stream(std::exchange(other.m_stream, false)),
       m_failed(other.m_failed) {}
 
@@ -226,6 +260,7 @@ CAtomicFileWriter& CAtomicFileWriter::operator=(CAtomicFileWriter&& other) noexc
         m_registration = std::move(other.m_registration);
         m_options = other.m_options;
         m_file = std::exchange(other.m_file, nullptr);
+        m_written = std::exchange(other.m_written, 0);
         m_stream = std::exchange(other.m_stream, false);
         m_failed = other.m_failed;
     }
@@ -309,9 +344,26 @@ bool CAtomicFileWriter::Write(std::string_view bytes) {
         m_failed = true;
         return false;
     }
+#if !defined(_WIN32)
+    if (bytes.size() >= kDirectWriteSize) {
+        // What the buffer holds goes first, so the bytes stay in order.
+        if (std::fflush(m_file) != 0) {
+            m_failed = true;
+            return false;
+        }
+        const int fd = ::fileno(m_file);
+        if (!m_stream) {
+            ReserveBlocks(fd, m_written, bytes.size());
+        }
+        m_failed = !WriteAll(fd, bytes);
+        m_written += bytes.size();
+        return !m_failed;
+    }
+#endif
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
         m_failed = true;
     }
+    m_written += bytes.size();
     return !m_failed;
 }
 
@@ -358,6 +410,7 @@ void CAtomicFileWriter::Discard() {
         m_tempPath.clear();
     }
     m_registration.Release();
+    m_written = 0;
     m_stream = false;
 }
 
