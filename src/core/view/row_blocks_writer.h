@@ -20,7 +20,7 @@
 inline constexpr size_t kExportChunkSize = 1 << 20;
 // The text of a block of rows, about: the blocks in flight hold a few MiB
 // also where lines are long (the ASCII export pads every text).
-inline constexpr size_t kExportBlockBytes = 512 << 10;
+inline constexpr size_t kExportBlockBytes = 256 << 10;
 
 // Rows per block for lines of about that many bytes.
 constexpr size_t ExportRowsPerBlock(size_t lineBytes) {

@@ -226,8 +226,8 @@ TEST_F(Writer, ANameOfAnOpenDescriptorWritesWhereItLeads) {
 
 // Small writes pass through the writer's buffer, large ones go to the file
 // directly: in turn, on every kind of target, the bytes must arrive whole
-// and in order, and a file's size must be what was written (no room
-// reserved for large writes may show).
+// and in order, and a file's size must be what was written (the blocks
+// reserved ahead of large writes never show, and are given back).
 TEST_F(Writer, SmallAndLargeWritesInTurnArriveInOrder) {
     const std::string large = ManyBytes(3 << 20);
     std::vector<std::string_view> pieces;
@@ -248,6 +248,10 @@ TEST_F(Writer, SmallAndLargeWritesInTurnArriveInOrder) {
 
     writeAll("new.bin");
     EXPECT_TRUE(ReadBytes(Path("new.bin")) == expected);
+    // Blocks reserved ahead of the writes and not filled go back to the disk.
+    struct stat written {};
+    ASSERT_EQ(::stat(Path("new.bin").c_str(), &written), 0);
+    EXPECT_LT(static_cast<uint64_t>(written.st_blocks) * 512, expected.size() + (1u << 20));
     WriteBytes(Path("old.bin"), std::string(10 << 20, 'x'));
     writeAll("old.bin");
     EXPECT_TRUE(ReadBytes(Path("old.bin")) == expected);
