@@ -40,6 +40,15 @@ inline void AppendBytes(std::string& out, std::string_view bytes) {
 inline void AppendBytes(COutputBlock& out, std::string_view bytes) {
     out.Append(bytes);
 }
+// Room for that many more bytes, made in one step: a buffer grown by
+// doubling would copy its text and leave each thread the smaller buffers
+// it outgrew.
+inline void ReserveBytes(std::string& out, size_t bytes) {
+    out.reserve(out.size() + bytes);
+}
+inline void ReserveBytes(COutputBlock& out, size_t bytes) {
+    out.Reserve(bytes);
+}
 
 // Writes the opening (info lines, header) and then the lines of rows 0 to
 // rowCount - 1, each of about lineBytes; makeLines(begin, end, out) appends
@@ -68,8 +77,10 @@ bool WriteRowBlocks(size_t rowCount, size_t lineBytes, std::string_view opening,
     return RunBlocksInOrder(
         blocks, threads, window,
         [&](size_t block, size_t slot) {
-            makeLines(block * rowsPerBlock, std::min(rowCount, (block + 1) * rowsPerBlock),
-                      slots[slot].out);
+            const size_t begin = block * rowsPerBlock;
+            const size_t end = std::min(rowCount, begin + rowsPerBlock);
+            ReserveBytes(slots[slot].out, (end - begin) * lineBytes);
+            makeLines(begin, end, slots[slot].out);
         },
         [&](size_t block, size_t slot) {
             Buffer& out = slots[slot].out;
