@@ -1,7 +1,8 @@
 // The desktop program with generated files: from the start of the program to
 // the filled list for 1,000,000 and 16,777,215 record slots (and the
 // process's peak memory), a re-filter of 100,000 and of 1,000,000 slots by a
-// click on a priority check box (the timeline on, as it starts), and a
+// click on a priority check box (the timeline on, as it starts), the same
+// after an Update (the new rows marked) and beside a comparison, and a
 // million steps of the progress window. For the views of finding causes:
 // the walk of a re-filter with and without the timeline's counting, a
 // repaint of the list with and without the severity colours, and the find
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -173,6 +175,109 @@ void BM_RefilterByPriority(benchmark::State& state) {
 BENCHMARK(BM_RefilterByPriority)
     ->Arg(100'000)
     ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A file chooser that answers with one path, for File -> Compare with...
+class CFixedChooser final : public IFileChooser {
+  public:
+    explicit CFixedChooser(std::string path) : m_path(std::move(path)) {}
+    std::optional<std::string> ChooseOpenFile(QWidget*, const CFileDialogRequest&) override {
+        return m_path;
+    }
+    std::optional<std::string> ChooseSaveFile(QWidget*, const CFileDialogRequest&) override {
+        return std::nullopt;
+    }
+
+  private:
+    std::string m_path;
+};
+
+// The same ring after the station wrote 5000 events into its gap and
+// overwrote the oldest entries behind it, as between two visits.
+std::string LaterRing(size_t slots) {
+    CGeneratorOptions options;
+    options.slots = slots;
+    options.rollover = true;
+    options.emptySlots = slots / 100;
+    CGeneratedLayout layout;
+    std::string bytes = GenerateEventFile(options, &layout);
+    const size_t written = std::min<size_t>(5000, layout.emptySlots - 1);
+    for (size_t n = 0; n < written; ++n) {
+        // 2013-09-17 23:mm:ss, task 1, module 1, an Info event of code 0x401.
+        const uint8_t record[16] = {13,
+                                    9,
+                                    17,
+                                    23,
+                                    static_cast<uint8_t>((n / 60) % 60),
+                                    static_cast<uint8_t>(n % 60),
+                                    static_cast<uint8_t>(n >> 8),
+                                    static_cast<uint8_t>(n),
+                                    0,
+                                    1,
+                                    0x10,
+                                    0x00,
+                                    0x54,
+                                    0x01,
+                                    0,
+                                    0};
+        std::memcpy(bytes.data() + 16 * (layout.frontSlots + 1 + n), record, sizeof record);
+    }
+    return bytes;
+}
+
+// A click on "Detail" under the priority filter over 1,000,000 slots: as
+// loaded (0), after an Update of the same file that the station has written
+// on since (1: the new rows marked by their identity), and with a
+// comparison with the earlier file shown besides (2: the new rows marked,
+// the status bar's counts and the vanished events counted anew at every
+// re-filter). What the marks and the comparison add to a re-filter.
+void BM_RefilterAfterUpdate(benchmark::State& state) {
+    constexpr size_t kSlots = 1'000'000;
+    const fs::path current = Files().directory / "updated.bin";
+    const fs::path earlier = Files().directory / "earlier.bin";
+    fs::copy_file(Files().EventFile(kSlots), current, fs::copy_options::overwrite_existing);
+    fs::copy_file(Files().EventFile(kSlots), earlier, fs::copy_options::overwrite_existing);
+    CSilentSink sink;
+    CFixedChooser chooser(earlier.string());
+    CQuellonDlgSetup setup;
+    CLayoutInputs inputs;
+    inputs.programDirectory = Files().directory.string();
+    inputs.catalogDirectory = QUELLON_CATALOG_DIR;
+    setup.layout = CFileLayout::Decide(inputs);
+    setup.commandLine = current.string();
+    setup.messageSink = &sink;
+    setup.fileChooser = &chooser;
+    const auto window = std::make_unique<CQuellonDlg>(std::move(setup));
+    window->show();
+    QApplication::processEvents();
+    if (state.range(0) >= 1) {
+        const std::string later = LaterRing(kSlots);
+        std::FILE* file = std::fopen(current.c_str(), "wb");
+        std::fwrite(later.data(), 1, later.size(), file);
+        std::fclose(file);
+        window->findChild<QAbstractButton*>(QStringLiteral("1012"))->click();
+        QApplication::processEvents();
+    }
+    if (state.range(0) >= 2) {
+        window->findChild<QAction*>(QStringLiteral("40108"))->trigger();
+        QApplication::processEvents();
+    }
+    window->findChild<QAbstractButton*>(QStringLiteral("1029"))->click();
+    auto* detail = window->findChild<QAbstractButton*>(QStringLiteral("1035"));
+    for (auto _ : state) {
+        detail->click();
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = window->EventList()->model()->rowCount();
+    if (sink.messages != 0) {
+        state.SkipWithError("the load, the Update or the comparison reported a failure");
+    }
+}
+BENCHMARK(BM_RefilterAfterUpdate)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

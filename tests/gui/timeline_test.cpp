@@ -147,6 +147,20 @@ TEST_F(TimelineTest, CountsWhatTheListShowsOverTheWholeHistory) {
     EXPECT_EQ(*View()->Counts().firstSecond, first);
 }
 
+// A station whose clock went astray: one entry 20 years after the others.
+// The strip's buckets are then months, its labels whole years of months,
+// and it is drawn like any other.
+TEST_F(TimelineTest, AHistoryOfYearsInBucketsOfMonthsIsDrawn) {
+    std::string bytes = Generated();
+    bytes[16] = static_cast<char>(bytes[16] + 20);  // slot 1's year, 20 years on
+    Open(bytes);
+    ASSERT_TRUE(View()->isVisible());
+    const CTimelineBuckets& buckets = View()->Buckets();
+    EXPECT_EQ(buckets.bucketSeconds, 30 * 86400);
+    EXPECT_FALSE(View()->grab().isNull());
+    EXPECT_EQ(View()->Counts().ShownTotal(), window->EventList()->Rows().RowCount());
+}
+
 #ifdef QUELLON_CLI
 TEST_F(TimelineTest, ADragListsWhatTheCommandLineToolListsForThatTime) {
     Open(Generated());

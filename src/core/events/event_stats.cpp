@@ -1,6 +1,7 @@
 #include "core/events/event_stats.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 
 void CEventStats::Add(const CEventRecord& record) {
@@ -55,14 +56,17 @@ int64_t ChooseBucketSpan(int64_t low, int64_t high, size_t maxBuckets, int64_t b
         return static_cast<uint64_t>((high - BucketStart(low, span)) / span + 1);
     };
     maxBuckets = std::max<size_t>(maxBuckets, 1);
+    base = std::max<int64_t>(base, 1);
     for (const int64_t candidate : kSpans) {
         if (candidate % base == 0 && bucketsFor(candidate) <= maxBuckets) {
             return candidate;
         }
     }
-    // Centuries of a clock gone astray: whole multiples of a year.
-    int64_t span = 365 * kDay;
-    while (span % base != 0 || bucketsFor(span) > maxBuckets) {
+    // Centuries of a clock gone astray: whole years that are whole multiples
+    // of the base as well (no number of years is one of weeks or months, so
+    // doubling a year alone would never get there).
+    int64_t span = std::lcm(365 * kDay, base);
+    while (bucketsFor(span) > maxBuckets) {
         span *= 2;
     }
     return span;

@@ -144,6 +144,15 @@ class CWorkerPool {
     std::vector<std::thread> m_threads;
 };
 
+// The free places in the window at which the calling thread wakes a waiting
+// worker: waking a thread costs the calling thread about as much as writing
+// a block to the page cache (in a virtual machine), so where handing on is
+// the slower part (an export's writes) it wakes one worker for a few blocks,
+// and that worker claims them one after another. Never more than the window
+// holds, so a block the calling thread waits for has always been claimed.
+constexpr size_t WakeBatchFor(size_t window) {
+    return std::max<size_t>(1, window / 3);
+}
 }  // namespace
 
 unsigned WorkerThreadsFor(size_t rows) {
@@ -197,9 +206,10 @@ bool RunBlocksInOrder(size_t count, unsigned threads, size_t window,
         {
             const std::lock_guard lock(queue.mutex);
             queue.handedOn = block + 1;
-            wake = queue.idleWorkers != 0;
+            const size_t room = queue.handedOn + window - std::min(queue.next, count);
+            wake = queue.idleWorkers != 0 && room >= WakeBatchFor(window);
         }
-        // One more block may be claimed: one waiting worker takes it.
+        // A few more blocks may be claimed: one waiting worker takes them.
         if (wake && complete) {
             queue.workers.notify_one();
         }

@@ -1,5 +1,6 @@
 #include "core/files/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -24,6 +25,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kWriteBufferSize = 1 << 20;
+// Writes of this size and more go to the file directly: copying them into
+// the buffer first would copy every byte of an export once more.
+constexpr size_t kDirectWriteSize = 64 << 10;
+// How far ahead of a large write the blocks of a file are reserved.
+constexpr uint64_t kReserveAhead = 8 << 20;
 // The longest name most file systems take, where the system does not say.
 constexpr size_t kDefaultNameLimit = 255;
 
@@ -198,6 +204,39 @@ bool MoveOver(const std::string& tempPath, const std::string& targetPath) {
 #endif
 }
 
+#if !defined(_WIN32)
+// Reserves the file's blocks from `from` to `to` in one step, the file's
+// size left as it is. The file system would otherwise reserve them page by
+// page as the bytes arrive: about a third of a large write's time. Where
+// the file system cannot reserve ahead (or the disk has not that much room
+// left), nothing is reserved and the write itself finds out whether the
+// bytes fit. False when nothing was reserved.
+bool ReserveBlocks([[maybe_unused]] int fd, [[maybe_unused]] uint64_t from,
+                   [[maybe_unused]] uint64_t to) {
+#if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
+    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from),
+                       static_cast<off_t>(to - from)) == 0;
+#else
+    return false;
+#endif
+}
+
+// Every byte to the descriptor, however many calls it takes.
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+#endif
+
 }  // namespace
 
 CAtomicFileWriter::CAtomicFileWriter(std::string targetPath, CAtomicWriteOptions options)
@@ -214,6 +253,8 @@ CAtomicFileWriter::CAtomicFileWriter(CAtomicFileWriter&& other) noexcept
       m_registration(std::move(other.m_registration)),
       m_options(other.m_options),
       m_file(std::exchange(other.m_file, nullptr)),
+      m_written(std::exchange(other.m_written, 0)),
+      m_reserved(std::exchange(other.m_reserved, 0)),
       m_stream(std::exchange(other.m_stream, false)),
       m_failed(other.m_failed) {}
 
@@ -226,6 +267,8 @@ CAtomicFileWriter& CAtomicFileWriter::operator=(CAtomicFileWriter&& other) noexc
         m_registration = std::move(other.m_registration);
         m_options = other.m_options;
         m_file = std::exchange(other.m_file, nullptr);
+        m_written = std::exchange(other.m_written, 0);
+        m_reserved = std::exchange(other.m_reserved, 0);
         m_stream = std::exchange(other.m_stream, false);
         m_failed = other.m_failed;
     }
@@ -309,15 +352,46 @@ bool CAtomicFileWriter::Write(std::string_view bytes) {
         m_failed = true;
         return false;
     }
+#if !defined(_WIN32)
+    if (bytes.size() >= kDirectWriteSize) {
+        // What the buffer holds goes first, so the bytes stay in order.
+        if (std::fflush(m_file) != 0) {
+            m_failed = true;
+            return false;
+        }
+        const int fd = ::fileno(m_file);
+        const uint64_t end = m_written + bytes.size();
+        if (!m_stream && end > m_reserved) {
+            // Some MiB ahead at a time: one step per large write would cost
+            // much of what it saves.
+            const uint64_t reserveTo = std::max(end, m_written + kReserveAhead);
+            if (ReserveBlocks(fd, std::max(m_reserved, m_written), reserveTo)) {
+                m_reserved = reserveTo;
+            }
+        }
+        m_failed = !WriteAll(fd, bytes);
+        m_written += bytes.size();
+        return !m_failed;
+    }
+#endif
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
         m_failed = true;
     }
+    m_written += bytes.size();
     return !m_failed;
 }
 
 bool CAtomicFileWriter::Finish() {
     if (m_file != nullptr) {
         bool ok = !m_failed && std::fflush(m_file) == 0 && std::ferror(m_file) == 0;
+#if !defined(_WIN32)
+        // The blocks reserved beyond the last byte go back to the disk (the
+        // size stays; cutting a file to its own size frees what lies behind).
+        if (ok && !m_stream && m_reserved > m_written &&
+            ::ftruncate(::fileno(m_file), static_cast<off_t>(m_written)) != 0) {
+            // Nothing of the bytes is lost: only the reserved blocks stay.
+        }
+#endif
         if (ok && m_options.durable && !m_stream) {
             ok = FlushToDevice(m_file);
         }
@@ -358,6 +432,8 @@ void CAtomicFileWriter::Discard() {
         m_tempPath.clear();
     }
     m_registration.Release();
+    m_written = 0;
+    m_reserved = 0;
     m_stream = false;
 }
 

@@ -11,6 +11,7 @@
 // before anything is written. A replaced file keeps its access rights (and
 // its owner, where the system allows it). The temporary file is on the list
 // of temporary_files.h while it exists, so an interrupted program removes it.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -74,6 +75,8 @@ class CAtomicFileWriter {
     CTemporaryFileRegistration m_registration;
     CAtomicWriteOptions m_options;
     std::FILE* m_file = nullptr;
+    uint64_t m_written = 0;   // bytes written so far: where the next ones go
+    uint64_t m_reserved = 0;  // the file's blocks are reserved up to here
     bool m_stream = false;
     bool m_failed = false;
 };

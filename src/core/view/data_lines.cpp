@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/events/address_kind.h"
+#include "core/events/column_text_put.h"
 #include "core/events/priority.h"
 #include "core/events/station_time.h"
 #include "core/text/cp1252.h"
@@ -236,116 +237,216 @@ void AppendSheetLine(const CEventRecord& record, uint32_t counter, const CEventT
     out += "\r\n";
 }
 
-void AppendJsonLine(const CEventRecord& record, uint32_t counter, const CEventTextSnapshot& texts,
-                    std::string& out, const CLeadFields& lead, const CLeadValues& values) {
-    out += '{';
+// The JSON string form of each code page 1252 byte, made once: its UTF-8
+// bytes, or its escape. A line writes every byte of its texts through it,
+// eight bytes at a time and the pointer moved by the form's length.
+struct CJsonByteTable {
+    std::array<std::array<char, 8>, 256> bytes{};
+    std::array<uint8_t, 256> length{};
+    CJsonByteTable();
+};
+const CJsonByteTable& JsonByteTable() {
+    static const CJsonByteTable table;
+    return table;
+}
+
+// The most bytes a text's JSON string takes: six per byte ("\u00XX"), the
+// quotes, and the room the last byte's eight-byte copy reaches into.
+constexpr size_t JsonStringRoom(size_t textBytes) {
+    return 6 * textBytes + 2 + 8;
+}
+
+char* PutJsonString(char* p, std::string_view text) {
+    const CJsonByteTable& table = JsonByteTable();
+    *p++ = '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        std::memcpy(p, table.bytes[byte].data(), 8);
+        p += table.length[byte];
+    }
+    *p++ = '"';
+    return p;
+}
+
+char* PutUnsigned(char* p, unsigned value) {
+    return nsColumnText::PutDigits(p, value, 1);
+}
+
+// The ISO 8601 time with microseconds ("2013-09-17T17:10:45.880700").
+char* PutIsoTime(char* p, const CEventRecord& record) {
+    using namespace nsColumnText;
+    p = Put4(p, record.Year());
+    *p++ = '-';
+    p = Put2(p, record.Month());
+    *p++ = '-';
+    p = Put2(p, record.Day());
+    *p++ = 'T';
+    p = Put2(p, record.Hour());
+    *p++ = ':';
+    p = Put2(p, record.Minute());
+    *p++ = ':';
+    p = Put2(p, record.Second());
+    *p++ = '.';
+    return PutDigits(p, uint32_t{record.Ticks()} * 20u, 6);
+}
+
+// The keys, the numbers, the address, the priority and the time of a line:
+// less than this, whatever the record holds.
+constexpr size_t kJsonFixedRoom = 512;
+
+size_t JsonLineRoom(const CEventRecord& record, const CEventTextSnapshot& texts,
+                    const CLeadValues& values) {
+    // The information: its JSON string or hex text, and its hex bytes.
+    const size_t info = record.InfoDescriptor() != 0 ? record.InfoLength() : 0;
+    return kJsonFixedRoom + JsonStringRoom(values.station.size()) +
+           JsonStringRoom(values.change.size()) +
+           JsonStringRoom(texts.GetTaskName(record.TaskId()).size()) +
+           JsonStringRoom(texts.GetEventText(record.EventCode()).size()) + JsonStringRoom(info) +
+           2 * info;
+}
+
+template <size_t N>
+char* PutLiteral(char* p, const char (&text)[N]) {
+    std::memcpy(p, text, N - 1);
+    return p + N - 1;
+}
+
+// The line of one event at p, within JsonLineRoom; returns its end.
+char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
+                  const CEventTextSnapshot& texts, const CLeadFields& lead,
+                  const CLeadValues& values) {
+    using namespace nsColumnText;
+    *p++ = '{';
     if (lead.station) {
-        out += "\"station\":";
-        AppendJsonString(out, values.station);
-        out += ',';
+        p = PutLiteral(p, "\"station\":");
+        p = PutJsonString(p, values.station);
+        *p++ = ',';
     }
     if (lead.change) {
-        out += "\"change\":";
-        AppendJsonString(out, values.change);
-        out += ',';
+        p = PutLiteral(p, "\"change\":");
+        p = PutJsonString(p, values.change);
+        *p++ = ',';
     }
-    out += "\"counter\":";
-    AppendUnsigned(out, counter);
-    out += ",\"time\":\"";
-    AppendIsoTime(out, StationTimeOf(record));
-    out += "\",\"task_id\":";
-    AppendUnsigned(out, record.TaskId());
-    out += ",\"task\":";
-    AppendJsonString(out, texts.GetTaskName(record.TaskId()));
+    p = PutLiteral(p, "\"counter\":");
+    p = PutUnsigned(p, counter);
+    p = PutLiteral(p, ",\"time\":\"");
+    p = PutIsoTime(p, record);
+    p = PutLiteral(p, "\",\"task_id\":");
+    p = PutUnsigned(p, record.TaskId());
+    p = PutLiteral(p, ",\"task\":");
+    p = PutJsonString(p, texts.GetTaskName(record.TaskId()));
 
     const uint16_t address = record.Address();
     const EAddressKind kind = AddressKindOf(address);
-    out += ",\"address\":{\"kind\":\"";
-    out += AddressKindName(kind);
-    out += '"';
+    p = PutLiteral(p, ",\"address\":{\"kind\":\"");
+    p = PutChars(p, AddressKindName(kind));
+    *p++ = '"';
     if (AddressHasModule(kind)) {
-        out += ",\"module\":";
-        AppendUnsigned(out, AddressModuleOf(address));
+        p = PutLiteral(p, ",\"module\":");
+        p = PutUnsigned(p, AddressModuleOf(address));
     }
     if (kind == EAddressKind::kSignal) {
-        out += ",\"signal\":";
-        AppendUnsigned(out, AddressSignalOf(address));
+        p = PutLiteral(p, ",\"signal\":");
+        p = PutUnsigned(p, AddressSignalOf(address));
     }
-    out += ",\"text\":\"";
-    AppendAddressWordText(out, address);  // letters, digits, blanks and commas only
+    p = PutLiteral(p, ",\"text\":\"");
+    p = PutAddressWord(p, address);  // letters, digits, blanks and commas only
 
-    out += "\"},\"priority\":{\"code\":";
-    AppendUnsigned(out, record.PriorityCode());
-    out += ",\"name\":\"";
-    AppendPriorityCodeText(out, record.PriorityCode());
-    out += "\"},\"code\":";
-    AppendUnsigned(out, record.EventCode());
-    out += ",\"text\":";
-    AppendJsonString(out, texts.GetEventText(record.EventCode()));
-    out += ",\"repeat\":";
-    AppendUnsigned(out, record.RepeatCounter());
+    p = PutLiteral(p, "\"},\"priority\":{\"code\":");
+    p = PutUnsigned(p, record.PriorityCode());
+    p = PutLiteral(p, ",\"name\":\"");
+    p = PutPriorityCode(p, record.PriorityCode());
+    p = PutLiteral(p, "\"},\"code\":");
+    p = PutUnsigned(p, record.EventCode());
+    p = PutLiteral(p, ",\"text\":");
+    p = PutJsonString(p, texts.GetEventText(record.EventCode()));
+    p = PutLiteral(p, ",\"repeat\":");
+    p = PutUnsigned(p, record.RepeatCounter());
 
     // The list's text and the bytes as stored, from one read of the slots.
-    CEventRecord reader = record;
-    const std::string_view info =
-        record.InfoDescriptor() != 0 ? reader.ReadInfo() : std::string_view();
-    out += ",\"info\":";
+    const std::string_view info = InfoOf(record);
+    p = PutLiteral(p, ",\"info\":");
     if (record.InfoIsHex()) {
-        out += '"';
-        AppendAddInfoBytesText(out, info, true);
-        out += '"';
+        *p++ = '"';
+        p = PutHexBytes(p, info);
+        *p++ = '"';
     } else {
-        AppendJsonString(out, info.substr(0, info.find('\0')));
+        p = PutJsonString(p, AddInfoCharacters(info));
     }
-    out += ",\"info_hex\":\"";
+    p = PutLiteral(p, ",\"info_hex\":\"");
     for (const char byte : info) {
-        AppendHexPair(out, static_cast<unsigned char>(byte));
+        p = PutHex2(p, static_cast<unsigned char>(byte));
     }
-    out += "\"}\n";
+    return PutLiteral(p, "\"}\n");
+}
+
+void AppendJsonLineText(const CEventRecord& record, uint32_t counter,
+                        const CEventTextSnapshot& texts, std::string& out, const CLeadFields& lead,
+                        const CLeadValues& values) {
+    const size_t start = out.size();
+    out.resize(start + JsonLineRoom(record, texts, values));
+    char* const end = PutJsonLine(out.data() + start, record, counter, texts, lead, values);
+    out.resize(static_cast<size_t>(end - out.data()));
+}
+
+// The escapes of JSON: '"', '\\', and the control characters, C0 and C1
+// (the five bytes the code page leaves undefined stand for C1 controls),
+// and DEL.
+bool IsJsonSpecial(unsigned char byte) {
+    return byte < 0x20 || byte == '"' || byte == '\\' || byte == 0x7F ||
+           (byte >= 0x80 && byte <= 0x9F && Utf8Table().bytes[byte][0] == '\xC2');
+}
+
+std::string JsonEscape(unsigned char byte) {
+    switch (byte) {
+        case '"':
+            return "\\\"";
+        case '\\':
+            return "\\\\";
+        case '\b':
+            return "\\b";
+        case '\f':
+            return "\\f";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\t':
+            return "\\t";
+        default: {
+            std::string escape = "\\u00";
+            AppendHexPair(escape, byte);
+            return escape;
+        }
+    }
+}
+
+CJsonByteTable::CJsonByteTable() {
+    const CUtf8Table& utf8 = Utf8Table();
+    for (unsigned b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        const std::string form = IsJsonSpecial(byte)
+                                     ? JsonEscape(byte)
+                                     : std::string(utf8.bytes[b].data(), utf8.length[b]);
+        length[b] = static_cast<uint8_t>(form.size());
+        std::memcpy(bytes[b].data(), form.data(), form.size());
+    }
 }
 
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    AppendConverted(
-        out, text,
-        [](unsigned char byte) {
-            return byte < 0x20 || byte == '"' || byte == '\\' || byte == 0x7F ||
-                   (byte >= 0x80 && byte <= 0x9F && Utf8Table().bytes[byte][0] == '\xC2');
-        },
-        [&out](unsigned char byte) {
-            switch (byte) {
-                case '"':
-                    out += "\\\"";
-                    return;
-                case '\\':
-                    out += "\\\\";
-                    return;
-                case '\b':
-                    out += "\\b";
-                    return;
-                case '\f':
-                    out += "\\f";
-                    return;
-                case '\n':
-                    out += "\\n";
-                    return;
-                case '\r':
-                    out += "\\r";
-                    return;
-                case '\t':
-                    out += "\\t";
-                    return;
-                default:
-                    // Control characters, C0 and C1 (the five bytes the code
-                    // page leaves undefined stand for C1 controls), and DEL.
-                    out += "\\u00";
-                    AppendHexPair(out, byte);
-                    return;
-            }
-        });
-    out += '"';
+    const size_t start = out.size();
+    out.resize(start + JsonStringRoom(text.size()));
+    char* const end = PutJsonString(out.data() + start, text);
+    out.resize(static_cast<size_t>(end - out.data()));
+}
+
+void AppendJsonLine(COutputBlock& out, const CEventRecord& record, uint32_t counter,
+                    const CEventTextSnapshot& texts, const CLeadFields& lead,
+                    const CLeadValues& values) {
+    out.Commit(PutJsonLine(out.Room(JsonLineRoom(record, texts, values)), record, counter, texts,
+                           lead, values));
 }
 
 void AppendTsvField(std::string& out, std::string_view text) {
@@ -413,7 +514,7 @@ void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t cou
                     const CLeadFields& lead, const CLeadValues& values) {
     switch (format) {
         case EDataFormat::kJsonLines:
-            AppendJsonLine(record, counter, texts, out, lead, values);
+            AppendJsonLineText(record, counter, texts, out, lead, values);
             break;
         case EDataFormat::kTsv:
             AppendTsvLine(record, counter, texts, columns, out, lead, values);

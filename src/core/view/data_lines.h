@@ -15,6 +15,7 @@
 #include "core/config/event_text_catalog.h"
 #include "core/events/event_record.h"
 #include "core/events/list_columns.h"
+#include "core/view/output_block.h"
 
 enum class EDataFormat { kJsonLines, kTsv, kSheet };
 
@@ -45,6 +46,12 @@ void AppendDataHeader(EDataFormat format, const CColumnFlags& columns, std::stri
 void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t counter,
                     const CEventTextSnapshot& texts, const CColumnFlags& columns, std::string& out,
                     const CLeadFields& lead = {}, const CLeadValues& values = {});
+
+// The JSON line of one event written straight into an output block: the
+// bytes AppendDataLine gives for JSON Lines, without a string per field.
+void AppendJsonLine(COutputBlock& out, const CEventRecord& record, uint32_t counter,
+                    const CEventTextSnapshot& texts, const CLeadFields& lead = {},
+                    const CLeadValues& values = {});
 
 // A JSON string of a code page 1252 text, quotes included: UTF-8, with '"',
 // '\\' and every control character escaped.

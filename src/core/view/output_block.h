@@ -17,6 +17,12 @@ class COutputBlock {
         }
         return m_data.get() + m_size;
     }
+    // Room for n more bytes, without writing.
+    void Reserve(size_t n) {
+        if (m_capacity - m_size < n) {
+            Grow(n);
+        }
+    }
     // The end of what was written into the room.
     void Commit(const char* end) { m_size = static_cast<size_t>(end - m_data.get()); }
 

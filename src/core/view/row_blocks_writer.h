@@ -20,7 +20,7 @@
 inline constexpr size_t kExportChunkSize = 1 << 20;
 // The text of a block of rows, about: the blocks in flight hold a few MiB
 // also where lines are long (the ASCII export pads every text).
-inline constexpr size_t kExportBlockBytes = 512 << 10;
+inline constexpr size_t kExportBlockBytes = 256 << 10;
 
 // Rows per block for lines of about that many bytes.
 constexpr size_t ExportRowsPerBlock(size_t lineBytes) {
@@ -39,6 +39,15 @@ inline void AppendBytes(std::string& out, std::string_view bytes) {
 }
 inline void AppendBytes(COutputBlock& out, std::string_view bytes) {
     out.Append(bytes);
+}
+// Room for that many more bytes, made in one step: a buffer grown by
+// doubling would copy its text and leave each thread the smaller buffers
+// it outgrew.
+inline void ReserveBytes(std::string& out, size_t bytes) {
+    out.reserve(out.size() + bytes);
+}
+inline void ReserveBytes(COutputBlock& out, size_t bytes) {
+    out.Reserve(bytes);
 }
 
 // Writes the opening (info lines, header) and then the lines of rows 0 to
@@ -68,8 +77,10 @@ bool WriteRowBlocks(size_t rowCount, size_t lineBytes, std::string_view opening,
     return RunBlocksInOrder(
         blocks, threads, window,
         [&](size_t block, size_t slot) {
-            makeLines(block * rowsPerBlock, std::min(rowCount, (block + 1) * rowsPerBlock),
-                      slots[slot].out);
+            const size_t begin = block * rowsPerBlock;
+            const size_t end = std::min(rowCount, begin + rowsPerBlock);
+            ReserveBytes(slots[slot].out, (end - begin) * lineBytes);
+            makeLines(begin, end, slots[slot].out);
         },
         [&](size_t block, size_t slot) {
             Buffer& out = slots[slot].out;

@@ -10,7 +10,9 @@
 
 #include "core/events/event_buffer.h"
 #include "core/events/event_identity.h"
+#include "core/events/parallel_blocks.h"
 #include "event_file_builder.h"
+#include "scoped_environment.h"
 
 namespace {
 
@@ -173,12 +175,53 @@ TEST(HistoryComparison, IdenticalEventsAreMatchedInOrder) {
         {"between others", {1, 7, 2, 7}, {7, 2, 7, 3, 7}, {4, 5}, {1}},
         {"all of them gone", {7, 7}, {8}, {1}, {1, 2}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const CCompared compared = Compare(file(c.older), file(c.newer));
-        EXPECT_EQ(compared.fresh, c.fresh);
-        EXPECT_EQ(compared.vanished, c.vanished);
-        EXPECT_EQ(compared.both, c.newer.size() - c.fresh.size());
+    // Large comparisons split the identities between threads by their
+    // hashes: the same matches whatever the number of threads.
+    for (const char* threads : {"1", "3", "8"}) {
+        const CScopedEnvironment chosen(kThreadsVariable, threads);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
+            const CCompared compared = Compare(file(c.older), file(c.newer));
+            EXPECT_EQ(compared.fresh, c.fresh);
+            EXPECT_EQ(compared.vanished, c.vanished);
+            EXPECT_EQ(compared.both, c.newer.size() - c.fresh.size());
+        }
+    }
+}
+
+// Thousands of events, every tenth of them the same record, the oldest 300
+// overwritten between the loads and 400 more written.
+// Whatever the number of threads the identities are split between, the
+// matches are the same as on one thread, and as the ring says.
+TEST(HistoryComparison, AWrappedRingOfManyEventsOnAnyNumberOfThreads) {
+    const CRecordSpec same = Event(6000);  // none of the others
+    const auto file = [&](int first, int last) {
+        CEventFileBuilder built;
+        for (int n = first; n < last; ++n) {
+            built.Record(n % 10 == 0 ? same : Event(n, n % 97 == 0 ? "info" : ""));
+        }
+        built.Empty(2);
+        return built;
+    };
+    const CEventFileBuilder older = file(0, 5000);
+    const CEventFileBuilder newer = file(300, 5400);
+    CCompared single;
+    {
+        const CScopedEnvironment one(kThreadsVariable, "1");
+        single = Compare(older, newer);
+    }
+    // The 500 same ones of the older load are all among the newer one's
+    // 510; of the others, 270 were overwritten and 360 written.
+    EXPECT_EQ(single.both, 4730u);
+    EXPECT_EQ(single.fresh.size(), 370u);
+    EXPECT_EQ(single.vanished.size(), 270u);
+    for (const char* threads : {"2", "3", "8", "13"}) {
+        SCOPED_TRACE(threads);
+        const CScopedEnvironment chosen(kThreadsVariable, threads);
+        const CCompared compared = Compare(older, newer);
+        EXPECT_EQ(compared.fresh, single.fresh);
+        EXPECT_EQ(compared.vanished, single.vanished);
+        EXPECT_EQ(compared.both, single.both);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -18,16 +19,22 @@ struct CRunCase {
     size_t blocks;
     unsigned threads;
     size_t window;
+    // Handing on is the slower part (an export's writes): the workers wait
+    // for room in the window, and are woken only a few free places at a time.
+    bool slowHandOn = false;
 };
 
 // Every block is worked on once and handed on in order, with what its work
 // left in its slot; never more blocks in flight than the window holds.
 TEST(ParallelBlocks, EveryBlockIsHandedOnInOrderWithItsOwnWork) {
-    const CRunCase cases[] = {{0, 4, 6},   {1, 4, 6},   {2, 8, 10},  {5, 1, 1},
-                              {100, 3, 5}, {100, 8, 2}, {257, 8, 10}};
+    const CRunCase cases[] = {{0, 4, 6},        {1, 4, 6},          {2, 8, 10},
+                              {5, 1, 1},        {100, 3, 5},        {100, 8, 2},
+                              {257, 8, 10},     {120, 8, 10, true}, {60, 3, 5, true},
+                              {60, 8, 3, true}, {61, 2, 64, true}};
     for (const CRunCase& c : cases) {
         SCOPED_TRACE(testing::Message()
-                     << c.blocks << " blocks, " << c.threads << " threads, window " << c.window);
+                     << c.blocks << " blocks, " << c.threads << " threads, window " << c.window
+                     << (c.slowHandOn ? ", slow hand-on" : ""));
         std::vector<size_t> slots(c.window, SIZE_MAX);
         std::vector<size_t> handedOn;
         std::atomic<size_t> inFlight{0};
@@ -47,6 +54,9 @@ TEST(ParallelBlocks, EveryBlockIsHandedOnInOrderWithItsOwnWork) {
                 EXPECT_EQ(slots[slot], block);
                 handedOn.push_back(block);
                 --inFlight;
+                if (c.slowHandOn) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(300));
+                }
                 return true;
             });
         EXPECT_TRUE(complete);

@@ -104,4 +104,36 @@ TEST(Stats, TheBucketFitsTheSpan) {
     EXPECT_EQ(BucketSpanText(15), "15 s");
 }
 
+// The timeline's axis asks for a label step that is a whole number of its
+// buckets: of weeks, months or quarters too, over histories of many years
+// (a station's clock gone astray). The step is the shortest readable span
+// that is such a multiple and covers the range, and there always is one.
+TEST(Stats, ABucketSpanIsFoundForEveryBaseAndRange) {
+    constexpr int64_t kDay = 86400;
+    const struct {
+        int64_t range;
+        size_t maxBuckets;
+        int64_t base;
+        int64_t span;
+    } cases[] = {
+        {59, 1, 1, 60},
+        {kDay - 1, 1, 3600, kDay},
+        {6 * kDay, 1, 7 * kDay, 7 * kDay},
+        {2 * 365 * kDay, 1, 7 * kDay, 7 * 365 * kDay},           // years of whole weeks
+        {30 * 365 * kDay, 1, 7 * kDay, 56 * 365 * kDay},         // ... doubled
+        {3 * 365 * kDay, 1, 30 * kDay, 6 * 365 * kDay},          // of whole months
+        {255LL * 365 * kDay, 1, 90 * kDay, 288LL * 365 * kDay},  // of quarters, over the
+        {255LL * 365 * kDay, 40, 90 * kDay, 18LL * 365 * kDay},  // station's years
+        {255LL * 365 * kDay, 400, 2 * kDay, 2 * 365 * kDay},
+        {10, 1, 0, 15},  // no base: any span
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.range << " s in " << c.maxBuckets << " of " << c.base);
+        const int64_t span = ChooseBucketSpan(0, c.range, c.maxBuckets, c.base);
+        EXPECT_EQ(span, c.span);
+        ASSERT_GT(span, 0);
+        EXPECT_LE(static_cast<size_t>(c.range / span + 1), c.maxBuckets);
+    }
+}
+
 }  // namespace

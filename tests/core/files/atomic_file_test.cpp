@@ -224,6 +224,55 @@ TEST_F(Writer, ANameOfAnOpenDescriptorWritesWhereItLeads) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"log", "my-stdout"}));
 }
 
+// Small writes pass through the writer's buffer, large ones go to the file
+// directly: in turn, on every kind of target, the bytes must arrive whole
+// and in order, and a file's size must be what was written (the blocks
+// reserved ahead of large writes never show, and are given back).
+TEST_F(Writer, SmallAndLargeWritesInTurnArriveInOrder) {
+    const std::string large = ManyBytes(3 << 20);
+    std::vector<std::string_view> pieces;
+    std::string expected;
+    for (const size_t size : {size_t{7}, size_t{1} << 20, size_t{1}, size_t{65535}, size_t{65536},
+                              size_t{3} << 20, size_t{100}, size_t{200000}, size_t{0}, size_t{5}}) {
+        pieces.push_back(std::string_view(large).substr(expected.size() % 1000, size));
+        expected += pieces.back();
+    }
+    const auto writeAll = [&](const std::string& name) {
+        CAtomicFileWriter writer(Path(name));
+        EXPECT_TRUE(writer.Open());
+        for (const std::string_view piece : pieces) {
+            EXPECT_TRUE(writer.Write(piece));
+        }
+        EXPECT_TRUE(writer.Commit());
+    };
+
+    writeAll("new.bin");
+    EXPECT_TRUE(ReadBytes(Path("new.bin")) == expected);
+    // Blocks reserved ahead of the writes and not filled go back to the disk.
+    struct stat written {};
+    ASSERT_EQ(::stat(Path("new.bin").c_str(), &written), 0);
+    EXPECT_LT(static_cast<uint64_t>(written.st_blocks) * 512, expected.size() + (1u << 20));
+    WriteBytes(Path("old.bin"), std::string(10 << 20, 'x'));
+    writeAll("old.bin");
+    EXPECT_TRUE(ReadBytes(Path("old.bin")) == expected);
+    EXPECT_EQ(fs::file_size(Path("old.bin")), expected.size());
+
+    MakeFifo(Path("pipe"));
+    {
+        CFifoReader reader(Path("pipe"));
+        writeAll("pipe");
+        EXPECT_TRUE(reader.Bytes() == expected);
+    }
+    WriteBytes(Path("log"), "before\n");
+    const int logFd = ::open(Path("log").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(logFd, 0);
+    Link("my-stdout", "/proc/self/fd/" + std::to_string(logFd));
+    writeAll("my-stdout");
+    ::close(logFd);
+    EXPECT_TRUE(ReadBytes(Path("log")) == "before\n" + expected);
+    EXPECT_TRUE(TemporaryFilesUnder(dir.Str()).empty());
+}
+
 TEST_F(Writer, TargetsThatCanNeverBeWrittenAreRefusedBeforeAnyByte) {
     fs::create_directory(Path("folder"));
     WriteBytes(Path("folder/keep"), "kept");
