@@ -242,10 +242,10 @@ TEST_F(RowsTest, TheDetailsOfARecordWithHexAndOneWithCharacterInformation) {
 
 TEST_F(RowsTest, TextAndAddInfoCellsShowTheirWholeTextAsATooltip) {
     CEventFileBuilder builder;
-    CRecordSpec spec;
-    spec.eventWord = 0xB407;
-    spec.info = std::string(100, 'x') + "<end & \"quoted\">";
-    builder.Record(spec);
+    CRecordSpec fields;
+    fields.eventWord = 0xB407;
+    fields.info = std::string(100, 'x') + "<end & \"quoted\">";
+    builder.Record(fields);
     builder.Empty(1);
     const auto window = Shown(WriteFile("long.bin", builder.Bytes()));
     const QAbstractItemModel* model = window->EventList()->model();

@@ -18,15 +18,15 @@ namespace {
 // Slot numbers below are the record slots of the file (one slot per entry
 // but for the entries with additional information, which take two).
 CRecordSpec At(uint8_t hour, uint8_t minute, uint8_t second, uint16_t ticks) {
-    CRecordSpec spec;
-    spec.year = 13;
-    spec.month = 9;
-    spec.day = 17;
-    spec.hour = hour;
-    spec.minute = minute;
-    spec.second = second;
-    spec.ticks = ticks;
-    return spec;
+    CRecordSpec fields;
+    fields.year = 13;
+    fields.month = 9;
+    fields.day = 17;
+    fields.hour = hour;
+    fields.minute = minute;
+    fields.second = second;
+    fields.ticks = ticks;
+    return fields;
 }
 
 class QueryTest : public ::testing::Test {
@@ -51,16 +51,16 @@ class QueryTest : public ::testing::Test {
         ASSERT_TRUE(fixture.Open(file.Bytes()).IsOk());
     }
 
-    void Add(CEventFileBuilder& file, CRecordSpec spec, uint8_t task, uint16_t address,
+    void Add(CEventFileBuilder& file, CRecordSpec fields, uint8_t task, uint16_t address,
              uint16_t eventWord, const std::string& info = {}) {
-        spec.taskId = task;
-        spec.address = address;
-        spec.eventWord = eventWord;
+        fields.taskId = task;
+        fields.address = address;
+        fields.eventWord = eventWord;
         if (!info.empty()) {
-            spec.info = info;
+            fields.info = info;
         }
         const size_t slot = file.SlotCount() + 1;
-        file.Record(spec);
+        file.Record(fields);
         entrySlots.push_back(static_cast<uint32_t>(slot));
     }
 

@@ -110,21 +110,21 @@ TEST(RowSearch, SpansMarkEveryMatchOfTheText) {
 TEST(RowSearch, TheNearestRowToATime) {
     CEventFileBuilder file;
     for (const int minute : {0, 10, 20, 30}) {
-        CRecordSpec spec;
-        spec.minute = static_cast<uint8_t>(minute);
-        file.Record(spec);
+        CRecordSpec fields;
+        fields.minute = static_cast<uint8_t>(minute);
+        file.Record(fields);
     }
     file.Empty(1);
     CHistoryFixture fixture;
     ASSERT_TRUE(fixture.Open(file.Bytes()).IsOk());
     const CEventList& rows = fixture.Refresh().rows;  // newest first: 30, 20, 10, 0
     const auto at = [&](uint8_t minute, uint8_t second) {
-        CRecordSpec spec;
+        CRecordSpec fields;
         CStationTime time;
-        time.year = static_cast<uint16_t>(2000 + spec.year);
-        time.month = spec.month;
-        time.day = spec.day;
-        time.hour = spec.hour;
+        time.year = static_cast<uint16_t>(2000 + fields.year);
+        time.month = fields.month;
+        time.day = fields.day;
+        time.hour = fields.hour;
         time.minute = minute;
         time.second = second;
         return MicrosecondsOf(time);

@@ -22,13 +22,13 @@ TEST(Stats, CountsWhatTheWalkShows) {
         {10, 0, 9, 0x7000, 0xF805},  // unknown priority and address kind
     };
     for (const auto& e : entries) {
-        CRecordSpec spec;
-        spec.hour = e.hour;
-        spec.minute = e.minute;
-        spec.taskId = e.task;
-        spec.address = e.address;
-        spec.eventWord = e.eventWord;
-        file.Record(spec);
+        CRecordSpec fields;
+        fields.hour = e.hour;
+        fields.minute = e.minute;
+        fields.taskId = e.task;
+        fields.address = e.address;
+        fields.eventWord = e.eventWord;
+        file.Record(fields);
     }
     file.Empty(1);
     CHistoryFixture fixture;

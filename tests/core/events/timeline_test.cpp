@@ -15,15 +15,15 @@
 namespace {
 
 CRecordSpec At(uint8_t hour, uint8_t minute, uint8_t second, uint16_t eventWord) {
-    CRecordSpec spec;
-    spec.year = 13;
-    spec.month = 9;
-    spec.day = 17;
-    spec.hour = hour;
-    spec.minute = minute;
-    spec.second = second;
-    spec.eventWord = eventWord;
-    return spec;
+    CRecordSpec fields;
+    fields.year = 13;
+    fields.month = 9;
+    fields.day = 17;
+    fields.hour = hour;
+    fields.minute = minute;
+    fields.second = second;
+    fields.eventWord = eventWord;
+    return fields;
 }
 
 int64_t SecondsAt(uint8_t hour, uint8_t minute, uint8_t second) {
@@ -132,15 +132,15 @@ TEST(TimelineCounter, ALongHistoryIsKeptCoarserWithoutLosingACount) {
     CTimelineCounter counter;
     const auto add = [&](int64_t second, uint16_t eventWord) {
         const CStationTime time = StationTimeAt(second * 1'000'000);
-        CRecordSpec spec;
-        spec.year = static_cast<uint8_t>(time.year - 2000);
-        spec.month = time.month;
-        spec.day = time.day;
-        spec.hour = time.hour;
-        spec.minute = time.minute;
-        spec.second = time.second;
-        spec.eventWord = eventWord;
-        file.Record(spec);
+        CRecordSpec fields;
+        fields.year = static_cast<uint8_t>(time.year - 2000);
+        fields.month = time.month;
+        fields.day = time.day;
+        fields.hour = time.hour;
+        fields.minute = time.minute;
+        fields.second = time.second;
+        fields.eventWord = eventWord;
+        file.Record(fields);
     };
     const int64_t start = SecondsAt(0, 0, 0);
     for (int64_t i = 0; i < 100'000; ++i) {

@@ -23,9 +23,9 @@ CColumnFlags OnlyColumns(std::initializer_list<size_t> shown) {
 // An event file with one entry, opened with the test catalogue.
 class DataLines : public ::testing::Test {
   protected:
-    std::string Export(EDataFormat format, const CRecordSpec& spec, const CColumnFlags& columns) {
+    std::string Export(EDataFormat format, const CRecordSpec& fields, const CColumnFlags& columns) {
         CEventFileBuilder file;
-        file.Record(spec).Empty(1);
+        file.Record(fields).Empty(1);
         EXPECT_TRUE(fixture.Open(file.Bytes()).IsOk());
         std::string out;
         EXPECT_TRUE(WriteDataExport(format, fixture.last.rows, columns, [&](std::string_view b) {
@@ -39,14 +39,14 @@ class DataLines : public ::testing::Test {
 };
 
 TEST_F(DataLines, JsonLinesHoldEveryFieldUnderItsKey) {
-    CRecordSpec spec;  // 2011/06/30 14:05:09
-    spec.ticks = 44035;
-    spec.taskId = 1;
-    spec.address = 0x2251;  // signal 5 of module 3, sub-signal 1
-    spec.eventWord = 0xB805;
-    spec.repeat = 4;
-    spec.info = std::string("open\0tail", 9);
-    EXPECT_EQ(Export(EDataFormat::kJsonLines, spec, OnlyColumns({kColCntr})),
+    CRecordSpec fields;  // 2011/06/30 14:05:09
+    fields.ticks = 44035;
+    fields.taskId = 1;
+    fields.address = 0x2251;  // signal 5 of module 3, sub-signal 1
+    fields.eventWord = 0xB805;
+    fields.repeat = 4;
+    fields.info = std::string("open\0tail", 9);
+    EXPECT_EQ(Export(EDataFormat::kJsonLines, fields, OnlyColumns({kColCntr})),
               "{\"counter\":1,\"time\":\"2011-06-30T14:05:09.880700\",\"task_id\":1,"
               "\"task\":\"IoScan\",\"address\":{\"kind\":\"signal\",\"module\":3,\"signal\":5,"
               "\"text\":\"Mod 03, Sig 05\"},\"priority\":{\"code\":11,\"name\":\"Error\"},"
@@ -68,14 +68,14 @@ TEST_F(DataLines, JsonLinesHoldEveryFieldUnderItsKey) {
 }
 
 TEST_F(DataLines, TsvAndSheetHoldTheShownColumnsWithAHeader) {
-    CRecordSpec spec;
-    spec.address = 0x2250;
-    spec.eventWord = 0x8805;
+    CRecordSpec fields;
+    fields.address = 0x2250;
+    fields.eventWord = 0x8805;
     const CColumnFlags columns = OnlyColumns({kColCntr, kColUs, kColAdr, kColText, kColRep});
-    EXPECT_EQ(Export(EDataFormat::kTsv, spec, columns),
+    EXPECT_EQ(Export(EDataFormat::kTsv, fields, columns),
               "Cntr\t\xC2\xB5s\tAdr\tText\tRep\n"
               "1\t000\tMod 03, Sig 05\tWire break\t-\n");
-    EXPECT_EQ(Export(EDataFormat::kSheet, spec, columns),
+    EXPECT_EQ(Export(EDataFormat::kSheet, fields, columns),
               "\xEF\xBB\xBF"
               "Cntr,\xC2\xB5s,Adr,Text,Rep\r\n"
               "1,000,\"Mod 03, Sig 05\",Wire break,'-\r\n");
