@@ -177,64 +177,58 @@ bool AppendLeadFields(std::string& out, const CLeadFields& lead, const CLeadValu
     return lead.station || lead.change;
 }
 
-void AppendTsvLine(const CEventRecord& record, uint32_t counter, const CEventTextSnapshot& texts,
-                   const CColumnFlags& columns, std::string& out, const CLeadFields& lead,
-                   const CLeadValues& values) {
+// A line of separated fields: the lead fields, then each shown column's
+// text, converted (quoted, escaped, made UTF-8) only where needsChange finds
+// a byte that asks for it.
+template <typename NeedsChange, typename AppendField>
+void AppendSeparatedLine(const CEventRecord& record, uint32_t counter,
+                         const CEventTextSnapshot& texts, const CColumnFlags& columns,
+                         std::string& out, const CLeadFields& lead, const CLeadValues& values,
+                         char separator, std::string_view lineEnd, NeedsChange needsChange,
+                         AppendField appendField) {
     const size_t lineStart = out.size();
-    const bool hasLead = AppendLeadFields(out, lead, values, '\t', AppendTsvField);
+    const bool hasLead = AppendLeadFields(out, lead, values, separator, appendField);
     bool firstField = true;
     for (size_t column = 0; column < kColumnCount; ++column) {
         if (columns[column] != 1) {
             continue;
         }
         if (!firstField) {
-            out += '\t';
+            out += separator;
         }
         firstField = false;
         const size_t start = out.size();
         AppendColumnText(out, column, record, counter, texts);
-        ConvertTail(
-            out, start,
-            [](std::string_view raw) {
-                return HasHighOrSpecial(raw, [](unsigned char b) { return IsTsvSpecial(b); });
-            },
-            AppendTsvField);
+        ConvertTail(out, start, needsChange, appendField);
     }
     // Lead fields and no column: no separator after the last field.
     if (hasLead && firstField && out.size() > lineStart) {
         out.pop_back();
     }
-    out += '\n';
+    out += lineEnd;
+}
+
+void AppendTsvLine(const CEventRecord& record, uint32_t counter, const CEventTextSnapshot& texts,
+                   const CColumnFlags& columns, std::string& out, const CLeadFields& lead,
+                   const CLeadValues& values) {
+    AppendSeparatedLine(
+        record, counter, texts, columns, out, lead, values, '\t', "\n",
+        [](std::string_view raw) {
+            return HasHighOrSpecial(raw, [](unsigned char b) { return IsTsvSpecial(b); });
+        },
+        AppendTsvField);
 }
 
 void AppendSheetLine(const CEventRecord& record, uint32_t counter, const CEventTextSnapshot& texts,
                      const CColumnFlags& columns, std::string& out, const CLeadFields& lead,
                      const CLeadValues& values) {
-    const size_t lineStart = out.size();
-    const bool hasLead = AppendLeadFields(out, lead, values, ',', AppendSheetField);
-    bool firstField = true;
-    for (size_t column = 0; column < kColumnCount; ++column) {
-        if (columns[column] != 1) {
-            continue;
-        }
-        if (!firstField) {
-            out += ',';
-        }
-        firstField = false;
-        const size_t start = out.size();
-        AppendColumnText(out, column, record, counter, texts);
-        ConvertTail(
-            out, start,
-            [](std::string_view raw) {
-                return LooksLikeFormula(raw) ||
-                       HasHighOrSpecial(raw, [](unsigned char b) { return IsSheetSpecial(b); });
-            },
-            AppendSheetField);
-    }
-    if (hasLead && firstField && out.size() > lineStart) {
-        out.pop_back();
-    }
-    out += "\r\n";
+    AppendSeparatedLine(
+        record, counter, texts, columns, out, lead, values, ',', "\r\n",
+        [](std::string_view raw) {
+            return LooksLikeFormula(raw) ||
+                   HasHighOrSpecial(raw, [](unsigned char b) { return IsSheetSpecial(b); });
+        },
+        AppendSheetField);
 }
 
 // The JSON string form of each code page 1252 byte, made once: its UTF-8
