@@ -137,6 +137,16 @@ void AddColorOption(CLI::App& command, CHistoryOptions& options) {
         ->check(CLI::IsMember({"auto", "always", "never"}));
 }
 
+// The options of a command that prints the events as show does: the
+// columns, the separator, the query, the catalogue and the colours.
+void AddTableOptions(CLI::App& command, CHistoryOptions& options) {
+    AddColumnOptions(command, options);
+    AddSeparatorOption(command, options);
+    AddQueryOptions(command, options);
+    AddCatalogOption(command, options);
+    AddColorOption(command, options);
+}
+
 int Run(int argc, const char* const* argv) {
     CLI::App app{
         std::string(
@@ -165,11 +175,7 @@ int Run(int argc, const char* const* argv) {
         "Print the info lines and the event table (on a terminal: Fatal, Error and Warn "
         "rows in colour, no blanks at the line ends)");
     AddEventFileArgument(*show, options);
-    AddColumnOptions(*show, options);
-    AddSeparatorOption(*show, options);
-    AddQueryOptions(*show, options);
-    AddCatalogOption(*show, options);
-    AddColorOption(*show, options);
+    AddTableOptions(*show, options);
     show->footer(kQueryFooter);
 
     CLI::App* exportCommand = app.add_subcommand(
@@ -282,11 +288,7 @@ int Run(int argc, const char* const* argv) {
     diffCommand->add_option("--sheet", diff.view.sheetOut,
                             "Write them as a CSV for spreadsheets to OUT ('-': standard output), "
                             "with a Change column for --all; e.g. --sheet new.csv");
-    AddColumnOptions(*diffCommand, diff.view);
-    AddSeparatorOption(*diffCommand, diff.view);
-    AddQueryOptions(*diffCommand, diff.view);
-    AddCatalogOption(*diffCommand, diff.view);
-    AddColorOption(*diffCommand, diff.view);
+    AddTableOptions(*diffCommand, diff.view);
     diffCommand->footer(
         std::string(kQueryFooter) +
         " Events are matched by their records (time stamp, task, address, priority, code, "
@@ -316,11 +318,7 @@ int Run(int argc, const char* const* argv) {
     watchCommand->add_flag("--jsonl", watch.jsonl,
                            "Print the events as JSON Lines (one object per event, as export "
                            "--jsonl writes them) instead of the table, e.g. --jsonl | jq .text");
-    AddColumnOptions(*watchCommand, watch.view);
-    AddSeparatorOption(*watchCommand, watch.view);
-    AddQueryOptions(*watchCommand, watch.view);
-    AddCatalogOption(*watchCommand, watch.view);
-    AddColorOption(*watchCommand, watch.view);
+    AddTableOptions(*watchCommand, watch.view);
     watchCommand->footer(
         std::string(kQueryFooter) +
         " The first fetch prints what the station holds (--since -10min begins with the last ten "
