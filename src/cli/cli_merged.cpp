@@ -171,20 +171,31 @@ int LoadWithoutList(const CCliFile& input, CLoadedFile& loaded) {
     return status ? 0 : ReportFailure(status, input, NamedFiles(input));
 }
 
-int RunShowSeveral(const CHistoryOptions& options, const std::string& usage) {
-    CShownHistory prepared;
+// The query, the files named and the output checked before any file is
+// read: 0, or the exit status of what was wrong.
+int PrepareSeveral(const CHistoryOptions& options, const std::string& usage, const std::string& out,
+                   CShownHistory& prepared, std::vector<CCliFile>& inputs) {
     if (const CStatus status = PrepareView(options, prepared); !status) {
         return Usage(status, usage);
     }
-    const CResult<std::vector<CCliFile>> inputs = InputFilesOf(options.eventFiles);
-    if (!inputs) {
-        return Usage(inputs.Status(), usage);
+    CResult<std::vector<CCliFile>> named = InputFilesOf(options.eventFiles);
+    if (!named) {
+        return Usage(named.Status(), usage);
     }
-    if (const int failed = CheckOutput(kStandardStreamArgument, inputs.Value()); failed != 0) {
+    inputs = std::move(named).Value();
+    return CheckOutput(out, inputs);
+}
+
+int RunShowSeveral(const CHistoryOptions& options, const std::string& usage) {
+    CShownHistory prepared;
+    std::vector<CCliFile> inputs;
+    if (const int failed =
+            PrepareSeveral(options, usage, kStandardStreamArgument, prepared, inputs);
+        failed != 0) {
         return failed;
     }
     std::vector<CLoadedFile> loaded;
-    if (const int failed = LoadEachFile(inputs.Value(), prepared, loaded); failed != 0) {
+    if (const int failed = LoadEachFile(inputs, prepared, loaded); failed != 0) {
         return failed;
     }
 
@@ -262,18 +273,12 @@ int RunExportSeveral(const CHistoryOptions& options, const std::string& usage) {
         return Usage(UsageError("--sep: applies to --csv and --ascii of one event file"), usage);
     }
     CShownHistory prepared;
-    if (const CStatus status = PrepareView(options, prepared); !status) {
-        return Usage(status, usage);
-    }
-    const CResult<std::vector<CCliFile>> inputs = InputFilesOf(options.eventFiles);
-    if (!inputs) {
-        return Usage(inputs.Status(), usage);
-    }
-    if (const int failed = CheckOutput(out, inputs.Value()); failed != 0) {
+    std::vector<CCliFile> inputs;
+    if (const int failed = PrepareSeveral(options, usage, out, prepared, inputs); failed != 0) {
         return failed;
     }
     std::vector<CLoadedFile> loaded;
-    if (const int failed = LoadEachFile(inputs.Value(), prepared, loaded); failed != 0) {
+    if (const int failed = LoadEachFile(inputs, prepared, loaded); failed != 0) {
         return failed;
     }
     const std::vector<const CEventList*> lists = ListsOf(loaded);
@@ -293,23 +298,18 @@ int RunExportSeveral(const CHistoryOptions& options, const std::string& usage) {
 }
 
 int RunStatsSeveral(const CHistoryOptions& options, const std::string& usage) {
-    CShownHistory prepared;
-    if (const CStatus status = PrepareView(options, prepared); !status) {
-        return Usage(status, usage);
-    }
-    const CResult<std::vector<CCliFile>> inputs = InputFilesOf(options.eventFiles);
-    if (!inputs) {
-        return Usage(inputs.Status(), usage);
-    }
     const std::string& out = options.jsonlOut;
     const bool toStdout = out.empty() || out == kStandardStreamArgument;
-    if (const int failed = CheckOutput(toStdout ? kStandardStreamArgument : out, inputs.Value());
+    CShownHistory prepared;
+    std::vector<CCliFile> inputs;
+    if (const int failed = PrepareSeveral(options, usage, toStdout ? kStandardStreamArgument : out,
+                                          prepared, inputs);
         failed != 0) {
         return failed;
     }
-    std::vector<CEventStats> perFile(inputs->size());
+    std::vector<CEventStats> perFile(inputs.size());
     std::vector<CLoadedFile> loaded;
-    const int failed = LoadEachFile(inputs.Value(), prepared, loaded, [&perFile](size_t file) {
+    const int failed = LoadEachFile(inputs, prepared, loaded, [&perFile](size_t file) {
         CWalkObservers observers;
         observers.records = [&stats = perFile[file]](const CEventRecord& record, uint32_t) {
             stats.Add(record);
