@@ -57,6 +57,23 @@ void AppendDigits(std::string& out, unsigned value, int width) {
     }
 }
 
+// "YYYY<d>MM<d>DD<t>HH:MM:SS": the date's parts with their separator, and
+// the one between date and time.
+void AppendDateAndTime(std::string& out, const CStationTime& time, char dateSeparator,
+                       char beforeTime) {
+    AppendDigits(out, time.year, 4);
+    out += dateSeparator;
+    AppendDigits(out, time.month, 2);
+    out += dateSeparator;
+    AppendDigits(out, time.day, 2);
+    out += beforeTime;
+    AppendDigits(out, time.hour, 2);
+    out += ':';
+    AppendDigits(out, time.minute, 2);
+    out += ':';
+    AppendDigits(out, time.second, 2);
+}
+
 // Reads the text from left to right.
 class CTimeTextReader {
   public:
@@ -178,32 +195,12 @@ CStationTime StationTimeAt(int64_t microseconds) {
 
 std::string ListTimeText(const CStationTime& time) {
     std::string out;
-    AppendDigits(out, time.year, 4);
-    out += '/';
-    AppendDigits(out, time.month, 2);
-    out += '/';
-    AppendDigits(out, time.day, 2);
-    out += ' ';
-    AppendDigits(out, time.hour, 2);
-    out += ':';
-    AppendDigits(out, time.minute, 2);
-    out += ':';
-    AppendDigits(out, time.second, 2);
+    AppendDateAndTime(out, time, '/', ' ');
     return out;
 }
 
 void AppendIsoTime(std::string& out, const CStationTime& time) {
-    AppendDigits(out, time.year, 4);
-    out += '-';
-    AppendDigits(out, time.month, 2);
-    out += '-';
-    AppendDigits(out, time.day, 2);
-    out += 'T';
-    AppendDigits(out, time.hour, 2);
-    out += ':';
-    AppendDigits(out, time.minute, 2);
-    out += ':';
-    AppendDigits(out, time.second, 2);
+    AppendDateAndTime(out, time, '-', 'T');
     out += '.';
     AppendDigits(out, time.micros, 6);
 }
