@@ -189,9 +189,7 @@ int RunDiff(const CDiffOptions& options, const std::string& usage) {
     const std::string target = out != nullptr ? *out : std::string(kStandardStreamArgument);
     const bool toStdout = target == kStandardStreamArgument;
     for (const CCliFile& input : inputs.Value()) {
-        const CStatus checked =
-            toStdout ? (StdoutIsTheInput(input) ? StdoutOverwritesInput() : CStatus::Ok())
-                     : CheckExportTarget(target, input.path);
+        const CStatus checked = CheckOutputTarget(input, target);
         if (!checked) {
             return ReportFailure(checked, input, NamedFiles(input, toStdout ? "" : target));
         }

@@ -84,9 +84,7 @@ int RunExport(const CHistoryOptions& options, const std::string& usage) {
     const std::vector<std::string> named = NamedFiles(input, toStdout ? "" : out);
 
     // Nothing is loaded for an output that could never take the export.
-    const CStatus target = toStdout
-                               ? (StdoutIsTheInput(input) ? StdoutOverwritesInput() : CStatus::Ok())
-                               : CheckExportTarget(out, input.path);
+    const CStatus target = CheckOutputTarget(input, out);
     if (!target) {
         return ReportFailure(target, input, named);
     }

@@ -19,6 +19,7 @@
 #include "core/files/same_file.h"
 #include "core/session/settings.h"
 #include "core/session/settings_keys.h"
+#include "core/view/export.h"
 #include "core/view/view_messages.h"
 
 int Usage(const CStatus& error, const std::string& usage) {
@@ -135,6 +136,13 @@ bool StdoutIsTheInput(const CCliFile& input) {
 
 CStatus StdoutOverwritesInput() {
     return OutputOverwritesEventFile(kStandardOutputName);
+}
+
+CStatus CheckOutputTarget(const CCliFile& input, const std::string& out) {
+    if (out == kStandardStreamArgument) {
+        return StdoutIsTheInput(input) ? StdoutOverwritesInput() : CStatus::Ok();
+    }
+    return CheckExportTarget(out, input.path);
 }
 
 // The files a message of show or export may name at its end.

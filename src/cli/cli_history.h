@@ -67,6 +67,10 @@ int Usage(const CStatus& error, const std::string& usage);
 // program prints would end up in the station's history.
 bool StdoutIsTheInput(const CCliFile& input);
 CStatus StdoutOverwritesInput();
+// Whether OUT (a path, or "-" for standard output) may take what a command
+// writes from the input: not the event file itself, no directory. Checked
+// before anything is loaded.
+CStatus CheckOutputTarget(const CCliFile& input, const std::string& out);
 // Writes to standard output; false when not every byte went.
 bool WriteToStdout(std::string_view bytes);
 // The failure of a write to standard output; the exit status.

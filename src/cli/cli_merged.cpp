@@ -51,9 +51,7 @@ std::vector<std::string> StationsOf(const std::vector<CLoadedFile>& loaded) {
 int CheckOutput(const std::string& out, const std::vector<CCliFile>& inputs) {
     const bool toStdout = out == kStandardStreamArgument;
     for (const CCliFile& input : inputs) {
-        const CStatus target =
-            toStdout ? (StdoutIsTheInput(input) ? StdoutOverwritesInput() : CStatus::Ok())
-                     : CheckExportTarget(out, input.path);
+        const CStatus target = CheckOutputTarget(input, out);
         if (!target) {
             return ReportFailure(target, input, NamedFiles(input, toStdout ? "" : out));
         }

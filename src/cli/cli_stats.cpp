@@ -25,9 +25,8 @@ int RunStats(const CHistoryOptions& options, const std::string& usage) {
     const std::string& out = options.jsonlOut;
     const bool toStdout = out.empty() || out == kStandardStreamArgument;
     const std::vector<std::string> named = NamedFiles(input, toStdout ? "" : out);
-    const CStatus target = toStdout
-                               ? (StdoutIsTheInput(input) ? StdoutOverwritesInput() : CStatus::Ok())
-                               : CheckExportTarget(out, input.path);
+    const CStatus target =
+        CheckOutputTarget(input, toStdout ? std::string(kStandardStreamArgument) : out);
     if (!target) {
         return ReportFailure(target, input, named);
     }
