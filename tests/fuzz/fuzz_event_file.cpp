@@ -1,7 +1,9 @@
 // Arbitrary bytes as an event file: the refresh with the ring read both ways
 // and every filter mode, then every row's texts and export lines; a query of
 // criteria together, a time range back from the newest event and a text
-// search, then the machine-readable lines of its rows.
+// search, then the machine-readable lines of its rows; the statistics and
+// the timeline's buckets counted in the walk, and the comparison with the
+// same file after a slot of it changed.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,9 +12,13 @@
 #include "core/config/event_text_catalog.h"
 #include "core/events/address_selection.h"
 #include "core/events/event_history.h"
+#include "core/events/event_stats.h"
+#include "core/events/history_comparison.h"
 #include "core/events/refresh.h"
+#include "core/events/timeline_counts.h"
 #include "core/view/data_export.h"
 #include "core/view/export.h"
+#include "core/view/stats_report.h"
 
 namespace {
 
@@ -77,6 +83,44 @@ void QueryAndExport(CEventHistory& history, uint8_t choice, uint8_t value) {
     }
 }
 
+// Statistics and timeline of every entry, whatever its clock says: both
+// choose readable buckets over any span. Then the history against itself
+// with one slot changed: every event is in one of new, vanished and both.
+void CountAndCompare(CEventHistory& history, const std::vector<uint8_t>& bytes, uint8_t value) {
+    CEventStats stats;
+    CTimelineCounter timeline;
+    CWalkObservers observers;
+    observers.records = [&stats](const CEventRecord& record, uint32_t) { stats.Add(record); };
+    observers.entries = timeline.Observer();
+    CNoProgress progress;
+    const CRefreshResult result =
+        RefreshEventList(history, CQuery{}, Catalog(), progress, observers);
+    const CEventTextSnapshot texts = Catalog().TakeSnapshot();
+    StatsText({stats, texts, "", "", 10});
+    StatsJsonLines({stats, texts, "", "", 10});
+    timeline.Counts().Buckets(200);
+    timeline.Counts().Buckets(1);
+
+    std::vector<uint8_t> changed = bytes;
+    if (changed.size() >= 32) {
+        const size_t slot = 1 + value % (changed.size() / 16 - 1);
+        changed[slot * 16 + value % 16] ^= 0x5A;
+    }
+    const CEventBuffer older(bytes);
+    const CEventBuffer newer(changed);
+    const CHistoryComparison comparison = CompareHistories(older, newer);
+    const CHistoryComparison again = CompareHistories(older, newer);
+    if (comparison.NewSlots() != again.NewSlots() ||
+        comparison.VanishedSlots() != again.VanishedSlots()) {
+        __builtin_trap();
+    }
+    const CHistoryComparison same = CompareHistories(older, older);
+    if (same.HasDifferences()) {
+        __builtin_trap();
+    }
+    (void)result;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -105,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const CAddressSelection address = DefaultAddressSelection((choice / 6) % 6);
         RefreshAndExport(history, filter, address);
         QueryAndExport(history, choice, value);
+        CountAndCompare(history, bytes, value);
     }
     return 0;
 }

@@ -13,14 +13,16 @@ constexpr int64_t kMicrosPerDay = 24 * kMicrosPerHour;
 
 // Days from 1970-01-01 of a Gregorian date (month and day may lie past their
 // ranges: the count goes on as the arithmetic gives it).
+// Signed throughout: a record's day 0 or month 0 (a station whose clock was
+// never set) counts back from the month's first day, never wraps.
 int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day) {
     year -= month <= 2 ? 1 : 0;
     const int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned monthFromMarch = month > 2 ? month - 3 : month + 9;
-    const unsigned dayOfYear = (153 * monthFromMarch + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<int64_t>(dayOfEra) - 719468;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t monthFromMarch = month > 2 ? int64_t{month} - 3 : int64_t{month} + 9;
+    const int64_t dayOfYear = (153 * monthFromMarch + 2) / 5 + int64_t{day} - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
 }
 
 void CivilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day) {

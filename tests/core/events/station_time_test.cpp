@@ -114,6 +114,22 @@ TEST(StationTime, FieldOrderAndMicrosecondsAgree) {
     }
     EXPECT_EQ(MicrosecondsOf(Time(1970, 1, 1)), 0);
     EXPECT_EQ(MicrosecondsOf(Time(2000, 1, 1)), 946684800LL * 1000000);
+    // Fields out of their ranges, as a station whose clock was never set
+    // writes them, count on as the calendar arithmetic gives it: day 0 is
+    // the eve of the month, month 13 the next January; nothing wraps.
+    const struct {
+        CStationTime stored;
+        const char* reads;
+    } outOfRange[] = {
+        {Time(2013, 3, 0), "2013-02-28T00:00:00.000000"},
+        {Time(2013, 1, 0), "2012-12-31T00:00:00.000000"},
+        {Time(2000, 0, 0), "1999-11-30T00:00:00.000000"},
+        {Time(2013, 13, 1), "2014-01-01T00:00:00.000000"},
+        {Time(2255, 255, 255), "2276-12-20T00:00:00.000000"},
+    };
+    for (const auto& c : outOfRange) {
+        EXPECT_EQ(Iso(StationTimeAt(MicrosecondsOf(c.stored))), c.reads) << Iso(c.stored);
+    }
 }
 
 }  // namespace
