@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/temporary_files.h"
 #include "gui/app/desktop_options.h"
 #include "gui/app/quellon_app.h"
 
@@ -13,5 +14,8 @@ int main(int argc, char** argv) {
     }
     CQuellonApp app(argc, argv);
     app.InitInstance();
+    // A watch's fetch that still runs when the window has closed is
+    // abandoned: its unfinished copy goes with the process.
+    RemoveRegisteredTemporaryFiles();
     return app.ExitStatus();
 }

@@ -198,6 +198,8 @@ TEST_F(CompareTest, AFileThatCannotBeReadChangesNothing) {
     } cases[] = {
         {"missing", Path("missing.bin"), "Error reading diag file."},
         {"no event file", WriteFile("short.bin", "short"), "Wrong header size."},
+        // A named pipe nobody writes to: said at once, the window never waits.
+        {"named pipe", NamedPipe("pipe.bin"), "Error reading diag file."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,7 @@
 #include "gui_test_support.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -82,6 +84,12 @@ std::unique_ptr<CQuellonDlg> CGuiTest::Start(const std::string& commandLine) {
     setup.watchSecond = watchSecond;
     setup.watchPoll = watchPoll;
     return std::make_unique<CQuellonDlg>(std::move(setup));
+}
+
+std::string CGuiTest::NamedPipe(const std::string& name) const {
+    const std::string path = Path(name);
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+    return path;
 }
 
 std::string CGuiTest::WriteFile(const std::string& name, std::string_view bytes) const {

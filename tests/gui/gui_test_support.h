@@ -70,6 +70,8 @@ class CGuiTest : public ::testing::Test {
     std::string SettingsPath() const { return m_dir.File("program/quellon.ini"); }
     std::string WriteFile(const std::string& name, std::string_view bytes) const;
     std::string Path(const std::string& name) const { return m_dir.File(name); }
+    // A named pipe in the test's folder that nobody writes to.
+    std::string NamedPipe(const std::string& name) const;
 
     CTempDir m_dir;
     // Where the window finds its files; without one, the portable layout in

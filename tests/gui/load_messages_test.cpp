@@ -68,6 +68,8 @@ TEST_F(LoadMessagesTest, AFailedLoadKeepsTheLastGoodHistoryWhole) {
     const CCase cases[] = {
         {empty, {"No data found in event file:\n" + empty, "7316 - RZ5 Ethernet CPU - Error"}},
         {missing, {"Error reading diag file.", "7316 - RZ5 Ethernet CPU - Orvanel"}},
+        // A named pipe nobody writes to: said at once, the window never waits.
+        {NamedPipe("pipe.bin"), {"Error reading diag file.", "7316 - RZ5 Ethernet CPU - Orvanel"}},
     };
     for (const CCase& c : cases) {
         messages.messages.clear();

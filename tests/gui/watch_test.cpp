@@ -471,6 +471,39 @@ TEST_F(WatchTest, AnOpenSearchLeavesTheUsersPlaceAlone) {
     EXPECT_TRUE(messages.messages.empty());
 }
 
+// A watch fetch beside "Show only matches" finds the matches at once; the
+// user's next search goes to its first match again, as without the watch.
+TEST_F(WatchTest, AfterAFetchTheNextSearchGoesToItsFirstMatch) {
+    const CChangingStation station({LongRing(1, 60), LongRing(1, 64)});
+    ftpPort = station.Port();
+    const auto window = Start();
+    window->resize(1100, 600);
+    window->show();
+    OpenCpuAs(*window, "127.0.0.1", ids::open_cpu::kCpuRam);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    auto* onlyMatches = window->FindBar()->findChild<QCheckBox*>(QStringLiteral("findOnlyMatches"));
+    ASSERT_NE(onlyMatches, nullptr);
+    QTest::keyClicks(window->FindBar()->Field(), QStringLiteral(":01:0"));
+    Click(onlyMatches);
+    ASSERT_TRUE(WaitFor([&] { return ShownTags(*window) == Tags{60}; }));
+
+    Click(Control<QCheckBox>(window.get(), kWatchCheck));
+    ASSERT_TRUE(WaitFor([&] { return ShownTags(*window) == (Tags{64, 63, 62, 61, 60}); }));
+    Click(Control<QCheckBox>(window.get(), kWatchCheck));
+    ClickRowOf(*window, 62, Qt::NoModifier);
+    Click(onlyMatches);
+    ASSERT_TRUE(WaitFor([&] { return ShownTags(*window).size() == 64; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !window->FindIsRunning() && window->FindMatches().size() == 5; },
+        kFetchWaitMs));
+    QApplication::processEvents();
+    // The re-filter left no current row: the search goes to the first match.
+    EXPECT_EQ(CurrentTag(*window), 64);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
 // A watch that fails beside a comparison, in the window as it opens and in a
 // narrow one: the two lines are shown whole, and where the counts do not fit
 // beside them, the span, the selected rows and the severities give way, in

@@ -91,6 +91,15 @@ void CloseHistory(CEventHistory& history) {
     history.buffer = std::make_shared<const CEventBuffer>();
 }
 
+CStatus CheckFileReadsAtOnce(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::status(NativePath(path), error).type();
+    if (type == std::filesystem::file_type::fifo || type == std::filesystem::file_type::socket) {
+        return EventFileReadError();
+    }
+    return CStatus::Ok();
+}
+
 CResult<CEventBufferPtr> ReadEventFile(const std::string& path, const CEventSource& source,
                                        IProgressSink& progress) {
     progress.SetAccessText("open diagnosis file");

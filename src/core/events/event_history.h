@@ -53,6 +53,11 @@ void CloseHistory(CEventHistory& history);
 CResult<CEventBufferPtr> ReadEventFile(const std::string& path, const CEventSource& source,
                                        IProgressSink& progress);
 
+// Whether the file reads at once: a named pipe or a socket would hold the
+// reader until another program writes to it (the command-line tool reads on
+// as cat does; the window must never wait for that). The load's own error.
+CStatus CheckFileReadsAtOnce(const std::string& path);
+
 // Fetches a CPU source's file and gives the local path to read it from; the
 // device layer provides it. Null: a CPU source cannot be loaded.
 using CCpuFetcher =

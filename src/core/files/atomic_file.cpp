@@ -209,15 +209,14 @@ bool MoveOver(const std::string& tempPath, const std::string& targetPath) {
 // size left as it is. The file system would otherwise reserve them page by
 // page as the bytes arrive: about a third of a large write's time. Where
 // the file system cannot reserve ahead (or the disk has not that much room
-// left), nothing is reserved and the write itself finds out whether the
-// bytes fit. False when nothing was reserved.
-bool ReserveBlocks([[maybe_unused]] int fd, [[maybe_unused]] uint64_t from,
+// left), less or nothing is reserved and the write itself finds out whether
+// the bytes fit.
+void ReserveBlocks([[maybe_unused]] int fd, [[maybe_unused]] uint64_t from,
                    [[maybe_unused]] uint64_t to) {
 #if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
-    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from),
-                       static_cast<off_t>(to - from)) == 0;
-#else
-    return false;
+    // Failing is allowed: the write decides.
+    (void)::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from),
+                      static_cast<off_t>(to - from));
 #endif
 }
 
@@ -365,9 +364,10 @@ bool CAtomicFileWriter::Write(std::string_view bytes) {
             // Some MiB ahead at a time: one step per large write would cost
             // much of what it saves.
             const uint64_t reserveTo = std::max(end, m_written + kReserveAhead);
-            if (ReserveBlocks(fd, std::max(m_reserved, m_written), reserveTo)) {
-                m_reserved = reserveTo;
-            }
+            // A reservation that fails part way (a disk nearly full) may keep
+            // what it did reserve: the end cuts those blocks off as well.
+            ReserveBlocks(fd, std::max(m_reserved, m_written), reserveTo);
+            m_reserved = reserveTo;
         }
         m_failed = !WriteAll(fd, bytes);
         m_written += bytes.size();

@@ -76,7 +76,7 @@ class CAtomicFileWriter {
     CAtomicWriteOptions m_options;
     std::FILE* m_file = nullptr;
     uint64_t m_written = 0;   // bytes written so far: where the next ones go
-    uint64_t m_reserved = 0;  // the file's blocks are reserved up to here
+    uint64_t m_reserved = 0;  // the file's blocks may be reserved up to here
     bool m_stream = false;
     bool m_failed = false;
 };

@@ -184,7 +184,11 @@ class CQuellonDlg final : public QDialog {
     void OnAbout();
     // Refreshes from the loaded bytes and shows the result; the failure to
     // show once the progress window is gone.
-    CStatus RunRefresh();
+    // What an open find bar does once the refresh has listed the rows: go to
+    // the first match from the current row (as after typing), or count the
+    // matches and leave the user's place alone (a watch's fetch).
+    enum class EFindAfterRefresh { kGoToMatch, kKeepPlace };
+    CStatus RunRefresh(EFindAfterRefresh find = EFindAfterRefresh::kGoToMatch);
     void ShowRefresh(CRefreshResult result, const CPixelWidths& widest);
 
     // Filter panel.
@@ -352,8 +356,8 @@ class CQuellonDlg final : public QDialog {
     bool m_matchesReady = false;
     // A step asked for while the search still ran.
     int m_pendingStep = 0;
-    // Set while a watch fetch lists the rows anew: the search that follows
-    // counts the matches but leaves the user's place in the list alone.
+    // The running search was started by a watch fetch's refresh: it counts
+    // the matches but leaves the user's place in the list alone.
     bool m_findKeepsPlace = false;
     // Typing with "Show only matches" re-filters once the typing pauses.
     QTimer* m_findFilterTimer = nullptr;

@@ -130,8 +130,13 @@ void CQuellonDlg::OnUpdate() {
             // be made, the fetch says so with the path of "diag.tmp".
             m_setup.layout.PrepareFetchDirectory();
         }
-        outcome = LoadHistorySource(m_history, m_cpuLogon, m_setup.ftpTimeout,
-                                    m_setup.layout.FetchDirectory(), shown);
+        outcome = m_history.source.sourceFlag == kSourceCpu
+                      ? CStatus::Ok()
+                      : CheckFileReadsAtOnce(m_history.source.localPath);
+        if (outcome) {
+            outcome = LoadHistorySource(m_history, m_cpuLogon, m_setup.ftpTimeout,
+                                        m_setup.layout.FetchDirectory(), shown);
+        }
         if (outcome) {
             m_newMarks = std::make_shared<const CNewEventMarks>(
                 previous != nullptr ? CNewEventMarks::Between(*previous, *m_history.buffer)
@@ -168,7 +173,7 @@ void CQuellonDlg::ApplyFilter() {
     }
 }
 
-CStatus CQuellonDlg::RunRefresh() {
+CStatus CQuellonDlg::RunRefresh(EFindAfterRefresh find) {
     // The priority check boxes are read once per refresh, the address combos too.
     ReadControls();
     ReadAddressFilter(m_filter, m_panel.AddressSelection(), m_history.IsFileKnown());
@@ -187,6 +192,8 @@ CStatus CQuellonDlg::RunRefresh() {
     ShowTimelineCounts(timeline.Take());
     m_filteredBy = query.search ? m_search : nullptr;
     StartFind();
+    // Only a search that still runs takes it: matches found at once move nothing.
+    m_findKeepsPlace = find == EFindAfterRefresh::kKeepPlace && FindIsRunning();
     return status;
 }
 

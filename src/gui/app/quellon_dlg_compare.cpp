@@ -91,7 +91,9 @@ void CQuellonDlg::CompareWithFile(const std::string& path) {
     source.sourceFlag = kSourceLocal;
     source.localPath = path;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    CResult<CEventBufferPtr> read = ReadEventFile(path, source, *m_statusBar);
+    const CStatus atOnce = CheckFileReadsAtOnce(path);
+    CResult<CEventBufferPtr> read =
+        atOnce ? ReadEventFile(path, source, *m_statusBar) : CResult<CEventBufferPtr>(atOnce);
     m_statusBar->EndProgress();
     CStatus readable = read ? CheckListableHeader(*read.Value()) : read.Status();
     std::optional<CEarlierFileComparison> result;

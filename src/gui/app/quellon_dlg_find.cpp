@@ -86,6 +86,7 @@ void CQuellonDlg::StartFind() {
     m_finder->Cancel();
     m_matches.clear();
     m_matchesReady = false;
+    m_findKeepsPlace = false;
     if (m_search == nullptr || m_findBar->isHidden()) {
         m_findBar->ShowCount({});
         return;
@@ -105,6 +106,7 @@ void CQuellonDlg::StartFind() {
 void CQuellonDlg::OnFound(uint64_t, std::shared_ptr<const std::vector<uint32_t>> rows) {
     m_matches = *rows;
     m_matchesReady = true;
+    const bool keepPlace = std::exchange(m_findKeepsPlace, false);
     const int step = std::exchange(m_pendingStep, 0);
     if (step != 0) {
         StepFind(step);
@@ -112,7 +114,7 @@ void CQuellonDlg::OnFound(uint64_t, std::shared_ptr<const std::vector<uint32_t>>
     }
     // As the user types, the list goes to the first match from where it is;
     // after a watch fetch the user stays where they were.
-    if (!m_matches.empty() && !std::exchange(m_findKeepsPlace, false)) {
+    if (!m_matches.empty() && !keepPlace) {
         const uint32_t from = static_cast<uint32_t>(m_list->CurrentRow().value_or(0));
         const auto next = std::lower_bound(m_matches.begin(), m_matches.end(), from);
         m_list->SelectRow(next != m_matches.end() ? *next : m_matches.front());

@@ -195,8 +195,7 @@ void CQuellonDlg::TakeWatchStep(CWatchStep step) {
         // window exists only for the loads the user starts.
         const bool wasBusy = m_busy;
         m_busy = true;
-        m_findKeepsPlace = true;
-        listed = RunRefresh();
+        listed = RunRefresh(EFindAfterRefresh::kKeepPlace);
         m_busy = wasBusy;
         m_statusBar->EndProgress();
     }
