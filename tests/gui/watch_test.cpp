@@ -67,6 +67,26 @@ class WatchTest : public CGuiTest {
     static bool WaitFor(const std::function<bool()>& done) {
         return QTest::qWaitFor(done, kFetchWaitMs);
     }
+    // The station's first file listed in a shown, active window with the
+    // find bar open, not yet watching.
+    std::unique_ptr<CQuellonDlg> StartWithFindBar(const CChangingStation& station) {
+        ftpPort = station.Port();
+        auto window = Start();
+        window->resize(1100, 600);
+        window->show();
+        OpenCpuAs(*window, "127.0.0.1", ids::open_cpu::kCpuRam);
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+        EXPECT_TRUE(window->FindBar()->isVisible());
+        return window;
+    }
+    // Waits until the find bar's search has ended with that many matches.
+    static bool FoundMatches(const CQuellonDlg& window, size_t count) {
+        return QTest::qWaitFor(
+            [&] { return !window.FindIsRunning() && window.FindMatches().size() == count; },
+            kFetchWaitMs);
+    }
 
     QTimer m_watchProgress;
     bool m_progressSeen = false;
@@ -442,28 +462,15 @@ TEST_F(WatchTest, AListAtTheTopShowsTheArrivingEvents) {
 // rows, but the list stays on the row the user chose, which is no match.
 TEST_F(WatchTest, AnOpenSearchLeavesTheUsersPlaceAlone) {
     const CChangingStation station({LongRing(1, 60), LongRing(1, 64)});
-    ftpPort = station.Port();
-    const auto window = Start();
-    window->resize(1100, 600);
-    window->show();
-    OpenCpuAs(*window, "127.0.0.1", ids::open_cpu::kCpuRam);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(window->FindBar()->isVisible());
-    const auto matches = [&](size_t count) {
-        return QTest::qWaitFor(
-            [&] { return !window->FindIsRunning() && window->FindMatches().size() == count; },
-            kFetchWaitMs);
-    };
+    const auto window = StartWithFindBar(station);
     // The events of the second minute: 60 alone, then 60 to 64.
     QTest::keyClicks(window->FindBar()->Field(), QStringLiteral(":01:0"));
-    ASSERT_TRUE(matches(1));
+    ASSERT_TRUE(FoundMatches(*window, 1));
     ClickRowOf(*window, 21, Qt::NoModifier);
 
     Click(Control<QCheckBox>(window.get(), kWatchCheck));
     ASSERT_TRUE(WaitFor([&] { return ShownTags(*window).front() == 64; }));
-    ASSERT_TRUE(matches(5));
+    ASSERT_TRUE(FoundMatches(*window, 5));
     QApplication::processEvents();
     EXPECT_EQ(CurrentTag(*window), 21);
     EXPECT_EQ(SelectedTags(*window), (Tags{21}));
@@ -475,14 +482,7 @@ TEST_F(WatchTest, AnOpenSearchLeavesTheUsersPlaceAlone) {
 // user's next search goes to its first match again, as without the watch.
 TEST_F(WatchTest, AfterAFetchTheNextSearchGoesToItsFirstMatch) {
     const CChangingStation station({LongRing(1, 60), LongRing(1, 64)});
-    ftpPort = station.Port();
-    const auto window = Start();
-    window->resize(1100, 600);
-    window->show();
-    OpenCpuAs(*window, "127.0.0.1", ids::open_cpu::kCpuRam);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    const auto window = StartWithFindBar(station);
     auto* onlyMatches = window->FindBar()->findChild<QCheckBox*>(QStringLiteral("findOnlyMatches"));
     ASSERT_NE(onlyMatches, nullptr);
     QTest::keyClicks(window->FindBar()->Field(), QStringLiteral(":01:0"));
@@ -495,9 +495,7 @@ TEST_F(WatchTest, AfterAFetchTheNextSearchGoesToItsFirstMatch) {
     ClickRowOf(*window, 62, Qt::NoModifier);
     Click(onlyMatches);
     ASSERT_TRUE(WaitFor([&] { return ShownTags(*window).size() == 64; }));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !window->FindIsRunning() && window->FindMatches().size() == 5; },
-        kFetchWaitMs));
+    ASSERT_TRUE(FoundMatches(*window, 5));
     QApplication::processEvents();
     // The re-filter left no current row: the search goes to the first match.
     EXPECT_EQ(CurrentTag(*window), 64);
