@@ -42,14 +42,6 @@ void ApplyRefreshToHistory(CEventHistory& history, const CEventFileHeader& heade
 
 CRefreshResult RefreshEventList(CEventHistory& history, const CFilterState& filter,
                                 const CEventTextCatalog& catalog, IProgressSink& progress,
-                                const CRowTextsObserver& observeRow) {
-    CWalkObservers observers;
-    observers.texts = observeRow;
-    return RefreshEventList(history, filter, catalog, progress, observers);
-}
-
-CRefreshResult RefreshEventList(CEventHistory& history, const CFilterState& filter,
-                                const CEventTextCatalog& catalog, IProgressSink& progress,
                                 const CWalkObservers& observers) {
     CQuery query;
     query.panel = filter;

@@ -49,10 +49,7 @@ void ApplyRefreshToHistory(CEventHistory& history, const CEventFileHeader& heade
 // has read the address filter into the filter state (ReadAddressFilter).
 CRefreshResult RefreshEventList(CEventHistory& history, const CFilterState& filter,
                                 const CEventTextCatalog& catalog, IProgressSink& progress,
-                                const CRowTextsObserver& observeRow = {});
-CRefreshResult RefreshEventList(CEventHistory& history, const CFilterState& filter,
-                                const CEventTextCatalog& catalog, IProgressSink& progress,
-                                const CWalkObservers& observers);
+                                const CWalkObservers& observers = {});
 // The same for a query: the rows, counters and the events' line are those of
 // what the query shows.
 CRefreshResult RefreshEventList(CEventHistory& history, const CQuery& query,

@@ -372,10 +372,10 @@ CColumnWidths HeaderTextWidths() {
 
 CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CFilterState& filter,
                         const CEventTextSnapshot& texts, IProgressSink& progress,
-                        const CRowTextsObserver& observeRow) {
+                        const CWalkObservers& observers) {
     CQuery query;
     query.panel = filter;
-    return WalkEventRing(buffer, wrapped, query, texts, progress, {observeRow, {}, {}});
+    return WalkEventRing(buffer, wrapped, query, texts, progress, observers);
 }
 
 CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& query,

@@ -105,7 +105,7 @@ CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& 
 // The same under the filter panel's state alone.
 CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CFilterState& filter,
                         const CEventTextSnapshot& texts, IProgressSink& progress,
-                        const CRowTextsObserver& observeRow = {});
+                        const CWalkObservers& observers = {});
 
 // Sees every entry of the ring in time order, empty slots never: the record
 // with its position directly behind its record slot.

@@ -171,9 +171,12 @@ TEST(Walk, WalksBytesWithoutAHistory) {
         ASSERT_TRUE(header.has_value());
         std::vector<std::string> observedCounters;
         CNoProgress progress;
-        const CRingWalk walk = WalkEventRing(
-            buffer, header->IsWrapped(), CFilterState{}, CEventTextSnapshot{}, progress,
-            [&](const CRowTexts& texts) { observedCounters.push_back(texts[kColCntr]); });
+        CWalkObservers observers;
+        observers.texts = [&](const CRowTexts& texts) {
+            observedCounters.push_back(texts[kColCntr]);
+        };
+        const CRingWalk walk = WalkEventRing(buffer, header->IsWrapped(), CFilterState{},
+                                             CEventTextSnapshot{}, progress, observers);
 
         std::vector<uint32_t> slots;
         for (const CEventRow& row : walk.rows) {
