@@ -1,19 +1,15 @@
 #include "cli/cli_fetch.h"
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <cctype>
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
-#include <iostream>
+#include <optional>
 
+#include "cli/cli_duration.h"
 #include "cli/cli_fleet.h"
 #include "cli/cli_history.h"
 #include "cli/cli_report.h"
+#include "cli/cli_transfer_progress.h"
 #if defined(_WIN32)
 #include "cli/cli_standard_streams_win32.h"
 #endif
@@ -24,32 +20,6 @@
 #include "core/session/settings.h"
 #include "core/session/settings_keys.h"
 #include "core/text/cp1252.h"
-
-namespace {
-
-// The steps of the session on standard error, for a user at a terminal.
-class CTerminalProgress final : public IProgressSink {
-  public:
-#if defined(_WIN32)
-    CTerminalProgress() : m_shown(::_isatty(::_fileno(stderr)) != 0) {}
-#else
-    CTerminalProgress() : m_shown(::isatty(STDERR_FILENO) == 1) {}
-#endif
-    void SetAccessText(const std::string& text) override {
-        if (m_shown) {
-            std::cerr << Cp1252ToUtf8(text) << '\n';
-        }
-    }
-    void SetDbSize(const std::string&) override {}
-    void SetRecordCount(const std::string&) override {}
-    void StartProgress(int64_t) override {}
-    void StepProgress() override {}
-
-  private:
-    bool m_shown;
-};
-
-}  // namespace
 
 // The environment may give another password, so that it never has to stand
 // on a command line.
@@ -62,6 +32,40 @@ std::string LogonPassword() {
         LoadSettings(CIniFile::At(layout.SettingsFile()),
                      ReadDeploymentDefaultPassword(layout.DeploymentDirectory()));
     return settings.diag.GetPassword();
+}
+
+CResult<nsFTP::CRateFloor> RateFloorOf(const CFetchOptions& options) {
+    const std::optional<std::chrono::milliseconds> window =
+        ParseDuration(options.timeout, std::chrono::seconds(1), std::chrono::hours(24));
+    if (!window) {
+        return UsageError("--timeout: '" + options.timeout +
+                          "' is no time from 1 s to a day (e.g. 30s, 2min, 1h)");
+    }
+    nsFTP::CRateFloor floor;
+    floor.window = *window;
+    return floor;
+}
+
+std::string StationName(const CFetchOptions& options) {
+    return CStationAddress{options.host, options.port}.Text();
+}
+
+std::string OneLine(const CStatus& status) {
+    std::string line;
+    for (const char c : status.Message().text) {
+        if (c != '\n' && c != '\r') {
+            line += c;
+        } else if (!line.empty() && line.back() != ' ') {
+            line += ' ';
+        }
+    }
+    while (!line.empty() && line.back() == ' ') {
+        line.pop_back();
+    }
+    if (!status.Diagnosis().empty()) {
+        line += "; " + status.Diagnosis();
+    }
+    return Cp1252ToUtf8(line);
 }
 
 int FileCodeOfTag(const std::string& tag) {
@@ -113,6 +117,10 @@ int RunFetch(const CFetchOptions& options, const std::string& usage) {
     const auto failed = [&](const CStatus& status) {
         return ReportFailure(status, output, {output.shown});
     };
+    const CResult<nsFTP::CRateFloor> floor = RateFloorOf(options);
+    if (!floor) {
+        return Usage(floor.Status(), usage);
+    }
     // Before the station is asked for its file: an output that can never be
     // written would only be found out after the whole download.
     if (!CheckWriteTarget(output.path)) {
@@ -124,17 +132,23 @@ int RunFetch(const CFetchOptions& options, const std::string& usage) {
     request.logon.port = options.port;
     request.logon.user = options.user;
     request.logon.password = LogonPassword();
+    request.rateFloor = floor.Value();
     request.fileCode = FileCodeOfTag(options.file);
     request.targetPath = output.path;
 
     CTerminalProgress progress;
+    request.onData = [&progress](int64_t received, int64_t expected) {
+        progress.OnData(received, expected);
+    };
     CResult<CFetchedEventFile> fetched = FetchEventFile(request, progress);
     if (!fetched) {
-        // A copy that could not be made beside the output is the output's failure.
+        // A copy that could not be made beside the output is the output's
+        // failure; every other is the station's, and names it.
         if (fetched.Kind() == EStatusKind::kWriteFailed) {
             return failed(WriteFileError(output.shown).WithDiagnosis(fetched.Status().Diagnosis()));
         }
-        return failed(fetched.Status());
+        const std::string station = StationName(options);
+        return ReportFailure(fetched.Status(), {station, station}, {});
     }
     if (!fetched->file.Commit()) {
         return failed(WriteFileError(output.shown));

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "core/device/ftp_client.h"
+#include "core/device/station_list.h"
+#include "core/device/transfer_rate.h"
+#include "core/text/status.h"
 
 struct CFetchOptions {
     std::string host;
@@ -12,6 +15,8 @@ struct CFetchOptions {
     std::string user;  // empty: "anonymous"
     std::string file;  // a tag of the table of file codes: AR, CR, SR, CF or SF
     std::string output;
+    // How long a transfer may stay below the rate floor.
+    std::string timeout = "30s";
     // Many stations at once instead of --host and --output.
     std::string hostsFile;  // "-": standard input
     std::string outputDirectory;
@@ -26,6 +31,18 @@ int RunFetch(const CFetchOptions& options, const std::string& usage);
 // The password the desktop program would log on with: the settings' own, or
 // the deployment's default; QUELLON_FTP_PASSWORD instead when it is set.
 std::string LogonPassword();
+
+// The rate floor that --timeout sets: 1 KiB/s, for the time it gives; a
+// usage error naming --timeout for a text that is no such time.
+CResult<nsFTP::CRateFloor> RateFloorOf(const CFetchOptions& options);
+
+// The station as a failure line names it: "192.168.0.10", or
+// "192.168.0.10:2121" for another port than 21.
+std::string StationName(const CFetchOptions& options);
+
+// A failure on one line (its line breaks become blanks, its diagnosis
+// follows after "; "), in UTF-8: a row of the fleet's table, a line of a watch.
+std::string OneLine(const CStatus& status);
 
 // The file code of a tag of the table of file codes; -1 for another text.
 int FileCodeOfTag(const std::string& tag);

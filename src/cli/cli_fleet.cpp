@@ -16,7 +16,6 @@
 #include "core/files/atomic_file.h"
 #include "core/files/file_messages.h"
 #include "core/files/native_path.h"
-#include "core/text/cp1252.h"
 #include "core/text/format.h"
 
 namespace fs = std::filesystem;
@@ -47,22 +46,6 @@ std::optional<std::string> ReadList(const CCliFile& list) {
         return std::nullopt;
     }
     return text;
-}
-
-// The system's message on one line.
-std::string OneLine(const CStatus& status) {
-    std::string line;
-    for (const char c : status.Message().text) {
-        if (c != '\n' && c != '\r') {
-            line += c;
-        } else if (!line.empty() && line.back() != ' ') {
-            line += ' ';
-        }
-    }
-    if (!status.Diagnosis().empty()) {
-        line += "; " + status.Diagnosis();
-    }
-    return Cp1252ToUtf8(line);
 }
 
 class CFleetTable {
@@ -110,6 +93,10 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
                                           static_cast<int>(kMaxFleetParallel))),
                      usage);
     }
+    const CResult<nsFTP::CRateFloor> floor = RateFloorOf(options);
+    if (!floor) {
+        return Usage(floor.Status(), usage);
+    }
     const CCliFile list = InputFileOf(options.hostsFile);
     const std::optional<std::string> text = ReadList(list);
     if (!text) {
@@ -131,6 +118,7 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
     request.stations = std::move(stations).Value();
     request.logon.user = options.user;
     request.logon.password = LogonPassword();
+    request.rateFloor = floor.Value();
     request.fileCode = FileCodeOfTag(options.file);
     request.outputDirectory = options.outputDirectory;
     request.parallel = options.parallel;

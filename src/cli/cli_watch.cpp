@@ -11,10 +11,12 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/cli_duration.h"
 #include "cli/cli_interrupt.h"
 #include "cli/cli_report.h"
 #include "cli/cli_table.h"
 #include "cli/cli_terminal.h"
+#include "core/device/kept_file_name.h"
 #include "core/device/station_list.h"
 #include "core/device/station_watch.h"
 #include "core/events/event_history.h"
@@ -22,7 +24,6 @@
 #include "core/events/priority.h"
 #include "core/events/refresh.h"
 #include "core/events/ring_walk.h"
-#include "core/events/save_as_name.h"
 #include "core/files/atomic_file.h"
 #include "core/files/file_messages.h"
 #include "core/files/native_path.h"
@@ -37,27 +38,6 @@ namespace {
 
 constexpr auto kShortestInterval = std::chrono::milliseconds(100);
 constexpr size_t kFileCodeByte = 9;
-
-// The system's message on one line: its line breaks become blanks.
-std::string OneLine(const CStatus& status) {
-    std::string line;
-    for (const char c : status.Message().text) {
-        if (c == '\n' || c == '\r') {
-            if (!line.empty() && line.back() != ' ') {
-                line += ' ';
-            }
-        } else {
-            line += c;
-        }
-    }
-    while (!line.empty() && line.back() == ' ') {
-        line.pop_back();
-    }
-    if (!status.Diagnosis().empty()) {
-        line += "; " + status.Diagnosis();
-    }
-    return Cp1252ToUtf8(line);
-}
 
 // "quellon-cli: 2024-05-02 14:05:09 192.168.0.10: <text>" on standard error.
 void ReportAt(int64_t when, const std::string& station, const std::string& text) {
@@ -138,18 +118,10 @@ class CWatchPrinter {
         }
         const std::span<const uint8_t> bytes = fetch.buffer->Bytes();
         const int code = bytes.size() > kFileCodeByte ? bytes[kFileCodeByte] : m_fileCode;
-        const std::string name = SaveAsName(m_station.FileNameText(), code, fetch.loadTime);
-        const fs::path directory = NativePath(m_options.keepDirectory);
-        fs::path path = directory / NativePath(name + ".bin");
-        // A name that cannot even be looked at is written to, and the write
-        // says what is wrong.
-        std::error_code error;
-        for (int n = 2; fs::exists(path, error); ++n) {
-            path = directory / NativePath(name + "_" + std::to_string(n) + ".bin");
-        }
+        const std::string path = UnusedKeptFilePath(m_options.keepDirectory,
+                                                    m_station.FileNameText(), code, fetch.loadTime);
         const CStatus kept = WriteFileAtomically(
-            Utf8Path(path),
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         if (!kept) {
             m_keepFailed = true;
             ReportAt(fetch.loadTime, m_station.Text(), OneLine(kept));
@@ -222,34 +194,8 @@ class CWatchPrinter {
 }  // namespace
 
 std::optional<std::chrono::milliseconds> ParseInterval(const std::string& text) {
-    const size_t unitAt = text.find_first_not_of("0123456789.");
-    const std::string_view number = std::string_view(text).substr(0, unitAt);
-    const std::string_view unit =
-        unitAt == std::string::npos ? std::string_view() : std::string_view(text).substr(unitAt);
-    double value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (number.empty() || error != std::errc() || end != number.data() + number.size()) {
-        return std::nullopt;
-    }
-    double factor = 0;
-    if (unit == "ms") {
-        factor = 1;
-    } else if (unit.empty() || unit == "s") {
-        factor = 1000;
-    } else if (unit == "min") {
-        factor = 60'000;
-    } else if (unit == "h") {
-        factor = 3'600'000;
-    } else {
-        return std::nullopt;
-    }
-    const double milliseconds = value * factor;
     // A week at most: a longer wait is no watch.
-    if (milliseconds < static_cast<double>(kShortestInterval.count()) ||
-        milliseconds > 7 * 24 * 3'600'000.0) {
-        return std::nullopt;
-    }
-    return std::chrono::milliseconds(static_cast<int64_t>(milliseconds));
+    return ParseDuration(text, kShortestInterval, std::chrono::hours(7 * 24));
 }
 
 int RunWatch(const CWatchOptions& options, const std::string& usage) {
@@ -260,8 +206,14 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
                                 "500ms, 2min, 1h)"),
                      usage);
     }
-    if (options.count < 0) {
-        return Usage(UsageError("--count: the number of fetches is 1 or more"), usage);
+    if (options.count && *options.count < 1) {
+        return Usage(UsageError("--count: the number of fetches is 1 or more (without --count "
+                                "the watch runs until Ctrl+C)"),
+                     usage);
+    }
+    const CResult<nsFTP::CRateFloor> floor = RateFloorOf(options.station);
+    if (!floor) {
+        return Usage(floor.Status(), usage);
     }
     if (options.view.separator && options.jsonl) {
         return Usage(UsageError("--sep: applies to the table watch prints, not to --jsonl"), usage);
@@ -286,6 +238,7 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
     request.logon.port = options.station.port;
     request.logon.user = options.station.user;
     request.logon.password = LogonPassword();
+    request.rateFloor = floor.Value();
     request.fileCode = FileCodeOfTag(options.station.file);
     // The copy of each fetch lies in the system's temporary directory while
     // it is read; it is never kept there.
@@ -296,7 +249,7 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
     CStationWatch watch(request);
     CWatchSchedule schedule;
     schedule.interval = *interval;
-    schedule.count = options.count;
+    schedule.count = options.count.value_or(0);
     StopOnInterrupt();
     const EWatchEnd end = RunStationWatch(
         watch, schedule, [&printer](CWatchStep& step) { printer.OnStep(step); },

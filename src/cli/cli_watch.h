@@ -17,7 +17,7 @@ struct CWatchOptions {
     CHistoryOptions view;   // columns, separator, filters, catalogue, colour
     std::string interval = "30s";
     std::string keepDirectory;  // empty: the fetched files are not kept
-    int count = 0;              // 0: until Ctrl+C
+    std::optional<int> count;   // none: until Ctrl+C
     bool jsonl = false;
 };
 

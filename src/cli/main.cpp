@@ -126,6 +126,10 @@ CLI::Option* AddStationOptions(CLI::App& command, CFetchOptions& fetch) {
                     "RAM), CF (CPU, Flash), SF (socket, Flash); e.g. --file AR")
         ->required()
         ->check(CLI::IsMember(FileTags(), CLI::ignore_case));
+    command.add_option("--timeout", fetch.timeout,
+                       "Break off a transfer that stays below 1 KiB/s for this long (default "
+                       "30s; each single wait for the station ends after 10 s): s, min or h, "
+                       "from 1 s to a day; e.g. --timeout 2min");
     return host;
 }
 
@@ -314,7 +318,8 @@ int Run(int argc, const char* const* argv) {
                      "_3, ... when that name is taken), e.g. --keep visits")
         ->type_name("DIR");
     watchCommand->add_option("--count", watch.count,
-                             "End after this many fetches (default: until Ctrl+C), e.g. --count 3");
+                             "End after this many fetches, 1 or more (default: until Ctrl+C), "
+                             "e.g. --count 3");
     watchCommand->add_flag("--jsonl", watch.jsonl,
                            "Print the events as JSON Lines (one object per event, as export "
                            "--jsonl writes them) instead of the table, e.g. --jsonl | jq .text");

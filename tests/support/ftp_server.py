@@ -23,6 +23,9 @@ connection (N = 1, 2, ...) is served the files of the folder DIR/N instead of
 --root; without such a folder that connection is greeted with 421 and closed,
 as a station that cannot be reached at that moment. A slow station: --slow
 SECONDS waits that long before each greeting, or until --release-file exists.
+A station on a poor line: --trickle BYTES:SECONDS sends every file BYTES at a
+time with a pause of SECONDS after each piece (its 150 reply announcing the
+size, as many servers do).
 """
 
 import argparse
@@ -55,6 +58,8 @@ SWITCHES = {
     "multiline": "give every reply as a multi-line reply",
     "split-replies": "send every reply in several pieces with pauses between them",
     "never-answer": "accept the connection but never send a greeting or a reply",
+    "greet-421": "greet every connection with 421, as a station with too many sessions, "
+                 "and close it",
     "trickle-greeting": "send the greeting one byte every 100 ms",
 }
 
@@ -84,6 +89,7 @@ class StationHandler(FTPHandler):
     steps_root = None
     slow_seconds = 0.0
     release_file = None
+    trickle = None  # (bytes, seconds)
     connections = 0
     # Refused logons are answered at once, not after pyftpdlib's pause.
     auth_failed_timeout = 0
@@ -120,6 +126,13 @@ class StationHandler(FTPHandler):
                 return
             self._step_home = os.path.realpath(step)
         if "never-answer" in self.switches:
+            return
+        if "greet-421" in self.switches:
+            try:
+                self.socket.sendall(b"421 Too many sessions, try again later.\r\n")
+            except OSError:
+                pass
+            self.close()
             return
         if "trickle-greeting" in self.switches:
             greeting = b"220 " + b"." * 60 + b"\r\n"
@@ -193,11 +206,14 @@ class StationHandler(FTPHandler):
         password, self._account_password = self._account_password, None
         super().ftp_PASS(password)
 
+    def _own_data_connection(self):
+        return bool(self.switches & OWN_DATA_CONNECTION) or self.trickle is not None
+
     def ftp_PORT(self, line):
         if "refuse-port" in self.switches:
             self.respond("502 Active mode is disabled.\x1b]0;station\x07")
             return
-        if not (self.switches & OWN_DATA_CONNECTION):
+        if not self._own_data_connection():
             return super().ftp_PORT(line)
         try:
             parts = [int(x) for x in line.split(",")]
@@ -213,13 +229,17 @@ class StationHandler(FTPHandler):
         if "refuse-retr" in self.switches:
             self.respond("550 Permission denied.")
             return
-        if not (self.switches & OWN_DATA_CONNECTION):
+        if not self._own_data_connection():
             return super().ftp_RETR(file)
         try:
             with open(file, "rb") as f:
                 content = f.read()
         except OSError as err:
             self.respond("550 %s." % err.strerror)
+            return
+        if self.trickle is not None:
+            self.respond("150 Opening BINARY mode data connection (%d bytes)." % len(content))
+            self._trickle(content)
             return
         self.respond("150 Opening BINARY mode data connection.")
         if "no-data-connection" in self.switches or self._data_address is None:
@@ -255,6 +275,32 @@ class StationHandler(FTPHandler):
             self.respond("226 Transfer complete.")
 
 
+    def _trickle(self, content):
+        if self._data_address is None:
+            return
+        piece, pause = self.trickle
+        data = socket.create_connection(self._data_address, timeout=5)
+        try:
+            for start in range(0, len(content), piece):
+                data.sendall(content[start:start + piece])
+                time.sleep(pause)
+            data.close()
+        except OSError:
+            # The client broke the transfer off.
+            data.close()
+            self.respond("426 Connection closed; transfer aborted.")
+            return
+        self.respond("226 Transfer complete.")
+
+
+def trickle_argument(text):
+    piece, _, pause = text.partition(":")
+    try:
+        return int(piece), float(pause)
+    except ValueError:
+        raise argparse.ArgumentTypeError("BYTES:SECONDS, e.g. 16:0.1")
+
+
 def watch_parent(parent, stop_file, deadline):
     # A test that dies must not leave its server behind.
     while os.getppid() == parent:
@@ -284,6 +330,8 @@ def main():
     parser.add_argument("--slow", type=float, default=0.0, metavar="SECONDS",
                         help="wait before each greeting")
     parser.add_argument("--release-file", help="end the wait of --slow once this file exists")
+    parser.add_argument("--trickle", type=trickle_argument, metavar="BYTES:SECONDS",
+                        help="send each file BYTES at a time, pausing SECONDS after each piece")
     for name, text in SWITCHES.items():
         parser.add_argument("--" + name, action="store_true", help=text)
     args = parser.parse_args()
@@ -302,6 +350,7 @@ def main():
     StationHandler.steps_root = args.steps
     StationHandler.slow_seconds = args.slow
     StationHandler.release_file = args.release_file
+    StationHandler.trickle = args.trickle
     StationHandler.switches = {name for name in SWITCHES
                                if getattr(args, name.replace("-", "_"))}
     open(args.log, "w").close()

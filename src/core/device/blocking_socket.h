@@ -15,6 +15,9 @@
 
 namespace nsSocket {
 
+// A time limit in a user's words: "10 s", "2.5 s", "250 ms".
+std::string TimeLimitText(std::chrono::milliseconds limit);
+
 struct CSocketAddress {
     std::string ip;  // dotted decimal
     uint16_t port = 0;
@@ -60,6 +63,11 @@ class CBlockingSocket {
     bool IsOpen() const { return m_handle != kInvalidHandle; }
     void Close();
 
+    // Why the last call that failed did, for the user: the system's words
+    // ("Connection refused"), or "no answer within 10 s" when its time limit
+    // passed. Kept until the next failure; a Close does not clear it.
+    const std::string& LastError() const { return m_error; }
+
   private:
     // Wide enough for a POSIX descriptor and a Windows SOCKET alike.
     using Handle = std::intptr_t;
@@ -67,7 +75,12 @@ class CBlockingSocket {
 
     explicit CBlockingSocket(Handle handle) : m_handle(handle) {}
 
+    // Returns false, for a failing call to end with.
+    bool Fail(std::string why);
+    bool TimedOut(std::chrono::milliseconds limit);
+
     Handle m_handle = kInvalidHandle;
+    std::string m_error;
 };
 
 }  // namespace nsSocket

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "core/device/blocking_socket.h"
 
@@ -39,7 +40,9 @@ int NewStreamSocket() {
         return -1;
     }
     if (!MakeNonBlocking(fd)) {
+        const int error = errno;  // for the caller's message
         ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;
@@ -63,23 +66,30 @@ int RemainingMs(Clock::time_point deadline) {
     return ms > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(ms);
 }
 
-// Waits until fd is ready for the events or the deadline has passed.
-// True when ready (an error or hang-up on the socket counts as ready: the
-// following call reports it).
-bool WaitReady(int fd, short events, Clock::time_point deadline) {
+enum class EWait { Ready, TimedOut, Failed };
+
+// Waits until fd is ready for the events or the deadline has passed. An
+// error or hang-up on the socket counts as ready: the following call reports
+// it. Failed leaves the poll's reason in errno.
+EWait WaitReady(int fd, short events, Clock::time_point deadline) {
     for (;;) {
         pollfd entry{fd, events, 0};
         const int ready = ::poll(&entry, 1, RemainingMs(deadline));
         if (ready > 0) {
-            return true;
+            return EWait::Ready;
         }
         if (ready == 0) {
-            return false;
+            return EWait::TimedOut;
         }
         if (errno != EINTR) {
-            return false;
+            return EWait::Failed;
         }
     }
+}
+
+// The system's words for an error number (thread-safe, unlike strerror).
+std::string ErrorText(int error) {
+    return std::system_category().message(error);
 }
 
 bool WouldBlock(int error) {
@@ -126,27 +136,36 @@ bool CBlockingSocket::Connect(const std::string& host, uint16_t port,
                               std::chrono::milliseconds timeout) {
     Close();
     sockaddr_in address{};
-    if (!ParseIPv4(host, port, address) || address.sin_addr.s_addr == htonl(INADDR_ANY)) {
-        return false;
+    if (!ParseIPv4(host, port, address)) {
+        return Fail("'" + host + "' is no IPv4 address (station names are not looked up)");
+    }
+    if (address.sin_addr.s_addr == htonl(INADDR_ANY)) {
+        return Fail("0.0.0.0 names no station");
     }
     const int fd = NewStreamSocket();
     if (fd < 0) {
-        return false;
+        return Fail(ErrorText(errno));
     }
     const auto deadline = Clock::now() + timeout;
-    int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    if (result != 0 && (errno == EINPROGRESS || errno == EINTR)) {
-        if (WaitReady(fd, POLLOUT, deadline)) {
-            int error = 0;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        int error = errno;
+        if (error == EINPROGRESS || error == EINTR) {
+            const EWait wait = WaitReady(fd, POLLOUT, deadline);
             socklen_t length = sizeof error;
-            result = (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
-                         ? 0
-                         : -1;
+            if (wait == EWait::TimedOut) {
+                ::close(fd);
+                return TimedOut(timeout);
+            }
+            if (wait == EWait::Failed) {
+                error = errno;
+            } else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+                error = errno;
+            }
         }
-    }
-    if (result != 0) {
-        ::close(fd);
-        return false;
+        if (error != 0) {
+            ::close(fd);
+            return Fail(ErrorText(error));
+        }
     }
     m_handle = fd;
     return true;
@@ -154,7 +173,7 @@ bool CBlockingSocket::Connect(const std::string& host, uint16_t port,
 
 bool CBlockingSocket::SendAll(std::string_view bytes, std::chrono::milliseconds timeout) {
     if (!IsOpen()) {
-        return false;
+        return Fail("the connection is closed");
     }
     const int fd = Descriptor(m_handle);
     const auto deadline = Clock::now() + timeout;
@@ -167,10 +186,14 @@ bool CBlockingSocket::SendAll(std::string_view bytes, std::chrono::milliseconds 
         if (sent < 0 && errno == EINTR) {
             continue;
         }
-        if (sent < 0 && WouldBlock(errno) && WaitReady(fd, POLLOUT, deadline)) {
-            continue;
+        if (sent < 0 && WouldBlock(errno)) {
+            const EWait wait = WaitReady(fd, POLLOUT, deadline);
+            if (wait == EWait::Ready) {
+                continue;
+            }
+            return wait == EWait::TimedOut ? TimedOut(timeout) : Fail(ErrorText(errno));
         }
-        return false;
+        return Fail(ErrorText(sent < 0 ? errno : EPIPE));
     }
     return true;
 }
@@ -179,6 +202,7 @@ EReceive CBlockingSocket::Receive(char* buffer, size_t size, std::chrono::millis
                                   size_t& received) {
     received = 0;
     if (!IsOpen() || size == 0) {
+        Fail("the connection is closed");
         return EReceive::Failed;
     }
     const int fd = Descriptor(m_handle);
@@ -198,10 +222,17 @@ EReceive CBlockingSocket::Receive(char* buffer, size_t size, std::chrono::millis
             continue;
         }
         if (!WouldBlock(errno)) {
+            Fail(ErrorText(errno));
             return EReceive::Failed;
         }
-        if (!WaitReady(fd, POLLIN, deadline)) {
+        const EWait wait = WaitReady(fd, POLLIN, deadline);
+        if (wait == EWait::TimedOut) {
+            TimedOut(timeout);
             return EReceive::TimedOut;
+        }
+        if (wait == EWait::Failed) {
+            Fail(ErrorText(errno));
+            return EReceive::Failed;
         }
     }
 }
@@ -210,16 +241,17 @@ bool CBlockingSocket::Listen(const std::string& localIp, uint16_t port) {
     Close();
     sockaddr_in address{};
     if (!ParseIPv4(localIp, port, address)) {
-        return false;
+        return Fail("'" + localIp + "' is no IPv4 address");
     }
     const int fd = NewStreamSocket();
     if (fd < 0) {
-        return false;
+        return Fail(ErrorText(errno));
     }
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(fd, 1) != 0) {
+        const int error = errno;
         ::close(fd);
-        return false;
+        return Fail(ErrorText(error));
     }
     m_handle = fd;
     return true;
@@ -228,7 +260,7 @@ bool CBlockingSocket::Listen(const std::string& localIp, uint16_t port) {
 bool CBlockingSocket::Accept(CBlockingSocket& connection, std::chrono::milliseconds timeout) {
     connection.Close();
     if (!IsOpen()) {
-        return false;
+        return Fail("the socket is closed");
     }
     const int fd = Descriptor(m_handle);
     const auto deadline = Clock::now() + timeout;
@@ -236,8 +268,9 @@ bool CBlockingSocket::Accept(CBlockingSocket& connection, std::chrono::milliseco
         const int accepted = ::accept(fd, nullptr, nullptr);
         if (accepted >= 0) {
             if (!MakeNonBlocking(accepted)) {
+                const int error = errno;
                 ::close(accepted);
-                return false;
+                return Fail(ErrorText(error));
             }
             connection = CBlockingSocket(accepted);
             return true;
@@ -247,8 +280,15 @@ bool CBlockingSocket::Accept(CBlockingSocket& connection, std::chrono::milliseco
         if (errno == EINTR || errno == ECONNABORTED) {
             continue;
         }
-        if (!WouldBlock(errno) || !WaitReady(fd, POLLIN, deadline)) {
-            return false;
+        if (!WouldBlock(errno)) {
+            return Fail(ErrorText(errno));
+        }
+        const EWait wait = WaitReady(fd, POLLIN, deadline);
+        if (wait == EWait::TimedOut) {
+            return TimedOut(timeout);
+        }
+        if (wait == EWait::Failed) {
+            return Fail(ErrorText(errno));
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "core/device/blocking_socket.h"
 
@@ -34,6 +35,23 @@ std::intptr_t HandleOf(SOCKET socket) {
     return static_cast<std::intptr_t>(socket);
 }
 
+// The system's words for a Windows Sockets error, on one line.
+std::string ErrorText(int error) {
+    char* text = nullptr;
+    const DWORD length = ::FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string words = length > 0 && text != nullptr ? std::string(text, length) : std::string();
+    if (text != nullptr) {
+        ::LocalFree(text);
+    }
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
+                              words.back() == '.')) {
+        words.pop_back();
+    }
+    return words.empty() ? "Windows Sockets error " + std::to_string(error) : words;
+}
+
 bool MakeNonBlocking(SOCKET socket) {
     u_long nonBlocking = 1;
     // Like FD_CLOEXEC: a program this process starts must not keep the
@@ -52,7 +70,9 @@ SOCKET NewStreamSocket() {
         return INVALID_SOCKET;
     }
     if (!MakeNonBlocking(socket)) {
+        const int error = ::WSAGetLastError();  // for the caller's message
         ::closesocket(socket);
+        ::WSASetLastError(error);
         return INVALID_SOCKET;
     }
     return socket;
@@ -76,21 +96,25 @@ int RemainingMs(Clock::time_point deadline) {
     return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
+enum class EWait { Ready, TimedOut, Failed };
+
 // Waits until the socket is ready for the events or the deadline has passed.
-// True when ready (an error or hang-up on the socket counts as ready: the
-// following call reports it).
-bool WaitReady(SOCKET socket, short events, Clock::time_point deadline) {
+// An error or hang-up on the socket counts as ready: the following call
+// reports it. Failed leaves the reason in WSAGetLastError.
+EWait WaitReady(SOCKET socket, short events, Clock::time_point deadline) {
     WSAPOLLFD entry{};
     entry.fd = socket;
     entry.events = events;
-    return ::WSAPoll(&entry, 1, RemainingMs(deadline)) > 0;
+    const int ready = ::WSAPoll(&entry, 1, RemainingMs(deadline));
+    return ready > 0 ? EWait::Ready : ready == 0 ? EWait::TimedOut : EWait::Failed;
 }
 
 // A connection attempt that fails is reported by WSAPoll only on newer
 // Windows versions (older ones leave the poll waiting for the whole
 // timeout), so the connect waits with select, where a refused or
-// unreachable peer shows in the exception set at once.
-bool WaitConnected(SOCKET socket, Clock::time_point deadline) {
+// unreachable peer shows in the exception set at once. The result: 0 when
+// connected, -1 when the time passed, otherwise the error.
+int WaitConnected(SOCKET socket, Clock::time_point deadline) {
     for (;;) {
         fd_set writable;
         fd_set failed;
@@ -104,13 +128,21 @@ bool WaitConnected(SOCKET socket, Clock::time_point deadline) {
         if (ready > 0) {
             int error = 0;
             int length = sizeof error;
-            return FD_ISSET(socket, &writable) && !FD_ISSET(socket, &failed) &&
-                   ::getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error),
-                                &length) == 0 &&
-                   error == 0;
+            if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error),
+                             &length) != 0) {
+                return ::WSAGetLastError();
+            }
+            if (error == 0 && (!FD_ISSET(socket, &writable) || FD_ISSET(socket, &failed))) {
+                error = WSAECONNREFUSED;
+            }
+            return error;
         }
-        if (ready == 0 || ::WSAGetLastError() != WSAEINTR) {
-            return false;
+        if (ready == 0) {
+            return -1;
+        }
+        const int error = ::WSAGetLastError();
+        if (error != WSAEINTR) {
+            return error;
         }
     }
 }
@@ -160,22 +192,29 @@ bool CBlockingSocket::Connect(const std::string& host, uint16_t port,
                               std::chrono::milliseconds timeout) {
     Close();
     sockaddr_in address{};
-    if (!ParseIPv4(host, port, address) || address.sin_addr.s_addr == htonl(INADDR_ANY)) {
-        return false;
+    if (!ParseIPv4(host, port, address)) {
+        return Fail("'" + host + "' is no IPv4 address (station names are not looked up)");
+    }
+    if (address.sin_addr.s_addr == htonl(INADDR_ANY)) {
+        return Fail("0.0.0.0 names no station");
+    }
+    if (!NetworkStarted()) {
+        return Fail("Windows Sockets did not start");
     }
     const SOCKET socket = NewStreamSocket();
     if (socket == INVALID_SOCKET) {
-        return false;
+        return Fail(ErrorText(::WSAGetLastError()));
     }
     const auto deadline = Clock::now() + timeout;
-    bool connected =
-        ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (!connected && ::WSAGetLastError() == WSAEWOULDBLOCK) {
-        connected = WaitConnected(socket, deadline);
-    }
-    if (!connected) {
-        ::closesocket(socket);
-        return false;
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        int error = ::WSAGetLastError();
+        if (error == WSAEWOULDBLOCK) {
+            error = WaitConnected(socket, deadline);
+        }
+        if (error != 0) {
+            ::closesocket(socket);
+            return error < 0 ? TimedOut(timeout) : Fail(ErrorText(error));
+        }
     }
     m_handle = HandleOf(socket);
     return true;
@@ -183,7 +222,7 @@ bool CBlockingSocket::Connect(const std::string& host, uint16_t port,
 
 bool CBlockingSocket::SendAll(std::string_view bytes, std::chrono::milliseconds timeout) {
     if (!IsOpen()) {
-        return false;
+        return Fail("the connection is closed");
     }
     const SOCKET socket = Socket(m_handle);
     const auto deadline = Clock::now() + timeout;
@@ -193,14 +232,19 @@ bool CBlockingSocket::SendAll(std::string_view bytes, std::chrono::milliseconds 
             bytes.remove_prefix(static_cast<size_t>(sent));
             continue;
         }
-        const int error = sent < 0 ? ::WSAGetLastError() : 0;
+        const int error = sent < 0 ? ::WSAGetLastError() : WSAECONNRESET;
         if (error == WSAEINTR) {
             continue;
         }
-        if (error == WSAEWOULDBLOCK && WaitReady(socket, POLLWRNORM, deadline)) {
-            continue;
+        if (error == WSAEWOULDBLOCK) {
+            const EWait wait = WaitReady(socket, POLLWRNORM, deadline);
+            if (wait == EWait::Ready) {
+                continue;
+            }
+            return wait == EWait::TimedOut ? TimedOut(timeout)
+                                           : Fail(ErrorText(::WSAGetLastError()));
         }
-        return false;
+        return Fail(ErrorText(error));
     }
     return true;
 }
@@ -209,6 +253,7 @@ EReceive CBlockingSocket::Receive(char* buffer, size_t size, std::chrono::millis
                                   size_t& received) {
     received = 0;
     if (!IsOpen() || size == 0) {
+        Fail("the connection is closed");
         return EReceive::Failed;
     }
     const SOCKET socket = Socket(m_handle);
@@ -229,10 +274,17 @@ EReceive CBlockingSocket::Receive(char* buffer, size_t size, std::chrono::millis
             continue;
         }
         if (error != WSAEWOULDBLOCK) {
+            Fail(ErrorText(error));
             return EReceive::Failed;
         }
-        if (!WaitReady(socket, POLLRDNORM, deadline)) {
+        const EWait wait = WaitReady(socket, POLLRDNORM, deadline);
+        if (wait == EWait::TimedOut) {
+            TimedOut(timeout);
             return EReceive::TimedOut;
+        }
+        if (wait == EWait::Failed) {
+            Fail(ErrorText(::WSAGetLastError()));
+            return EReceive::Failed;
         }
     }
 }
@@ -241,11 +293,11 @@ bool CBlockingSocket::Listen(const std::string& localIp, uint16_t port) {
     Close();
     sockaddr_in address{};
     if (!ParseIPv4(localIp, port, address)) {
-        return false;
+        return Fail("'" + localIp + "' is no IPv4 address");
     }
     const SOCKET socket = NewStreamSocket();
     if (socket == INVALID_SOCKET) {
-        return false;
+        return Fail(ErrorText(::WSAGetLastError()));
     }
     // Without it another program could bind the same port with SO_REUSEADDR
     // and take the station's data connection.
@@ -254,8 +306,9 @@ bool CBlockingSocket::Listen(const std::string& localIp, uint16_t port) {
                      reinterpret_cast<const char*>(&exclusive), sizeof exclusive) != 0 ||
         ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(socket, 1) != 0) {
+        const int error = ::WSAGetLastError();
         ::closesocket(socket);
-        return false;
+        return Fail(ErrorText(error));
     }
     m_handle = HandleOf(socket);
     return true;
@@ -264,7 +317,7 @@ bool CBlockingSocket::Listen(const std::string& localIp, uint16_t port) {
 bool CBlockingSocket::Accept(CBlockingSocket& connection, std::chrono::milliseconds timeout) {
     connection.Close();
     if (!IsOpen()) {
-        return false;
+        return Fail("the socket is closed");
     }
     const SOCKET listening = Socket(m_handle);
     const auto deadline = Clock::now() + timeout;
@@ -272,8 +325,9 @@ bool CBlockingSocket::Accept(CBlockingSocket& connection, std::chrono::milliseco
         const SOCKET accepted = ::accept(listening, nullptr, nullptr);
         if (accepted != INVALID_SOCKET) {
             if (!MakeNonBlocking(accepted)) {
+                const int error = ::WSAGetLastError();
                 ::closesocket(accepted);
-                return false;
+                return Fail(ErrorText(error));
             }
             connection = CBlockingSocket(HandleOf(accepted));
             return true;
@@ -284,8 +338,15 @@ bool CBlockingSocket::Accept(CBlockingSocket& connection, std::chrono::milliseco
         if (error == WSAEINTR || error == WSAECONNRESET) {
             continue;
         }
-        if (error != WSAEWOULDBLOCK || !WaitReady(listening, POLLRDNORM, deadline)) {
-            return false;
+        if (error != WSAEWOULDBLOCK) {
+            return Fail(ErrorText(error));
+        }
+        const EWait wait = WaitReady(listening, POLLRDNORM, deadline);
+        if (wait == EWait::TimedOut) {
+            return TimedOut(timeout);
+        }
+        if (wait == EWait::Failed) {
+            return Fail(ErrorText(::WSAGetLastError()));
         }
     }
 }

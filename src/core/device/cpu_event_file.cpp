@@ -6,11 +6,13 @@
 namespace {
 
 CFetchRequest RequestFor(const CEventSource& source, const nsFTP::CLogonInfo& logon,
-                         std::chrono::milliseconds timeout, const std::string& programDirectory) {
+                         std::chrono::milliseconds timeout, const std::string& programDirectory,
+                         const nsFTP::CRateFloor& rateFloor) {
     CFetchRequest request;
     request.logon = logon;
     request.logon.host = source.cpuAddress;
     request.timeout = timeout;
+    request.rateFloor = rateFloor;
     request.fileCode = source.fileCode;
     request.directory = programDirectory;
     return request;
@@ -20,12 +22,12 @@ CFetchRequest RequestFor(const CEventSource& source, const nsFTP::CLogonInfo& lo
 
 CStatus LoadHistorySource(CEventHistory& history, const nsFTP::CLogonInfo& logon,
                           std::chrono::milliseconds timeout, const std::string& programDirectory,
-                          IProgressSink& progress) {
+                          IProgressSink& progress, const nsFTP::CRateFloor& rateFloor) {
     std::optional<CFetchedFile> fetchedFile;
     const CCpuFetcher fetch = [&](const CEventSource& source,
                                   IProgressSink& sink) -> CResult<std::string> {
         CResult<CFetchedEventFile> fetched =
-            FetchEventFile(RequestFor(source, logon, timeout, programDirectory), sink);
+            FetchEventFile(RequestFor(source, logon, timeout, programDirectory, rateFloor), sink);
         if (!fetched) {
             return fetched.Status();
         }
@@ -41,8 +43,9 @@ CStatus LoadHistorySource(CEventHistory& history, const nsFTP::CLogonInfo& logon
 
 CFetchRequest HistorySourceRequest(const CEventHistory& history, const nsFTP::CLogonInfo& logon,
                                    std::chrono::milliseconds timeout,
-                                   const std::string& programDirectory) {
-    return RequestFor(history.source, logon, timeout, programDirectory);
+                                   const std::string& programDirectory,
+                                   const nsFTP::CRateFloor& rateFloor) {
+    return RequestFor(history.source, logon, timeout, programDirectory, rateFloor);
 }
 
 CStatus AcceptFetchedSource(CEventHistory& history, CFetchOutcome& outcome) {

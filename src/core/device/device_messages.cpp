@@ -23,10 +23,6 @@ CStatus TempFileWriteError(const std::string& path) {
                          StrFormat("Cannot write temporary file:\n%s", PathToText(path).c_str()));
 }
 
-std::string StationRefusal(const std::string& command, const std::string& reply) {
-    return "the station refused \"" + command + "\": " + reply;
-}
-
 CStatus StationListReadError(const std::string& path) {
     return CStatus::Fail(EStatusKind::kReadFailed,
                          StrFormat("Cannot read the station list:\n%s", PathToText(path).c_str()));

@@ -17,9 +17,6 @@ CStatus TransferFailed(const std::string& cpuAddress, const std::string& remoteP
 // "Cannot write temporary file:\n<path>": the copy of the station's file
 // cannot be created or written.
 CStatus TempFileWriteError(const std::string& path);
-// The diagnosis beside the message when the station refused a command of the
-// download: "the station refused \"<command>\": <its reply>".
-std::string StationRefusal(const std::string& command, const std::string& reply);
 // "Cannot read the station list:\n<path>": the list of a fleet's stations
 // cannot be opened or read.
 CStatus StationListReadError(const std::string& path);

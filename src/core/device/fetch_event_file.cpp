@@ -6,26 +6,10 @@
 #include "core/events/event_messages.h"
 #include "core/events/file_codes.h"
 #include "core/files/write_target.h"
-#include "core/text/format.h"
 
 namespace {
 
 constexpr int kAllEventRamCode = 0x10;
-
-// The station's words for the user's eyes: printable characters only (a
-// reply may hold anything, a terminal's control sequences too), one line.
-std::string PrintableReply(const nsFTP::CFtpReply& reply) {
-    constexpr size_t kMaxShown = 200;
-    std::string line = StrFormat("%03d", reply.code);
-    const std::string_view text = reply.LastLineText();
-    if (!text.empty()) {
-        line += ' ';
-        for (const char c : text.substr(0, kMaxShown)) {
-            line += c >= 0x20 && c < 0x7F ? c : '?';
-        }
-    }
-    return line;
-}
 
 bool IsSafeLogon(const nsFTP::CLogonInfo& logon) {
     return nsFTP::IsSafeCommandArgument(logon.host) && nsFTP::IsSafeCommandArgument(logon.user) &&
@@ -40,7 +24,7 @@ struct CRemoteChoice {
     int64_t reportedSize = -1;
 };
 
-CRemoteChoice ChooseRemoteFile(nsFTP::CFTPClient& client, int fileCode) {
+CRemoteChoice ChooseRemoteFile(nsFTP::CFTPClient& client, int fileCode, std::string& why) {
     if (fileCode != kAllEventRamCode) {
         return {RemoteEventFileName(fileCode), -1};
     }
@@ -48,12 +32,18 @@ CRemoteChoice ChooseRemoteFile(nsFTP::CFTPClient& client, int fileCode) {
     for (const std::string& path :
          {RemoteEventFileName(fileCode), std::string(kAllEventRamFallbackPath)}) {
         int64_t size = 0;
-        client.FileSize(path, size);
+        const bool answered = client.FileSize(path, size);
         if (size != 0) {
             return {path, size};
         }
+        why +=
+            (why.empty() ? "" : "; ") + (answered ? path + " has 0 bytes" : client.LastFailure());
     }
     return {};
+}
+
+std::string Bytes(int64_t count) {
+    return std::to_string(count) + " bytes";
 }
 
 }  // namespace
@@ -63,7 +53,8 @@ CResult<CFetchedEventFile> FetchEventFile(const CFetchRequest& request, IProgres
 
     const nsFTP::CLogonInfo& logon = request.logon;
     if (!IsSafeLogon(logon)) {
-        return CpuLoginFailed();
+        return CpuLoginFailed().WithDiagnosis(
+            "the station's address, the user name, password or account holds CR, LF or NUL");
     }
     if (FindFileCode(request.fileCode) == nullptr) {
         return EventFileNotFound();
@@ -77,8 +68,9 @@ CResult<CFetchedEventFile> FetchEventFile(const CFetchRequest& request, IProgres
     }
     nsFTP::CFTPClient client(request.timeout);
     client.SetLogonInfo(logon);
+    client.SetRateFloor(request.rateFloor);
     if (!client.Login()) {
-        return CpuLoginFailed();
+        return CpuLoginFailed().WithDiagnosis(client.LastFailure());
     }
 
     CFetchedEventFile fetched;
@@ -87,17 +79,20 @@ CResult<CFetchedEventFile> FetchEventFile(const CFetchRequest& request, IProgres
         return TempFileWriteError(target);
     }
 
-    const CRemoteChoice remote = ChooseRemoteFile(client, request.fileCode);
+    std::string notFound;
+    const CRemoteChoice remote = ChooseRemoteFile(client, request.fileCode, notFound);
     if (remote.path.empty()) {
         client.Logout();
-        return EventFileNotFound();
+        return EventFileNotFound().WithDiagnosis(notFound);
     }
     fetched.remotePath = remote.path;
     // The messages name the file of the table, whichever name was fetched.
     const std::string tablePath = RemoteEventFileName(request.fileCode);
     if (remote.reportedSize > request.maxBytes) {
         client.Logout();
-        return EventFileTooLarge(tablePath);
+        return EventFileTooLarge(tablePath).WithDiagnosis(
+            "the station reports " + Bytes(remote.reportedSize) + "; at most " +
+            Bytes(request.maxBytes) + " are fetched");
     }
 
     progress.SetAccessText("transfer diag information");
@@ -115,34 +110,39 @@ CResult<CFetchedEventFile> FetchEventFile(const CFetchRequest& request, IProgres
                 return false;
             }
             written += static_cast<int64_t>(block.size());
+            if (request.onData) {
+                request.onData(written, remote.reportedSize >= 0 ? remote.reportedSize
+                                                                 : client.AnnouncedSize());
+            }
             return true;
         });
     fetched.bytes = download.bytes;
+    // Why the transfer failed, before the log off can say anything else.
+    std::string why = client.LastFailure();
 
     progress.SetAccessText("logout from cpu");
     client.Logout();
 
-    // Why nothing came, where the station said so: beside the message.
-    const auto failed = [&download](CStatus status) {
-        if (download.refusedCommand.empty()) {
-            return status;
-        }
-        return std::move(status).WithDiagnosis(
-            StationRefusal(download.refusedCommand, PrintableReply(download.refusal)));
-    };
     if (writeFailed || !fetched.file.Close()) {
         fetched.file.Discard();
-        return failed(TempFileWriteError(target));
+        return TempFileWriteError(target);
     }
     if (tooLarge) {
         fetched.file.Discard();
-        return failed(EventFileTooLarge(tablePath));
+        return EventFileTooLarge(tablePath).WithDiagnosis("more than " + Bytes(request.maxBytes) +
+                                                          " arrived");
     }
     // Nothing received is "no data", also when the station confirmed an empty file.
     const bool shortOfReportedSize = remote.reportedSize >= 0 && written < remote.reportedSize;
+    if (download.IsComplete() && shortOfReportedSize) {
+        why = Bytes(written) + " of the " + Bytes(remote.reportedSize) +
+              " that \"SIZE\" reported arrived";
+    } else if (download.IsComplete() && written == 0) {
+        why = "the station's file is empty";
+    }
     if (!download.IsComplete() || shortOfReportedSize || written == 0) {
         fetched.file.Discard();
-        return failed(TransferFailed(logon.host, tablePath, written));
+        return TransferFailed(logon.host, tablePath, written).WithDiagnosis(why);
     }
 
     progress.SetAccessText("done");

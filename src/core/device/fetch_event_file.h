@@ -22,8 +22,8 @@
 //                   station's file is empty
 //   kTransferFailed "Transfer of the event file failed.\ncpu : %s\nfile:\n%s"
 //                   it failed after bytes arrived: data connection broken or
-//                   stalled, a 4xx/5xx or no final reply, fewer bytes than
-//                   "SIZE" reported
+//                   stalled, the data slower than the rate floor, a 4xx/5xx
+//                   or no final reply, fewer bytes than "SIZE" reported
 //   kTooLarge       "Event file too large:\n%s"  larger than the size limit (as
 //                   "SIZE" reports it, or as it arrives), with the remote path
 //   kWriteFailed    "Cannot write temporary file:\n%s"  the copy cannot be
@@ -31,8 +31,13 @@
 //                   target that is a directory is refused before connecting
 // with the CPU address and the remote path of the file code (for code 0x10
 // "E:\Event.bin" whichever name was fetched), caption "7316 - RZ5 Ethernet CPU - Error".
+// Each failure that has more to tell than its message carries a diagnosis:
+// the system's reason ("cannot connect to 192.168.0.10:21: Connection
+// refused"), or the station's reply, printable characters of its last line
+// only ("the station refused "PASS": 530 Login incorrect.").
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/device/fetched_file.h"
@@ -49,12 +54,18 @@ struct CFetchRequest {
     // Bounds connecting, each reply, the wait for the data connection and
     // each block of data.
     std::chrono::milliseconds timeout = nsFTP::kDefaultTimeout;
+    // Bounds the whole transfer: the data must keep this rate.
+    nsFTP::CRateFloor rateFloor;
     int fileCode = 0x10;    // a code of the table of file codes
     std::string directory;  // the program directory: the copy and "diag.tmp" go here
     // Where the copy goes on Commit instead of "diag.tmp" (quellon-cli fetch);
     // the copy then lies beside it.
     std::string targetPath;
     int64_t maxBytes = kMaxFetchBytes;
+    // Told of the bytes so far at every block that arrives, with the size
+    // the station gave for the file (-1 when it gave none), on the session's
+    // thread: for a front end's progress.
+    std::function<void(int64_t received, int64_t expected)> onData;
 };
 
 struct CFetchedEventFile {
@@ -64,8 +75,5 @@ struct CFetchedEventFile {
 };
 
 // Shows its steps with SetAccessText: "login on RZ5 cpu", "transfer diag
-// information", "logout from cpu", "done". When the station refused a command
-// of the download ("TYPE I", "PORT", "RETR"), the failure's diagnosis names
-// that command and the station's reply (printable characters of its last line
-// only).
+// information", "logout from cpu", "done".
 CResult<CFetchedEventFile> FetchEventFile(const CFetchRequest& request, IProgressSink& progress);

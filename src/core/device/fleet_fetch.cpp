@@ -13,10 +13,10 @@
 
 #include "core/device/device_messages.h"
 #include "core/device/fetch_event_file.h"
+#include "core/device/kept_file_name.h"
 #include "core/events/event_record.h"
 #include "core/events/file_codes.h"
 #include "core/events/progress.h"
-#include "core/events/save_as_name.h"
 #include "core/files/native_path.h"
 #include "core/text/time_text.h"
 
@@ -27,12 +27,6 @@ constexpr size_t kFileCodeByte = 9;
 struct CFileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
-
-std::string SavedPathFor(const std::string& directory, const CStationAddress& station, int fileCode,
-                         int64_t loadTime) {
-    return Utf8Path(NativePath(directory) /
-                    NativePath(SaveAsName(station.FileNameText(), fileCode, loadTime) + ".bin"));
-}
 
 // The file code in the saved file's header; none when it has no header.
 std::optional<int> HeaderFileCode(const std::string& path) {
@@ -56,9 +50,10 @@ CFleetResult FetchOne(const CFleetRequest& fleet, size_t index) {
     request.logon.host = result.station.host;
     request.logon.port = result.station.port;
     request.timeout = fleet.timeout;
+    request.rateFloor = fleet.rateFloor;
     request.fileCode = fleet.fileCode;
-    request.targetPath =
-        SavedPathFor(fleet.outputDirectory, result.station, fleet.fileCode, loadTime);
+    request.targetPath = UnusedKeptFilePath(fleet.outputDirectory, result.station.FileNameText(),
+                                            fleet.fileCode, loadTime);
     CNoProgress progress;
     CResult<CFetchedEventFile> fetched = FetchEventFile(request, progress);
     if (!fetched) {
@@ -73,8 +68,8 @@ CFleetResult FetchOne(const CFleetRequest& fleet, size_t index) {
         // station may set apart from the file asked for.
         const std::optional<int> code = HeaderFileCode(result.savedPath);
         if (code && *code != fleet.fileCode) {
-            const std::string named =
-                SavedPathFor(fleet.outputDirectory, result.station, *code, loadTime);
+            const std::string named = UnusedKeptFilePath(
+                fleet.outputDirectory, result.station.FileNameText(), *code, loadTime);
             std::error_code error;
             std::filesystem::rename(NativePath(result.savedPath), NativePath(named), error);
             if (!error) {

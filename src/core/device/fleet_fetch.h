@@ -26,6 +26,7 @@ struct CFleetRequest {
     nsFTP::CLogonInfo logon;
     int fileCode = 0x10;
     std::chrono::milliseconds timeout = nsFTP::kDefaultTimeout;
+    nsFTP::CRateFloor rateFloor;
     std::string outputDirectory;
     size_t parallel = kDefaultFleetParallel;
 };
@@ -39,7 +40,8 @@ struct CFleetResult {
     std::chrono::steady_clock::duration took{};
     // The file saved (on success): "<address>_<tag>_<yymmdd_HHMM>.bin" in the
     // output directory, with "-PORT" after the address for another port
-    // than 21, and the tag of the file code its header names.
+    // than 21, and the tag of the file code its header names; "_2", "_3",
+    // ... before ".bin" when an earlier run of the same minute took the name.
     std::string savedPath;
 };
 

@@ -1,5 +1,6 @@
 #include "core/device/ftp_client.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -33,6 +34,22 @@ bool ParseSize(std::string_view text, int64_t& size) {
     return true;
 }
 
+// The size in "150 Opening BINARY mode data connection for x (4096 bytes)."; -1 without one.
+int64_t AnnouncedSizeOf(const CFtpReply& reply) {
+    const std::string_view text = reply.LastLineText();
+    const size_t end = text.rfind(" bytes)");
+    const size_t open = end == std::string_view::npos ? end : text.rfind('(', end);
+    int64_t size = -1;
+    if (open != std::string_view::npos && ParseSize(text.substr(open + 1, end - open - 1), size)) {
+        return size;
+    }
+    return -1;
+}
+
+std::string Quoted(const std::string& command) {
+    return "\"" + PrintableText(command) + "\"";
+}
+
 }  // namespace
 
 bool IsSafeCommandArgument(std::string_view text) {
@@ -53,46 +70,72 @@ void CFTPClient::Drop() {
     m_binaryType = false;
 }
 
-bool CFTPClient::SendCommand(const std::string& command) {
-    if (!m_control.IsOpen() || !IsSafeCommandArgument(command)) {
-        return false;
+bool CFTPClient::Failed(std::string why) {
+    m_failure = std::move(why);
+    return false;
+}
+
+bool CFTPClient::Refused(const std::string& shown, const CFtpReply& reply) {
+    return Failed("the station refused " + Quoted(shown) + ": " + reply.Shown());
+}
+
+bool CFTPClient::SendCommand(const std::string& command, const std::string& shown) {
+    if (!m_control.IsOpen()) {
+        return Failed("the connection to the station is closed");
+    }
+    if (!IsSafeCommandArgument(command)) {
+        return Failed(Quoted(shown) + " holds CR, LF or NUL");
     }
     if (!m_control.SendAll(command + "\r\n", m_timeout)) {
         Drop();
-        return false;
+        return Failed("cannot send " + Quoted(shown) + ": " + m_control.LastError());
     }
     return true;
 }
 
-bool CFTPClient::ReadReply(CFtpReply& reply, Clock::time_point deadline) {
+bool CFTPClient::ReadReply(CFtpReply& reply, Clock::time_point deadline, const std::string& what) {
     char buffer[kReplyReadSize];
     for (;;) {
         switch (m_parser.Next(reply)) {
             case CFtpReplyParser::EResult::Reply:
                 return true;
             case CFtpReplyParser::EResult::Malformed:
+                Drop();
+                return Failed(what + " is no FTP reply");
             case CFtpReplyParser::EResult::TooLong:
                 Drop();
-                return false;
+                return Failed(what + " is longer than " + std::to_string(kMaxReplyBytes / 1024) +
+                              " KiB");
             case CFtpReplyParser::EResult::NeedMore:
                 break;
         }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         size_t received = 0;
-        if (left.count() <= 0 ||
-            m_control.Receive(buffer, sizeof buffer, left, received) != nsSocket::EReceive::Data) {
+        const nsSocket::EReceive state =
+            left.count() <= 0 ? nsSocket::EReceive::TimedOut
+                              : m_control.Receive(buffer, sizeof buffer, left, received);
+        if (state != nsSocket::EReceive::Data) {
+            const std::string error = m_control.LastError();
             Drop();
-            return false;
+            switch (state) {
+                case nsSocket::EReceive::Closed:
+                    return Failed("the station closed the connection before " + what);
+                case nsSocket::EReceive::TimedOut:
+                    return Failed(what + " did not come within " +
+                                  nsSocket::TimeLimitText(m_timeout));
+                default:
+                    return Failed("the connection broke before " + what + ": " + error);
+            }
         }
         m_parser.Append(std::string_view(buffer, received));
     }
 }
 
-bool CFTPClient::ReadFinalReply(CFtpReply& reply) {
+bool CFTPClient::ReadFinalReply(CFtpReply& reply, const std::string& what) {
     const auto deadline = Clock::now() + m_timeout;
     do {
-        if (!ReadReply(reply, deadline)) {
+        if (!ReadReply(reply, deadline, what)) {
             return false;
         }
     } while (reply.IsPreliminary());
@@ -100,37 +143,58 @@ bool CFTPClient::ReadFinalReply(CFtpReply& reply) {
 }
 
 bool CFTPClient::Command(const std::string& command, CFtpReply& reply) {
-    return SendCommand(command) && ReadFinalReply(reply);
+    return Command(command, command, reply);
+}
+
+bool CFTPClient::Command(const std::string& command, const std::string& shown, CFtpReply& reply) {
+    return SendCommand(command, shown) && ReadFinalReply(reply, "the reply to " + Quoted(shown));
+}
+
+bool CFTPClient::Accepted(const std::string& command, const std::string& shown, CFtpReply& reply) {
+    if (!Command(command, shown, reply)) {
+        return false;
+    }
+    return reply.IsPositive() || Refused(shown, reply);
 }
 
 bool CFTPClient::Login() {
+    m_failure.clear();
     if (m_control.IsOpen()) {
         Logout();
     }
     if (!IsSafeCommandArgument(m_logon.user) || !IsSafeCommandArgument(m_logon.password) ||
         !IsSafeCommandArgument(m_logon.account)) {
-        return false;
+        return Failed("the user name, password or account holds CR, LF or NUL");
     }
     m_parser.Reset();
     if (!m_control.Connect(m_logon.host, m_logon.port, m_timeout)) {
-        return false;
+        return Failed("cannot connect to " + m_logon.host + ":" + std::to_string(m_logon.port) +
+                      ": " + m_control.LastError());
     }
     CFtpReply reply;
-    if (!ReadFinalReply(reply) || !reply.IsPositive()) {
-        Drop();
+    if (!ReadFinalReply(reply, "the greeting")) {
         return false;
     }
+    if (!reply.IsPositive()) {
+        Drop();
+        return Failed("the station refused the session: " + reply.Shown());
+    }
     // RFC 959: USER may be enough (230), may want a password (331) or an
-    // account (332); PASS may want an account as well.
+    // account (332); PASS may want an account as well. A refusal names the
+    // command, never the password or account it carried.
     const std::string user = m_logon.user.empty() ? std::string(kAnonymousUser) : m_logon.user;
-    bool ok = Command("USER " + user, reply);
+    const std::string userCommand = "USER " + user;
+    bool ok = Command(userCommand, reply);
+    std::string last = userCommand;
     if (ok && reply.code == 331) {
-        ok = Command("PASS " + m_logon.password, reply);
+        ok = Command("PASS " + m_logon.password, "PASS", reply);
+        last = "PASS";
     }
     if (ok && reply.code == 332) {
-        ok = Command("ACCT " + m_logon.account, reply);
+        ok = Command("ACCT " + m_logon.account, "ACCT", reply);
+        last = "ACCT";
     }
-    ok = ok && reply.IsPositive() && Command("CWD /", reply) && reply.IsPositive();
+    ok = ok && (reply.IsPositive() || Refused(last, reply)) && Accepted("CWD /", "CWD /", reply);
     if (!ok) {
         Logout();
         return false;
@@ -141,18 +205,33 @@ bool CFTPClient::Login() {
 }
 
 bool CFTPClient::FileSize(const std::string& remotePath, int64_t& size) {
+    m_failure.clear();
+    if (!m_loggedOn) {
+        return Failed("no session with the station");
+    }
     CFtpReply reply;
-    return m_loggedOn && Command("SIZE " + remotePath, reply) && reply.code == 213 &&
-           ParseSize(reply.LastLineText(), size);
+    const std::string command = "SIZE " + remotePath;
+    if (!Command(command, reply)) {
+        return false;
+    }
+    if (reply.code != 213) {
+        return Refused(command, reply);
+    }
+    return ParseSize(reply.LastLineText(), size) ||
+           Failed("the station's size of " + PrintableText(remotePath) +
+                  " is no number: " + reply.Shown());
 }
 
 bool CFTPClient::OpenDataListener(nsSocket::CBlockingSocket& listener, std::string& portArgument) {
     // The station connects back to the address it already reaches us on.
     nsSocket::CSocketAddress local;
     nsSocket::CSocketAddress listening;
-    if (!m_control.LocalAddress(local) || !listener.Listen(local.ip, 0) ||
-        !listener.LocalAddress(listening)) {
-        return false;
+    if (!m_control.LocalAddress(local)) {
+        return Failed("the address of the connection to the station is not known");
+    }
+    if (!listener.Listen(local.ip, 0) || !listener.LocalAddress(listening)) {
+        return Failed("cannot listen for the data connection on " + local.ip + ": " +
+                      listener.LastError());
     }
     portArgument = PortArgument(listening);
     return true;
@@ -165,14 +244,15 @@ bool CFTPClient::AcceptFromStation(nsSocket::CBlockingSocket& listener,
     // wait goes on, within the same time limit.
     nsSocket::CSocketAddress station;
     if (!m_control.PeerAddress(station)) {
-        return false;
+        return Failed("the station's address is not known");
     }
     const Clock::time_point deadline = Clock::now() + m_timeout;
     for (;;) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0 || !listener.Accept(data, left)) {
-            return false;
+            return Failed("the station did not open the data connection within " +
+                          nsSocket::TimeLimitText(m_timeout));
         }
         nsSocket::CSocketAddress peer;
         if (data.PeerAddress(peer) && peer.ip == station.ip) {
@@ -182,25 +262,64 @@ bool CFTPClient::AcceptFromStation(nsSocket::CBlockingSocket& listener,
     }
 }
 
+void CFTPClient::ReceiveData(nsSocket::CBlockingSocket& data, const DataReceiver& receive,
+                             CDownloadResult& result) {
+    std::vector<char> buffer(m_transferBufferSize);
+    CRateFloorWatch floor(m_rateFloor, Clock::now());
+    Clock::time_point lastData = Clock::now();
+    const auto after = [&result] { return " after " + std::to_string(result.bytes) + " bytes"; };
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (!floor.Holds(now, result.bytes)) {
+            result.status = EDownload::TooSlow;
+            Failed("the data rate stayed " + m_rateFloor.Text() + " (" +
+                   std::to_string(result.bytes) + " bytes arrived)");
+            return;
+        }
+        const Clock::duration silent = now - lastData;
+        if (silent >= m_timeout) {
+            result.status = EDownload::ConnectionLost;
+            Failed("no data for " + nsSocket::TimeLimitText(m_timeout) + after());
+            return;
+        }
+        // Short waits, so that the rate floor is judged while the station is silent.
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+            std::min<Clock::duration>(m_timeout - silent, floor.CheckStep()));
+        size_t received = 0;
+        const nsSocket::EReceive state = data.Receive(buffer.data(), buffer.size(), wait, received);
+        if (state == nsSocket::EReceive::Closed) {
+            return;
+        }
+        if (state == nsSocket::EReceive::TimedOut) {
+            continue;
+        }
+        if (state != nsSocket::EReceive::Data) {
+            result.status = EDownload::ConnectionLost;
+            Failed("the data connection broke" + after() + ": " + data.LastError());
+            return;
+        }
+        lastData = Clock::now();
+        result.bytes += static_cast<int64_t>(received);
+        if (!receive(std::string_view(buffer.data(), received))) {
+            result.status = EDownload::StoppedByReceiver;
+            return;
+        }
+    }
+}
+
 CDownloadResult CFTPClient::DownloadFile(const std::string& remotePath,
                                          const DataReceiver& receive) {
+    m_failure.clear();
+    m_announcedSize = -1;
     CDownloadResult result;
     CFtpReply reply;
     if (!m_loggedOn) {
+        Failed("no session with the station");
         return result;
     }
-    // A reply that came but refused: kept, so the caller can say why nothing arrived.
-    const auto refused = [&](const std::string& command) {
-        result.refusedCommand = command;
-        result.refusal = reply;
-        return result;
-    };
     if (!m_binaryType) {
-        if (!Command("TYPE I", reply)) {
+        if (!Accepted("TYPE I", "TYPE I", reply)) {
             return result;
-        }
-        if (!reply.IsPositive()) {
-            return refused("TYPE I");
         }
         m_binaryType = true;
     }
@@ -211,19 +330,19 @@ CDownloadResult CFTPClient::DownloadFile(const std::string& remotePath,
         return result;
     }
     const std::string port = "PORT " + portArgument;
-    if (!Command(port, reply)) {
+    if (!Accepted(port, port, reply)) {
         return result;
     }
-    if (!reply.IsPositive()) {
-        return refused(port);
-    }
     const std::string retrieve = "RETR " + remotePath;
-    if (!SendCommand(retrieve) || !ReadReply(reply, Clock::now() + m_timeout)) {
+    if (!SendCommand(retrieve, retrieve) ||
+        !ReadReply(reply, Clock::now() + m_timeout, "the reply to " + Quoted(retrieve))) {
         return result;
     }
     if (!reply.IsPreliminary()) {
-        return refused(retrieve);
+        Refused(retrieve, reply);
+        return result;
     }
+    m_announcedSize = AnnouncedSizeOf(reply);
 
     nsSocket::CBlockingSocket data;
     const bool accepted = AcceptFromStation(listener, data);
@@ -233,40 +352,22 @@ CDownloadResult CFTPClient::DownloadFile(const std::string& remotePath,
         return result;
     }
 
-    std::vector<char> buffer(m_transferBufferSize);
-    for (;;) {
-        size_t received = 0;
-        const nsSocket::EReceive state =
-            data.Receive(buffer.data(), buffer.size(), m_timeout, received);
-        if (state == nsSocket::EReceive::Closed) {
-            break;
-        }
-        if (state != nsSocket::EReceive::Data) {
-            result.status = EDownload::ConnectionLost;
-            break;
-        }
-        result.bytes += static_cast<int64_t>(received);
-        if (!receive(std::string_view(buffer.data(), received))) {
-            result.status = EDownload::StoppedByReceiver;
-            break;
-        }
-    }
-    if (result.status == EDownload::ConnectionLost ||
-        result.status == EDownload::StoppedByReceiver) {
+    result.status = EDownload::Complete;
+    ReceiveData(data, receive, result);
+    data.Close();
+    if (result.status != EDownload::Complete) {
         // Closing our end aborts the transfer; the station's reply to that
         // (426 and the like) is read here, so the next command gets its own.
-        data.Close();
-        ReadFinalReply(reply);
+        const std::string why = m_failure;
+        ReadFinalReply(reply, "the reply to the end of the data");
+        m_failure = why;
         return result;
     }
-    data.Close();
-
-    if (!ReadFinalReply(reply)) {
+    if (!ReadFinalReply(reply, "the reply after the data of " + Quoted(retrieve))) {
         result.status = EDownload::NoFinalReply;
     } else if (!reply.IsPositive()) {
         result.status = EDownload::FailedByServer;
-    } else {
-        result.status = EDownload::Complete;
+        Failed("the station ended the transfer with " + reply.Shown());
     }
     return result;
 }
@@ -277,7 +378,9 @@ bool CFTPClient::Logout() {
         return false;
     }
     CFtpReply reply;
+    const std::string why = m_failure;
     const bool confirmed = Command("QUIT", reply) && reply.IsPositive();
+    m_failure = why;  // a session's failure outlives its end
     Drop();
     return confirmed;
 }

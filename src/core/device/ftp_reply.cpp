@@ -1,5 +1,7 @@
 #include "core/device/ftp_reply.h"
 
+#include <algorithm>
+
 namespace nsFTP {
 
 namespace {
@@ -57,6 +59,27 @@ std::string_view CFtpReply::LastLineText() const {
         view.remove_prefix(newline + 1);
     }
     return view.size() > 4 ? view.substr(4) : std::string_view();
+}
+
+std::string PrintableText(std::string_view text, size_t max) {
+    std::string shown;
+    shown.reserve(std::min(text.size(), max));
+    for (const char c : text.substr(0, max)) {
+        shown += c >= 0x20 && c < 0x7F ? c : '?';
+    }
+    return shown;
+}
+
+std::string CFtpReply::Shown() const {
+    const std::string_view last = LastLineText();
+    std::string line;
+    if (code >= 100 && code <= 999) {
+        line = std::to_string(code);
+    }
+    if (!last.empty()) {
+        line += ' ' + PrintableText(last);
+    }
+    return line;
 }
 
 void CFtpReplyParser::Append(std::string_view bytes) {

@@ -22,7 +22,18 @@ struct CFtpReply {
     bool IsPositive() const { return code / 100 == 2; }
     // The text of the last line after the code and its blank ("213 4096" gives "4096").
     std::string_view LastLineText() const;
+    // The code and the last line's text for a user's eyes: a reply comes from
+    // the network and may hold anything, a terminal's control sequences too,
+    // so only printable ASCII stays (every other byte becomes '?'), and the
+    // text is cut after kMaxShownReplyText characters.
+    std::string Shown() const;
 };
+
+inline constexpr size_t kMaxShownReplyText = 200;
+
+// Printable ASCII of the text, every other byte as '?', cut after max
+// characters: what of a station's words may reach a user's terminal.
+std::string PrintableText(std::string_view text, size_t max = kMaxShownReplyText);
 
 class CFtpReplyParser {
   public:

@@ -64,22 +64,50 @@ TEST(BlockingSocket, EveryWaitEndsWithItsTimeout) {
     char buffer[16];
     size_t count = 0;
     EXPECT_EQ(pair.client.Receive(buffer, sizeof buffer, kShort, count), EReceive::TimedOut);
+    // The user is told which limit passed.
+    EXPECT_EQ(pair.client.LastError(), "no answer within 200 ms");
 
     CBlockingSocket nobodyComes;
     EXPECT_FALSE(pair.listener.Accept(nobodyComes, kShort));
     EXPECT_FALSE(nobodyComes.IsOpen());
+    EXPECT_EQ(pair.listener.LastError(), "no answer within 200 ms");
 
     // A peer that takes nothing: once the system's buffers are full, the
     // send waits its timeout and fails instead of blocking for good.
     const std::string flood(64 << 20, 'x');
     EXPECT_FALSE(pair.client.SendAll(flood, kShort));
+    EXPECT_EQ(pair.client.LastError(), "no answer within 200 ms");
 }
 
+TEST(BlockingSocket, TimeLimitsInAUsersWords) {
+    using std::chrono::milliseconds;
+    EXPECT_EQ(nsSocket::TimeLimitText(milliseconds(250)), "250 ms");
+    EXPECT_EQ(nsSocket::TimeLimitText(milliseconds(10000)), "10 s");
+    EXPECT_EQ(nsSocket::TimeLimitText(milliseconds(2500)), "2.5 s");
+}
+
+// Each failure with its reason, for the user's eyes.
 TEST(BlockingSocket, ConnectFailsWithoutAListenerOrAUsableAddress) {
     CBlockingSocket socket;
     EXPECT_FALSE(socket.Connect("127.0.0.1", UnusedLocalPort(), kShort));
-    for (const char* host : {"", "localhost", "192.168.0", "256.1.1.1", "0.0.0.0"}) {
-        EXPECT_FALSE(socket.Connect(host, 21, kShort)) << host;
+#if defined(_WIN32)
+    EXPECT_FALSE(socket.LastError().empty());  // the system's words, in its language
+#else
+    EXPECT_EQ(socket.LastError(), "Connection refused");
+#endif
+    const struct {
+        const char* host;
+        const char* error;
+    } cases[] = {
+        {"", "'' is no IPv4 address (station names are not looked up)"},
+        {"localhost", "'localhost' is no IPv4 address (station names are not looked up)"},
+        {"192.168.0", "'192.168.0' is no IPv4 address (station names are not looked up)"},
+        {"256.1.1.1", "'256.1.1.1' is no IPv4 address (station names are not looked up)"},
+        {"0.0.0.0", "0.0.0.0 names no station"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(socket.Connect(c.host, 21, kShort)) << c.host;
+        EXPECT_EQ(socket.LastError(), c.error);
     }
     EXPECT_FALSE(socket.IsOpen());
     size_t count = 0;

@@ -2,6 +2,8 @@
 // "diag.tmp", and a failed fetch that changes nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "core/device/cpu_event_file.h"
 #include "event_file_builder.h"
 #include "fetch_fixture.h"
@@ -67,6 +69,39 @@ TEST_F(CpuLoad, AFailedFetchKeepsTheHistoryAndTheOldDiagTmp) {
         LoadHistorySource(history, logon, kTestTimeout, m_program.Str(), m_progress).Message().text,
         "CPU login not possible.");
     EXPECT_EQ(history.buffer, good);
+}
+
+// Open CPU and Update on a station that sends a trickle: the transfer is
+// broken off at the rate floor, with the reason, and nothing changes.
+TEST_F(CpuLoad, AStationBelowTheRateFloorIsBrokenOff) {
+    const std::string file = CEventFileBuilder().Record(CRecordSpec{}).Bytes();
+    Serve("E:\\CpuEventRam_cr.bin", file);
+    CFtpTestServer good(m_station.Str());
+    nsFTP::CLogonInfo logon = Logon();
+    logon.port = good.Port();
+    ChooseCpuFile(history, "127.0.0.1", 0x11);
+    ASSERT_TRUE(
+        LoadHistorySource(history, logon, kTestTimeout, m_program.Str(), m_progress).IsOk());
+    const CEventBufferPtr loaded = history.buffer;
+
+    Serve("E:\\CpuEventRam_cr.bin", StationBytes(40000, 7));
+    CFtpTestServer trickling(m_station.Str(), {"trickle=16:0.05"});
+    logon.port = trickling.Port();
+    const nsFTP::CRateFloor floor{1024, std::chrono::milliseconds(400)};
+    const CStatus failed =
+        LoadHistorySource(history, logon, kTestTimeout, m_program.Str(), m_progress, floor);
+    EXPECT_EQ(failed.Message().text,
+              "Transfer of the event file failed.\ncpu : 127.0.0.1\nfile:\nE:\\CpuEventRam_cr.bin");
+    EXPECT_EQ(failed.Kind(), EStatusKind::kTransferFailed);
+    EXPECT_EQ(failed.Diagnosis().rfind("the data rate stayed below 1 KiB/s for 400 ms (", 0), 0u)
+        << failed.Diagnosis();
+    EXPECT_EQ(history.buffer, loaded);
+    EXPECT_EQ(ReadBytes(DiagTmp()), file);
+
+    // The watch's loads are bounded the same way, by default.
+    EXPECT_GT(HistorySourceRequest(history, logon, kTestTimeout, m_program.Str())
+                  .rateFloor.BytesPerWindow(),
+              0);
 }
 
 TEST_F(CpuLoad, AnEmptyStationFileIsReportedAsNoData) {

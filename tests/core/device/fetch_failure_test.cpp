@@ -29,6 +29,11 @@ struct CFailureCase {
     int fileCode;
     std::string message;
     EStatusKind kind;
+    // Why, beside the message: the station's reply or the system's reason
+    // ("<n>" for a number).
+    std::string diagnosis;
+    // How long the data may stay below 1 KiB/s; 0: the default.
+    std::chrono::milliseconds floorWindow{0};
 };
 
 void PrintTo(const CFailureCase& c, std::ostream* out) {
@@ -44,14 +49,19 @@ TEST_P(FetchFailures, ReportsTheFailureAndKeepsNothingOfIt) {
     Serve("A:\\CpuEventFlash_cf.bin", "");
     WriteBytes(DiagTmp(), "an earlier station's file");
     CFtpTestServer server(m_station.Str(), c.switches);
+    CFetchRequest request = Request(server.Port(), c.fileCode);
+    if (c.floorWindow.count() > 0) {
+        request.rateFloor.window = c.floorWindow;
+    }
 
     const auto start = std::chrono::steady_clock::now();
-    const CResult<CFetchedEventFile> result =
-        FetchEventFile(Request(server.Port(), c.fileCode), m_progress);
+    const CResult<CFetchedEventFile> result = FetchEventFile(request, m_progress);
     const auto elapsed = std::chrono::steady_clock::now() - start;
 
     EXPECT_EQ(result.Message(), (CMessage{c.message, "7316 - RZ5 Ethernet CPU - Error"}));
     EXPECT_EQ(result.Kind(), c.kind);
+    EXPECT_TRUE(MatchesWithNumbers(result.Status().Diagnosis(), c.diagnosis))
+        << result.Status().Diagnosis();
     EXPECT_FALSE(result.IsOk());  // no copy to load
     EXPECT_EQ(ProgramFiles(), std::vector<std::string>{"diag.tmp"});
     EXPECT_EQ(ReadBytes(DiagTmp()), "an earlier station's file");
@@ -62,54 +72,108 @@ TEST_P(FetchFailures, ReportsTheFailureAndKeepsNothingOfIt) {
 INSTANTIATE_TEST_SUITE_P(
     Server, FetchFailures,
     ::testing::Values(
-        CFailureCase{
-            "LogonRefused", {"refuse-logon"}, 0x11, kLoginFailed, EStatusKind::kLogonRefused},
-        CFailureCase{
-            "NeverAnswers", {"never-answer"}, 0x11, kLoginFailed, EStatusKind::kLogonRefused},
+        CFailureCase{"LogonRefused",
+                     {"refuse-logon"},
+                     0x11,
+                     kLoginFailed,
+                     EStatusKind::kLogonRefused,
+                     "the station refused \"PASS\": 530 Authentication failed."},
+        CFailureCase{"NeverAnswers",
+                     {"never-answer"},
+                     0x11,
+                     kLoginFailed,
+                     EStatusKind::kLogonRefused,
+                     "the greeting did not come within 1 s"},
         CFailureCase{"GreetingTrickles",
                      {"trickle-greeting"},
                      0x11,
                      kLoginFailed,
-                     EStatusKind::kLogonRefused},
-        CFailureCase{"RetrRefused", {"refuse-retr"}, 0x11, kNoDataCr, EStatusKind::kNoData},
-        CFailureCase{"PortRefused", {"refuse-port"}, 0x11, kNoDataCr, EStatusKind::kNoData},
+                     EStatusKind::kLogonRefused,
+                     "the greeting did not come within 1 s"},
+        CFailureCase{"TooManySessions",
+                     {"greet-421"},
+                     0x11,
+                     kLoginFailed,
+                     EStatusKind::kLogonRefused,
+                     "the station refused the session: 421 Too many sessions, try again later."},
+        CFailureCase{"RetrRefused",
+                     {"refuse-retr"},
+                     0x11,
+                     kNoDataCr,
+                     EStatusKind::kNoData,
+                     "the station refused \"RETR E:\\CpuEventRam_cr.bin\": 550 Permission denied."},
+        // The reply's terminal escape reaches nobody's terminal.
+        CFailureCase{"PortRefused",
+                     {"refuse-port"},
+                     0x11,
+                     kNoDataCr,
+                     EStatusKind::kNoData,
+                     "the station refused \"PORT 127,0,0,1,<n>,<n>\": 502 Active mode is "
+                     "disabled.?]0;station?"},
         CFailureCase{"EmptyFile",
                      {},
                      0x21,
                      "No data transfered from \ncpu : 127.0.0.1\nfile:\nA:\\CpuEventFlash_cf.bin",
-                     EStatusKind::kNoData},
+                     EStatusKind::kNoData,
+                     "the station's file is empty"},
         CFailureCase{"DataConnectionNeverComes",
                      {"no-data-connection"},
                      0x11,
                      kNoDataCr,
-                     EStatusKind::kNoData},
+                     EStatusKind::kNoData,
+                     "the station did not open the data connection within 1 s"},
         CFailureCase{"DroppedMidTransfer",
                      {"drop-mid-transfer"},
                      0x11,
                      kFailedCr,
-                     EStatusKind::kTransferFailed},
+                     EStatusKind::kTransferFailed,
+                     "the station closed the connection before the reply after the data of "
+                     "\"RETR E:\\CpuEventRam_cr.bin\""},
         CFailureCase{"StalledMidTransfer",
                      {"stall-mid-transfer"},
                      0x11,
                      kFailedCr,
-                     EStatusKind::kTransferFailed},
-        CFailureCase{
-            "FailedAfterData", {"fail-after-data"}, 0x11, kFailedCr, EStatusKind::kTransferFailed},
-        CFailureCase{
-            "FewerBytesThanSize", {"short-data"}, 0x10, kFailedAr, EStatusKind::kTransferFailed},
+                     EStatusKind::kTransferFailed,
+                     "no data for 1 s after 20000 bytes"},
+        CFailureCase{"FailedAfterData",
+                     {"fail-after-data"},
+                     0x11,
+                     kFailedCr,
+                     EStatusKind::kTransferFailed,
+                     "the station ended the transfer with 451 Local error in processing."},
+        CFailureCase{"FewerBytesThanSize",
+                     {"short-data"},
+                     0x10,
+                     kFailedAr,
+                     EStatusKind::kTransferFailed,
+                     "20000 bytes of the 40000 bytes that \"SIZE\" reported arrived"},
         CFailureCase{"MissingFile",
                      {},
                      0x12,
                      "No data transfered from \ncpu : 127.0.0.1\nfile:\nE:\\SocEventRam_sr.bin",
-                     EStatusKind::kNoData}),
+                     EStatusKind::kNoData,
+                     "the station refused \"RETR E:\\SocEventRam_sr.bin\": 550 No such file or "
+                     "directory."},
+        // Each piece comes well within the 1 s of a single wait, but the
+        // whole would take minutes: the rate floor ends it.
+        CFailureCase{"Trickles",
+                     {"trickle=16:0.05"},
+                     0x11,
+                     kFailedCr,
+                     EStatusKind::kTransferFailed,
+                     "the data rate stayed below 1 KiB/s for 500 ms (<n> bytes arrived)",
+                     std::chrono::milliseconds(500)}),
     [](const ::testing::TestParamInfo<CFailureCase>& testInfo) { return testInfo.param.name; });
 
 class FetchRefusals : public FetchFixture {};
 
 TEST_F(FetchRefusals, NothingListening) {
-    const CResult<CFetchedEventFile> result =
-        FetchEventFile(Request(UnusedLocalPort(), 0x11), m_progress);
+    const uint16_t port = UnusedLocalPort();
+    const CResult<CFetchedEventFile> result = FetchEventFile(Request(port, 0x11), m_progress);
     EXPECT_EQ(result.Message().text, kLoginFailed);
+    const std::string reason = "cannot connect to 127.0.0.1:" + std::to_string(port) + ": ";
+    EXPECT_EQ(result.Status().Diagnosis().substr(0, reason.size()), reason);
+    EXPECT_GT(result.Status().Diagnosis().size(), reason.size());  // the system's words
     EXPECT_TRUE(ProgramFiles().empty());
 }
 
@@ -180,7 +244,8 @@ TEST_F(FetchRefusals, AReportedSizeOverTheLimitIsRefusedBeforeTheDownload) {
 }
 
 // The message stays the system's "No data transfered"; the refused command
-// and the station's reply (printable characters only) tell why.
+// and the station's reply (printable characters only) tell why, and the
+// session is closed all the same.
 TEST_F(FetchRefusals, ARefusedCommandIsKeptWithTheStationsReply) {
     Serve("E:\\CpuEventRam_cr.bin", StationBytes(1000, 3));
     const struct {
@@ -190,7 +255,6 @@ TEST_F(FetchRefusals, ARefusedCommandIsKeptWithTheStationsReply) {
     } cases[] = {
         {{"refuse-port"}, "PORT 127,0,0,1,", "502 Active mode is disabled.?]0;station?"},
         {{"refuse-retr"}, "RETR E:\\CpuEventRam_cr.bin", "550 Permission denied."},
-        {{"no-data-connection"}, "", ""},  // not refused: nothing to add
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.switches[0]);
@@ -199,16 +263,35 @@ TEST_F(FetchRefusals, ARefusedCommandIsKeptWithTheStationsReply) {
             FetchEventFile(Request(server.Port(), 0x11), m_progress);
         EXPECT_EQ(result.Message().text, kNoDataCr);
         const std::string& diagnosis = result.Status().Diagnosis();
-        if (c.command.empty()) {
-            EXPECT_EQ(diagnosis, "");
-        } else {
-            const std::string refused = "the station refused \"" + c.command;
-            const std::string reply = "\": " + c.reply;
-            EXPECT_EQ(diagnosis.substr(0, refused.size()), refused);
-            ASSERT_GE(diagnosis.size(), refused.size() + reply.size());
-            EXPECT_EQ(diagnosis.substr(diagnosis.size() - reply.size()), reply);
-        }
+        const std::string refused = "the station refused \"" + c.command;
+        const std::string reply = "\": " + c.reply;
+        EXPECT_EQ(diagnosis.substr(0, refused.size()), refused);
+        ASSERT_GE(diagnosis.size(), refused.size() + reply.size());
+        EXPECT_EQ(diagnosis.substr(diagnosis.size() - reply.size()), reply);
         EXPECT_EQ(server.Commands().back(), "QUIT");
+    }
+}
+
+// What the station says reaches the user printable and bounded: a reply
+// holds whatever the network brought.
+TEST_F(FetchRefusals, TheStationsWordsAreMadeSafeForATerminal) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"530 Bad\x1b[2Jnews\x07", "530 Bad?[2Jnews?"},
+        {"530 caf\xc3\xa9 \x9b"
+         "31m",
+         "530 caf?? ?31m"},
+        {"530-first line\n530 second", "530 second"},  // the last line only
+        {"530 " + std::string(500, 'x'), "530 " + std::string(200, 'x')},
+        {"530 ", "530"},
+    };
+    for (const auto& c : cases) {
+        nsFTP::CFtpReply reply;
+        reply.code = 530;
+        reply.text = c.text;
+        EXPECT_EQ(reply.Shown(), c.shown) << c.text;
     }
 }
 

@@ -2,6 +2,8 @@
 // the bytes that arrive, and "diag.tmp".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -111,9 +113,53 @@ TEST_F(FetchCompleteHistory, ReportsNotFoundAfterClosingTheSession) {
         FetchEventFile(Request(server.Port(), 0x10), m_progress);
 
     EXPECT_EQ(result.Message(), (CMessage{"Event file not found"}));
+    // What the station said of each name.
+    const std::string reason =
+        "E:\\Event.bin has 0 bytes; the station refused \"SIZE E:\\AllEventRam_ar.bin\": 550 ";
+    EXPECT_EQ(result.Status().Diagnosis().substr(0, reason.size()), reason);
     EXPECT_EQ(server.Commands(),
               Concat(kLogon, {"SIZE E:\\Event.bin", "SIZE E:\\AllEventRam_ar.bin", "QUIT"}));
     EXPECT_TRUE(ProgramFiles().empty());
+}
+
+// A slow station that keeps the rate floor is fetched whole, and the front
+// end is told of the bytes as they come, with the size where the station
+// gave one (its answer to "SIZE", or its announcement in the reply to "RETR").
+TEST_F(FetchCompleteHistory, ASlowStationAboveTheFloorIsFetchedWholeWithItsProgress) {
+    const std::string history = StationBytes(6000, 4);
+    Serve("E:\\Event.bin", history);
+    Serve("E:\\CpuEventRam_cr.bin", history);
+    const struct {
+        std::vector<std::string> switches;
+        int code;
+        int64_t expected;
+    } cases[] = {
+        {{"trickle=1000:0.05"}, 0x10, 6000},  // SIZE
+        {{"trickle=1000:0.05"}, 0x11, 6000},  // "150 ... (6000 bytes)."
+        {{}, 0x11, -1},                       // no size given
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        CFtpTestServer server(m_station.Str(), c.switches);
+        CFetchRequest request = Request(server.Port(), c.code);
+        request.rateFloor.window = std::chrono::milliseconds(200);  // judged several times
+        std::vector<int64_t> received;
+        request.onData = [&](int64_t bytes, int64_t expected) {
+            received.push_back(bytes);
+            EXPECT_EQ(expected, c.expected);
+        };
+
+        const CResult<CFetchedEventFile> result = FetchEventFile(request, m_progress);
+
+        ASSERT_TRUE(result.IsOk()) << result.Status().Diagnosis();
+        EXPECT_EQ(ReadBytes(result->file.Path()), history);
+        ASSERT_FALSE(received.empty());
+        EXPECT_TRUE(std::is_sorted(received.begin(), received.end()));
+        EXPECT_EQ(received.back(), 6000);
+        if (!c.switches.empty()) {
+            EXPECT_GE(received.size(), 6u);  // a piece at a time
+        }
+    }
 }
 
 // The station's replies in forms a naive reader would trip over, and another
