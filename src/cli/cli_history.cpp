@@ -11,6 +11,7 @@
 #endif
 #include "core/config/catalog_files.h"
 #include "core/config/event_text_catalog.h"
+#include "core/config/ini_document.h"
 #include "core/config/ini_file.h"
 #include "core/events/event_history.h"
 #include "core/events/refresh.h"
@@ -40,6 +41,12 @@ namespace {
 // Said once per run: without the catalogue every event reads "msg not
 // defined", which looks like a station's fault, not a missing file.
 void WarnOfMissingCatalog(const CSearchPath& files) {
+    // A file too large to be read is as good as missing, and is named.
+    for (const std::string& path : OversizedCatalogFiles(files)) {
+        ReportWarning("event text catalogue file " + path + " is larger than " +
+                      std::to_string(kIniMaxFileSize >> 20) +
+                      " MiB and is not read; its texts are missing");
+    }
     const std::vector<std::string> missing = MissingCatalogFiles(files);
     if (missing.empty()) {
         return;

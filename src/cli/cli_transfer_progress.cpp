@@ -72,7 +72,8 @@ void CTerminalProgress::Draw(Clock::time_point now) {
     }
     const double seconds = std::chrono::duration<double>(now - m_stepStart).count();
     if (seconds > 0) {
-        line += ", " + ByteCountText(static_cast<int64_t>(static_cast<double>(m_received) / seconds)) +
+        line += ", " +
+                ByteCountText(static_cast<int64_t>(static_cast<double>(m_received) / seconds)) +
                 "/s";
     }
     // The new line covers all of the old one: no terminal control but "\r".

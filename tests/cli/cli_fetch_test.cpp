@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "ftp_test_server.h"
+#include "number_pattern.h"
 #include "odd_files.h"
 #include "process.h"
+#include "pseudo_terminal.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -43,8 +45,12 @@ class CliFetch : public ::testing::Test {
         return RunProcess(FetchArgs(server, extra), environment);
     }
 
-    // What comes before a message that does not name the output.
-    std::string Prefix() const { return "quellon-cli: " + output + ": "; }
+    // What comes before a failure of the station: its address, as a loop
+    // over many stations needs it.
+    static std::string Prefix(const CFtpTestServer& server) { return Prefix(server.Port()); }
+    static std::string Prefix(uint16_t port) {
+        return "quellon-cli: 127.0.0.1:" + std::to_string(port) + ": ";
+    }
 
     CTempDir programDir, station, outDir;
     std::string program, history;
@@ -80,11 +86,11 @@ TEST_F(CliFetch, PasswordFromTheSettingsBesideTheProgram) {
     EXPECT_EQ(server.Commands()[1], "PASS secret");
 }
 
-// Each message names the output it was for, so a loop over many stations
-// tells which one failed.
+// Each message names the station, so a loop over many stations tells which
+// one failed, and the line after it says why.
 TEST_F(CliFetch, FailuresPrintTheMessageAndExitWithOne) {
     CFtpTestServer server(station.Str());
-    const std::string prefix = "quellon-cli: " + output + ": ";
+    const std::string prefix = Prefix(server);
     const struct {
         std::vector<std::string> args;
         std::string err;
@@ -93,9 +99,12 @@ TEST_F(CliFetch, FailuresPrintTheMessageAndExitWithOne) {
          prefix + "No data transfered from \ncpu : 127.0.0.1\nfile:\nB:\\SocEventFlash_sf.bin\n"
                   "quellon-cli: the station refused \"RETR B:\\SocEventFlash_sf.bin\": "
                   "550 No such file or directory.\n"},
-        {{"--user", "nobody", "--file", "CR"}, prefix + "CPU login not possible.\n"},
+        {{"--user", "nobody", "--file", "CR"},
+         prefix + "CPU login not possible.\n"
+                  "quellon-cli: the station refused \"PASS\": 530 Authentication failed.\n"},
         {{"--user", "service\r\nDELE E:\\Event.bin", "--file", "CR"},
-         prefix + "CPU login not possible.\n"},
+         prefix + "CPU login not possible.\nquellon-cli: the station's address, the user name, "
+                  "password or account holds CR, LF or NUL\n"},
     };
     for (const auto& c : cases) {
         const CProcessResult result = Fetch(server, c.args);
@@ -109,17 +118,88 @@ TEST_F(CliFetch, FailuresPrintTheMessageAndExitWithOne) {
     }
 
     // No server listening.
+    const uint16_t port = UnusedLocalPort();
     const CProcessResult nobody =
-        RunProcess({program, "fetch", "--host", "127.0.0.1", "--port",
-                    std::to_string(UnusedLocalPort()), "--file", "CR", "--output", output});
+        RunProcess({program, "fetch", "--host", "127.0.0.1", "--port", std::to_string(port),
+                    "--file", "CR", "--output", output});
     EXPECT_EQ(nobody.exitCode, 1);
-    EXPECT_EQ(nobody.err, prefix + "CPU login not possible.\n");
+    EXPECT_EQ(nobody.err, Prefix(port) +
+                              "CPU login not possible.\nquellon-cli: cannot connect to " +
+                              "127.0.0.1:" + std::to_string(port) + ": Connection refused\n");
 
     // An output that cannot be written.
     output = outDir.File("no/such/dir/fetched.bin");
     const CProcessResult unwritable = Fetch(server, {"--user", "service", "--file", "CR"});
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_EQ(unwritable.err, "Error writing file:\n" + output + "\n");
+}
+
+// A station that is there but will not serve, and one on a line so poor that
+// the whole file would take minutes: the message, the reason, and nothing
+// of a part left behind.
+TEST_F(CliFetch, AStationsFailureSaysWhy) {
+    const struct {
+        std::vector<std::string> switches;
+        std::vector<std::string> extra;
+        std::string message;
+        std::string reason;
+    } cases[] = {
+        {{"greet-421"},
+         {},
+         "CPU login not possible.",
+         "the station refused the session: 421 Too many sessions, try again later."},
+        {{"trickle=16:0.1"},
+         {"--timeout", "1s"},
+         "Transfer of the event file failed.\ncpu : 127.0.0.1\nfile:\nE:\\CpuEventRam_cr.bin",
+         "the data rate stayed below 1 KiB/s for 1 s (<n> bytes arrived)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switches[0]);
+        WriteBytes(output, "an older fetch");
+        CFtpTestServer server(station.Str(), c.switches);
+        std::vector<std::string> args = {"--user", "service", "--file", "CR"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const CProcessResult result = Fetch(server, args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(MatchesWithNumbers(
+            result.err, Prefix(server) + c.message + "\nquellon-cli: " + c.reason + "\n"))
+            << result.err;
+        EXPECT_EQ(ReadBytes(output), "an older fetch");
+        EXPECT_TRUE(TemporaryFilesUnder(outDir.Str()).empty());
+    }
+}
+
+// On a terminal the transfer shows its bytes, of how many, and the rate on
+// one line redrawn in place; in a pipe or a log nothing but failures.
+TEST_F(CliFetch, ATerminalSeesTheTransfersProgress) {
+    const CPseudoTerminal terminal;
+    if (!terminal.IsOpen()) {
+        GTEST_SKIP() << "no pseudo-terminal here";
+    }
+    CFtpTestServer server(station.Str(), {"trickle=1000:0.1"});
+    CProcessStreams streams;
+    streams.errors = terminal.TerminalPath();
+    const std::vector<std::string> args = FetchArgs(server, {"--user", "service", "--file", "CR"});
+    const CProcessResult result = RunProcess(args, {"QUELLON_FTP_PASSWORD=secret"}, streams);
+    ASSERT_EQ(result.exitCode, 0);
+    EXPECT_EQ(ReadBytes(output), history);
+    const std::string screen = terminal.ReadAll();
+
+    const std::string before = "login on RZ5 cpu\ntransfer diag information\n\r  ";
+    ASSERT_EQ(screen.rfind(before, 0), 0u) << screen;
+    // The last drawing: all of the file (its size announced by the station).
+    const size_t last = screen.rfind("\r  ");
+    const std::string done = screen.substr(last);
+    EXPECT_EQ(done.rfind("\r  4.9 KiB of 4.9 KiB, ", 0), 0u) << done;
+    EXPECT_NE(done.find(" KiB/s"), std::string::npos) << done;
+    EXPECT_EQ(done.substr(done.find('\n')), "\nlogout from cpu\ndone\n");
+    EXPECT_GT(last, before.size());                     // redrawn while the file came in
+    EXPECT_EQ(screen.find('\x1b'), std::string::npos);  // "\r" only, for any terminal
+
+    // Not a terminal: not a word.
+    const CProcessResult piped = Fetch(server, {"--user", "service", "--file", "CR"});
+    ASSERT_EQ(piped.exitCode, 0);
+    EXPECT_EQ(piped.err, "");
 }
 
 // Zero bytes are no event file: the output stays as it was.
@@ -129,9 +209,9 @@ TEST_F(CliFetch, NothingReceivedLeavesTheOutputAsItWas) {
     CFtpTestServer server(station.Str());
     const CProcessResult result = Fetch(server, {"--user", "service", "--file", "CR"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, Prefix() +
+    EXPECT_EQ(result.err, Prefix(server) +
                               "No data transfered from \ncpu : 127.0.0.1\nfile:\n"
-                              "E:\\CpuEventRam_cr.bin\n");
+                              "E:\\CpuEventRam_cr.bin\nquellon-cli: the station's file is empty\n");
     EXPECT_EQ(ReadBytes(output), "an older fetch");
     EXPECT_TRUE(TemporaryFilesUnder(outDir.Str()).empty());
 }
@@ -144,7 +224,9 @@ TEST_F(CliFetch, AStationFileOverTheLimitIsTooLarge) {
     CFtpTestServer server(station.Str());
     const CProcessResult result = Fetch(server, {"--user", "service", "--file", "AR"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, Prefix() + "Event file too large:\nE:\\Event.bin\n");
+    EXPECT_EQ(result.err, Prefix(server) +
+                              "Event file too large:\nE:\\Event.bin\nquellon-cli: the station "
+                              "reports 268435457 bytes; at most 268435456 bytes are fetched\n");
     for (const std::string& command : server.Commands()) {
         EXPECT_NE(command.rfind("RETR", 0), 0u) << command;
     }
@@ -157,7 +239,8 @@ TEST_F(CliFetch, ARefusedPortIsNamedWithTheStationsReply) {
     const CProcessResult result = Fetch(server, {"--user", "service", "--file", "CR"});
     EXPECT_EQ(result.exitCode, 1);
     const std::string first =
-        Prefix() + "No data transfered from \ncpu : 127.0.0.1\nfile:\nE:\\CpuEventRam_cr.bin\n";
+        Prefix(server) +
+        "No data transfered from \ncpu : 127.0.0.1\nfile:\nE:\\CpuEventRam_cr.bin\n";
     const std::string second = "quellon-cli: the station refused \"PORT 127,0,0,1,";
     const std::string reply = "\": 502 Active mode is disabled.?]0;station?\n";
     EXPECT_EQ(result.err.substr(0, first.size() + second.size()), first + second) << result.err;
@@ -176,7 +259,7 @@ TEST_F(CliFetch, StandardOutputPipesAndDevices) {
     const CProcessResult failed = Fetch(server, {"--user", "service", "--file", "SF"});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_TRUE(failed.out.empty());
-    EXPECT_EQ(failed.err.rfind("quellon-cli: <standard output>: No data transfered from ", 0), 0u);
+    EXPECT_EQ(failed.err.rfind(Prefix(server) + "No data transfered from ", 0), 0u) << failed.err;
 
     output = outDir.File("pipe");
     MakeFifo(output);
@@ -252,6 +335,10 @@ TEST_F(CliFetch, BadUsageExitsWithTwo) {
              {program, "fetch", "--host", "127.0.0.1", "--file", "CR", "--output", output, "--port",
               "70000"},
              {program, "fetch", "--file", "CR", "--output", output, "--password", "x"},
+             {program, "fetch", "--host", "127.0.0.1", "--file", "CR", "--output", output,
+              "--timeout", "0.5s"},
+             {program, "fetch", "--host", "127.0.0.1", "--file", "CR", "--output", output,
+              "--timeout", "soon"},
          }) {
         EXPECT_EQ(RunProcess(args).exitCode, 2) << args.back();
     }

@@ -274,7 +274,10 @@ TEST_F(CliStations, WatchPrintsWhatArrivesNewestLast) {
     const std::vector<std::string> err = Lines(result.err);
     ASSERT_EQ(err.size(), 2u) << result.err;
     const std::string address = "127.0.0.1:" + std::to_string(server.Port());
-    EXPECT_EQ(AfterTimeAndStation(err[0], address), "CPU login not possible.") << err[0];
+    EXPECT_EQ(AfterTimeAndStation(err[0], address),
+              "CPU login not possible.; the station refused the session: 421 Service not "
+              "available.")
+        << err[0];
     EXPECT_EQ(AfterTimeAndStation(err[1], address), "fetched again") << err[1];
     EXPECT_EQ(server.ConnectionCount(), 5);
 
@@ -304,7 +307,9 @@ TEST_F(CliStations, WatchAsJsonLinesAndALastFetchThatFailed) {
         << objects[0];
     EXPECT_EQ(objects[1].rfind("{\"counter\":2,\"time\":\"2011-06-30T14:05:02.000000\"", 0), 0u)
         << objects[1];
-    EXPECT_NE(result.err.find(": CPU login not possible.\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(": CPU login not possible.; the station refused the session: "),
+              std::string::npos)
+        << result.err;
 }
 
 // Ctrl+C ends the watch cleanly, between fetches and while a silent
@@ -349,6 +354,8 @@ TEST_F(CliStations, WatchUsage) {
              {"watch", "--host", "127.0.0.1", "--file", "AR", "--interval", "10ms"},
              {"watch", "--host", "127.0.0.1", "--file", "AR", "--interval", "soon"},
              {"watch", "--host", "127.0.0.1", "--file", "AR", "--count", "-1"},
+             {"watch", "--host", "127.0.0.1", "--file", "AR", "--count", "0"},
+             {"watch", "--host", "127.0.0.1", "--file", "AR", "--timeout", "soon"},
              {"watch", "--host", "127.0.0.1", "--file", "AR", "--jsonl", "--sep", ","},
          }) {
         const CProcessResult result = Run(args);
@@ -392,7 +399,8 @@ TEST_F(CliStations, FleetFetchTable) {
         if (expected[i].server == nullptr) {
             EXPECT_EQ(row->station, "127.0.0.1:" + dead);
             EXPECT_EQ(row->bytes, "0");
-            EXPECT_EQ(row->result, "failed: CPU login not possible.");
+            EXPECT_EQ(row->result, "failed: CPU login not possible.; cannot connect to 127.0.0.1:" +
+                                       dead + ": Connection refused");
             continue;
         }
         const std::string port = std::to_string(expected[i].server->Port());
@@ -406,12 +414,23 @@ TEST_F(CliStations, FleetFetchTable) {
     }
     EXPECT_TRUE(TemporaryFilesUnder(output).empty());
 
-    // All of them there: exit status 0.
+    // All of them there: exit status 0. The station's file has changed
+    // since; a run within the same minute keeps the first run's file.
+    WriteBytes(StationFile(first.Str(), "E:\\Event.bin"), Ring(2, 3));
     const std::string good = File("good.txt", "127.0.0.1:" + std::to_string(one.Port()) + "\n");
     EXPECT_EQ(RunWithPassword({"fetch", "--hosts", good, "--file", "AR", "--user", "service",
                                "--output-dir", output})
                   .exitCode,
               0);
+    std::set<std::string> kept;
+    const std::string named = "127.0.0.1-" + std::to_string(one.Port());
+    for (const auto& entry : fs::directory_iterator(output)) {
+        if (entry.path().filename().string().rfind(named + "_", 0) == 0) {
+            EXPECT_TRUE(IsSaveAsName(entry.path().filename().string(), named)) << entry.path();
+            kept.insert(ReadBytes(entry.path().string()));
+        }
+    }
+    EXPECT_EQ(kept, (std::set<std::string>{Ring(1, 3), Ring(2, 3)}));
 }
 
 TEST_F(CliStations, FleetUsage) {

@@ -267,4 +267,17 @@ TEST_F(Cli, AMissingCatalogueIsSaidOnce) {
                                " (Class3.ini); event texts and task names are missing\n");
 }
 
+// A catalogue file too large to be read is as good as missing: said once,
+// naming it.
+TEST_F(Cli, AnOversizedCatalogueFileIsSaidOnce) {
+    const std::string huge = dir.File("Class2.ini");
+    WriteBytes(huge, "[EventClass2]\r\nmsg1=Cable break\r\n");
+    fs::resize_file(huge, (16u << 20) + 1);  // sparse: no disk space taken
+    const CProcessResult result =
+        Run({"show", eventFile, eventFile, "--columns", "Text", "--sep", "|"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "quellon-cli: warning: event text catalogue file " + huge +
+                              " is larger than 16 MiB and is not read; its texts are missing\n");
+}
+
 }  // namespace

@@ -106,7 +106,11 @@ CProcessResult RunProcess(const std::vector<std::string>& argv,
         posix_spawn_file_actions_addopen(&actions, 1, streams.output.c_str(),
                                          O_WRONLY | (streams.appendOutput ? O_APPEND : 0), 0);
     }
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    if (streams.errors.empty()) {
+        posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 2, streams.errors.c_str(), O_WRONLY, 0);
+    }
     posix_spawn_file_actions_addclose(&actions, outPipe[0]);
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);
     posix_spawn_file_actions_addclose(&actions, outPipe[1]);

@@ -21,6 +21,7 @@ struct CProcessStreams {
     std::string input;   // "< input"
     std::string output;  // "> output" on an existing file or node (never created, never emptied)
     bool appendOutput = false;  // ">> output"
+    std::string errors;         // "2> errors" on an existing node; empty: captured
 };
 
 // extraEnvironment: "NAME=VALUE" sets a variable in place of an inherited one

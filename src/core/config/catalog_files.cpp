@@ -1,6 +1,11 @@
 #include "core/config/catalog_files.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/config/event_text_catalog.h"
+#include "core/config/ini_document.h"
+#include "core/files/native_path.h"
 
 namespace {
 
@@ -25,4 +30,20 @@ std::vector<std::string> MissingCatalogFiles(const CSearchPath& files) {
         }
     }
     return missing;
+}
+
+std::vector<std::string> OversizedCatalogFiles(const CSearchPath& files) {
+    std::vector<std::string> oversized;
+    for (const std::string& name : CatalogFileNames()) {
+        if (!files.Holds(name)) {
+            continue;
+        }
+        const std::string path = files.Find(name);
+        std::error_code error;
+        const uintmax_t size = std::filesystem::file_size(NativePath(path), error);
+        if (!error && size > kIniMaxFileSize) {
+            oversized.push_back(path);
+        }
+    }
+    return oversized;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The files of the event text catalogue as they lie along its search path,
-// for a front end that tells its user when they are missing: the texts fall
-// back to "msg not defined" and the task list to its last entry without a
-// word otherwise.
+// for a front end that tells its user when they are missing or too large to
+// be read: the texts fall back to "msg not defined" and the task list to its
+// last entry without a word otherwise.
 #include <string>
 #include <vector>
 
@@ -13,3 +13,7 @@ std::vector<std::string> CatalogFileNames();
 
 // The names of CatalogFileNames that no directory of the path holds as a file.
 std::vector<std::string> MissingCatalogFiles(const CSearchPath& files);
+
+// The paths of the catalogue files the path finds that are larger than an
+// INI file may be (kIniMaxFileSize): they are read as if they were missing.
+std::vector<std::string> OversizedCatalogFiles(const CSearchPath& files);

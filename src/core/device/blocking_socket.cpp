@@ -1,8 +1,8 @@
 // What both systems' sockets share: the words of their failures.
+#include "core/device/blocking_socket.h"
+
 #include <cstdio>
 #include <utility>
-
-#include "core/device/blocking_socket.h"
 
 namespace nsSocket {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/config/catalog_files.h"
 #include "temp_dir.h"
 
 namespace {
@@ -177,6 +178,11 @@ TEST(EventTextCatalogFiles, OverTheSizeLimitGiveTheDefaultTexts) {
                   read ? "Module missing" : kFieldMsgNotDefined);
         EXPECT_EQ(catalog.TakeSnapshot().GetEventText(0x0407),
                   read ? "Module missing" : kMsgNotDefined);
+        // A front end can tell its user which files were not read.
+        const std::vector<std::string> oversized =
+            read ? std::vector<std::string>{}
+                 : std::vector<std::string>{dir.File("ClassId.ini"), dir.File("Class1.ini")};
+        EXPECT_EQ(OversizedCatalogFiles(CSearchPath(dir.Str())), oversized);
     }
 }
 

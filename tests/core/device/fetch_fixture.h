@@ -7,12 +7,12 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/device/fetch_event_file.h"
 #include "core/events/progress.h"
 #include "ftp_test_server.h"
+#include "number_pattern.h"
 #include "temp_dir.h"
 
 class CRecordingProgress : public IProgressSink {
@@ -51,32 +51,6 @@ inline std::vector<std::string> WithPortMasked(std::vector<std::string> commands
         }
     }
     return commands;
-}
-
-// Whether the text is the pattern, where "<n>" stands for a number (a port,
-// a count of bytes that depends on timing).
-inline bool MatchesWithNumbers(std::string_view text, std::string_view pattern) {
-    constexpr std::string_view kNumber = "<n>";
-    while (!pattern.empty()) {
-        if (pattern.substr(0, kNumber.size()) == kNumber) {
-            size_t digits = 0;
-            while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
-                ++digits;
-            }
-            if (digits == 0) {
-                return false;
-            }
-            text.remove_prefix(digits);
-            pattern.remove_prefix(kNumber.size());
-            continue;
-        }
-        if (text.empty() || text.front() != pattern.front()) {
-            return false;
-        }
-        text.remove_prefix(1);
-        pattern.remove_prefix(1);
-    }
-    return text.empty();
 }
 
 class FetchFixture : public ::testing::Test {

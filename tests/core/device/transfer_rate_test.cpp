@@ -36,8 +36,7 @@ TEST(RateFloor, BreaksOffOnlyATransferThatStaysBelowIt) {
         // A long slow start is judged by the window, not by the whole.
         {"SlowsDownLater", kibFor10s,
          [](int64_t ms) { return ms < 20000 ? ms * 100 : 2'000'000 + (ms - 20000) / 10; }, 30000},
-        {"Off", nsFTP::CRateFloor{0, milliseconds(10000)}, [](int64_t) { return int64_t{0}; },
-         -1},
+        {"Off", nsFTP::CRateFloor{0, milliseconds(10000)}, [](int64_t) { return int64_t{0}; }, -1},
     };
     for (const CRateCase& c : cases) {
         SCOPED_TRACE(c.name);
