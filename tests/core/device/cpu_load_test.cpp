@@ -19,6 +19,12 @@ class CpuLoad : public FetchFixture {
         logon.password = "secret";
         return logon;
     }
+    // Open CPU or Update from the server as the station.
+    CStatus Load(const CFtpTestServer& server, const nsFTP::CRateFloor& floor = {}) {
+        nsFTP::CLogonInfo logon = Logon();
+        logon.port = server.Port();
+        return LoadHistorySource(history, logon, kTestTimeout, m_program.Str(), m_progress, floor);
+    }
     CEventHistory history;
 };
 
@@ -76,20 +82,13 @@ TEST_F(CpuLoad, AFailedFetchKeepsTheHistoryAndTheOldDiagTmp) {
 TEST_F(CpuLoad, AStationBelowTheRateFloorIsBrokenOff) {
     const std::string file = CEventFileBuilder().Record(CRecordSpec{}).Bytes();
     Serve("E:\\CpuEventRam_cr.bin", file);
-    CFtpTestServer good(m_station.Str());
-    nsFTP::CLogonInfo logon = Logon();
-    logon.port = good.Port();
     ChooseCpuFile(history, "127.0.0.1", 0x11);
-    ASSERT_TRUE(
-        LoadHistorySource(history, logon, kTestTimeout, m_program.Str(), m_progress).IsOk());
+    ASSERT_TRUE(Load(CFtpTestServer(m_station.Str())).IsOk());
     const CEventBufferPtr loaded = history.buffer;
 
     Serve("E:\\CpuEventRam_cr.bin", StationBytes(40000, 7));
-    CFtpTestServer trickling(m_station.Str(), {"trickle=16:0.05"});
-    logon.port = trickling.Port();
-    const nsFTP::CRateFloor floor{1024, std::chrono::milliseconds(400)};
-    const CStatus failed =
-        LoadHistorySource(history, logon, kTestTimeout, m_program.Str(), m_progress, floor);
+    const CStatus failed = Load(CFtpTestServer(m_station.Str(), {"trickle=16:0.05"}),
+                                nsFTP::CRateFloor{1024, std::chrono::milliseconds(400)});
     EXPECT_EQ(failed.Message().text,
               "Transfer of the event file failed.\ncpu : 127.0.0.1\nfile:\nE:\\CpuEventRam_cr.bin");
     EXPECT_EQ(failed.Kind(), EStatusKind::kTransferFailed);
@@ -99,7 +98,7 @@ TEST_F(CpuLoad, AStationBelowTheRateFloorIsBrokenOff) {
     EXPECT_EQ(ReadBytes(DiagTmp()), file);
 
     // The watch's loads are bounded the same way, by default.
-    EXPECT_GT(HistorySourceRequest(history, logon, kTestTimeout, m_program.Str())
+    EXPECT_GT(HistorySourceRequest(history, Logon(), kTestTimeout, m_program.Str())
                   .rateFloor.BytesPerWindow(),
               0);
 }
