@@ -131,11 +131,11 @@ check "$events" "quellon-cli show Event.bin --color=" "auto always never"
 check "$events" "quellon-cli stats Event.bin --in Text,A" "Text,Adr Text,AddInfo" nospace
 check "$events" "quellon-cli stats Event.bin --jsonl " "- Event.bin CPU_CF.BIN notes.txt sub"
 check "$events" "quellon-cli fetch --" \
-    "--help --host --port --user --file --output --hosts --output-dir --parallel"
+    "--help --host --port --user --file --output --hosts --output-dir --parallel --timeout"
 check "$events" "quellon-cli fetch --host 10.0.0.2 --port 2121 --" \
-    "--help --user --file --output --hosts --output-dir --parallel"
+    "--help --user --file --output --hosts --output-dir --parallel --timeout"
 check "$events" "quellon-cli watch --" \
-    "--help --host --port --user --file --interval --keep --count --jsonl --columns --sep
+    "--help --host --port --user --file --interval --keep --count --jsonl --timeout --columns --sep
     --address --event --priority --task --since --until --grep --regex --in --match-case
     --color --catalog"
 check "$events" "quellon-cli diff Event.bin Event.bin --e" "--exit-code --event"
@@ -196,7 +196,7 @@ check "$events" "quellon-cli fetch --file AR --output " "Event.bin CPU_CF.BIN no
 # A catalogue directory: folders only.
 check "$events" "quellon-cli show Event.bin --catalog " "sub"
 check "$events" "quellon-cli fetch " \
-    "--help -h --host --port --user --file --output --hosts --output-dir --parallel"
+    "--help -h --host --port --user --file --output --hosts --output-dir --parallel --timeout"
 # Several event files for show, export and stats; two for diff.
 check "$events" "quellon-cli show Event.bin " "Event.bin CPU_CF.BIN sub"
 check "$events" "quellon-cli export Event.bin CPU_CF.BIN E" "Event.bin"
