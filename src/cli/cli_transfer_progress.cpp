@@ -15,6 +15,8 @@ namespace {
 
 // Often enough to see it move, seldom enough to cost nothing.
 constexpr auto kRedrawStep = std::chrono::milliseconds(200);
+// A rate over less than this says more about the first block than the line.
+constexpr auto kShortestRateSpan = std::chrono::milliseconds(500);
 
 bool StandardErrorIsTerminal() {
 #if defined(_WIN32)
@@ -60,6 +62,7 @@ void CTerminalProgress::OnData(int64_t received, int64_t expected) {
     m_received = received;
     m_expected = expected;
     const Clock::time_point now = Clock::now();
+    m_dataAt = now;
     if (m_lineLength == 0 || now - m_drawn >= kRedrawStep) {
         Draw(now);
     }
@@ -70,8 +73,10 @@ void CTerminalProgress::Draw(Clock::time_point now) {
     if (m_expected >= 0) {
         line += " of " + ByteCountText(m_expected);
     }
-    const double seconds = std::chrono::duration<double>(now - m_stepStart).count();
-    if (seconds > 0) {
+    // Up to the last block: the wait for the station's final word is no part of it.
+    const Clock::duration span = m_dataAt - m_stepStart;
+    const double seconds = std::chrono::duration<double>(span).count();
+    if (span >= kShortestRateSpan) {
         line += ", " +
                 ByteCountText(static_cast<int64_t>(static_cast<double>(m_received) / seconds)) +
                 "/s";

@@ -41,6 +41,7 @@ class CTerminalProgress final : public IProgressSink {
     bool m_shown;
     Clock::time_point m_stepStart;
     Clock::time_point m_drawn;
+    Clock::time_point m_dataAt;  // of the last block
     int64_t m_received = 0;
     int64_t m_expected = -1;
     size_t m_lineLength = 0;  // of the line on screen; 0: none

@@ -176,7 +176,7 @@ TEST_F(CliFetch, ATerminalSeesTheTransfersProgress) {
     if (!terminal.IsOpen()) {
         GTEST_SKIP() << "no pseudo-terminal here";
     }
-    CFtpTestServer server(station.Str(), {"trickle=1000:0.1"});
+    CFtpTestServer server(station.Str(), {"trickle=1000:0.15"});  // over 0.6 s: a rate
     CProcessStreams streams;
     streams.errors = terminal.TerminalPath();
     const std::vector<std::string> args = FetchArgs(server, {"--user", "service", "--file", "CR"});
