@@ -62,7 +62,8 @@ TEST_P(FetchFailures, ReportsTheFailureAndKeepsNothingOfIt) {
     EXPECT_EQ(result.Kind(), c.kind);
     EXPECT_TRUE(MatchesWithNumbers(result.Status().Diagnosis(), c.diagnosis))
         << result.Status().Diagnosis();
-    EXPECT_FALSE(result.IsOk());  // no copy to load
+    EXPECT_EQ(result.Status().Diagnosis().find("secret"), std::string::npos);  // the password
+    EXPECT_FALSE(result.IsOk());                                               // no copy to load
     EXPECT_EQ(ProgramFiles(), std::vector<std::string>{"diag.tmp"});
     EXPECT_EQ(ReadBytes(DiagTmp()), "an earlier station's file");
     // A handful of waits of the 1 s test timeout at most, never an open end.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "core/device/kept_file_name.h"
 #include "core/device/station_list.h"
 #include "core/events/save_as_name.h"
 #include "event_file_builder.h"
@@ -186,6 +187,29 @@ TEST_F(FleetFetch, TheSavedNameFollowsTheHeader) {
     const std::string name = fs::path(results[0].savedPath).filename().string();
     EXPECT_NE(name.find("_CF_"), std::string::npos) << name;
     EXPECT_EQ(ReadBytes(results[0].savedPath), station.bytes);
+}
+
+// Names count minutes only: a second file of the same minute is numbered,
+// and a name a link already takes (even a dangling one) is left to it.
+TEST(KeptFileName, ANameTakenGetsTheNextNumber) {
+    const CTempDir dir;
+    const int64_t loadTime = 1'700'000'000;
+    const std::string stem = SaveAsName("10.0.0.1-2121", 0x10, loadTime);
+    const auto next = [&] {
+        return UnusedKeptFilePath(dir.Str(), "10.0.0.1-2121", 0x10, loadTime);
+    };
+    EXPECT_EQ(next(), dir.File(stem + ".bin"));
+    WriteBytes(dir.File(stem + ".bin"), "first");
+    EXPECT_EQ(next(), dir.File(stem + "_2.bin"));
+#if defined(_WIN32)
+    WriteBytes(dir.File(stem + "_2.bin"), "second");  // links need rights there
+#else
+    fs::create_symlink(dir.File("gone"), dir.File(stem + "_2.bin"));
+#endif
+    EXPECT_EQ(next(), dir.File(stem + "_3.bin"));
+    // Another file code is another name.
+    EXPECT_EQ(UnusedKeptFilePath(dir.Str(), "10.0.0.1-2121", 0x21, loadTime),
+              dir.File(SaveAsName("10.0.0.1-2121", 0x21, loadTime) + ".bin"));
 }
 
 }  // namespace
