@@ -49,22 +49,6 @@ std::optional<std::string> ReadList(const CCliFile& list) {
     return text;
 }
 
-// The system's message on one line.
-std::string OneLine(const CStatus& status) {
-    std::string line;
-    for (const char c : status.Message().text) {
-        if (c != '\n' && c != '\r') {
-            line += c;
-        } else if (!line.empty() && line.back() != ' ') {
-            line += ' ';
-        }
-    }
-    if (!status.Diagnosis().empty()) {
-        line += "; " + status.Diagnosis();
-    }
-    return Cp1252ToUtf8(line);
-}
-
 class CFleetTable {
   public:
     explicit CFleetTable(const std::vector<CStationAddress>& stations) {
@@ -79,7 +63,7 @@ class CFleetTable {
         const double seconds = std::chrono::duration<double>(result.took).count();
         const std::string saved = result.status
                                       ? "saved " + Utf8Path(NativePath(result.savedPath).filename())
-                                      : "failed: " + OneLine(result.status);
+                                      : "failed: " + OneLineText(result.status);
         return Line(result.station.Text(), StrFormat("%lld", static_cast<long long>(result.bytes)),
                     StrFormat("%.1f s", seconds), saved);
     }
@@ -119,11 +103,8 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
     if (!stations) {
         return Usage(UsageError("--hosts " + list.shown + ": " + stations.Message().text), usage);
     }
-    std::error_code error;
-    fs::create_directories(NativePath(options.outputDirectory), error);
-    if (!fs::is_directory(NativePath(options.outputDirectory), error)) {
-        return ReportFailure(WriteFileError(options.outputDirectory),
-                             {options.outputDirectory, options.outputDirectory},
+    if (const CStatus folder = MakeOutputFolder(options.outputDirectory); !folder) {
+        return ReportFailure(folder, {options.outputDirectory, options.outputDirectory},
                              {options.outputDirectory});
     }
 

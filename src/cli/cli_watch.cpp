@@ -38,27 +38,6 @@ namespace {
 constexpr auto kShortestInterval = std::chrono::milliseconds(100);
 constexpr size_t kFileCodeByte = 9;
 
-// The system's message on one line: its line breaks become blanks.
-std::string OneLine(const CStatus& status) {
-    std::string line;
-    for (const char c : status.Message().text) {
-        if (c == '\n' || c == '\r') {
-            if (!line.empty() && line.back() != ' ') {
-                line += ' ';
-            }
-        } else {
-            line += c;
-        }
-    }
-    while (!line.empty() && line.back() == ' ') {
-        line.pop_back();
-    }
-    if (!status.Diagnosis().empty()) {
-        line += "; " + status.Diagnosis();
-    }
-    return Cp1252ToUtf8(line);
-}
-
 // "quellon-cli: 2024-05-02 14:05:09 192.168.0.10: <text>" on standard error.
 void ReportAt(int64_t when, const std::string& station, const std::string& text) {
     std::cerr << kProgramName << ": " << FormatLocalTime(when, "%Y-%m-%d %H:%M:%S") << ' '
@@ -113,7 +92,7 @@ class CWatchPrinter {
         m_lastFailed = !step.fetch.status;
         if (!step.fetch.status) {
             m_failing = true;
-            ReportAt(step.fetch.loadTime, m_station.Text(), OneLine(step.fetch.status));
+            ReportAt(step.fetch.loadTime, m_station.Text(), OneLineText(step.fetch.status));
             return;
         }
         if (m_failing) {
@@ -152,7 +131,7 @@ class CWatchPrinter {
             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         if (!kept) {
             m_keepFailed = true;
-            ReportAt(fetch.loadTime, m_station.Text(), OneLine(kept));
+            ReportAt(fetch.loadTime, m_station.Text(), OneLineText(kept));
             return;
         }
         m_lastKept = fetch.buffer;
@@ -166,7 +145,7 @@ class CWatchPrinter {
         const CRefreshResult result =
             RefreshEventList(history, m_prepared.query, m_prepared.catalog, progress);
         if (!result.status) {
-            ReportAt(step.fetch.loadTime, m_station.Text(), OneLine(result.status));
+            ReportAt(step.fetch.loadTime, m_station.Text(), OneLineText(result.status));
             return;
         }
         const CEventList& rows = result.rows;
@@ -272,11 +251,8 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
     }
     const CStationAddress station{options.station.host, options.station.port};
     if (!options.keepDirectory.empty()) {
-        std::error_code error;
-        fs::create_directories(NativePath(options.keepDirectory), error);
-        if (!fs::is_directory(NativePath(options.keepDirectory), error)) {
-            return ReportFailure(WriteFileError(options.keepDirectory),
-                                 {options.keepDirectory, options.keepDirectory},
+        if (const CStatus folder = MakeOutputFolder(options.keepDirectory); !folder) {
+            return ReportFailure(folder, {options.keepDirectory, options.keepDirectory},
                                  {options.keepDirectory});
         }
     }

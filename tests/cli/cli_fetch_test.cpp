@@ -90,9 +90,10 @@ TEST_F(CliFetch, FailuresPrintTheMessageAndExitWithOne) {
         std::string err;
     } cases[] = {
         {{"--user", "service", "--file", "SF"},
-         prefix + "No data transfered from \ncpu : 127.0.0.1\nfile:\nB:\\SocEventFlash_sf.bin\n"
-                  "quellon-cli: the station refused \"RETR B:\\SocEventFlash_sf.bin\": "
-                  "550 No such file or directory.\n"},
+         prefix + "No data transfered from cpu : 127.0.0.1 file: B:\\SocEventFlash_sf.bin\n" +
+             prefix +
+             "the station refused \"RETR B:\\SocEventFlash_sf.bin\": "
+             "550 No such file or directory.\n"},
         {{"--user", "nobody", "--file", "CR"}, prefix + "CPU login not possible.\n"},
         {{"--user", "service\r\nDELE E:\\Event.bin", "--file", "CR"},
          prefix + "CPU login not possible.\n"},
@@ -119,7 +120,8 @@ TEST_F(CliFetch, FailuresPrintTheMessageAndExitWithOne) {
     output = outDir.File("no/such/dir/fetched.bin");
     const CProcessResult unwritable = Fetch(server, {"--user", "service", "--file", "CR"});
     EXPECT_EQ(unwritable.exitCode, 1);
-    EXPECT_EQ(unwritable.err, "Error writing file:\n" + output + "\n");
+    EXPECT_EQ(unwritable.err, "quellon-cli: " + output + ": Error writing file\nquellon-cli: " +
+                                  output + ": No such file or directory\n");
 }
 
 // Zero bytes are no event file: the output stays as it was.
@@ -129,9 +131,8 @@ TEST_F(CliFetch, NothingReceivedLeavesTheOutputAsItWas) {
     CFtpTestServer server(station.Str());
     const CProcessResult result = Fetch(server, {"--user", "service", "--file", "CR"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, Prefix() +
-                              "No data transfered from \ncpu : 127.0.0.1\nfile:\n"
-                              "E:\\CpuEventRam_cr.bin\n");
+    EXPECT_EQ(result.err,
+              Prefix() + "No data transfered from cpu : 127.0.0.1 file: E:\\CpuEventRam_cr.bin\n");
     EXPECT_EQ(ReadBytes(output), "an older fetch");
     EXPECT_TRUE(TemporaryFilesUnder(outDir.Str()).empty());
 }
@@ -144,7 +145,7 @@ TEST_F(CliFetch, AStationFileOverTheLimitIsTooLarge) {
     CFtpTestServer server(station.Str());
     const CProcessResult result = Fetch(server, {"--user", "service", "--file", "AR"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, Prefix() + "Event file too large:\nE:\\Event.bin\n");
+    EXPECT_EQ(result.err, Prefix() + "Event file too large: E:\\Event.bin\n");
     for (const std::string& command : server.Commands()) {
         EXPECT_NE(command.rfind("RETR", 0), 0u) << command;
     }
@@ -157,13 +158,13 @@ TEST_F(CliFetch, ARefusedPortIsNamedWithTheStationsReply) {
     const CProcessResult result = Fetch(server, {"--user", "service", "--file", "CR"});
     EXPECT_EQ(result.exitCode, 1);
     const std::string first =
-        Prefix() + "No data transfered from \ncpu : 127.0.0.1\nfile:\nE:\\CpuEventRam_cr.bin\n";
-    const std::string second = "quellon-cli: the station refused \"PORT 127,0,0,1,";
+        Prefix() + "No data transfered from cpu : 127.0.0.1 file: E:\\CpuEventRam_cr.bin\n";
+    const std::string second = Prefix() + "the station refused \"PORT 127,0,0,1,";
     const std::string reply = "\": 502 Active mode is disabled.?]0;station?\n";
     EXPECT_EQ(result.err.substr(0, first.size() + second.size()), first + second) << result.err;
     ASSERT_GE(result.err.size(), reply.size());
     EXPECT_EQ(result.err.substr(result.err.size() - reply.size()), reply);
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 5);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2);
 }
 
 TEST_F(CliFetch, StandardOutputPipesAndDevices) {
@@ -176,7 +177,8 @@ TEST_F(CliFetch, StandardOutputPipesAndDevices) {
     const CProcessResult failed = Fetch(server, {"--user", "service", "--file", "SF"});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_TRUE(failed.out.empty());
-    EXPECT_EQ(failed.err.rfind("quellon-cli: <standard output>: No data transfered from ", 0), 0u);
+    EXPECT_EQ(failed.err.rfind("quellon-cli: <standard output>: No data transfered from cpu ", 0),
+              0u);
 
     output = outDir.File("pipe");
     MakeFifo(output);
@@ -194,7 +196,8 @@ TEST_F(CliFetch, StandardOutputPipesAndDevices) {
         output = outDir.File("full");
         const CProcessResult full = Fetch(server, {"--user", "service", "--file", "CR"});
         EXPECT_EQ(full.exitCode, 1);
-        EXPECT_EQ(full.err, "Error writing file:\n" + output + "\n");
+        EXPECT_EQ(full.err, "quellon-cli: " + output + ": Error writing file\nquellon-cli: " +
+                                output + ": No space left on device\n");
         for (const char* name : {"null", "full"}) {
             struct stat node {};
             EXPECT_TRUE(::lstat(outDir.File(name).c_str(), &node) == 0 && S_ISCHR(node.st_mode));
@@ -209,7 +212,8 @@ TEST_F(CliFetch, ADirectoryAsOutputIsRefusedBeforeConnecting) {
     fs::create_directory(output);
     const CProcessResult result = Fetch(server, {"--user", "service", "--file", "CR"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "Error writing file:\n" + output + "\n");
+    EXPECT_EQ(result.err, "quellon-cli: " + output + ": Error writing file\nquellon-cli: " +
+                              output + ": it is a directory\n");
     EXPECT_EQ(server.ConnectionCount(), 0);
     EXPECT_TRUE(fs::is_empty(output));
 }

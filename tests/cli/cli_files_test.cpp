@@ -78,11 +78,13 @@ TEST_F(CliFiles, OutputsThatAreNoPlainFile) {
              EXPECT_EQ(WithoutTimeLine(ReadBytes(dir.File("out/made.csv"))), csv);
              EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.File("dangling.csv"))));
          }},
-        {"folder", 1, "Error writing file:\nOUT\n",
+        {"folder", 1, "quellon-cli: OUT: Error writing file\nquellon-cli: OUT: it is a directory\n",
          [&] { EXPECT_TRUE(fs::is_empty(dir.File("folder"))); }},
-        {"events.bin", 1, "The output would overwrite the event file:\nOUT\n", [] {}},
-        {"events-link.bin", 1, "The output would overwrite the event file:\nOUT\n", [] {}},
-        {"events-hard.bin", 1, "The output would overwrite the event file:\nOUT\n", [] {}},
+        {"events.bin", 1, "quellon-cli: OUT: The output would overwrite the event file\n", [] {}},
+        {"events-link.bin", 1, "quellon-cli: OUT: The output would overwrite the event file\n",
+         [] {}},
+        {"events-hard.bin", 1, "quellon-cli: OUT: The output would overwrite the event file\n",
+         [] {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
@@ -90,7 +92,7 @@ TEST_F(CliFiles, OutputsThatAreNoPlainFile) {
         const CProcessResult result = Run({"export", eventFile, "--csv", target});
         EXPECT_EQ(result.exitCode, c.exitCode);
         std::string err = c.err;
-        if (const size_t at = err.find("OUT"); at != std::string::npos) {
+        for (size_t at; (at = err.find("OUT")) != std::string::npos;) {
             err.replace(at, 3, target);
         }
         EXPECT_EQ(result.err, err);
@@ -115,7 +117,8 @@ TEST_F(CliFiles, OutputsThatAreNoPlainFile) {
         EXPECT_EQ(Run({"export", eventFile, "--csv", dir.File("null")}).exitCode, 0);
         const CProcessResult full = Run({"export", eventFile, "--ascii", dir.File("full")});
         EXPECT_EQ(full.exitCode, 1);
-        EXPECT_EQ(full.err, "Error writing file:\n" + dir.File("full") + "\n");
+        const std::string lead = "quellon-cli: " + dir.File("full") + ": ";
+        EXPECT_EQ(full.err, lead + "Error writing file\n" + lead + "No space left on device\n");
         EXPECT_TRUE(IsCharacterDevice(dir.File("null")));
         EXPECT_TRUE(IsCharacterDevice(dir.File("full")));
     }
@@ -136,23 +139,25 @@ TEST_F(CliFiles, StandardInputAndOutput) {
     EXPECT_EQ(WithoutTimeLine(piped.out), csv);
     const CProcessResult empty = Run({"show", "-"});
     EXPECT_EQ(empty.exitCode, 1);
-    EXPECT_EQ(empty.err, "No data found in event file:\n<standard input>\n");
+    EXPECT_EQ(empty.err, "quellon-cli: <standard input>: No data found in event file\n");
     const CProcessResult truncated = Run({"show", "-"}, InputFrom(dir.File("Class0.ini")));
     EXPECT_EQ(truncated.exitCode, 1);
     EXPECT_EQ(truncated.err,
-              "quellon-cli: <standard input>: Version number of event file not compatible.\n"
-              " File Version: 91\n Program Version: 2\n");
+              "quellon-cli: <standard input>: Version number of event file not compatible. "
+              "File Version: 91 Program Version: 2\n");
 
     // Standard output that leads to the event file (">> events.bin", "< events.bin").
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"show", eventFile}, {"export", eventFile, "--ascii", "-"}}) {
         const CProcessResult result = Run(args, OutputTo(eventFile, true));
         EXPECT_EQ(result.exitCode, 1) << args[0];
-        EXPECT_EQ(result.err, "The output would overwrite the event file:\n<standard output>\n");
+        EXPECT_EQ(result.err,
+                  "quellon-cli: <standard output>: The output would overwrite the event file\n");
     }
     const CProcessResult ontoInput = Run({"export", "-", "--csv", eventFile}, InputFrom(eventFile));
     EXPECT_EQ(ontoInput.exitCode, 1);
-    EXPECT_EQ(ontoInput.err, "The output would overwrite the event file:\n" + eventFile + "\n");
+    EXPECT_EQ(ontoInput.err,
+              "quellon-cli: " + eventFile + ": The output would overwrite the event file\n");
     EXPECT_EQ(ReadBytes(eventFile), original);
 
     // A standard output that takes no bytes.
@@ -161,7 +166,7 @@ TEST_F(CliFiles, StandardInputAndOutput) {
                  {"show", eventFile}, {"export", eventFile, "--csv", "-"}}) {
             const CProcessResult result = Run(args, OutputTo(dir.File("full")));
             EXPECT_EQ(result.exitCode, 1) << args[0];
-            EXPECT_EQ(result.err, "Error writing file:\n<standard output>\n");
+            EXPECT_EQ(result.err, "quellon-cli: <standard output>: Error writing file\n");
         }
         const CProcessResult help = Run({"--help"}, OutputTo(dir.File("full")));
         EXPECT_EQ(help.exitCode, 1);
@@ -184,7 +189,8 @@ TEST_F(CliFiles, AnExportThatFailsHalfwayKeepsTheOldFile) {
     ::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "Error writing file:\n" + out + "\n");
+    const std::string lead = "quellon-cli: " + out + ": ";
+    EXPECT_EQ(result.err, lead + "Error writing file\n" + lead + "File too large\n");
     EXPECT_EQ(ReadBytes(out), "older export");
     EXPECT_TRUE(TemporaryFilesUnder(dir.Str()).empty());
 }

@@ -441,7 +441,8 @@ TEST_F(CliStations, FleetUsage) {
     const CProcessResult missing =
         Run({"fetch", "--hosts", dir.File("none.txt"), "--file", "AR", "--output-dir", out});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "Cannot read the station list:\n" + dir.File("none.txt") + "\n");
+    EXPECT_EQ(missing.err,
+              "quellon-cli: " + dir.File("none.txt") + ": Cannot read the station list\n");
     EXPECT_FALSE(fs::exists(out));
 }
 

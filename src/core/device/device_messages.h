@@ -15,8 +15,8 @@ CStatus EventFileNotFound();
 CStatus TransferFailed(const std::string& cpuAddress, const std::string& remotePath,
                        int64_t bytesReceived);
 // "Cannot write temporary file:\n<path>": the copy of the station's file
-// cannot be created or written.
-CStatus TempFileWriteError(const std::string& path);
+// cannot be created or written; the writer's reason is the diagnosis.
+CStatus TempFileWriteError(const std::string& path, const std::string& reason = {});
 // The diagnosis beside the message when the station refused a command of the
 // download: "the station refused \"<command>\": <its reply>".
 std::string StationRefusal(const std::string& command, const std::string& reply);

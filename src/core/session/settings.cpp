@@ -62,8 +62,9 @@ CStatus SaveSettings(CIniFile& file, const CSettings& settings,
     if (!file.WriteStrings(entries)) {
         // A silent loss of the user's settings would only show at the next start.
         return CStatus::Fail(
-            EStatusKind::kWriteFailed,
-            StrFormat("Settings could not be saved:\n%s", PathToText(file.GetPath()).c_str()));
+                   EStatusKind::kWriteFailed,
+                   StrFormat("Settings could not be saved:\n%s", PathToText(file.GetPath()).c_str()))
+            .WithDiagnosis(file.WriteFailure());
     }
     return CStatus::Ok();
 }
