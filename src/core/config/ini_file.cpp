@@ -126,6 +126,12 @@ bool CIniFile::WriteString(const std::string& section, const std::string& key,
 }
 
 bool CIniFile::WriteStrings(const std::vector<CEntry>& entries) {
+    // A place that can never take the file (a directory, a link of another
+    // user) is refused before anything there is read.
+    if (const CStatus writable = CheckWriteTarget(m_path); !writable) {
+        m_writeFailure = writable.Diagnosis();
+        return false;
+    }
     std::string bytes;
     // A file that is there but cannot be read, or is too large to be read, is
     // not replaced: its keys would be lost.
