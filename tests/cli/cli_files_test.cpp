@@ -236,13 +236,13 @@ TEST_F(CliFiles, NoCommandWritesThroughAnotherUsersLinkInASharedFolder) {
     const std::string other = dir.File("other.bin");
     fs::copy_file(eventFile, other);
 
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"export", eventFile, "--csv", link},
-             {"export", eventFile, "--ascii", link},
-             {"export", eventFile, "--jsonl", link},
-             {"export", eventFile, other, "--tsv", link},
-             {"stats", eventFile, "--jsonl", link},
-             {"diff", eventFile, other, "--sheet", link}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"export", eventFile, "--csv", link},
+                                               {"export", eventFile, "--ascii", link},
+                                               {"export", eventFile, "--jsonl", link},
+                                               {"export", eventFile, other, "--tsv", link},
+                                               {"stats", eventFile, "--jsonl", link},
+                                               {"diff", eventFile, other, "--sheet", link}}) {
         SCOPED_TRACE(args[0] + " " + args[args.size() - 2]);
         const CProcessResult result = Run(args);
         EXPECT_EQ(result.exitCode, 1);
@@ -308,8 +308,8 @@ TEST_F(CliFiles, AFullDiskIsNamedAndTheOldExportStays) {
         GTEST_SKIP() << "unshare, which makes the mount namespace, is missing";
     }
     const CProcessResult result =
-        RunProcess({unshare, "--user", "--map-root-user", "--mount", "/bin/sh", "-c", script,
-                    "sh", disk, program, eventFile});
+        RunProcess({unshare, "--user", "--map-root-user", "--mount", "/bin/sh", "-c", script, "sh",
+                    disk, program, eventFile});
     if (result.exitCode != 0) {
         GTEST_SKIP() << "no mount namespace for a small file system of the test's own here: "
                      << result.err;

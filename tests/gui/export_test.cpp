@@ -188,9 +188,9 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsReported) {
     EXPECT_EQ(messages.messages[0].text, "Error writing file:\n" + target);
     EXPECT_EQ(messages.messages[2].text, "Error writing file:\n" + Path("folder.bin"));
     // The reason is the message box's details.
-    EXPECT_EQ(messages.diagnoses, (std::vector<std::string>{"No such file or directory",
-                                                            "No such file or directory",
-                                                            "it is a directory"}));
+    EXPECT_EQ(messages.diagnoses,
+              (std::vector<std::string>{"No such file or directory", "No such file or directory",
+                                        "it is a directory"}));
     EXPECT_EQ(WindowTitle(*window), "7316 - RZ5 Ethernet CPU - Orvanel <local> <File: ring.bin>");
 }
 

@@ -117,9 +117,9 @@ std::FILE* CreateExclusive(const CWriteFolder& folder, const std::string& name, 
     }
     return file;
 #else
-    const int fd = ::openat(folder.Fd(), name.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            ownerOnly ? S_IRUSR | S_IWUSR : 0666);
+    const int fd =
+        ::openat(folder.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                 ownerOnly ? S_IRUSR | S_IWUSR : 0666);
     if (fd < 0) {
         return nullptr;
     }
@@ -180,8 +180,8 @@ std::string WritabilityProblem(const CWriteTarget& target) {
 #else
     const int folder = target.folder.Fd();
     // A descriptor is open already; opening it says whether it takes bytes.
-    const bool checksItself = target.kind == EWriteTargetKind::kFile ? target.exists
-                                                                      : !target.descriptor;
+    const bool checksItself =
+        target.kind == EWriteTargetKind::kFile ? target.exists : !target.descriptor;
     if (checksItself && ::faccessat(folder, target.name.c_str(), W_OK, AT_EACCESS) != 0) {
         return SystemErrorText(errno);
     }
@@ -217,9 +217,10 @@ std::FILE* OpenForStreaming(const CWriteTarget& target, std::string& reason) {
     // What was opened is what the walk found: a pipe or a device in its
     // place, never a file another user put there meanwhile.
     struct stat opened {};
-    const bool stream = ::fstat(fd, &opened) == 0 &&
-                        (S_ISFIFO(opened.st_mode) || S_ISCHR(opened.st_mode) ||
-                         S_ISSOCK(opened.st_mode) || (target.descriptor && S_ISREG(opened.st_mode)));
+    const bool stream =
+        ::fstat(fd, &opened) == 0 &&
+        (S_ISFIFO(opened.st_mode) || S_ISCHR(opened.st_mode) || S_ISSOCK(opened.st_mode) ||
+         (target.descriptor && S_ISREG(opened.st_mode)));
     if (!stream) {
         ::close(fd);
         reason = kReasonChanged;

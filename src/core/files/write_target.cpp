@@ -156,7 +156,9 @@ enum class EWalkEnd {
 class CTargetWalk {
   public:
     CTargetWalk(const std::string& path, EWalkEnd end)
-        : m_path(path), m_makeFolders(end == EWalkEnd::kMadeFolder), m_toFolder(end != EWalkEnd::kTarget) {}
+        : m_path(path),
+          m_makeFolders(end == EWalkEnd::kMadeFolder),
+          m_toFolder(end != EWalkEnd::kTarget) {}
 
     CWriteTarget Run() {
         if (m_path.empty()) {
@@ -294,7 +296,7 @@ class CTargetWalk {
             target.kind = EWriteTargetKind::kStream;
             return target;
         }
-        return Refused(S_ISBLK(mode) ? kReasonBlockDevice
+        return Refused(S_ISBLK(mode)   ? kReasonBlockDevice
                        : S_ISDIR(mode) ? kReasonDirectory
                                        : kReasonNotAFile);
     }

@@ -40,10 +40,14 @@ class CWriteFolder {
     CWriteFolder(std::string text, CFileDescriptor fd)
         : m_text(std::move(text)), m_fd(std::move(fd)) {}
     // Open for the calls relative to it (openat, renameat).
-    int Fd() const { return m_fd.Get(); }
+    int Fd() const {
+        return m_fd.Get();
+    }
 #endif
     // Its path, with no link left in it; empty for the working directory.
-    const std::string& Text() const { return m_text; }
+    const std::string& Text() const {
+        return m_text;
+    }
     // The path of a name in it, for messages and for readers that open it.
     std::string PathOf(const std::string& name) const;
 

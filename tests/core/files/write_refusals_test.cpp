@@ -58,8 +58,8 @@ std::string AsNormalUser(const std::function<CStatus()>& work) {
             ::_exit(2);
         }
         const std::string said = outcome();
-        const bool written = ::write(ends[1], said.data(), said.size()) ==
-                             static_cast<ssize_t>(said.size());
+        const bool written =
+            ::write(ends[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
         ::_exit(written ? 0 : 3);
     }
     ::close(ends[1]);
@@ -108,11 +108,11 @@ struct CSharedLinkCase {
     bool needsRoot;  // the links of another user are made by giving them away
     std::function<void(WriteRefusals&)> setUp;
     const char* target;
-    const char* reason;    // "" when it is written; LINK stands for the refused link's path
-    const char* refused;   // the refused link ("" when written)
-    const char* lands;     // the file that takes the bytes ("" when refused)
-    const char* kept;      // a file that must keep its old bytes ("" for none)
-    const char* notMade;   // a file that must not come into being ("" for none)
+    const char* reason;   // "" when it is written; LINK stands for the refused link's path
+    const char* refused;  // the refused link ("" when written)
+    const char* lands;    // the file that takes the bytes ("" when refused)
+    const char* kept;     // a file that must keep its old bytes ("" for none)
+    const char* notMade;  // a file that must not come into being ("" for none)
 };
 
 void PrintTo(const CSharedLinkCase& c, std::ostream* out) {
@@ -170,64 +170,66 @@ constexpr const char* kForeignOnTheWay =
 
 INSTANTIATE_TEST_SUITE_P(
     Rule, SharedFolderLinks,
-    ::testing::Values(
-        CSharedLinkCase{"TheUsersOwnLink", false,
-                        [](WriteRefusals& test) { test.Link("../private/real.csv", "shared/out.csv"); },
-                        "shared/out.csv", "", "", "private/real.csv", "", ""},
-        CSharedLinkCase{"AnotherUsersLinkToAFile", true,
-                        [](WriteRefusals& test) {
-                            test.Link("../private/real.csv", "shared/out.csv");
-                            GiveToNobody(test.Path("shared/out.csv"));
-                        },
-                        "shared/out.csv", kForeignTarget, "shared/out.csv", "",
-                        "private/real.csv", ""},
-        // It would make root create any file.
-        CSharedLinkCase{"AnotherUsersDanglingLink", true,
-                        [](WriteRefusals& test) {
-                            test.Link("../private/made.csv", "shared/out.csv");
-                            GiveToNobody(test.Path("shared/out.csv"));
-                        },
-                        "shared/out.csv", kForeignTarget, "shared/out.csv", "", "",
-                        "private/made.csv"},
-        CSharedLinkCase{"ALinkOfTheFoldersOwner", true,
-                        [](WriteRefusals& test) {
-                            test.Link("../private/real.csv", "shared/out.csv");
-                            GiveToNobody(test.Path("shared/out.csv"));
-                            ASSERT_EQ(::chown(test.Path("shared").c_str(), kNobody, kNobody), 0);
-                        },
-                        "shared/out.csv", "", "", "private/real.csv", "", ""},
-        // Every link of a chain counts, not only the name the user gave.
-        CSharedLinkCase{"AnotherUsersLinkFurtherOn", true,
-                        [](WriteRefusals& test) {
-                            test.Link("../shared/hop", "private/out.csv");
-                            test.Link("../private/real.csv", "shared/hop");
-                            GiveToNobody(test.Path("shared/hop"));
-                        },
-                        "private/out.csv", kForeignOnTheWay, "shared/hop", "",
-                        "private/real.csv", ""},
-        // A folder of the path may be such a link as well.
-        CSharedLinkCase{"AnotherUsersLinkToAFolder", true,
-                        [](WriteRefusals& test) {
-                            test.Link("../private", "shared/reports");
-                            GiveToNobody(test.Path("shared/reports"));
-                        },
-                        "shared/reports/real.csv", kForeignOnTheWay, "shared/reports", "",
-                        "private/real.csv", ""},
-        // The kernel's rule needs both: everyone may write, and the sticky bit.
-        CSharedLinkCase{"AnotherUsersLinkWithoutTheStickyBit", true,
-                        [](WriteRefusals& test) {
-                            test.Chmod("shared", 0777);
-                            test.Link("../private/real.csv", "shared/out.csv");
-                            GiveToNobody(test.Path("shared/out.csv"));
-                        },
-                        "shared/out.csv", "", "", "private/real.csv", "", ""},
-        CSharedLinkCase{"AnotherUsersLinkInAStickyFolderOthersCannotWrite", true,
-                        [](WriteRefusals& test) {
-                            test.Chmod("shared", 01775);
-                            test.Link("../private/real.csv", "shared/out.csv");
-                            GiveToNobody(test.Path("shared/out.csv"));
-                        },
-                        "shared/out.csv", "", "", "private/real.csv", "", ""}),
+    ::testing::Values(CSharedLinkCase{"TheUsersOwnLink", false,
+                                      [](WriteRefusals& test) {
+                                          test.Link("../private/real.csv", "shared/out.csv");
+                                      },
+                                      "shared/out.csv", "", "", "private/real.csv", "", ""},
+                      CSharedLinkCase{"AnotherUsersLinkToAFile", true,
+                                      [](WriteRefusals& test) {
+                                          test.Link("../private/real.csv", "shared/out.csv");
+                                          GiveToNobody(test.Path("shared/out.csv"));
+                                      },
+                                      "shared/out.csv", kForeignTarget, "shared/out.csv", "",
+                                      "private/real.csv", ""},
+                      // It would make root create any file.
+                      CSharedLinkCase{"AnotherUsersDanglingLink", true,
+                                      [](WriteRefusals& test) {
+                                          test.Link("../private/made.csv", "shared/out.csv");
+                                          GiveToNobody(test.Path("shared/out.csv"));
+                                      },
+                                      "shared/out.csv", kForeignTarget, "shared/out.csv", "", "",
+                                      "private/made.csv"},
+                      CSharedLinkCase{
+                          "ALinkOfTheFoldersOwner", true,
+                          [](WriteRefusals& test) {
+                              test.Link("../private/real.csv", "shared/out.csv");
+                              GiveToNobody(test.Path("shared/out.csv"));
+                              ASSERT_EQ(::chown(test.Path("shared").c_str(), kNobody, kNobody), 0);
+                          },
+                          "shared/out.csv", "", "", "private/real.csv", "", ""},
+                      // Every link of a chain counts, not only the name the user gave.
+                      CSharedLinkCase{"AnotherUsersLinkFurtherOn", true,
+                                      [](WriteRefusals& test) {
+                                          test.Link("../shared/hop", "private/out.csv");
+                                          test.Link("../private/real.csv", "shared/hop");
+                                          GiveToNobody(test.Path("shared/hop"));
+                                      },
+                                      "private/out.csv", kForeignOnTheWay, "shared/hop", "",
+                                      "private/real.csv", ""},
+                      // A folder of the path may be such a link as well.
+                      CSharedLinkCase{"AnotherUsersLinkToAFolder", true,
+                                      [](WriteRefusals& test) {
+                                          test.Link("../private", "shared/reports");
+                                          GiveToNobody(test.Path("shared/reports"));
+                                      },
+                                      "shared/reports/real.csv", kForeignOnTheWay, "shared/reports",
+                                      "", "private/real.csv", ""},
+                      // The kernel's rule needs both: everyone may write, and the sticky bit.
+                      CSharedLinkCase{"AnotherUsersLinkWithoutTheStickyBit", true,
+                                      [](WriteRefusals& test) {
+                                          test.Chmod("shared", 0777);
+                                          test.Link("../private/real.csv", "shared/out.csv");
+                                          GiveToNobody(test.Path("shared/out.csv"));
+                                      },
+                                      "shared/out.csv", "", "", "private/real.csv", "", ""},
+                      CSharedLinkCase{"AnotherUsersLinkInAStickyFolderOthersCannotWrite", true,
+                                      [](WriteRefusals& test) {
+                                          test.Chmod("shared", 01775);
+                                          test.Link("../private/real.csv", "shared/out.csv");
+                                          GiveToNobody(test.Path("shared/out.csv"));
+                                      },
+                                      "shared/out.csv", "", "", "private/real.csv", "", ""}),
     [](const ::testing::TestParamInfo<CSharedLinkCase>& testInfo) { return testInfo.param.name; });
 
 // watch --keep and fetch --output-dir make their folder first.
