@@ -264,9 +264,12 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
     request.logon.password = LogonPassword();
     request.fileCode = FileCodeOfTag(options.station.file);
     // The copy of each fetch lies in the system's temporary directory while
-    // it is read; it is never kept there.
+    // it is read; it is never kept there. Its name is this process's own: a
+    // name everyone knows ("diag.tmp") could be another user's file or link
+    // in that shared folder.
     std::error_code error;
-    request.directory = Utf8Path(fs::temp_directory_path(error));
+    request.targetPath = Utf8Path(fs::temp_directory_path(error) /
+                                  NativePath("quellon-watch." + UniqueTemporaryTag() + ".bin"));
 
     CWatchPrinter printer(options, prepared, station, request.fileCode);
     CStationWatch watch(request);

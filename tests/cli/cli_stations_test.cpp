@@ -509,6 +509,34 @@ TEST_F(CliStations, FetchedFilesNeverGoThroughAnotherUsersLink) {
               1);
 }
 
+// The watch's copy of each fetch lies in the system's temporary folder under
+// a name of its own: a "diag.tmp" another user put there changes nothing.
+TEST_F(CliStations, TheWatchsCopyTakesNoNameAnotherUserCouldHold) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a link of another user can only be made by root";
+    }
+    Step(1, Ring(1, 3));
+    CFtpTestServer server(station.Str(), {PathSwitch("steps", station.Str())});
+    const std::string shared = dir.File("tmp");
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const std::string victim = File("victim.bin", "kept");
+    const std::string planted = shared + "/diag.tmp";
+    fs::create_symlink(victim, planted);
+    ASSERT_EQ(::lchown(planted.c_str(), 65534, 65534), 0);
+    std::vector<std::string> args = {program, "watch", "--count", "1", "--columns", "Code"};
+    const std::vector<std::string> from = Station(server);
+    args.insert(args.end(), from.begin(), from.end());
+
+    const CProcessResult result =
+        RunProcess(args, {"QUELLON_FTP_PASSWORD=secret", "TMPDIR=" + shared});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(result.out).size(), 5u) << result.out;  // the header, its ruler, 3 events
+    EXPECT_EQ(ReadBytes(victim), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
+}
+
 // Three stations' files side by side: interleaved and equal time stamps.
 class CliSeveralFiles : public CliStations {
   protected:

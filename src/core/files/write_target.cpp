@@ -40,6 +40,12 @@ CWriteTarget RefusedFor(int error) {
     return Refused(SystemErrorText(error));
 }
 
+}  // namespace
+
+#if !defined(_WIN32)
+
+namespace {
+
 std::string Join(const std::string& folder, const std::string& name) {
     if (folder.empty()) {
         return name;
@@ -48,8 +54,6 @@ std::string Join(const std::string& folder, const std::string& name) {
 }
 
 }  // namespace
-
-#if !defined(_WIN32)
 
 std::string CWriteFolder::PathOf(const std::string& name) const {
     return Join(m_text, name);
