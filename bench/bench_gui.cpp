@@ -40,7 +40,7 @@ double g_applicationMs = 0;
 
 class CSilentSink final : public IMessageSink {
   public:
-    void ShowMessage(QWidget*, const CMessage&) override { ++messages; }
+    void ShowMessage(QWidget*, const CStatus&) override { ++messages; }
     int messages = 0;
 };
 

@@ -123,8 +123,8 @@ int RunFetch(const CFetchOptions& options, const std::string& usage) {
     }
     // Before the station is asked for its file: an output that can never be
     // written would only be found out after the whole download.
-    if (!CheckWriteTarget(output.path)) {
-        return failed(WriteFileError(output.shown));
+    if (const CStatus writable = CheckWriteTarget(output.path); !writable) {
+        return failed(WriteFileError(output.shown, writable.Diagnosis()));
     }
 
     CFetchRequest request;
@@ -150,8 +150,8 @@ int RunFetch(const CFetchOptions& options, const std::string& usage) {
         const std::string station = StationName(options);
         return ReportFailure(fetched.Status(), {station, station}, {});
     }
-    if (!fetched->file.Commit()) {
-        return failed(WriteFileError(output.shown));
+    if (const CStatus committed = fetched->file.Commit(); !committed) {
+        return failed(WriteFileError(output.shown, committed.Diagnosis()));
     }
 #if defined(_WIN32)
     if (toStdout && !CopyToStandardOutput(output.path)) {

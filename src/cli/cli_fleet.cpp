@@ -62,7 +62,7 @@ class CFleetTable {
         const double seconds = std::chrono::duration<double>(result.took).count();
         const std::string saved = result.status
                                       ? "saved " + Utf8Path(NativePath(result.savedPath).filename())
-                                      : "failed: " + OneLine(result.status);
+                                      : "failed: " + OneLineText(result.status);
         return Line(result.station.Text(), StrFormat("%lld", static_cast<long long>(result.bytes)),
                     StrFormat("%.1f s", seconds), saved);
     }
@@ -106,11 +106,8 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
     if (!stations) {
         return Usage(UsageError("--hosts " + list.shown + ": " + stations.Message().text), usage);
     }
-    std::error_code error;
-    fs::create_directories(NativePath(options.outputDirectory), error);
-    if (!fs::is_directory(NativePath(options.outputDirectory), error)) {
-        return ReportFailure(WriteFileError(options.outputDirectory),
-                             {options.outputDirectory, options.outputDirectory},
+    if (const CStatus folder = MakeOutputFolder(options.outputDirectory); !folder) {
+        return ReportFailure(folder, {options.outputDirectory, options.outputDirectory},
                              {options.outputDirectory});
     }
 

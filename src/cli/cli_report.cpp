@@ -1,6 +1,9 @@
 #include "cli/cli_report.h"
 
+#include <algorithm>
 #include <iostream>
+#include <optional>
+#include <utility>
 
 #include "core/text/cp1252.h"
 #include "core/text/path_text.h"
@@ -11,17 +14,58 @@
 
 namespace {
 
-std::string Ending(const std::string& file) {
-    return "\n" + PathToText(file);
+// The message's lines, without the blanks at their ends; empty lines dropped.
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const size_t first = text.find_first_not_of(" \t\r", start);
+        if (first != std::string::npos && first < end) {
+            const size_t last = text.find_last_not_of(" \t\r", end - 1);
+            lines.push_back(text.substr(first, last + 1 - first));
+        }
+        start = end + 1;
+    }
+    return lines;
 }
 
-bool EndsWithName(const std::string& text, const std::string& file) {
-    const std::string ending = Ending(file);
-    return text.size() >= ending.size() &&
-           text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += text.empty() ? line : " " + line;
+    }
+    return text;
+}
+
+// The file among those given whose name is this line of a message, as the
+// user wrote it.
+std::optional<std::string> FileNamedBy(const std::string& line, const CCliFile& concerned,
+                                       const std::vector<std::string>& namedFiles) {
+    if (line == PathToText(concerned.path) || line == PathToText(concerned.shown)) {
+        return concerned.shown;
+    }
+    for (const std::string& file : namedFiles) {
+        if (line == PathToText(file)) {
+            return file;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
+
+std::string OneLineText(const std::string& text) {
+    return Cp1252ToUtf8(Joined(LinesOf(text)));
+}
+
+std::string OneLineText(const CStatus& failure) {
+    std::string line = OneLineText(failure.Message().text);
+    if (!failure.Diagnosis().empty()) {
+        line += "; " + OneLineText(failure.Diagnosis());
+    }
+    return line;
+}
 
 CCliFile InputFileOf(const std::string& argument) {
     if (argument == kStandardStreamArgument) {
@@ -43,22 +87,25 @@ CCliFile OutputFileOf(const std::string& argument) {
 
 int ReportFailure(const CStatus& failure, const CCliFile& concerned,
                   const std::vector<std::string>& namedFiles) {
-    std::string text = failure.Message().text;
-    bool named = false;
-    for (const std::string& file : namedFiles) {
-        named = named || EndsWithName(text, file);
+    std::vector<std::string> lines = LinesOf(failure.Message().text);
+    std::string name = concerned.shown;
+    // "Error writing file:\n<path>" becomes "<path>: Error writing file".
+    if (lines.size() > 1) {
+        if (std::optional<std::string> file = FileNamedBy(lines.back(), concerned, namedFiles)) {
+            name = std::move(*file);
+            lines.pop_back();
+            std::string& before = lines.back();
+            if (before.back() == ':') {
+                before.pop_back();
+            }
+        }
     }
-    if (concerned.path != concerned.shown && EndsWithName(text, concerned.path)) {
-        text.replace(text.size() - Ending(concerned.path).size(), std::string::npos,
-                     Ending(concerned.shown));
-    }
-    if (!named) {
-        std::cerr << kProgramName << ": " << concerned.shown << ": ";
-    }
-    std::cerr << Cp1252ToUtf8(text) << std::endl;
+    const std::string lead = std::string(kProgramName) + ": " + name + ": ";
+    std::cerr << lead << Cp1252ToUtf8(Joined(lines)) << '\n';
     if (!failure.Diagnosis().empty()) {
-        std::cerr << kProgramName << ": " << Cp1252ToUtf8(failure.Diagnosis()) << std::endl;
+        std::cerr << lead << OneLineText(failure.Diagnosis()) << '\n';
     }
+    std::cerr.flush();
     return kExitFailure;
 }
 

@@ -37,14 +37,25 @@ struct CCliFile {
 CCliFile InputFileOf(const std::string& argument);
 CCliFile OutputFileOf(const std::string& argument);
 
-// Prints the failure's message and returns kExitFailure. The system's texts
-// that name a file name it at their end; a text that names none of namedFiles
-// there gets "quellon-cli: <concerned.shown>: " before it, so that a script
-// running the tool over many files can tell which one failed. A standard
-// stream is named as such, not by the path it was opened under. A diagnosis
-// follows on a line of its own, "quellon-cli: <diagnosis>".
+// Prints the failure's message and returns kExitFailure. Every line says
+// "quellon-cli: <file>: " first, so that a script running the tool over many
+// files can tell which one failed, and holds one whole message: the
+// system's texts, which break their lines for a message box, stand on one
+// line, their lines joined with blanks. A text that ends with a file's name
+// on a line of its own ("Error writing file:\n<path>") names that file in
+// front instead ("quellon-cli: <path>: Error writing file"), where the file
+// is concerned or one of namedFiles; every other text names concerned. A
+// standard stream is named as such, not by the path it was opened under.
+// The diagnosis (the reason) follows on a line of its own, named alike.
 int ReportFailure(const CStatus& failure, const CCliFile& concerned,
                   const std::vector<std::string>& namedFiles);
+
+// A message of the system (code page 1252) on one line, in UTF-8: its line
+// breaks become blanks.
+std::string OneLineText(const std::string& text);
+// A failure on one line, for a line that says more (a time, a station): its
+// message, then "; " and the diagnosis where it has one.
+std::string OneLineText(const CStatus& failure);
 
 // "quellon-cli: warning: <text>" on standard error.
 void ReportWarning(const std::string& text);

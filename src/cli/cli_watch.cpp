@@ -93,7 +93,7 @@ class CWatchPrinter {
         m_lastFailed = !step.fetch.status;
         if (!step.fetch.status) {
             m_failing = true;
-            ReportAt(step.fetch.loadTime, m_station.Text(), OneLine(step.fetch.status));
+            ReportAt(step.fetch.loadTime, m_station.Text(), OneLineText(step.fetch.status));
             return;
         }
         if (m_failing) {
@@ -124,7 +124,7 @@ class CWatchPrinter {
             path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         if (!kept) {
             m_keepFailed = true;
-            ReportAt(fetch.loadTime, m_station.Text(), OneLine(kept));
+            ReportAt(fetch.loadTime, m_station.Text(), OneLineText(kept));
             return;
         }
         m_lastKept = fetch.buffer;
@@ -138,7 +138,7 @@ class CWatchPrinter {
         const CRefreshResult result =
             RefreshEventList(history, m_prepared.query, m_prepared.catalog, progress);
         if (!result.status) {
-            ReportAt(step.fetch.loadTime, m_station.Text(), OneLine(result.status));
+            ReportAt(step.fetch.loadTime, m_station.Text(), OneLineText(result.status));
             return;
         }
         const CEventList& rows = result.rows;
@@ -224,11 +224,8 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
     }
     const CStationAddress station{options.station.host, options.station.port};
     if (!options.keepDirectory.empty()) {
-        std::error_code error;
-        fs::create_directories(NativePath(options.keepDirectory), error);
-        if (!fs::is_directory(NativePath(options.keepDirectory), error)) {
-            return ReportFailure(WriteFileError(options.keepDirectory),
-                                 {options.keepDirectory, options.keepDirectory},
+        if (const CStatus folder = MakeOutputFolder(options.keepDirectory); !folder) {
+            return ReportFailure(folder, {options.keepDirectory, options.keepDirectory},
                                  {options.keepDirectory});
         }
     }
@@ -241,9 +238,12 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
     request.rateFloor = floor.Value();
     request.fileCode = FileCodeOfTag(options.station.file);
     // The copy of each fetch lies in the system's temporary directory while
-    // it is read; it is never kept there.
+    // it is read; it is never kept there. Its name is this process's own: a
+    // name everyone knows ("diag.tmp") could be another user's file or link
+    // in that shared folder.
     std::error_code error;
-    request.directory = Utf8Path(fs::temp_directory_path(error));
+    request.targetPath = Utf8Path(fs::temp_directory_path(error) /
+                                  NativePath("quellon-watch." + UniqueTemporaryTag() + ".bin"));
 
     CWatchPrinter printer(options, prepared, station, request.fileCode);
     CStationWatch watch(request);

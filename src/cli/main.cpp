@@ -341,8 +341,7 @@ int Run(int argc, const char* const* argv) {
         // --help and --version: a reader of the text that went away is a failure too.
         const int status = app.exit(done);
         if (!std::cout.flush()) {
-            std::cerr << "Error writing file:\n" << kStandardOutputName << std::endl;
-            return kExitFailure;
+            return StdoutWriteFailed(OutputFileOf(kStandardStreamArgument));
         }
         return status;
     } catch (const CLI::ParseError& error) {

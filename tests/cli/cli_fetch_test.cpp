@@ -96,15 +96,16 @@ TEST_F(CliFetch, FailuresPrintTheMessageAndExitWithOne) {
         std::string err;
     } cases[] = {
         {{"--user", "service", "--file", "SF"},
-         prefix + "No data transfered from \ncpu : 127.0.0.1\nfile:\nB:\\SocEventFlash_sf.bin\n"
-                  "quellon-cli: the station refused \"RETR B:\\SocEventFlash_sf.bin\": "
-                  "550 No such file or directory.\n"},
+         prefix + "No data transfered from cpu : 127.0.0.1 file: B:\\SocEventFlash_sf.bin\n" +
+             prefix +
+             "the station refused \"RETR B:\\SocEventFlash_sf.bin\": "
+             "550 No such file or directory.\n"},
         {{"--user", "nobody", "--file", "CR"},
-         prefix + "CPU login not possible.\n"
-                  "quellon-cli: the station refused \"PASS\": 530 Authentication failed.\n"},
+         prefix + "CPU login not possible.\n" + prefix +
+             "the station refused \"PASS\": 530 Authentication failed.\n"},
         {{"--user", "service\r\nDELE E:\\Event.bin", "--file", "CR"},
-         prefix + "CPU login not possible.\nquellon-cli: the station's address, the user name, "
-                  "password or account holds CR, LF or NUL\n"},
+         prefix + "CPU login not possible.\n" + prefix +
+             "the station's address, the user name, password or account holds CR, LF or NUL\n"},
     };
     for (const auto& c : cases) {
         const CProcessResult result = Fetch(server, c.args);
@@ -123,15 +124,16 @@ TEST_F(CliFetch, FailuresPrintTheMessageAndExitWithOne) {
         RunProcess({program, "fetch", "--host", "127.0.0.1", "--port", std::to_string(port),
                     "--file", "CR", "--output", output});
     EXPECT_EQ(nobody.exitCode, 1);
-    EXPECT_EQ(nobody.err, Prefix(port) +
-                              "CPU login not possible.\nquellon-cli: cannot connect to " +
-                              "127.0.0.1:" + std::to_string(port) + ": Connection refused\n");
+    EXPECT_EQ(nobody.err, Prefix(port) + "CPU login not possible.\n" + Prefix(port) +
+                              "cannot connect to " + "127.0.0.1:" + std::to_string(port) +
+                              ": Connection refused\n");
 
     // An output that cannot be written.
     output = outDir.File("no/such/dir/fetched.bin");
     const CProcessResult unwritable = Fetch(server, {"--user", "service", "--file", "CR"});
     EXPECT_EQ(unwritable.exitCode, 1);
-    EXPECT_EQ(unwritable.err, "Error writing file:\n" + output + "\n");
+    EXPECT_EQ(unwritable.err, "quellon-cli: " + output + ": Error writing file\nquellon-cli: " +
+                                  output + ": No such file or directory\n");
 }
 
 // A station that is there but will not serve, and one on a line so poor that
@@ -150,7 +152,7 @@ TEST_F(CliFetch, AStationsFailureSaysWhy) {
          "the station refused the session: 421 Too many sessions, try again later."},
         {{"trickle=16:0.1"},
          {"--timeout", "1s"},
-         "Transfer of the event file failed.\ncpu : 127.0.0.1\nfile:\nE:\\CpuEventRam_cr.bin",
+         "Transfer of the event file failed. cpu : 127.0.0.1 file: E:\\CpuEventRam_cr.bin",
          "the data rate stayed below 1 KiB/s for 1 s (<n> bytes arrived)"},
     };
     for (const auto& c : cases) {
@@ -162,7 +164,7 @@ TEST_F(CliFetch, AStationsFailureSaysWhy) {
         const CProcessResult result = Fetch(server, args);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_TRUE(MatchesWithNumbers(
-            result.err, Prefix(server) + c.message + "\nquellon-cli: " + c.reason + "\n"))
+            result.err, Prefix(server) + c.message + "\n" + Prefix(server) + c.reason + "\n"))
             << result.err;
         EXPECT_EQ(ReadBytes(output), "an older fetch");
         EXPECT_TRUE(TemporaryFilesUnder(outDir.Str()).empty());
@@ -210,8 +212,9 @@ TEST_F(CliFetch, NothingReceivedLeavesTheOutputAsItWas) {
     const CProcessResult result = Fetch(server, {"--user", "service", "--file", "CR"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, Prefix(server) +
-                              "No data transfered from \ncpu : 127.0.0.1\nfile:\n"
-                              "E:\\CpuEventRam_cr.bin\nquellon-cli: the station's file is empty\n");
+                              "No data transfered from cpu : 127.0.0.1 file: "
+                              "E:\\CpuEventRam_cr.bin\n" +
+                              Prefix(server) + "the station's file is empty\n");
     EXPECT_EQ(ReadBytes(output), "an older fetch");
     EXPECT_TRUE(TemporaryFilesUnder(outDir.Str()).empty());
 }
@@ -224,9 +227,10 @@ TEST_F(CliFetch, AStationFileOverTheLimitIsTooLarge) {
     CFtpTestServer server(station.Str());
     const CProcessResult result = Fetch(server, {"--user", "service", "--file", "AR"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, Prefix(server) +
-                              "Event file too large:\nE:\\Event.bin\nquellon-cli: the station "
-                              "reports 268435457 bytes; at most 268435456 bytes are fetched\n");
+    EXPECT_EQ(result.err, Prefix(server) + "Event file too large: E:\\Event.bin\n" +
+                              Prefix(server) +
+                              "the station reports 268435457 bytes; at most 268435456 bytes are "
+                              "fetched\n");
     for (const std::string& command : server.Commands()) {
         EXPECT_NE(command.rfind("RETR", 0), 0u) << command;
     }
@@ -239,14 +243,13 @@ TEST_F(CliFetch, ARefusedPortIsNamedWithTheStationsReply) {
     const CProcessResult result = Fetch(server, {"--user", "service", "--file", "CR"});
     EXPECT_EQ(result.exitCode, 1);
     const std::string first =
-        Prefix(server) +
-        "No data transfered from \ncpu : 127.0.0.1\nfile:\nE:\\CpuEventRam_cr.bin\n";
-    const std::string second = "quellon-cli: the station refused \"PORT 127,0,0,1,";
+        Prefix(server) + "No data transfered from cpu : 127.0.0.1 file: E:\\CpuEventRam_cr.bin\n";
+    const std::string second = Prefix(server) + "the station refused \"PORT 127,0,0,1,";
     const std::string reply = "\": 502 Active mode is disabled.?]0;station?\n";
     EXPECT_EQ(result.err.substr(0, first.size() + second.size()), first + second) << result.err;
     ASSERT_GE(result.err.size(), reply.size());
     EXPECT_EQ(result.err.substr(result.err.size() - reply.size()), reply);
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 5);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2);
 }
 
 TEST_F(CliFetch, StandardOutputPipesAndDevices) {
@@ -259,7 +262,8 @@ TEST_F(CliFetch, StandardOutputPipesAndDevices) {
     const CProcessResult failed = Fetch(server, {"--user", "service", "--file", "SF"});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_TRUE(failed.out.empty());
-    EXPECT_EQ(failed.err.rfind(Prefix(server) + "No data transfered from ", 0), 0u) << failed.err;
+    EXPECT_EQ(failed.err.rfind(Prefix(server) + "No data transfered from cpu ", 0), 0u)
+        << failed.err;
 
     output = outDir.File("pipe");
     MakeFifo(output);
@@ -277,7 +281,8 @@ TEST_F(CliFetch, StandardOutputPipesAndDevices) {
         output = outDir.File("full");
         const CProcessResult full = Fetch(server, {"--user", "service", "--file", "CR"});
         EXPECT_EQ(full.exitCode, 1);
-        EXPECT_EQ(full.err, "Error writing file:\n" + output + "\n");
+        EXPECT_EQ(full.err, "quellon-cli: " + output + ": Error writing file\nquellon-cli: " +
+                                output + ": No space left on device\n");
         for (const char* name : {"null", "full"}) {
             struct stat node {};
             EXPECT_TRUE(::lstat(outDir.File(name).c_str(), &node) == 0 && S_ISCHR(node.st_mode));
@@ -292,7 +297,8 @@ TEST_F(CliFetch, ADirectoryAsOutputIsRefusedBeforeConnecting) {
     fs::create_directory(output);
     const CProcessResult result = Fetch(server, {"--user", "service", "--file", "CR"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "Error writing file:\n" + output + "\n");
+    EXPECT_EQ(result.err, "quellon-cli: " + output + ": Error writing file\nquellon-cli: " +
+                              output + ": it is a directory\n");
     EXPECT_EQ(server.ConnectionCount(), 0);
     EXPECT_TRUE(fs::is_empty(output));
 }

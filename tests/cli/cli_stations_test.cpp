@@ -3,6 +3,7 @@
 // of a list of stations, and show, export and stats of several files.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -460,8 +461,99 @@ TEST_F(CliStations, FleetUsage) {
     const CProcessResult missing =
         Run({"fetch", "--hosts", dir.File("none.txt"), "--file", "AR", "--output-dir", out});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "Cannot read the station list:\n" + dir.File("none.txt") + "\n");
+    EXPECT_EQ(missing.err,
+              "quellon-cli: " + dir.File("none.txt") + ": Cannot read the station list\n");
     EXPECT_FALSE(fs::exists(out));
+}
+
+// The station's files are written by the same writer as the exports: a link
+// another user planted in a shared folder (/tmp) under the output's name, or
+// under the folder's, is refused before the station is asked.
+TEST_F(CliStations, FetchedFilesNeverGoThroughAnotherUsersLink) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a link of another user can only be made by root";
+    }
+    Step(1, Ring(1, 3));
+    CFtpTestServer server(station.Str(), {PathSwitch("steps", station.Str())});
+    const std::string list = File("plant.txt", "127.0.0.1:" + std::to_string(server.Port()) + "\n");
+    fs::create_directory(dir.File("shared"));
+    fs::permissions(dir.File("shared"), fs::perms::all | fs::perms::sticky_bit);
+    fs::create_directory(dir.File("private"));
+    const std::string victim = File("private/victim.bin", "kept");
+    const std::string file = dir.File("shared/fetched.bin");
+    const std::string folder = dir.File("shared/kept");
+    fs::create_symlink(victim, file);
+    fs::create_symlink(dir.File("private"), folder);
+    for (const std::string& link : {file, folder}) {
+        ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    }
+    const std::string reason = "it is a link of another user in a shared folder";
+    const std::string through =
+        "it leads through " + folder + ", a link of another user in a shared folder";
+    const std::string port = std::to_string(server.Port());
+    const struct {
+        std::vector<std::string> args;
+        std::string named, reason;
+    } cases[] = {
+        {{"fetch", "--host", "127.0.0.1", "--port", port, "--user", "service", "--file", "AR",
+          "--output", file},
+         file,
+         reason},
+        {{"fetch", "--host", "127.0.0.1", "--port", port, "--user", "service", "--file", "AR",
+          "--output", folder + "/fetched.bin"},
+         folder + "/fetched.bin",
+         through},
+        {{"fetch", "--hosts", list, "--file", "AR", "--user", "service", "--output-dir", folder},
+         folder,
+         reason},
+        {{"fetch", "--hosts", list, "--file", "AR", "--user", "service", "--output-dir",
+          folder + "/today"},
+         folder + "/today",
+         through},
+        {{"watch", "--count", "1", "--keep", folder, "--host", "127.0.0.1", "--port", port,
+          "--user", "service", "--file", "AR"},
+         folder,
+         reason},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.named);
+        const CProcessResult result = RunWithPassword(c.args);
+        EXPECT_EQ(result.exitCode, 1);
+        const std::string lead = "quellon-cli: " + c.named + ": ";
+        EXPECT_EQ(result.err, lead + "Error writing file\n" + lead + c.reason + "\n");
+    }
+    EXPECT_EQ(server.ConnectionCount(), 0);
+    EXPECT_EQ(ReadBytes(victim), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.File("private")), fs::directory_iterator()),
+              1);
+}
+
+// The watch's copy of each fetch lies in the system's temporary folder under
+// a name of its own: a "diag.tmp" another user put there changes nothing.
+TEST_F(CliStations, TheWatchsCopyTakesNoNameAnotherUserCouldHold) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a link of another user can only be made by root";
+    }
+    Step(1, Ring(1, 3));
+    CFtpTestServer server(station.Str(), {PathSwitch("steps", station.Str())});
+    const std::string shared = dir.File("tmp");
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const std::string victim = File("victim.bin", "kept");
+    const std::string planted = shared + "/diag.tmp";
+    fs::create_symlink(victim, planted);
+    ASSERT_EQ(::lchown(planted.c_str(), 65534, 65534), 0);
+    std::vector<std::string> args = {program, "watch", "--count", "1", "--columns", "Code"};
+    const std::vector<std::string> from = Station(server);
+    args.insert(args.end(), from.begin(), from.end());
+
+    const CProcessResult result =
+        RunProcess(args, {"QUELLON_FTP_PASSWORD=secret", "TMPDIR=" + shared});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(result.out).size(), 5u) << result.out;  // the header, its ruler, 3 events
+    EXPECT_EQ(ReadBytes(victim), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
 }
 
 // Three stations' files side by side: interleaved and equal time stamps.

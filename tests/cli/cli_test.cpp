@@ -149,14 +149,20 @@ TEST_F(Cli, FailuresAndTheirExitCodes) {
         {{"show", "EVENTS"},
          std::string(32, '\x03'),
          1,
-         "quellon-cli: EVENTS: Version number of event file not compatible.\n File Version: 3\n "
+         "quellon-cli: EVENTS: Version number of event file not compatible. File Version: 3 "
          "Program Version: 2\n"},
+        // A message that ends with the file's name names it in front, and the
+        // reason follows on a line of its own.
         {{"export", "EVENTS", "--csv", "/no/such/dir/out.csv"},
          "",
          1,
-         "Error writing file:\n/no/such/dir/out.csv\n"},
-        // Named in the message: nothing before it.
-        {{"show", "EMPTY"}, "", 1, "No data found in event file:\nEMPTY\n"},
+         "quellon-cli: /no/such/dir/out.csv: Error writing file\n"
+         "quellon-cli: /no/such/dir/out.csv: No such file or directory\n"},
+        {{"show", "EMPTY"}, "", 1, "quellon-cli: EMPTY: No data found in event file\n"},
+        {{"export", "EVENTS", "--csv", "EVENTS"},
+         "",
+         1,
+         "quellon-cli: EVENTS: The output would overwrite the event file\n"},
     };
     const std::string empty = dir.File("empty.bin");
     WriteBytes(empty, "");

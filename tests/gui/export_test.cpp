@@ -182,8 +182,15 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsReported) {
     const std::string target = Path("no such folder/out.csv");
     Export(ids::menu::kExportCsv, target);
     Export(ids::menu::kSaveAs, Path("no such folder/out.bin"));
-    ASSERT_EQ(messages.messages.size(), 2u);
+    std::filesystem::create_directory(Path("folder.bin"));
+    Export(ids::menu::kSaveAs, Path("folder.bin"));
+    ASSERT_EQ(messages.messages.size(), 3u);
     EXPECT_EQ(messages.messages[0].text, "Error writing file:\n" + target);
+    EXPECT_EQ(messages.messages[2].text, "Error writing file:\n" + Path("folder.bin"));
+    // The reason is the message box's details.
+    EXPECT_EQ(messages.diagnoses,
+              (std::vector<std::string>{"No such file or directory", "No such file or directory",
+                                        "it is a directory"}));
     EXPECT_EQ(WindowTitle(*window), "7316 - RZ5 Ethernet CPU - Orvanel <local> <File: ring.bin>");
 }
 

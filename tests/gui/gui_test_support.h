@@ -48,8 +48,12 @@ class CScriptedChooser final : public IFileChooser {
 
 class CRecordingSink final : public IMessageSink {
   public:
-    void ShowMessage(QWidget*, const CMessage& message) override { messages.push_back(message); }
+    void ShowMessage(QWidget*, const CStatus& failure) override {
+        messages.push_back(failure.Message());
+        diagnoses.push_back(failure.Diagnosis());
+    }
     std::vector<CMessage> messages;
+    std::vector<std::string> diagnoses;  // one per message, empty where there was none
 };
 
 class CRecordingHelp final : public IHelpViewer {

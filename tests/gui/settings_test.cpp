@@ -153,6 +153,8 @@ TEST_F(SettingsTest, SettingsThatCannotBeWrittenAreReportedAtClose) {
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, "Settings could not be saved:\n" + SettingsPath());
     EXPECT_EQ(messages.messages[0].caption, "7316 - RZ5 Ethernet CPU - Error");
+    // Why, in the message box's details.
+    EXPECT_EQ(messages.diagnoses[0], "it is a directory");
 }
 
 }  // namespace

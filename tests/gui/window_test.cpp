@@ -115,19 +115,35 @@ TEST_F(WindowTest, AMessageBoxIsWideEnoughForItsCaption) {
     const int captionText = QFontMetrics(titleFont).horizontalAdvance(caption);
     EXPECT_GE(CaptionWidth(caption), captionText + 100);
 
-    for (const char* text : {"Error reading diag file.", "No data found in event file:\n/a/b"}) {
+    // The message stands as it is; a diagnosis is the box's details.
+    const struct {
+        const char* text;
+        const char* diagnosis;
+    } cases[] = {
+        {"Error reading diag file.", ""},
+        {"No data found in event file:\n/a/b", ""},
+        {"Error writing file:\n/a/b.csv", "No space left on device"},
+    };
+    for (const auto& c : cases) {
         int width = 0;
-        QString shownCaption;
+        QString shownCaption, shownText, details;
         CQtMessageSink sink;
-        const bool shown = WithModalDialog([&] { sink.ShowMessage(nullptr, CMessage{text}); },
+        const CStatus failure =
+            CStatus::Fail(EStatusKind::kWriteFailed, c.text).WithDiagnosis(c.diagnosis);
+        const bool shown = WithModalDialog([&] { sink.ShowMessage(nullptr, failure); },
                                            [&](QWidget& box) {
                                                ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+                                               auto& message = dynamic_cast<QMessageBox&>(box);
                                                width = box.width();
                                                shownCaption = box.windowTitle();
+                                               shownText = message.text();
+                                               details = message.detailedText();
                                            });
-        ASSERT_TRUE(shown) << text;
+        ASSERT_TRUE(shown) << c.text;
         EXPECT_EQ(shownCaption, caption);
-        EXPECT_GE(width, CaptionWidth(caption)) << text;
+        EXPECT_EQ(shownText, QString::fromLatin1(c.text));
+        EXPECT_EQ(details, QString::fromLatin1(c.diagnosis));
+        EXPECT_GE(width, CaptionWidth(caption)) << c.text;
     }
 }
 

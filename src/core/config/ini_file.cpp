@@ -126,11 +126,20 @@ bool CIniFile::WriteString(const std::string& section, const std::string& key,
 }
 
 bool CIniFile::WriteStrings(const std::vector<CEntry>& entries) {
+    // A place that can never take the file (a directory, a link of another
+    // user) is refused before anything there is read.
+    if (const CStatus writable = CheckWriteTarget(m_path); !writable) {
+        m_writeFailure = writable.Diagnosis();
+        return false;
+    }
     std::string bytes;
     // A file that is there but cannot be read, or is too large to be read, is
     // not replaced: its keys would be lost.
     const EReadResult read = ReadWholeFile(m_path, bytes);
     if (read == EReadResult::kUnreadable || read == EReadResult::kTooLarge) {
+        m_writeFailure = read == EReadResult::kUnreadable
+                             ? "the file there cannot be read, and its keys would be lost"
+                             : "the file there is too large to be read, and its keys would be lost";
         return false;
     }
     std::string written;
@@ -141,11 +150,15 @@ bool CIniFile::WriteStrings(const std::vector<CEntry>& entries) {
         }
         written = document.Serialize();
     } catch (const std::bad_alloc&) {
+        m_writeFailure = "not enough memory";
         return false;
     }
     // A file we would not read at the next start is not written either.
     if (written.size() > kIniMaxFileSize) {
+        m_writeFailure = "it would grow too large to be read again";
         return false;
     }
-    return WriteFileAtomically(m_path, written, kIniWriteOptions).IsOk();
+    const CStatus status = WriteFileAtomically(m_path, written, kIniWriteOptions);
+    m_writeFailure = status.Diagnosis();
+    return status.IsOk();
 }

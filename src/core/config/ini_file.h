@@ -48,7 +48,10 @@ class CIniFile {
         std::string section, key, value;
     };
     bool WriteStrings(const std::vector<CEntry>& entries);
+    // Why the last write that returned false failed.
+    const std::string& WriteFailure() const { return m_writeFailure; }
 
   private:
     std::string m_path;
+    std::string m_writeFailure;
 };

@@ -18,9 +18,10 @@ CStatus TransferFailed(const std::string& cpuAddress, const std::string& remoteP
                                    cpuAddress.c_str(), remotePath.c_str()));
 }
 
-CStatus TempFileWriteError(const std::string& path) {
+CStatus TempFileWriteError(const std::string& path, const std::string& reason) {
     return CStatus::Fail(EStatusKind::kWriteFailed,
-                         StrFormat("Cannot write temporary file:\n%s", PathToText(path).c_str()));
+                         StrFormat("Cannot write temporary file:\n%s", PathToText(path).c_str()))
+        .WithDiagnosis(reason);
 }
 
 CStatus StationListReadError(const std::string& path) {

@@ -15,8 +15,8 @@ CStatus EventFileNotFound();
 CStatus TransferFailed(const std::string& cpuAddress, const std::string& remotePath,
                        int64_t bytesReceived);
 // "Cannot write temporary file:\n<path>": the copy of the station's file
-// cannot be created or written.
-CStatus TempFileWriteError(const std::string& path);
+// cannot be created or written; the writer's reason is the diagnosis.
+CStatus TempFileWriteError(const std::string& path, const std::string& reason = {});
 // "Cannot read the station list:\n<path>": the list of a fleet's stations
 // cannot be opened or read.
 CStatus StationListReadError(const std::string& path);

@@ -5,6 +5,7 @@
 #include "core/device/device_messages.h"
 #include "core/events/event_messages.h"
 #include "core/events/file_codes.h"
+#include "core/files/atomic_file.h"
 #include "core/files/write_target.h"
 
 namespace {
@@ -63,8 +64,8 @@ CResult<CFetchedEventFile> FetchEventFile(const CFetchRequest& request, IProgres
         request.targetPath.empty() ? DiagTempFilePath(request.directory) : request.targetPath;
     // A target that can never take the file (a directory in its place) is
     // refused before the station is asked for hundreds of megabytes.
-    if (ResolveWriteTarget(target).kind == EWriteTargetKind::kRefused) {
-        return TempFileWriteError(target);
+    if (const CStatus writable = CheckWriteTarget(target); !writable) {
+        return TempFileWriteError(target, writable.Diagnosis());
     }
     nsFTP::CFTPClient client(request.timeout);
     client.SetLogonInfo(logon);
@@ -76,7 +77,7 @@ CResult<CFetchedEventFile> FetchEventFile(const CFetchRequest& request, IProgres
     CFetchedEventFile fetched;
     if (!fetched.file.CreateFor(target)) {
         client.Logout();
-        return TempFileWriteError(target);
+        return TempFileWriteError(target, fetched.file.FailureReason());
     }
 
     std::string notFound;
@@ -125,7 +126,7 @@ CResult<CFetchedEventFile> FetchEventFile(const CFetchRequest& request, IProgres
 
     if (writeFailed || !fetched.file.Close()) {
         fetched.file.Discard();
-        return TempFileWriteError(target);
+        return TempFileWriteError(target, fetched.file.FailureReason());
     }
     if (tooLarge) {
         fetched.file.Discard();

@@ -20,23 +20,30 @@ struct CFileCloser {
 
 // The whole copy into the stream, in one go: a reader at the other end of a
 // pipe gets the complete file or, after a failed fetch, nothing at all.
-bool CopyToStream(const std::string& from, const std::string& to) {
+// False with the writer's reason.
+bool CopyToStream(const std::string& from, const std::string& to, std::string& reason) {
     std::unique_ptr<std::FILE, CFileCloser> in(OpenFileUtf8(from, "rb"));
     CAtomicFileWriter out(to);
     if (!in || !out.Open()) {
+        reason = out.FailureReason();
         return false;
     }
     std::vector<char> block(kCopyBlock);
     for (;;) {
         const size_t read = std::fread(block.data(), 1, block.size(), in.get());
         if (read > 0 && !out.Write(block.data(), read)) {
+            reason = out.FailureReason();
             return false;
         }
         if (read < block.size()) {
             break;
         }
     }
-    return std::ferror(in.get()) == 0 && out.Commit();
+    if (std::ferror(in.get()) != 0 || !out.Commit()) {
+        reason = out.FailureReason();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -62,11 +69,14 @@ bool CFetchedFile::Close() {
 CStatus CFetchedFile::Commit() {
     const std::string target = m_writer.TargetPath();
     bool committed = false;
+    std::string reason;
     if (m_toStream) {
-        committed = m_writer.Finish() && CopyToStream(m_writer.TemporaryPath(), target);
+        committed = m_writer.Finish() && CopyToStream(m_writer.TemporaryPath(), target, reason);
+        reason = committed || !reason.empty() ? reason : m_writer.FailureReason();
         m_writer.Discard();
     } else {
         committed = m_writer.Commit();
+        reason = m_writer.FailureReason();
     }
-    return committed ? CStatus::Ok() : TempFileWriteError(target);
+    return committed ? CStatus::Ok() : TempFileWriteError(target, reason);
 }

@@ -28,6 +28,8 @@ class CFetchedFile {
     bool Write(std::string_view bytes);
     // Flushes and closes the file; false when any write or the close failed.
     bool Close();
+    // Why the creation, a write or the close failed.
+    const std::string& FailureReason() const { return m_writer.FailureReason(); }
 
     // The file to load from; empty when there is none.
     const std::string& Path() const { return m_writer.TemporaryPath(); }
@@ -36,7 +38,7 @@ class CFetchedFile {
 
     // Renames the closed file to its target ("diag.tmp"), replacing an older
     // one. On failure the file is removed and the status carries the target's
-    // path.
+    // path and the reason.
     CStatus Commit();
     // Removes the file.
     void Discard() { m_writer.Discard(); }

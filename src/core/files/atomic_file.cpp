@@ -8,6 +8,7 @@
 
 #include "core/files/file_messages.h"
 #include "core/files/native_path.h"
+#include "core/files/system_error_text.h"
 #include "core/files/write_target.h"
 
 #if defined(_WIN32)
@@ -33,9 +34,33 @@ constexpr uint64_t kReserveAhead = 8 << 20;
 // The longest name most file systems take, where the system does not say.
 constexpr size_t kDefaultNameLimit = 255;
 
-size_t NameLimit([[maybe_unused]] const fs::path& directory) {
+#if defined(_WIN32)
+// The errno value of what a Windows call said, so every failure has one text.
+int ErrnoOfWindowsError(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return ENOENT;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        default:  // access denied, and a file another program holds open
+            return EACCES;
+    }
+}
+#endif
+
+size_t NameLimit([[maybe_unused]] const CWriteFolder& folder) {
 #if !defined(_WIN32)
-    const long limit = ::pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
+    const long limit = ::fpathconf(folder.Fd(), _PC_NAME_MAX);
     if (limit > 0) {
         return static_cast<size_t>(limit);
     }
@@ -46,11 +71,10 @@ size_t NameLimit([[maybe_unused]] const fs::path& directory) {
 // "<name>.~<tag>.tmp" beside the file. A long name is shortened so the
 // temporary name stays within the file system's limit (a name of 255 bytes
 // can be replaced as well as a short one); a UTF-8 character is never cut.
-std::string TemporaryName(const std::string& replacedPath) {
-    const fs::path replaced = NativePath(replacedPath);
+std::string TemporaryName(const CWriteFolder& folder, const std::string& replacedName) {
     const std::string suffix = "." + UniqueTemporaryTag() + ".tmp";
-    std::string name = Utf8Path(replaced.filename());
-    const size_t limit = NameLimit(replaced.parent_path());
+    std::string name = replacedName;
+    const size_t limit = NameLimit(folder);
     const size_t keep = limit > suffix.size() ? limit - suffix.size() : 0;
     if (name.size() > keep) {
         size_t cut = keep;
@@ -59,49 +83,52 @@ std::string TemporaryName(const std::string& replacedPath) {
         }
         name.resize(cut);
     }
-    return Utf8Path(replaced.parent_path() / NativePath(name + suffix));
+    return name + suffix;
 }
 
 // A new file that nobody else has opened: never one that is already there,
 // nor a link planted under its name. A secret's file is its owner's from the
 // first byte on.
-std::FILE* CreateExclusive(const std::string& path, bool ownerOnly) {
+std::FILE* CreateExclusive(const CWriteFolder& folder, const std::string& name, bool ownerOnly) {
 #if defined(_WIN32)
     // Others may read it and, above all, delete it while it is open: the
     // console's Ctrl+C handler removes the files being written, and Windows
     // refuses to delete an open file that was not opened for that. A secret
     // is kept by the folder's access list, which the file inherits.
     (void)ownerOnly;
+    const std::wstring path = WidePath(folder.PathOf(name));
     const HANDLE handle =
-        ::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD error = ::GetLastError();
-        errno = (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) ? EEXIST : EACCES;
+        errno = ErrnoOfWindowsError(::GetLastError());
         return nullptr;
     }
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
     if (fd < 0) {
         ::CloseHandle(handle);
-        ::DeleteFileW(WidePath(path).c_str());
+        ::DeleteFileW(path.c_str());
         return nullptr;
     }
     std::FILE* file = ::_fdopen(fd, "wb");
     if (file == nullptr) {
         ::_close(fd);
-        ::DeleteFileW(WidePath(path).c_str());
+        ::DeleteFileW(path.c_str());
     }
     return file;
 #else
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                          ownerOnly ? S_IRUSR | S_IWUSR : 0666);
+    const int fd =
+        ::openat(folder.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                 ownerOnly ? S_IRUSR | S_IWUSR : 0666);
     if (fd < 0) {
         return nullptr;
     }
     std::FILE* file = ::fdopen(fd, "wb");
     if (file == nullptr) {
+        const int error = errno;
         ::close(fd);
-        ::unlink(path.c_str());
+        ::unlinkat(folder.Fd(), name.c_str(), 0);
+        errno = error;
     }
     return file;
 #endif
@@ -109,20 +136,20 @@ std::FILE* CreateExclusive(const std::string& path, bool ownerOnly) {
 
 // Replacing a file keeps the access rights (and, where the system lets us,
 // the owner) its owner gave it; a secret's file is made its owner's only.
-void AdoptReplacedAttributes(std::FILE* file, const std::string& tempPath,
+void AdoptReplacedAttributes(std::FILE* file, const CWriteFolder& folder,
                              const std::string& replaced, bool ownerOnly) {
 #if defined(_WIN32)
     // A program sets no more than the read-only flag on Windows, and a
-    // read-only file is never replaced (IsReadOnlyFile): there is nothing to
-    // carry over.
+    // read-only file is never replaced (WritabilityProblem): there is
+    // nothing to carry over.
     (void)file;
-    (void)tempPath;
+    (void)folder;
     (void)replaced;
     (void)ownerOnly;
 #else
-    (void)tempPath;
     struct stat status {};
-    if (::stat(replaced.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstatat(folder.Fd(), replaced.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode)) {
         return;  // a new file: created with the rights it needs
     }
     const int fd = ::fileno(file);
@@ -137,21 +164,71 @@ void AdoptReplacedAttributes(std::FILE* file, const std::string& tempPath,
 #endif
 }
 
-std::FILE* OpenForStreaming(const std::string& path, bool append) {
+// Why the user may not write the target, where the system would let the
+// writer replace it all the same; empty when nothing stands against it.
+std::string WritabilityProblem(const CWriteTarget& target) {
 #if defined(_WIN32)
-    return OpenFileUtf8(path, append ? "ab" : "wb");
+    // A Windows user marks a file read-only to keep it, and Windows' own
+    // programs do not replace such a file.
+    if (target.kind == EWriteTargetKind::kFile && target.exists) {
+        const DWORD attributes = ::GetFileAttributesW(WidePath(target.path).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            return "the file is read-only";
+        }
+    }
+    return {};
 #else
-    // Never created, never truncated: it is there, and it is not a file to empty.
-    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : 0);
+    const int folder = target.folder.Fd();
+    // A descriptor is open already; opening it says whether it takes bytes.
+    const bool checksItself =
+        target.kind == EWriteTargetKind::kFile ? target.exists : !target.descriptor;
+    if (checksItself && ::faccessat(folder, target.name.c_str(), W_OK, AT_EACCESS) != 0) {
+        return SystemErrorText(errno);
+    }
+    // The temporary file is made in the folder, and renamed there.
+    if (target.kind == EWriteTargetKind::kFile &&
+        ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        return SystemErrorText(errno);
+    }
+    return {};
+#endif
+}
+
+std::FILE* OpenForStreaming(const CWriteTarget& target, std::string& reason) {
+#if defined(_WIN32)
+    std::FILE* file = OpenFileUtf8(target.path, target.append ? "ab" : "wb");
+    if (file == nullptr) {
+        reason = SystemErrorText(errno);
+    }
+    return file;
+#else
+    // Never created, never truncated: it is there, and it is not a file to
+    // empty. Only a descriptor's name is a link to open through.
+    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (target.append ? O_APPEND : 0) |
+                      (target.descriptor ? 0 : O_NOFOLLOW);
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), flags);
+        fd = ::openat(target.folder.Fd(), target.name.c_str(), flags);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
+        reason = SystemErrorText(errno);
         return nullptr;
     }
-    std::FILE* file = ::fdopen(fd, append ? "ab" : "wb");
+    // What was opened is what the walk found: a pipe or a device in its
+    // place, never a file another user put there meanwhile.
+    struct stat opened {};
+    const bool stream =
+        ::fstat(fd, &opened) == 0 &&
+        (S_ISFIFO(opened.st_mode) || S_ISCHR(opened.st_mode) || S_ISSOCK(opened.st_mode) ||
+         (target.descriptor && S_ISREG(opened.st_mode)));
+    if (!stream) {
+        ::close(fd);
+        reason = kReasonChanged;
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, target.append ? "ab" : "wb");
     if (file == nullptr) {
+        reason = SystemErrorText(errno);
         ::close(fd);
     }
     return file;
@@ -167,10 +244,9 @@ bool FlushToDevice(std::FILE* file) {
 }
 
 // The rename itself survives a crash only once the directory is on disk.
-void FlushDirectory([[maybe_unused]] const fs::path& directory) {
+void FlushFolder([[maybe_unused]] const CWriteFolder& folder) {
 #if !defined(_WIN32)
-    const int fd =
-        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -178,29 +254,30 @@ void FlushDirectory([[maybe_unused]] const fs::path& directory) {
 #endif
 }
 
-// A Windows user marks a file read-only to keep it, and Windows' own programs
-// do not replace such a file. On POSIX a file's rights do not guard its name
-// (the directory's rights do), so nothing is refused there.
-bool IsReadOnlyFile([[maybe_unused]] const std::string& path) {
+// The replace step: the finished temporary file takes the target's place in
+// one step, so a reader sees the old file or the new one, never a part.
+bool MoveOver(const CWriteFolder& folder, const std::string& tempName,
+              const std::string& replacedName) {
 #if defined(_WIN32)
-    const DWORD attributes = ::GetFileAttributesW(WidePath(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    // Write-through: the move is on the disk when the call returns.
+    if (::MoveFileExW(WidePath(folder.PathOf(tempName)).c_str(),
+                      WidePath(folder.PathOf(replacedName)).c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        errno = ErrnoOfWindowsError(::GetLastError());
+        return false;
+    }
+    return true;
 #else
-    return false;
+    return ::renameat(folder.Fd(), tempName.c_str(), folder.Fd(), replacedName.c_str()) == 0;
 #endif
 }
 
-// The replace step: the finished temporary file takes the target's place in
-// one step, so a reader sees the old file or the new one, never a part.
-bool MoveOver(const std::string& tempPath, const std::string& targetPath) {
+void RemoveFromFolder(const CWriteFolder& folder, const std::string& name) {
 #if defined(_WIN32)
-    // Write-through: the move is on the disk when the call returns.
-    return ::MoveFileExW(WidePath(tempPath).c_str(), WidePath(targetPath).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    std::error_code ignored;
+    fs::remove(NativePath(folder.PathOf(name)), ignored);
 #else
-    std::error_code error;
-    fs::rename(tempPath, targetPath, error);
-    return !error;
+    ::unlinkat(folder.Fd(), name.c_str(), 0);
 #endif
 }
 
@@ -228,6 +305,9 @@ bool WriteAll(int fd, std::string_view bytes) {
             continue;
         }
         if (written <= 0) {
+            if (written == 0) {
+                errno = EIO;  // no progress, and the system gave no reason
+            }
             return false;
         }
         bytes.remove_prefix(static_cast<size_t>(written));
@@ -247,8 +327,11 @@ CAtomicFileWriter::~CAtomicFileWriter() {
 
 CAtomicFileWriter::CAtomicFileWriter(CAtomicFileWriter&& other) noexcept
     : m_targetPath(std::move(other.m_targetPath)),
-      m_replacedPath(std::move(other.m_replacedPath)),
+      m_folder(std::move(other.m_folder)),
+      m_replacedName(std::move(other.m_replacedName)),
+      m_tempName(std::exchange(other.m_tempName, {})),
       m_tempPath(std::exchange(other.m_tempPath, {})),
+      m_reason(std::move(other.m_reason)),
       m_registration(std::move(other.m_registration)),
       m_options(other.m_options),
       m_file(std::exchange(other.m_file, nullptr)),
@@ -261,8 +344,11 @@ CAtomicFileWriter& CAtomicFileWriter::operator=(CAtomicFileWriter&& other) noexc
     if (this != &other) {
         Discard();
         m_targetPath = std::move(other.m_targetPath);
-        m_replacedPath = std::move(other.m_replacedPath);
+        m_folder = std::move(other.m_folder);
+        m_replacedName = std::move(other.m_replacedName);
+        m_tempName = std::exchange(other.m_tempName, {});
         m_tempPath = std::exchange(other.m_tempPath, {});
+        m_reason = std::move(other.m_reason);
         m_registration = std::move(other.m_registration);
         m_options = other.m_options;
         m_file = std::exchange(other.m_file, nullptr);
@@ -274,53 +360,74 @@ CAtomicFileWriter& CAtomicFileWriter::operator=(CAtomicFileWriter&& other) noexc
     return *this;
 }
 
+bool CAtomicFileWriter::Fail(const std::string& reason) {
+    if (!m_failed) {
+        m_reason = reason;
+    }
+    m_failed = true;
+    return false;
+}
+
+bool CAtomicFileWriter::FailWithError(int error) {
+    return Fail(SystemErrorText(error));
+}
+
 bool CAtomicFileWriter::Open() {
     Discard();
     m_failed = false;
-    m_replacedPath.clear();
-    const CWriteTarget target = ResolveWriteTarget(m_targetPath);
+    m_reason.clear();
+    m_replacedName.clear();
+    CWriteTarget target = ResolveWriteTarget(m_targetPath);
     bool opened = false;
     switch (target.kind) {
         case EWriteTargetKind::kFile:
-            opened = OpenReplacement(target.path);
+            opened = OpenReplacement(target);
             break;
         case EWriteTargetKind::kStream:
-            opened = OpenStream(target.path, target.append);
+            opened = OpenStream(target);
             break;
         case EWriteTargetKind::kRefused:
+            opened = Fail(target.reason);
             break;
     }
     if (!opened) {
-        m_failed = true;
         return false;
     }
     std::setvbuf(m_file, nullptr, _IOFBF, kWriteBufferSize);
     return true;
 }
 
-bool CAtomicFileWriter::OpenReplacement(const std::string& replacedPath) {
-    if (IsReadOnlyFile(replacedPath) || !CreateTemporary(replacedPath, m_options.ownerOnly)) {
+bool CAtomicFileWriter::OpenReplacement(CWriteTarget& target) {
+    if (const std::string problem = WritabilityProblem(target); !problem.empty()) {
+        return Fail(problem);
+    }
+    m_folder = std::move(target.folder);
+    if (!CreateTemporary(target.name, m_options.ownerOnly)) {
         return false;
     }
-    m_replacedPath = replacedPath;
-    AdoptReplacedAttributes(m_file, m_tempPath, m_replacedPath, m_options.ownerOnly);
+    m_replacedName = target.name;
+    AdoptReplacedAttributes(m_file, m_folder, m_replacedName, m_options.ownerOnly);
     return true;
 }
 
 bool CAtomicFileWriter::CreateTemporary(const std::string& namedAfter, bool ownerOnly) {
+    int error = 0;
     for (int attempt = 0; attempt < 8 && m_file == nullptr; ++attempt) {
-        m_tempPath = TemporaryName(namedAfter);
+        m_tempName = TemporaryName(m_folder, namedAfter);
+        m_tempPath = m_folder.PathOf(m_tempName);
         // On the list before the file exists: a signal in between finds nothing to remove.
         m_registration = CTemporaryFileRegistration(m_tempPath);
-        m_file = CreateExclusive(m_tempPath, ownerOnly);
-        if (m_file == nullptr && errno != EEXIST) {
+        m_file = CreateExclusive(m_folder, m_tempName, ownerOnly);
+        error = errno;
+        if (m_file == nullptr && error != EEXIST) {
             break;
         }
     }
     if (m_file == nullptr) {
         m_registration.Release();
+        m_tempName.clear();
         m_tempPath.clear();
-        return false;
+        return FailWithError(error);
     }
     return true;
 }
@@ -328,22 +435,31 @@ bool CAtomicFileWriter::CreateTemporary(const std::string& namedAfter, bool owne
 bool CAtomicFileWriter::OpenScratch(const std::string& name) {
     Discard();
     m_failed = false;
-    m_replacedPath.clear();
+    m_reason.clear();
+    m_replacedName.clear();
     std::error_code error;
     const fs::path directory = fs::temp_directory_path(error);
+    if (error) {
+        return Fail(SystemErrorText(ENOENT));
+    }
     // The directory is everyone's: what the file holds is for this process only.
-    if (error || !CreateTemporary(Utf8Path(directory / NativePath(name)), true)) {
-        m_failed = true;
+    CWriteTarget folder = ResolveWriteFolder(Utf8Path(directory), false);
+    if (folder.kind == EWriteTargetKind::kRefused) {
+        return Fail(folder.reason);
+    }
+    m_folder = std::move(folder.folder);
+    if (!CreateTemporary(name, true)) {
         return false;
     }
     std::setvbuf(m_file, nullptr, _IOFBF, kWriteBufferSize);
     return true;
 }
 
-bool CAtomicFileWriter::OpenStream(const std::string& streamPath, bool append) {
-    m_file = OpenForStreaming(streamPath, append);
+bool CAtomicFileWriter::OpenStream(const CWriteTarget& target) {
+    std::string reason;
+    m_file = OpenForStreaming(target, reason);
     m_stream = m_file != nullptr;
-    return m_stream;
+    return m_stream || Fail(reason);
 }
 
 bool CAtomicFileWriter::Write(std::string_view bytes) {
@@ -355,8 +471,7 @@ bool CAtomicFileWriter::Write(std::string_view bytes) {
     if (bytes.size() >= kDirectWriteSize) {
         // What the buffer holds goes first, so the bytes stay in order.
         if (std::fflush(m_file) != 0) {
-            m_failed = true;
-            return false;
+            return FailWithError(errno);
         }
         const int fd = ::fileno(m_file);
         const uint64_t end = m_written + bytes.size();
@@ -369,54 +484,59 @@ bool CAtomicFileWriter::Write(std::string_view bytes) {
             ReserveBlocks(fd, std::max(m_reserved, m_written), reserveTo);
             m_reserved = reserveTo;
         }
-        m_failed = !WriteAll(fd, bytes);
         m_written += bytes.size();
-        return !m_failed;
+        return WriteAll(fd, bytes) || FailWithError(errno);
     }
 #endif
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
-        m_failed = true;
-    }
     m_written += bytes.size();
-    return !m_failed;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
+        return FailWithError(errno);
+    }
+    return true;
 }
 
 bool CAtomicFileWriter::Finish() {
     if (m_file != nullptr) {
-        bool ok = !m_failed && std::fflush(m_file) == 0 && std::ferror(m_file) == 0;
+        if (!m_failed && (std::fflush(m_file) != 0 || std::ferror(m_file) != 0)) {
+            FailWithError(errno);
+        }
 #if !defined(_WIN32)
         // The blocks reserved beyond the last byte go back to the disk (the
         // size stays; cutting a file to its own size frees what lies behind).
-        if (ok && !m_stream && m_reserved > m_written &&
+        if (!m_failed && !m_stream && m_reserved > m_written &&
             ::ftruncate(::fileno(m_file), static_cast<off_t>(m_written)) != 0) {
             // Nothing of the bytes is lost: only the reserved blocks stay.
         }
 #endif
-        if (ok && m_options.durable && !m_stream) {
-            ok = FlushToDevice(m_file);
+        if (!m_failed && m_options.durable && !m_stream && !FlushToDevice(m_file)) {
+            FailWithError(errno);
         }
-        ok = (std::fclose(m_file) == 0) && ok;
+        // Some file systems report a full disk only when the file is closed.
+        if (std::fclose(m_file) != 0) {
+            FailWithError(errno);
+        }
         m_file = nullptr;
-        m_failed = m_failed || !ok;
     }
     return !m_failed && (m_stream || !m_tempPath.empty());
 }
 
 bool CAtomicFileWriter::Commit() {
-    // A scratch file has nothing to replace.
-    bool ok = Finish() && (m_stream || !m_replacedPath.empty());
+    bool ok = Finish();
     if (ok && !m_stream) {
-        ok = MoveOver(m_tempPath, m_replacedPath);
-        if (ok) {
-            m_tempPath.clear();  // it is the target now
+        if (m_replacedName.empty()) {
+            ok = false;  // a scratch file has nothing to replace
+            m_failed = true;
+        } else if (!MoveOver(m_folder, m_tempName, m_replacedName)) {
+            ok = FailWithError(errno);
+        } else {
+            m_tempName.clear();  // it is the target now
+            m_tempPath.clear();
             if (m_options.durable) {
-                FlushDirectory(NativePath(m_replacedPath).parent_path());
+                FlushFolder(m_folder);
             }
         }
     }
-    if (!ok) {
-        m_failed = true;
-    }
+    m_failed = m_failed || !ok;
     Discard();
     return ok;
 }
@@ -426,12 +546,13 @@ void CAtomicFileWriter::Discard() {
         std::fclose(m_file);
         m_file = nullptr;
     }
-    if (!m_tempPath.empty()) {
-        std::error_code ignored;
-        fs::remove(NativePath(m_tempPath), ignored);
+    if (!m_tempName.empty()) {
+        RemoveFromFolder(m_folder, m_tempName);
+        m_tempName.clear();
         m_tempPath.clear();
     }
     m_registration.Release();
+    m_folder = CWriteFolder();
     m_written = 0;
     m_reserved = 0;
     m_stream = false;
@@ -440,16 +561,18 @@ void CAtomicFileWriter::Discard() {
 CStatus CheckWriteTarget(const std::string& path) {
     const CWriteTarget target = ResolveWriteTarget(path);
     if (target.kind == EWriteTargetKind::kRefused) {
-        return WriteFileError(path);
+        return WriteFileError(path, target.reason);
     }
-    if (target.kind == EWriteTargetKind::kFile) {
-        std::error_code error;
-        if (!fs::exists(NativePath(target.path), error)) {
-            const fs::path directory = NativePath(target.path).parent_path();
-            if (!fs::is_directory(directory.empty() ? fs::path(".") : directory, error)) {
-                return WriteFileError(path);
-            }
-        }
+    if (const std::string problem = WritabilityProblem(target); !problem.empty()) {
+        return WriteFileError(path, problem);
+    }
+    return CStatus::Ok();
+}
+
+CStatus MakeOutputFolder(const std::string& path) {
+    const CWriteTarget folder = ResolveWriteFolder(path, true);
+    if (folder.kind == EWriteTargetKind::kRefused) {
+        return WriteFileError(path, folder.reason);
     }
     return CStatus::Ok();
 }
@@ -458,7 +581,7 @@ CStatus WriteFileAtomically(const std::string& path, std::string_view bytes,
                             CAtomicWriteOptions options) {
     CAtomicFileWriter writer(path, options);
     if (!writer.Open() || !writer.Write(bytes) || !writer.Commit()) {
-        return WriteFileError(path);
+        return writer.Failure();
     }
     return CStatus::Ok();
 }

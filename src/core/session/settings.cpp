@@ -61,9 +61,10 @@ CStatus SaveSettings(CIniFile& file, const CSettings& settings,
     entries.insert(entries.end(), more.begin(), more.end());
     if (!file.WriteStrings(entries)) {
         // A silent loss of the user's settings would only show at the next start.
-        return CStatus::Fail(
-            EStatusKind::kWriteFailed,
-            StrFormat("Settings could not be saved:\n%s", PathToText(file.GetPath()).c_str()));
+        return CStatus::Fail(EStatusKind::kWriteFailed,
+                             StrFormat("Settings could not be saved:\n%s",
+                                       PathToText(file.GetPath()).c_str()))
+            .WithDiagnosis(file.WriteFailure());
     }
     return CStatus::Ok();
 }

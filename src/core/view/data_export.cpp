@@ -36,12 +36,12 @@ CStatus DataExportToFile(EDataFormat format, const CEventList& rows, const CColu
                          const std::string& path) {
     CAtomicFileWriter writer(path);
     if (!writer.Open()) {
-        return WriteFileError(path);
+        return writer.Failure();
     }
     const bool written = WriteDataExport(
         format, rows, columns, [&writer](std::string_view bytes) { return writer.Write(bytes); });
     if (!written || !writer.Commit()) {
-        return WriteFileError(path);
+        return writer.Failure();
     }
     return CStatus::Ok();
 }
@@ -82,12 +82,12 @@ CStatus MergedDataExportToFile(EDataFormat format, const CMergedDataView& view,
                                const CColumnFlags& columns, const std::string& path) {
     CAtomicFileWriter writer(path);
     if (!writer.Open()) {
-        return WriteFileError(path);
+        return writer.Failure();
     }
     const bool written = WriteMergedDataExport(
         format, view, columns, [&writer](std::string_view bytes) { return writer.Write(bytes); });
     if (!written || !writer.Commit()) {
-        return WriteFileError(path);
+        return writer.Failure();
     }
     return CStatus::Ok();
 }

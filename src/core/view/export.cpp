@@ -59,12 +59,12 @@ CStatus CheckExportTarget(const std::string& targetPath, const std::string& even
 CStatus ExportToFile(EExportFormat format, const CExportView& view, const std::string& path) {
     CAtomicFileWriter writer(path);
     if (!writer.Open()) {
-        return WriteFileError(path);
+        return writer.Failure();
     }
     const bool written = WriteExport(
         format, view, [&writer](std::string_view bytes) { return writer.Write(bytes); });
     if (!written || !writer.Commit()) {
-        return WriteFileError(path);
+        return writer.Failure();
     }
     return CStatus::Ok();
 }

@@ -22,8 +22,11 @@ namespace {
 // for a click.
 class CStandardErrorSink final : public IMessageSink {
   public:
-    void ShowMessage(QWidget*, const CMessage& message) override {
-        std::fprintf(stderr, "quellon: %s\n", Cp1252ToUtf8(message.text).c_str());
+    void ShowMessage(QWidget*, const CStatus& failure) override {
+        std::fprintf(stderr, "quellon: %s\n", Cp1252ToUtf8(failure.Message().text).c_str());
+        if (!failure.Diagnosis().empty()) {
+            std::fprintf(stderr, "quellon: %s\n", Cp1252ToUtf8(failure.Diagnosis()).c_str());
+        }
         ++shown;
     }
     int shown = 0;

@@ -285,7 +285,7 @@ void CQuellonDlg::OnInitDialog() {
     m_panel.FillTaskCombo(m_catalog.GetTaskList());
 
     if (const CStatus started = StartNetworking(); !started) {
-        ShowMessage(started.Message());
+        ShowMessage(started);
     }
     WriteControls();
     setWindowTitle(ToQString(kMainTitle));
@@ -348,7 +348,7 @@ bool CQuellonDlg::DestroyWindow() {
     if (const CStatus saved =
             SaveSettings(m_settingsFile, m_settings, DesktopSettingsEntries(m_desktop));
         !saved) {
-        ShowMessage(saved.Message());
+        ShowMessage(saved);
         return false;
     }
     return true;
@@ -380,8 +380,8 @@ void CQuellonDlg::WriteControls() {
     m_panel.TaskIdEdit()->setText(ToQString(m_taskIdText));
 }
 
-void CQuellonDlg::ShowMessage(const CMessage& message) {
-    m_messageSink->ShowMessage(this, message);
+void CQuellonDlg::ShowMessage(const CStatus& failure) {
+    m_messageSink->ShowMessage(this, failure);
 }
 
 bool CQuellonDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -163,7 +163,7 @@ class CQuellonDlg final : public QDialog {
     // and the texts of the event code, event text and task id edits.
     void ReadControls();
     void WriteControls();
-    void ShowMessage(const CMessage& message);
+    void ShowMessage(const CStatus& failure);
 
     // Layout.
     void LayoutControls();

@@ -150,7 +150,7 @@ void CQuellonDlg::OnUpdate() {
     RebaseWatch();
     m_lastUpdateOk = outcome.IsOk();
     if (!outcome) {
-        ShowMessage(outcome.Message());
+        ShowMessage(outcome);
     }
 }
 
@@ -169,7 +169,7 @@ void CQuellonDlg::ApplyFilter() {
         m_statusBar->EndProgress();
     }
     if (!refreshed) {
-        ShowMessage(refreshed.Message());
+        ShowMessage(refreshed);
     }
 }
 
@@ -240,7 +240,7 @@ void CQuellonDlg::OnExit() {
 
 void CQuellonDlg::OnSaveAs() {
     if (const CStatus loaded = CheckDataLoaded(m_history); !loaded) {
-        ShowMessage(loaded.Message());
+        ShowMessage(loaded);
         return;
     }
     const std::string proposed = Cp1252ToUtf8(DefaultFileName(m_history) + kSaveAsExtension);
@@ -250,7 +250,7 @@ void CQuellonDlg::OnSaveAs() {
         return;
     }
     if (const CStatus saved = SaveEventFile(m_history, *path); !saved) {
-        ShowMessage(saved.Message());
+        ShowMessage(saved);
         return;
     }
     setWindowTitle(ToQString(SavedFileTitle(*path)));
@@ -264,7 +264,7 @@ std::string CQuellonDlg::LoadedFilePath() const {
 
 void CQuellonDlg::OnExport(EExportFormat format) {
     if (const CStatus loaded = CheckDataLoaded(m_history); !loaded) {
-        ShowMessage(loaded.Message());
+        ShowMessage(loaded);
         return;
     }
     const CExportFormatInfo& info = ExportFormatInfo(format);
@@ -276,7 +276,7 @@ void CQuellonDlg::OnExport(EExportFormat format) {
     }
     // The export must never replace the file the history was read from.
     if (const CStatus target = CheckExportTarget(*path, LoadedFilePath()); !target) {
-        ShowMessage(target.Message());
+        ShowMessage(target);
         return;
     }
     const CWaitCursor wait;
@@ -284,7 +284,7 @@ void CQuellonDlg::OnExport(EExportFormat format) {
     const CExportView view{m_infoLines, m_list->Rows(), m_widths, m_columnFlags,
                            format == EExportFormat::kCsv ? diag.GetSepCsv() : diag.GetSepAscii()};
     if (const CStatus written = ExportToFile(format, view, *path); !written) {
-        ShowMessage(written.Message());
+        ShowMessage(written);
     }
 }
 

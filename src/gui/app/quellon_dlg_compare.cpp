@@ -75,7 +75,7 @@ QString FileNameOf(const std::string& path) {
 
 void CQuellonDlg::OnCompareWith() {
     if (const CStatus loaded = CheckDataLoaded(m_history); !loaded) {
-        ShowMessage(loaded.Message());
+        ShowMessage(loaded);
         return;
     }
     const std::optional<std::string> path =
@@ -112,7 +112,7 @@ void CQuellonDlg::CompareWithFile(const std::string& path) {
     QApplication::restoreOverrideCursor();
     if (!readable) {
         // The list and its marks stay as they were.
-        ShowMessage(readable.Message());
+        ShowMessage(readable);
         return;
     }
     m_list->SetNewMarks(m_newMarks);

@@ -160,10 +160,14 @@ QSize FileDialogSize(const QWidget* parent) {
     return size;
 }
 
-void CQtMessageSink::ShowMessage(QWidget* parent, const CMessage& message) {
+void CQtMessageSink::ShowMessage(QWidget* parent, const CStatus& failure) {
+    const CMessage& message = failure.Message();
     const QString caption = ToQString(message.caption);
     QMessageBox box(QMessageBox::Critical, caption, ToQString(message.text), QMessageBox::Ok,
                     parent);
+    if (!failure.Diagnosis().empty()) {
+        box.setDetailedText(ToQString(failure.Diagnosis()));
+    }
     // The box measures its text and buttons only; a spacer across its layout
     // makes room for the caption (the box itself keeps within the screen).
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()); grid != nullptr) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/config/search_path.h"
-#include "core/text/message.h"
+#include "core/text/status.h"
 
 class QWidget;
 
@@ -34,8 +34,9 @@ class IFileChooser {
 class IMessageSink {
   public:
     virtual ~IMessageSink() = default;
-    // Shows the failure and returns once the user has confirmed it.
-    virtual void ShowMessage(QWidget* parent, const CMessage& message) = 0;
+    // Shows the failure's message, and its diagnosis where it has one, and
+    // returns once the user has confirmed it.
+    virtual void ShowMessage(QWidget* parent, const CStatus& failure) = 0;
 };
 
 class IHelpViewer {
@@ -55,10 +56,12 @@ class CQtFileChooser final : public IFileChooser {
 };
 
 // A modal message box with the error icon and an OK button, wide enough
-// that the window manager shows its caption whole.
+// that the window manager shows its caption whole. The message stands as
+// the system words it; the diagnosis (why a file could not be written, what
+// the station replied) is the box's details, one click away.
 class CQtMessageSink final : public IMessageSink {
   public:
-    void ShowMessage(QWidget* parent, const CMessage& message) override;
+    void ShowMessage(QWidget* parent, const CStatus& failure) override;
 };
 
 // The width a window needs for its caption to stand whole on the title bar:

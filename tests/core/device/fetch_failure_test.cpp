@@ -324,8 +324,10 @@ TEST_F(FetchRefusals, AProgramDirectoryThatCannotBeWrittenIsReported) {
     EXPECT_EQ(result.Message().text,
               "Cannot write temporary file:\n" +
                   Utf8Path(NativePath(m_program.File("missing")) / "diag.tmp"));
+    EXPECT_EQ(result.Status().Diagnosis(), "No such file or directory");
     EXPECT_EQ(result.Kind(), EStatusKind::kWriteFailed);
-    EXPECT_EQ(server.Commands().back(), "QUIT");
+    // Found out before the station is asked for anything.
+    EXPECT_EQ(server.ConnectionCount(), 0);
 }
 
 }  // namespace

@@ -180,6 +180,7 @@ TEST_F(Writer, DeviceNodesAreWrittenDirectlyAndNeverReplaced) {
         EXPECT_EQ(status.IsOk(), c.written) << c.name;
         if (!c.written) {
             EXPECT_EQ(status.Message().text, "Error writing file:\n" + Path(c.name));
+            EXPECT_EQ(status.Diagnosis(), "No space left on device");
         }
     }
     for (const auto& [name, minor] : {std::pair{"null", 3u}, {"full", 7u}}) {
@@ -273,6 +274,7 @@ TEST_F(Writer, SmallAndLargeWritesInTurnArriveInOrder) {
     EXPECT_TRUE(TemporaryFilesUnder(dir.Str()).empty());
 }
 
+// Each with the reason a user is told after "Error writing file".
 TEST_F(Writer, TargetsThatCanNeverBeWrittenAreRefusedBeforeAnyByte) {
     fs::create_directory(Path("folder"));
     WriteBytes(Path("folder/keep"), "kept");
@@ -280,24 +282,60 @@ TEST_F(Writer, TargetsThatCanNeverBeWrittenAreRefusedBeforeAnyByte) {
     Link("loop-a", "loop-b");
     Link("loop-b", "loop-a");
     Link("self", "self");
-    for (const char* name : {"folder", "to-folder", "loop-a", "self", "no-such-dir/out.csv"}) {
-        SCOPED_TRACE(name);
-        CAtomicFileWriter writer(Path(name));
+    WriteBytes(Path("file"), "kept");
+    const long limit = ::pathconf(dir.Str().c_str(), _PC_NAME_MAX);
+    const std::string tooLong(static_cast<size_t>(limit) + 1, 'n');
+    const struct {
+        std::string name;
+        const char* reason;
+    } cases[] = {
+        {"folder", "it is a directory"},
+        {"to-folder", "it is a directory"},
+        {"folder/", "it is a directory"},
+        {"folder/..", "it is a directory"},
+        {"loop-a", "Too many levels of symbolic links"},
+        {"self", "Too many levels of symbolic links"},
+        {"no-such-dir/out.csv", "No such file or directory"},
+        {"file/out.csv", "Not a directory"},
+        {"file/", "Not a directory"},
+        {tooLong, "File name too long"},
+        {"folder/" + tooLong + "/out.csv", "File name too long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAtomicFileWriter writer(Path(c.name));
         EXPECT_FALSE(writer.Open());
+        EXPECT_EQ(writer.FailureReason(), c.reason);
         EXPECT_FALSE(writer.Write(kNew));
         EXPECT_FALSE(writer.Commit());
-        EXPECT_EQ(CheckWriteTarget(Path(name)).Message().text,
-                  "Error writing file:\n" + Path(name));
+        EXPECT_EQ(writer.FailureReason(), c.reason);  // the first reason stays
+        const CStatus checked = CheckWriteTarget(Path(c.name));
+        EXPECT_EQ(checked.Message().text, "Error writing file:\n" + Path(c.name));
+        EXPECT_EQ(checked.Diagnosis(), c.reason);
+        EXPECT_EQ(WriteFileAtomically(Path(c.name), kNew).Diagnosis(), c.reason);
     }
     EXPECT_EQ(ReadBytes(Path("folder/keep")), "kept");
+    EXPECT_EQ(ReadBytes(Path("file")), "kept");
     EXPECT_TRUE(fs::is_directory(fs::symlink_status(Path("folder"))));
     EXPECT_TRUE(TemporaryFilesUnder(dir.Str()).empty());
 
     // What can be written passes the check.
     Link("to-new", "folder/made-later.csv");
-    for (const char* name : {"new.csv", "to-new", "folder/keep"}) {
+    for (const char* name : {"new.csv", "to-new", "folder/keep", "folder/../file"}) {
         EXPECT_TRUE(CheckWriteTarget(Path(name)).IsOk()) << name;
     }
+}
+
+TEST_F(Writer, ABlockDeviceIsNeverWritten) {
+    if (::mknod(Path("disk").c_str(), S_IFBLK | 0600, makedev(7, 200)) != 0) {
+        GTEST_SKIP() << "making a device node needs root";
+    }
+    const CStatus status = WriteFileAtomically(Path("disk"), kNew);
+    EXPECT_EQ(status.Diagnosis(), "it is a block device");
+    struct stat node {};
+    ASSERT_EQ(::lstat(Path("disk").c_str(), &node), 0);
+    EXPECT_TRUE(S_ISBLK(node.st_mode));
+    EXPECT_EQ(Names(), std::vector<std::string>{"disk"});
 }
 
 TEST_F(Writer, NamesUpToTheLimitGetATemporaryNameWithinIt) {

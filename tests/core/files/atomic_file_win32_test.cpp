@@ -57,10 +57,12 @@ TEST_F(WindowsWriter, CreatesAndReplacesAFileInAFolderOutsideTheAnsiCodePage) {
 
 TEST_F(WindowsWriter, TheFailureNamesTheTargetInTheSystemsCodePage) {
     const std::string missing = m_folder + "\\no-such-folder\\out.csv";
-    EXPECT_EQ(WriteFileAtomically(missing, kNew).Message().text,
-              "Error writing file:\n" + m_dir.Str() +
-                  "\\Pr\xFC"
-                  "fstand\\no-such-folder\\out.csv");
+    const CStatus status = WriteFileAtomically(missing, kNew);
+    EXPECT_EQ(status.Message().text, "Error writing file:\n" + m_dir.Str() +
+                                         "\\Pr\xFC"
+                                         "fstand\\no-such-folder\\out.csv");
+    EXPECT_EQ(status.Diagnosis(), "No such file or directory");
+    EXPECT_EQ(CheckWriteTarget(m_folder).Diagnosis(), "it is a directory");
 }
 
 // Windows moves nothing over a read-only file: the export fails, and the
@@ -69,7 +71,9 @@ TEST_F(WindowsWriter, AReadOnlyTargetIsKeptAndNothingIsLeftBeside) {
     WriteBytes(m_target, kOld);
     ASSERT_NE(::SetFileAttributesW(WidePath(m_target).c_str(), FILE_ATTRIBUTE_READONLY), 0);
 
-    EXPECT_FALSE(WriteFileAtomically(m_target, kNew).IsOk());
+    const CStatus status = WriteFileAtomically(m_target, kNew);
+    EXPECT_FALSE(status.IsOk());
+    EXPECT_EQ(status.Diagnosis(), "the file is read-only");
 
     EXPECT_EQ(ReadBytes(m_target), kOld);
     EXPECT_EQ(NamesInFolder(), 1u);
@@ -88,6 +92,7 @@ TEST_F(WindowsWriter, ATargetHeldOpenByAnotherProgramIsKept) {
     ASSERT_TRUE(writer.Open());
     EXPECT_TRUE(writer.Write(kNew));
     EXPECT_FALSE(writer.Commit());
+    EXPECT_EQ(writer.FailureReason(), "Permission denied");
     ::CloseHandle(held);
 
     EXPECT_EQ(ReadBytes(m_target), kOld);
