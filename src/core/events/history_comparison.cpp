@@ -1,7 +1,7 @@
 #include "core/events/history_comparison.h"
 
 #include <algorithm>
-#include <bit>
+#include <span>
 
 #include "core/events/event_file_header.h"
 #include "core/events/event_identity.h"
@@ -19,95 +19,187 @@ std::vector<uint32_t> EntrySlots(const CEventBuffer& buffer) {
     if (!header || !header->IsSupportedVersion()) {
         return slots;
     }
+    // No more entries than slots: the room beyond the entries is never
+    // touched, so it costs address space, not memory, and the list never
+    // moves while it grows.
+    slots.reserve(static_cast<size_t>(buffer.GetLength() / kSlotSize));
     VisitRingEntries(buffer, header->IsWrapped(), [&slots](const CEventRecord& record) {
         slots.push_back(static_cast<uint32_t>(record.GetPosition() / kSlotSize - 1));
     });
     return slots;
 }
 
-CEventIdentity IdentityAt(const CEventBuffer& buffer, uint32_t slot) {
-    return CEventIdentity::At(buffer, uint64_t{slot} * kSlotSize);
-}
-
-// One load's entries: their record slots in time order and the hashes of
-// their identities.
-struct CLoadEntries {
+// Entries of one load, in time order.
+struct CEntries {
     const CEventBuffer* buffer = nullptr;
-    std::vector<uint32_t> slots;
-    std::vector<uint64_t> hashes;
+    std::span<const uint32_t> slots;
+
+    size_t Count() const { return slots.size(); }
+    CEventIdentity At(size_t i) const {
+        return CEventIdentity::At(*buffer, uint64_t{slots[i]} * kSlotSize);
+    }
 };
 
-// The hashes of a load's entries, block by block on several threads.
-void HashEntries(CLoadEntries& load) {
-    const size_t count = load.slots.size();
-    load.hashes.resize(count);
-    const unsigned threads = WorkerThreadsFor(count);
-    RunBlocksInOrder(
-        BlockCountOf(count), threads, BlockWindowFor(threads),
-        [&](size_t block, size_t) {
-            const size_t end = std::min(count, (block + 1) * kRowsPerBlock);
-            for (size_t i = block * kRowsPerBlock; i < end; ++i) {
-                load.hashes[i] = IdentityAt(*load.buffer, load.slots[i]).Hash();
+bool SameEvent(const CEntries& older, size_t i, const CEntries& newer, size_t j) {
+    return older.At(i) == newer.At(j);
+}
+
+// The shared run, checked this many entries to a block: comparing two
+// records costs little, handing a block between threads more.
+constexpr size_t kEntriesPerCheck = 16 * kRowsPerBlock;
+// Starts of a shared run checked whole before the loads are matched
+// without one: a station whose records repeat could otherwise have every
+// entry checked.
+constexpr int kRunStartsTried = 4;
+
+// Whether a run from `start` can be: its newest, middle and second entries
+// are the newer load's. An entry that repeats (the same event in one tick,
+// a clock never set) starts many runs in vain; these three tell most of
+// them apart before a whole run is compared.
+bool MayBeSharedRun(const CEntries& older, const CEntries& newer, size_t start) {
+    const size_t length = older.Count() - start;
+    for (const size_t i : {length - 1, length / 2, std::min<size_t>(1, length - 1)}) {
+        if (!SameEvent(older, start + i, newer, i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the older load's entries from `start` to its newest are, one by
+// one, the newer load's oldest entries.
+bool IsSharedRun(const CEntries& older, const CEntries& newer, size_t start) {
+    const size_t length = older.Count() - start;
+    const unsigned threads = WorkerThreadsFor(length);
+    const size_t window = BlockWindowFor(threads);
+    std::vector<uint8_t> same(window, 0);
+    return RunBlocksInOrder((length + kEntriesPerCheck - 1) / kEntriesPerCheck, threads, window,
+                            [&](size_t block, size_t slot) {
+                                const size_t end = std::min(length, (block + 1) * kEntriesPerCheck);
+                                bool all = true;
+                                for (size_t i = block * kEntriesPerCheck; i < end && all; ++i) {
+                                    all = SameEvent(older, start + i, newer, i);
+                                }
+                                same[slot] = all ? 1 : 0;
+                            },
+                            [&](size_t, size_t slot) { return same[slot] != 0; });
+}
+
+// Where the run of entries starts that ends the older load and opens the
+// newer one, as a ring keeps them between two loads (the oldest entries
+// overwritten before it, the new ones written behind it); the older load's
+// count when there is none. The run's entries are matched to each other:
+// every identity in it is as often in one load as in the other, and each
+// of its entries comes after the older load's others and before the newer
+// load's others, so matching the rest alone gives what matching every
+// entry gives.
+size_t SharedRunStart(const CEntries& older, const CEntries& newer) {
+    const size_t olderCount = older.Count();
+    if (olderCount == 0 || newer.Count() == 0) {
+        return olderCount;
+    }
+    int tried = 0;
+    for (size_t start = olderCount - std::min(olderCount, newer.Count());
+         start < olderCount && tried < kRunStartsTried; ++start) {
+        if (SameEvent(older, start, newer, 0) && MayBeSharedRun(older, newer, start)) {
+            ++tried;
+            if (IsSharedRun(older, newer, start)) {
+                return start;
             }
-        },
-        [](size_t, size_t) { return true; });
+        }
+    }
+    return olderCount;
 }
 
 // The identities are split by their hashes into parts, each matched on a
 // thread of its own: an identity lies in one part only, so every part
 // counts and matches its identities as a single table would.
-size_t PartOf(uint64_t hash, size_t parts) {
-    return static_cast<size_t>(((hash >> 32) * parts) >> 32);
+uint8_t PartOf(uint64_t hash, size_t parts) {
+    return static_cast<uint8_t>(((hash >> 32) * parts) >> 32);
 }
 
-// The distinct identities of one part of both loads, each with its count
-// per load, in an open-addressing table (linear probing, at most half full).
-class CIdentityTable {
-  public:
-    CIdentityTable(const CLoadEntries& older, const CLoadEntries& newer, size_t entries)
-        : m_loads{&older, &newer},
-          m_table(std::bit_ceil(std::max<size_t>(16, 2 * entries)), kFree),
-          m_mask(m_table.size() - 1) {
-        m_keys.reserve(entries);
+// The part of each entry, block by block on several threads; none for one part.
+std::vector<uint8_t> PartsOf(const CEntries& entries, size_t parts) {
+    std::vector<uint8_t> partOf;
+    if (parts <= 1) {
+        return partOf;
     }
-
-    // The key of entry i of the older (side 0) or newer (side 1) load, made
-    // when it is the first of its identity.
-    uint32_t KeyOf(int side, size_t i) {
-        const CLoadEntries& load = *m_loads[side];
-        const uint64_t hash = load.hashes[i];
-        const CEventIdentity identity = IdentityAt(*load.buffer, load.slots[i]);
-        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
-            const uint32_t index = m_table[at];
-            if (index == kFree) {
-                m_table[at] = static_cast<uint32_t>(m_keys.size());
-                m_keys.push_back({hash, load.slots[i], static_cast<uint8_t>(side)});
-                return m_table[at];
+    partOf.resize(entries.Count());
+    const unsigned threads = WorkerThreadsFor(entries.Count());
+    RunBlocksInOrder(
+        BlockCountOf(entries.Count()), threads, BlockWindowFor(threads),
+        [&](size_t block, size_t) {
+            const size_t end = std::min(entries.Count(), (block + 1) * kRowsPerBlock);
+            for (size_t i = block * kRowsPerBlock; i < end; ++i) {
+                partOf[i] = PartOf(entries.At(i).Hash(), parts);
             }
-            const CKey& key = m_keys[index];
-            if (key.hash == hash && IdentityAt(*m_loads[key.side]->buffer, key.slot) == identity) {
-                return index;
+        },
+        [](size_t, size_t) { return true; });
+    return partOf;
+}
+
+// The distinct identities of the older load's entries in one part, each
+// with a count, in an open-addressing table (linear probing, at most three
+// quarters full). A place is one word: 1 + the index of an entry of the
+// identity (where its record lies), the count, and bits of the hash that
+// spare most comparisons of records. A load of at most 256 MiB holds fewer
+// than 2^24 entries, so index and count fit with room to spare.
+class COlderIdentities {
+  public:
+    COlderIdentities(const CEntries& older, size_t entries)
+        : m_older(older), m_places(std::max<size_t>(16, entries + entries / 3 + 1), 0) {}
+
+    // The count of the identity, null when no entry of the older load has it.
+    class CPlace {
+      public:
+        explicit CPlace(uint64_t* place) : m_place(place) {}
+        explicit operator bool() const { return m_place != nullptr; }
+        uint64_t Count() const { return (*m_place >> kIndexBits) & kFieldMask; }
+        void AddToCount(int64_t change) {
+            *m_place = static_cast<uint64_t>(static_cast<int64_t>(*m_place) +
+                                             change * (int64_t{1} << kIndexBits));
+        }
+
+      private:
+        uint64_t* m_place;
+    };
+
+    // The place of the identity of older entry i, made (with the count 0)
+    // when it is the first of its identity.
+    CPlace Add(size_t i) { return Probe(m_older.At(i), i); }
+    CPlace Find(const CEventIdentity& identity) { return Probe(identity, kNoEntry); }
+
+  private:
+    static constexpr int kIndexBits = 28;
+    static constexpr uint64_t kFieldMask = (uint64_t{1} << kIndexBits) - 1;
+    static constexpr int kTagShift = 2 * kIndexBits;
+    static constexpr size_t kNoEntry = SIZE_MAX;
+    static_assert(kMaxEventFileSize / kSlotSize < kFieldMask);
+
+    // The identity's place; a new one for entry `add` (kNoEntry: none).
+    CPlace Probe(const CEventIdentity& identity, size_t add) {
+        const uint64_t hash = identity.Hash();
+        const uint64_t tag = (hash >> 32) & 0xFF;
+        const size_t size = m_places.size();
+        size_t at = static_cast<size_t>((uint64_t{static_cast<uint32_t>(hash)} * size) >> 32);
+        for (;; at = at + 1 == size ? 0 : at + 1) {
+            uint64_t& place = m_places[at];
+            if (place == 0) {
+                if (add == kNoEntry) {
+                    return CPlace(nullptr);
+                }
+                place = (add + 1) | (tag << kTagShift);
+                return CPlace(&place);
+            }
+            if ((place >> kTagShift) == tag &&
+                m_older.At(static_cast<size_t>((place & kFieldMask) - 1)) == identity) {
+                return CPlace(&place);
             }
         }
     }
 
-    // Per identity: first its count in each load, then what is left to
-    // match (see MatchPart).
-    struct CKey {
-        uint64_t hash;
-        uint32_t slot;  // where its first entry lies, in the load of side
-        uint8_t side;
-        uint32_t older = 0;
-        uint32_t newer = 0;
-    };
-    std::vector<CKey>& Keys() { return m_keys; }
-
-  private:
-    static constexpr uint32_t kFree = UINT32_MAX;
-    const CLoadEntries* m_loads[2];
-    std::vector<uint32_t> m_table;
-    size_t m_mask;
-    std::vector<CKey> m_keys;
+    const CEntries& m_older;
+    std::vector<uint64_t> m_places;
 };
 
 // What matching gave each entry: 1 for an older entry that vanished and for
@@ -118,65 +210,67 @@ struct CEntryMarks {
     std::vector<uint8_t> newer;
 };
 
-// Matches the identities of one part: counts them in both loads, then in
-// time order marks the older entries beyond those the newer load still
-// holds, and the newer entries beyond those the older load held.
-void MatchPart(const CLoadEntries& older, const CLoadEntries& newer, size_t part, size_t parts,
-               CEntryMarks& marks) {
-    const auto inPart = [&](const CLoadEntries& load, size_t i) {
-        return parts == 1 || PartOf(load.hashes[i], parts) == part;
+// Matches the identities of one part: counts them in the older load, then
+// in time order takes the newer entries beyond those the older load held
+// as new, and then marks the older entries beyond those the newer load
+// still holds as vanished. With k of an identity in the older load and m
+// in the newer, min(k, m) are in both: the ring drops the oldest and adds
+// the newest, so the first k - min of the older load have vanished and all
+// of the newer load past the first min are new.
+void MatchPart(const CEntries& older, const CEntries& newer, const std::vector<uint8_t>& olderParts,
+               const std::vector<uint8_t>& newerParts, uint8_t part, CEntryMarks& marks) {
+    const auto inPart = [part](const std::vector<uint8_t>& parts, size_t i) {
+        return parts.empty() || parts[i] == part;
     };
     size_t entries = 0;
-    for (const CLoadEntries* load : {&older, &newer}) {
-        for (size_t i = 0; i < load->slots.size(); ++i) {
-            entries += inPart(*load, i) ? 1 : 0;
+    for (size_t i = 0; i < older.Count(); ++i) {
+        entries += inPart(olderParts, i) ? 1 : 0;
+    }
+    COlderIdentities identities(older, entries);
+    for (size_t i = 0; i < older.Count(); ++i) {
+        if (inPart(olderParts, i)) {
+            identities.Add(i).AddToCount(1);
         }
     }
-    CIdentityTable table(older, newer, entries);
-    std::vector<CIdentityTable::CKey>& keys = table.Keys();
-    // The key of each entry of the part, in time order, older load first.
-    std::vector<uint32_t> entryKeys;
-    entryKeys.reserve(entries);
-    for (size_t i = 0; i < older.slots.size(); ++i) {
-        if (inPart(older, i)) {
-            entryKeys.push_back(table.KeyOf(0, i));
-            ++keys[entryKeys.back()].older;
-        }
-    }
-    for (size_t i = 0; i < newer.slots.size(); ++i) {
-        if (inPart(newer, i)) {
-            entryKeys.push_back(table.KeyOf(1, i));
-            ++keys[entryKeys.back()].newer;
-        }
-    }
-    // min(k, m) of each identity are in both: the ring drops the oldest and
-    // adds the newest, so the first k - min of the older load have vanished
-    // and all of the newer load past the first min are new.
-    for (CIdentityTable::CKey& key : keys) {
-        const uint32_t both = std::min(key.older, key.newer);
-        key.older -= both;  // still to vanish
-        key.newer = both;   // still to match
-    }
-    size_t next = 0;
-    for (size_t i = 0; i < older.slots.size(); ++i) {
-        if (inPart(older, i)) {
-            CIdentityTable::CKey& key = keys[entryKeys[next++]];
-            if (key.older > 0) {
-                --key.older;
-                marks.older[i] = 1;
-            }
-        }
-    }
-    for (size_t i = 0; i < newer.slots.size(); ++i) {
-        if (inPart(newer, i)) {
-            CIdentityTable::CKey& key = keys[entryKeys[next++]];
-            if (key.newer > 0) {
-                --key.newer;
+    // The count becomes the older entries still unmatched.
+    for (size_t i = 0; i < newer.Count(); ++i) {
+        if (inPart(newerParts, i)) {
+            COlderIdentities::CPlace place = identities.Find(newer.At(i));
+            if (place && place.Count() > 0) {
+                place.AddToCount(-1);
             } else {
                 marks.newer[i] = 1;
             }
         }
     }
+    for (size_t i = 0; i < older.Count(); ++i) {
+        if (inPart(olderParts, i)) {
+            COlderIdentities::CPlace place = identities.Find(older.At(i));
+            if (place.Count() > 0) {
+                place.AddToCount(-1);
+                marks.older[i] = 1;
+            }
+        }
+    }
+}
+
+// Matches every entry of the two lists by its identity, whatever their
+// order, in parts on several threads.
+CEntryMarks MatchByIdentity(const CEntries& older, const CEntries& newer) {
+    CEntryMarks marks;
+    marks.older.assign(older.Count(), 0);
+    marks.newer.assign(newer.Count(), 0);
+    const unsigned threads = WorkerThreadsFor(older.Count() + newer.Count());
+    const size_t parts = threads;
+    const std::vector<uint8_t> olderParts = PartsOf(older, parts);
+    const std::vector<uint8_t> newerParts = PartsOf(newer, parts);
+    RunBlocksInOrder(
+        parts, threads, parts,
+        [&](size_t part, size_t) {
+            MatchPart(older, newer, olderParts, newerParts, static_cast<uint8_t>(part), marks);
+        },
+        [](size_t, size_t) { return true; });
+    return marks;
 }
 
 std::vector<bool> SlotFlags(const CEventBuffer& buffer) {
@@ -186,48 +280,41 @@ std::vector<bool> SlotFlags(const CEventBuffer& buffer) {
 }  // namespace
 
 CHistoryComparison CompareHistories(const CEventBuffer& older, const CEventBuffer& newer) {
-    CLoadEntries olderEntries{&older, {}, {}};
-    CLoadEntries newerEntries{&newer, {}, {}};
+    std::vector<uint32_t> olderSlots, newerSlots;
     // The two walks side by side.
     const uint64_t slots = std::max(older.GetLength(), newer.GetLength()) / kSlotSize;
     RunBlocksInOrder(
         2, WorkerThreadsFor(static_cast<size_t>(slots)) > 1 ? 2 : 1, 2,
         [&](size_t load, size_t) {
-            CLoadEntries& entries = load == 0 ? olderEntries : newerEntries;
-            entries.slots = EntrySlots(*entries.buffer);
+            (load == 0 ? olderSlots : newerSlots) = EntrySlots(load == 0 ? older : newer);
         },
         [](size_t, size_t) { return true; });
-    HashEntries(olderEntries);
-    HashEntries(newerEntries);
 
-    CEntryMarks marks;
-    marks.older.assign(olderEntries.slots.size(), 0);
-    marks.newer.assign(newerEntries.slots.size(), 0);
-    const unsigned threads =
-        WorkerThreadsFor(olderEntries.slots.size() + newerEntries.slots.size());
-    const size_t parts = threads;
-    RunBlocksInOrder(
-        parts, threads, parts,
-        [&](size_t part, size_t) { MatchPart(olderEntries, newerEntries, part, parts, marks); },
-        [](size_t, size_t) { return true; });
+    // Only what lies outside the shared run is matched by identity.
+    const CEntries olderAll{&older, olderSlots};
+    const CEntries newerAll{&newer, newerSlots};
+    const size_t runStart = SharedRunStart(olderAll, newerAll);
+    const size_t runLength = olderAll.Count() - runStart;
+    const CEntries olderRest{&older, olderAll.slots.first(runStart)};
+    const CEntries newerRest{&newer, newerAll.slots.subspan(runLength)};
+    const CEntryMarks marks = MatchByIdentity(olderRest, newerRest);
 
     CHistoryComparison comparison;
     comparison.m_isVanished = SlotFlags(older);
     comparison.m_isNew = SlotFlags(newer);
-    for (size_t i = 0; i < olderEntries.slots.size(); ++i) {
+    for (size_t i = 0; i < olderRest.Count(); ++i) {
         if (marks.older[i] != 0) {
-            comparison.m_vanishedSlots.push_back(olderEntries.slots[i]);
-            comparison.m_isVanished[olderEntries.slots[i]] = true;
+            comparison.m_vanishedSlots.push_back(olderRest.slots[i]);
+            comparison.m_isVanished[olderRest.slots[i]] = true;
         }
     }
-    for (size_t i = 0; i < newerEntries.slots.size(); ++i) {
+    for (size_t i = 0; i < newerRest.Count(); ++i) {
         if (marks.newer[i] != 0) {
-            comparison.m_newSlots.push_back(newerEntries.slots[i]);
-            comparison.m_isNew[newerEntries.slots[i]] = true;
-        } else {
-            ++comparison.m_both;
+            comparison.m_newSlots.push_back(newerRest.slots[i]);
+            comparison.m_isNew[newerRest.slots[i]] = true;
         }
     }
+    comparison.m_both = newerAll.Count() - comparison.m_newSlots.size();
     return comparison;
 }
 

@@ -13,7 +13,10 @@
 //
 // Every entry of each ring counts, whatever a filter shows; a file whose
 // header is short or of another version holds none. The cost is linear in
-// the number of entries (one hash table).
+// the number of entries: the run of entries that ends the older load and
+// opens the newer one (what a ring keeps between two visits) is compared
+// entry by entry, and only the entries outside it go into a hash table, so
+// two loads of one station cost little memory beyond their bytes.
 #include <cstdint>
 #include <vector>
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,116 @@ TEST(HistoryComparison, AWrappedRingOfManyEventsOnAnyNumberOfThreads) {
         EXPECT_EQ(compared.fresh, single.fresh);
         EXPECT_EQ(compared.vanished, single.vanished);
         EXPECT_EQ(compared.both, single.both);
+    }
+}
+
+// The rule itself, on the events' numbers: with k of an event in the older
+// list and m in the newer, the first k - min(k, m) of the older have
+// vanished and the newer past the first min(k, m) are new. Slots count from
+// 1, one per event.
+CCompared ByTheRule(const std::vector<int>& older, const std::vector<int>& newer) {
+    std::map<int, size_t> inOlder, inNewer, both, seen;
+    for (const int n : older) {
+        ++inOlder[n];
+    }
+    for (const int n : newer) {
+        ++inNewer[n];
+    }
+    for (const auto& [n, count] : inOlder) {
+        both[n] = std::min(count, inNewer[n]);
+    }
+    CCompared expected{{}, {}, 0};
+    for (size_t i = 0; i < older.size(); ++i) {
+        if (seen[older[i]]++ < inOlder[older[i]] - both[older[i]]) {
+            expected.vanished.push_back(static_cast<uint32_t>(i + 1));
+        }
+    }
+    seen.clear();
+    for (size_t i = 0; i < newer.size(); ++i) {
+        if (seen[newer[i]]++ >= both[newer[i]]) {
+            expected.fresh.push_back(static_cast<uint32_t>(i + 1));
+        }
+    }
+    expected.both = newer.size() - expected.fresh.size();
+    return expected;
+}
+
+CEventFileBuilder FileOf(const std::vector<int>& events) {
+    CEventFileBuilder built;
+    built.Reserve(events.size() + 2);
+    for (const int n : events) {
+        built.Record(Event(n));
+    }
+    built.Empty(2);
+    return built;
+}
+
+// The run of entries that ends the older load and opens the newer one is
+// matched entry by entry, the rest by identity; what it gives is what the
+// rule gives, also where the entries outside the run repeat those inside,
+// and where repeated records start runs that are none.
+TEST(HistoryComparison, TheSharedRunGivesWhatTheRuleGives) {
+    const std::vector<int> repeats = [] {
+        std::vector<int> events(40, 7);
+        events[5] = 1;  // inside every run the repeats would start
+        return events;
+    }();
+    const std::vector<int> repeatsLater = [] {
+        std::vector<int> events(40, 7);
+        events.push_back(3);
+        return events;
+    }();
+    const struct {
+        const char* name;
+        std::vector<int> older, newer;
+    } cases[] = {
+        {"overwritten, then written again", {1, 2, 3}, {2, 3, 1}},
+        {"repeats inside the run", {7, 1, 7, 2, 7}, {7, 2, 7, 7, 3}},
+        {"repeats before the run", {7, 7, 7, 7, 7, 1, 2}, {7, 7, 1, 2, 7, 7, 7, 3}},
+        {"the same event at both ends", {7, 1, 2, 7}, {7, 1, 2, 7, 7}},
+        {"only the oldest gone", {1, 2, 3, 4}, {3, 4}},
+        {"no run: cleared and rewritten", {1, 2, 3}, {4, 5, 1}},
+        {"no run: the newer load is the shorter", {5, 6, 7, 8}, {6}},
+        {"every record the same", {7, 7, 7}, {7, 7, 7, 7}},
+        {"repeats that start runs in vain", repeats, repeatsLater},
+        {"nothing in the older load", {}, {1, 2}},
+        {"nothing in the newer load", {1, 2}, {}},
+    };
+    for (const char* threads : {"1", "8"}) {
+        const CScopedEnvironment chosen(kThreadsVariable, threads);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
+            const CCompared compared = Compare(FileOf(c.older), FileOf(c.newer));
+            const CCompared expected = ByTheRule(c.older, c.newer);
+            EXPECT_EQ(compared.fresh, expected.fresh);
+            EXPECT_EQ(compared.vanished, expected.vanished);
+            EXPECT_EQ(compared.both, expected.both);
+        }
+    }
+}
+
+// A run is compared in blocks on several threads: a difference in a later
+// block than the first still tells it apart from a shared run.
+TEST(HistoryComparison, ADifferenceDeepInsideALongRun) {
+    std::vector<int> older(140000);
+    for (size_t i = 0; i < older.size(); ++i) {
+        older[i] = static_cast<int>(i);
+    }
+    std::vector<int> newer(older.begin() + 100, older.end());
+    newer[130000] = 500000;  // one record changed in place
+    for (int n = 1; n <= 10; ++n) {
+        newer.push_back(600000 + n);
+    }
+    const CCompared expected = ByTheRule(older, newer);
+    ASSERT_EQ(expected.vanished.size(), 101u);
+    ASSERT_EQ(expected.fresh.size(), 11u);
+    for (const char* threads : {"1", "8"}) {
+        SCOPED_TRACE(threads);
+        const CScopedEnvironment chosen(kThreadsVariable, threads);
+        const CCompared compared = Compare(FileOf(older), FileOf(newer));
+        EXPECT_EQ(compared.fresh, expected.fresh);
+        EXPECT_EQ(compared.vanished, expected.vanished);
+        EXPECT_EQ(compared.both, expected.both);
     }
 }
 
