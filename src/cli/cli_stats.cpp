@@ -31,14 +31,14 @@ int RunStats(const CHistoryOptions& options, const std::string& usage) {
         return ReportFailure(target, input, named);
     }
 
-    CEventStats stats;
     CWalkObservers observers;
-    observers.records = [&stats](const CEventRecord& record, uint32_t) { stats.Add(record); };
-    // The statistics pad nothing to the columns' widths.
+    // The statistics pad nothing to the columns' widths: the walk makes no
+    // texts, and the rows are counted afterwards on several threads.
     observers.measureWidths = false;
     if (const CStatus loaded = LoadAndRefresh(input, shown, observers); !loaded) {
         return ReportFailure(loaded, input, named);
     }
+    const CEventStats stats = StatsOfRows(shown.result.rows);
     const CStatsReportInput report{stats, shown.result.rows.Texts(), shown.history.stationAddress,
                                    CPath::GetFileName(shown.history.loadedSource.remotePath),
                                    options.topCodes};

@@ -165,6 +165,10 @@ int64_t MicrosecondsOf(const CStationTime& time) {
     return days * kMicrosPerDay + seconds * kMicrosPerSecond + time.micros;
 }
 
+int64_t CDayStartCache::MidnightOf(const CEventRecord& record) {
+    return DaysFromCivil(record.Year(), record.Month(), record.Day()) * 86400;
+}
+
 CStationTime StationTimeAt(int64_t microseconds) {
     int64_t days = microseconds / kMicrosPerDay;
     int64_t rest = microseconds % kMicrosPerDay;

@@ -33,6 +33,34 @@ CStationTime StationTimeOf(const CEventRecord& record);
 int64_t MicrosecondsOf(const CStationTime& time);
 CStationTime StationTimeAt(int64_t microseconds);
 
+// The first second of a record's day (MicrosecondsOf of its midnight, in
+// seconds), the calendar counted only where the day changes: the entries of
+// a walk come day after day, a million of them on a few hundred days.
+class CDayStartCache {
+  public:
+    int64_t SecondOfMidnight(const CEventRecord& record) {
+        const uint32_t key =
+            (uint32_t{record.Year()} << 16) | (uint32_t{record.Month()} << 8) | record.Day();
+        if (key != m_key) {
+            m_key = key;
+            m_start = MidnightOf(record);
+        }
+        return m_start;
+    }
+    // The record's time stamp in whole seconds: MicrosecondsOf / 1,000,000.
+    int64_t SecondOf(const CEventRecord& record) {
+        return SecondOfMidnight(record) + int64_t{record.Hour()} * 3600 +
+               int64_t{record.Minute()} * 60 + record.Second() +
+               int64_t{record.Ticks()} * 20 / 1'000'000;
+    }
+
+  private:
+    static int64_t MidnightOf(const CEventRecord& record);
+
+    uint32_t m_key = ~uint32_t{0};
+    int64_t m_start = 0;
+};
+
 // "2013-09-17T17:10:45.880700": the fields as stored, the fraction in six digits.
 void AppendIsoTime(std::string& out, const CStationTime& time);
 // "2013/09/17 17:10:45", as the list shows a date and a time (a time bound

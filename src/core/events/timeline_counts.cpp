@@ -68,20 +68,10 @@ CTimelineBuckets CTimelineCounts::Buckets(size_t maxBuckets) const {
 }
 
 int64_t CTimelineCounter::SecondOf(const CEventRecord& record) {
-    // The calendar only where the day changes: the entries of a day share
-    // its first second, the time of day is added as MicrosecondsOf adds it.
-    const uint32_t dayKey =
-        (uint32_t{record.Year()} << 16) | (uint32_t{record.Month()} << 8) | record.Day();
-    if (dayKey != m_lastDayKey) {
-        CStationTime midnight;
-        midnight.year = static_cast<uint16_t>(record.Year());
-        midnight.month = record.Month();
-        midnight.day = record.Day();
-        m_lastDayKey = dayKey;
-        m_dayStart = MicrosecondsOf(midnight) / 1'000'000;
-    }
-    return m_dayStart + int64_t{record.Hour()} * 3600 + int64_t{record.Minute()} * 60 +
-           record.Second();
+    // The entries of a day share its first second; the time of day is added
+    // as MicrosecondsOf adds it, the ticks left out.
+    return m_days.SecondOfMidnight(record) + int64_t{record.Hour()} * 3600 +
+           int64_t{record.Minute()} * 60 + record.Second();
 }
 
 void CTimelineCounter::Add(const CEventRecord& record, EQueryMatch match) {

@@ -16,6 +16,7 @@
 #include "core/events/event_record.h"
 #include "core/events/query.h"
 #include "core/events/ring_walk.h"
+#include "core/events/station_time.h"
 
 // The stacks of the timeline, most severe first.
 enum ESeverityClass : size_t { kSeverityFatal, kSeverityError, kSeverityWarn, kSeverityOther };
@@ -77,7 +78,5 @@ class CTimelineCounter {
     void Coarsen();
 
     CTimelineCounts m_counts;
-    // The stored date of the last entry, and the first second of that day.
-    uint32_t m_lastDayKey = ~uint32_t{0};
-    int64_t m_dayStart = 0;
+    CDayStartCache m_days;
 };

@@ -27,8 +27,5 @@ struct CStatsReportInput {
     std::vector<CStationEvents> perStation = {};
 };
 
-// The histogram holds at most this many buckets.
-inline constexpr size_t kHistogramBuckets = 40;
-
 std::string StatsText(const CStatsReportInput& input);
 std::string StatsJsonLines(const CStatsReportInput& input);

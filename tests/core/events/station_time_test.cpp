@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/events/event_buffer.h"
+#include "event_file_builder.h"
+
 namespace {
 
 CStationTime Time(unsigned year, unsigned month, unsigned day, unsigned hour = 0,
@@ -129,6 +132,46 @@ TEST(StationTime, FieldOrderAndMicrosecondsAgree) {
     };
     for (const auto& c : outOfRange) {
         EXPECT_EQ(Iso(StationTimeAt(MicrosecondsOf(c.stored))), c.reads) << Iso(c.stored);
+    }
+}
+
+// The second of a record, counted with the day's first second kept from
+// the record before, is MicrosecondsOf's, the fraction dropped: also for
+// tick counts past the second and fields out of their ranges, and where
+// the day changes back and forth.
+TEST(StationTime, TheSecondOfARecordIsTheSecondOfItsMicroseconds) {
+    const struct {
+        uint8_t year, month, day, hour, minute, second;
+        uint16_t ticks;
+    } records[] = {
+        {13, 9, 17, 17, 10, 45, 44035}, {13, 9, 17, 17, 10, 45, 49999},
+        {13, 9, 17, 17, 10, 45, 50000}, {13, 9, 17, 23, 59, 59, 65535},
+        {13, 9, 18, 0, 0, 0, 0},        {13, 9, 17, 8, 0, 0, 1},
+        {0, 0, 0, 0, 0, 0, 0},          {255, 255, 255, 255, 255, 255, 65535},
+        {13, 13, 1, 12, 0, 0, 0},       {13, 2, 29, 0, 0, 0, 0},
+    };
+    CEventFileBuilder file;
+    for (const auto& r : records) {
+        CRecordSpec fields;
+        fields.year = r.year;
+        fields.month = r.month;
+        fields.day = r.day;
+        fields.hour = r.hour;
+        fields.minute = r.minute;
+        fields.second = r.second;
+        fields.ticks = r.ticks;
+        file.Record(fields);
+    }
+    const std::string& bytes = file.Bytes();
+    const CEventBuffer buffer(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    CEventRecord record(buffer);
+    record.Seek(kSlotSize);
+    CDayStartCache days;
+    for (size_t i = 0; i < std::size(records); ++i) {
+        ASSERT_EQ(record.ReadNext(), kSlotSize);
+        const CStationTime time = StationTimeOf(record);
+        SCOPED_TRACE(Iso(time));
+        EXPECT_EQ(days.SecondOf(record), MicrosecondsOf(time) / 1'000'000);
     }
 }
 

@@ -1,10 +1,15 @@
 // The counts gathered in the walk, and the histogram's buckets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/events/event_stats.h"
+#include "core/events/parallel_blocks.h"
 #include "core/events/refresh.h"
 #include "event_file_builder.h"
 #include "history_fixture.h"
+#include "scoped_environment.h"
 
 namespace {
 
@@ -98,10 +103,118 @@ TEST(Stats, TheBucketFitsTheSpan) {
         }
         EXPECT_EQ(total, 2u);
     }
-    EXPECT_TRUE(MakeHistogram({}, 40).counts.empty());
+    EXPECT_TRUE(MakeHistogram(std::vector<int64_t>{}, 40).counts.empty());
     EXPECT_EQ(BucketSpanText(600), "10 min");
     EXPECT_EQ(BucketSpanText(7 * 86400), "7 d");
     EXPECT_EQ(BucketSpanText(15), "15 s");
+}
+
+// The rows counted in blocks on several threads give what counting each row
+// in the walk gives: over many blocks, with a clock set back midway (the
+// first event is then not the earliest) and a filter that hides some.
+TEST(Stats, RowsCountedInBlocksAreCountedAsInTheWalk) {
+    CEventFileBuilder file;
+    file.Reserve(150010);
+    for (int n = 0; n < 150000; ++n) {
+        CRecordSpec fields;
+        // Two weeks on from the start, then the clock set back to it.
+        const int minutes = n < 100000 ? 20000 + n / 10 : (n - 100000) / 10;
+        fields.day = static_cast<uint8_t>(10 + minutes / 1440);
+        fields.hour = static_cast<uint8_t>(minutes / 60 % 24);
+        fields.minute = static_cast<uint8_t>(minutes % 60);
+        fields.ticks = static_cast<uint16_t>(n * 13);
+        fields.taskId = static_cast<uint8_t>(n % 7);
+        fields.address = static_cast<uint16_t>(0x1000 + (n % 5) * 0x100);
+        fields.eventWord = static_cast<uint16_t>((n % 3 == 0 ? 0x2000 : 0x8000) + n % 50);
+        file.Record(fields);
+    }
+    file.Empty(1);
+    CHistoryFixture fixture;
+    ASSERT_TRUE(fixture.Open(file.Bytes()).IsOk());
+    CEventStats walked;
+    CWalkObservers observers;
+    observers.records = [&](const CEventRecord& record, uint32_t) { walked.Add(record); };
+    CNoProgress progress;
+    const CRefreshResult result =
+        RefreshEventList(fixture.history, CQuery{}, fixture.catalog, progress, observers);
+    ASSERT_EQ(walked.events, 100000u);  // Debug hidden
+    for (const char* threads : {"1", "8"}) {
+        SCOPED_TRACE(threads);
+        const CScopedEnvironment chosen(kThreadsVariable, threads);
+        const CEventStats counted = StatsOfRows(result.rows);
+        EXPECT_EQ(counted.events, walked.events);
+        EXPECT_EQ(counted.first, walked.first);
+        EXPECT_EQ(counted.last, walked.last);
+        EXPECT_LT(*counted.last, *counted.first);
+        EXPECT_EQ(counted.perPriorityCode, walked.perPriorityCode);
+        EXPECT_EQ(counted.perAddress, walked.perAddress);
+        EXPECT_EQ(counted.perTask, walked.perTask);
+        EXPECT_EQ(counted.perEventCode, walked.perEventCode);
+        const CHistogram expected = MakeHistogram(walked.seconds, kHistogramBuckets);
+        const CHistogram histogram = MakeHistogram(counted.seconds, kHistogramBuckets);
+        EXPECT_EQ(histogram.bucketSeconds, expected.bucketSeconds);
+        EXPECT_EQ(histogram.firstBucket, expected.firstBucket);
+        EXPECT_EQ(histogram.counts, expected.counts);
+    }
+}
+
+// The histogram made from every time stamp, as the counts must give it.
+CHistogram HistogramOfEverySecond(const std::vector<int64_t>& seconds, size_t maxBuckets) {
+    const auto [low, high] = std::minmax_element(seconds.begin(), seconds.end());
+    CHistogram histogram;
+    histogram.bucketSeconds = ChooseBucketSpan(*low, *high, maxBuckets);
+    histogram.firstBucket = BucketStart(*low, histogram.bucketSeconds);
+    histogram.counts.assign(
+        static_cast<size_t>((*high - histogram.firstBucket) / histogram.bucketSeconds + 1), 0);
+    for (const int64_t second : seconds) {
+        ++histogram.counts[static_cast<size_t>((second - histogram.firstBucket) /
+                                               histogram.bucketSeconds)];
+    }
+    return histogram;
+}
+
+// The time stamps are counted per minute, hour, day or year once they span
+// so long that no bucket could be shorter: the histogram is still the one
+// every time stamp gives, on each side of the spans where the counts grow
+// coarser, for a clock that runs back, for fewer buckets, and for the
+// counts of two histories merged.
+TEST(Stats, CountsOfStretchesGiveTheHistogramOfEveryTimeStamp) {
+    constexpr int64_t kStart = 1379400007;  // no whole minute
+    const int64_t ranges[] = {
+        0,       39,        1000,      1199,      1200,      1201,         30000,
+        50000,   71999,     72000,     72001,     1000000,   1727999,      1728000,
+        1728001, 200000000, 311039999, 311040000, 311040001, 4000000000LL, 255LL * 365 * 86400};
+    for (const int64_t range : ranges) {
+        SCOPED_TRACE(range);
+        // Both ends, and seconds all over the range in an order that jumps
+        // back and forth.
+        std::vector<int64_t> seconds = {kStart + range / 2, kStart + range, kStart};
+        uint64_t value = 12345;
+        for (int i = 0; i < 2000; ++i) {
+            value = value * 6364136223846793005ULL + 1442695040888963407ULL;
+            seconds.push_back(kStart + static_cast<int64_t>((value >> 11) % uint64_t(range + 1)));
+        }
+        for (const size_t buckets : {size_t{40}, size_t{7}, size_t{1}}) {
+            SCOPED_TRACE(buckets);
+            const CHistogram expected = HistogramOfEverySecond(seconds, buckets);
+            const CHistogram counted = MakeHistogram(seconds, buckets);
+            EXPECT_EQ(counted.bucketSeconds, expected.bucketSeconds);
+            EXPECT_EQ(counted.firstBucket, expected.firstBucket);
+            EXPECT_EQ(counted.counts, expected.counts);
+        }
+        // Two histories: the older half and the newer half, each counted on
+        // its own (at the resolution of its own span) and merged.
+        CSecondCounts older, newer;
+        for (size_t i = 0; i < seconds.size(); ++i) {
+            (seconds[i] < kStart + range / 2 ? older : newer).Add(seconds[i]);
+        }
+        older.Merge(newer);
+        const CHistogram merged = MakeHistogram(older, kHistogramBuckets);
+        const CHistogram expected = HistogramOfEverySecond(seconds, kHistogramBuckets);
+        EXPECT_EQ(merged.bucketSeconds, expected.bucketSeconds);
+        EXPECT_EQ(merged.firstBucket, expected.firstBucket);
+        EXPECT_EQ(merged.counts, expected.counts);
+    }
 }
 
 // The timeline's axis asks for a label step that is a whole number of its
