@@ -13,6 +13,16 @@
 
 namespace {
 
+// Refreshes the file with no filter, each shown row counted into stats.
+CRefreshResult WalkCounting(const CEventFileBuilder& file, CEventStats& stats) {
+    CHistoryFixture fixture;
+    EXPECT_TRUE(fixture.Open(file.Bytes()).IsOk());
+    CWalkObservers observers;
+    observers.records = [&](const CEventRecord& record, uint32_t) { stats.Add(record); };
+    CNoProgress progress;
+    return RefreshEventList(fixture.history, CQuery{}, fixture.catalog, progress, observers);
+}
+
 TEST(Stats, CountsWhatTheWalkShows) {
     CEventFileBuilder file;
     const struct {
@@ -36,15 +46,8 @@ TEST(Stats, CountsWhatTheWalkShows) {
         file.Record(fields);
     }
     file.Empty(1);
-    CHistoryFixture fixture;
-    ASSERT_TRUE(fixture.Open(file.Bytes()).IsOk());
-
     CEventStats stats;
-    CWalkObservers observers;
-    observers.records = [&](const CEventRecord& record, uint32_t) { stats.Add(record); };
-    CNoProgress progress;
-    const CRefreshResult result =
-        RefreshEventList(fixture.history, CQuery{}, fixture.catalog, progress, observers);
+    const CRefreshResult result = WalkCounting(file, stats);
     EXPECT_EQ(result.eventCount, 5);
     EXPECT_EQ(stats.events, 5u);
     ASSERT_TRUE(stats.first && stats.last);
@@ -129,14 +132,8 @@ TEST(Stats, RowsCountedInBlocksAreCountedAsInTheWalk) {
         file.Record(fields);
     }
     file.Empty(1);
-    CHistoryFixture fixture;
-    ASSERT_TRUE(fixture.Open(file.Bytes()).IsOk());
     CEventStats walked;
-    CWalkObservers observers;
-    observers.records = [&](const CEventRecord& record, uint32_t) { walked.Add(record); };
-    CNoProgress progress;
-    const CRefreshResult result =
-        RefreshEventList(fixture.history, CQuery{}, fixture.catalog, progress, observers);
+    const CRefreshResult result = WalkCounting(file, walked);
     ASSERT_EQ(walked.events, 100000u);  // Debug hidden
     for (const char* threads : {"1", "8"}) {
         SCOPED_TRACE(threads);
