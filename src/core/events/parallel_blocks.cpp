@@ -11,6 +11,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace {
 
 constexpr unsigned kMaxDefaultThreads = 8;
@@ -23,6 +27,20 @@ constexpr size_t kPageSize = 4096;
 // Below this size the faults cost less than starting threads.
 constexpr size_t kBytesForTouchThreads = size_t{8} << 20;
 constexpr size_t kMaxTouchThreads = 8;
+
+// The cores this process may run on: on Linux those of its affinity (a
+// program started with taskset or in a container limited to two cores gets
+// threads for two, not for the whole machine), elsewhere the machine's.
+unsigned UsableCores() {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        return std::max(1, CPU_COUNT(&allowed));
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // The number QUELLON_THREADS holds; 0 when it holds none in range.
 unsigned ChosenThreads() {
@@ -162,8 +180,7 @@ unsigned WorkerThreadsFor(size_t rows) {
     if (rows < kRowsForThreads) {
         return 1;
     }
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::min(cores, kMaxDefaultThreads);
+    return std::min(UsableCores(), kMaxDefaultThreads);
 }
 
 bool RunBlocksInOrder(size_t count, unsigned threads, size_t window,
@@ -228,8 +245,7 @@ void RunOnPagesInParallel(size_t size, const std::function<void(size_t begin, si
         const unsigned chosen = ChosenThreads();
         threads = chosen != 0
                       ? chosen
-                      : static_cast<unsigned>(std::min<size_t>(
-                            std::max(1u, std::thread::hardware_concurrency()), kMaxTouchThreads));
+                      : static_cast<unsigned>(std::min<size_t>(UsableCores(), kMaxTouchThreads));
     }
     const size_t share = std::max<size_t>(1, (pages + threads - 1) / threads) * kPageSize;
     std::vector<std::thread> helpers;

@@ -16,10 +16,10 @@ inline constexpr size_t kRowsPerBlock = 4096;
 // for benchmarks and tests.
 inline constexpr const char* kThreadsVariable = "QUELLON_THREADS";
 
-// The threads a job of this many rows gets: the machine's cores, at most 8,
-// and 1 while the rows fit in a few blocks (starting threads would cost more
-// than they save). QUELLON_THREADS, when it holds a number from 1 to 64,
-// decides instead.
+// The threads a job of this many rows gets: the cores the process may run
+// on (its affinity, on Linux), at most 8, and 1 while the rows fit in a few
+// blocks (starting threads would cost more than they save). QUELLON_THREADS, when it holds a number
+// from 1 to 64, decides instead.
 unsigned WorkerThreadsFor(size_t rows);
 
 // The number of blocks that cover the rows.
@@ -48,8 +48,8 @@ constexpr size_t BlockWindowFor(unsigned threads) {
 
 // Splits the bytes 0 to size - 1 into parts of whole 4 KiB pages and runs
 // part(begin, end) for each, on several threads for sizes of many MiB
-// (QUELLON_THREADS or the machine's cores, at most 8), on the calling
-// thread alone otherwise. Every part has run when it returns.
+// (QUELLON_THREADS or the cores the process may run on, at most 8), on the
+// calling thread alone otherwise. Every part has run when it returns.
 void RunOnPagesInParallel(size_t size, const std::function<void(size_t begin, size_t end)>& part);
 
 // Writes a zero into every page of fresh memory about to be filled, on

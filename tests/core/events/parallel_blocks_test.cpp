@@ -13,6 +13,10 @@
 
 #include "scoped_environment.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace {
 
 struct CRunCase {
@@ -126,9 +130,60 @@ TEST(ParallelBlocks, AFailureWhileHandingOnReachesTheCaller) {
     EXPECT_LT(works.load(), 200u);
 }
 
+// The cores the calling thread may run on, for as long as it lives:
+// the first `count` of those it may run on now (fewer when there are not
+// so many), as taskset or a container's limit give them.
+class CScopedCores {
+  public:
+    explicit CScopedCores(int count) {
+#if defined(__linux__)
+        sched_getaffinity(0, sizeof m_before, &m_before);
+        cpu_set_t chosen;
+        CPU_ZERO(&chosen);
+        for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&chosen) < count; ++cpu) {
+            if (CPU_ISSET(cpu, &m_before)) {
+                CPU_SET(cpu, &chosen);
+            }
+        }
+        sched_setaffinity(0, sizeof chosen, &chosen);
+        m_count = static_cast<unsigned>(CPU_COUNT(&chosen));
+#else
+        m_count = std::max(1u, std::thread::hardware_concurrency());
+        (void)count;
+#endif
+    }
+    ~CScopedCores() {
+#if defined(__linux__)
+        sched_setaffinity(0, sizeof m_before, &m_before);
+#endif
+    }
+    CScopedCores(const CScopedCores&) = delete;
+    CScopedCores& operator=(const CScopedCores&) = delete;
+    unsigned Count() const {
+        return m_count;
+    }
+
+  private:
+#if defined(__linux__)
+    cpu_set_t m_before;
+#endif
+    unsigned m_count = 1;
+};
+
+// A process limited to some cores gets threads for those, not for every
+// core of the machine (which would make threads wait for each other).
+TEST(ParallelBlocks, TheThreadsAreThoseOfTheCoresTheProcessMayRunOn) {
+    for (const int allowed : {1, 2, 3, 12}) {
+        SCOPED_TRACE(allowed);
+        const CScopedCores cores(allowed);
+        EXPECT_EQ(WorkerThreadsFor(1'000'000), std::min(cores.Count(), 8u));
+        EXPECT_EQ(WorkerThreadsFor(10), 1u);
+    }
+}
+
 TEST(ParallelBlocks, TheVariableChoosesTheThreadsWithinItsRange) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned machine = std::min(cores, 8u);
+    const CScopedCores cores(3);
+    const unsigned machine = cores.Count();
     constexpr size_t kMany = 1'000'000;
     struct CCase {
         std::optional<std::string> value;
