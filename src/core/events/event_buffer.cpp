@@ -4,7 +4,9 @@
 #include <cstring>
 
 CEventBuffer::CEventBuffer(const std::vector<uint8_t>& bytes)
-    : m_bytes(std::make_unique_for_overwrite<uint8_t[]>(bytes.size())), m_size(bytes.size()) {
+    : m_bytes(std::make_unique_for_overwrite<uint8_t[]>(bytes.size())),
+      m_data(m_bytes.get()),
+      m_size(bytes.size()) {
     if (!bytes.empty()) {
         std::memcpy(m_bytes.get(), bytes.data(), bytes.size());
     }
@@ -15,6 +17,6 @@ size_t CEventBuffer::Read(uint64_t offset, void* destination, size_t size) const
         return 0;
     }
     const size_t count = static_cast<size_t>(std::min<uint64_t>(size, m_size - offset));
-    std::memcpy(destination, m_bytes.get() + offset, count);
+    std::memcpy(destination, m_data + offset, count);
     return count;
 }

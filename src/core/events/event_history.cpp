@@ -11,6 +11,7 @@
 
 #include "core/events/event_messages.h"
 #include "core/events/file_codes.h"
+#include "core/events/mapped_event_file.h"
 #include "core/events/parallel_blocks.h"
 #include "core/files/native_path.h"
 #include "core/text/time_text.h"
@@ -118,6 +119,12 @@ CResult<CEventBufferPtr> ReadEventFile(const std::string& path, const CEventSour
         return EventFileTooLarge(path);
     }
     progress.SetAccessText("reading information");
+    if (!error) {
+        if (std::optional<CEventBufferPtr> mapped = MapEventFile(file.get(), kMaxEventFileSize)) {
+            progress.SetAccessText("data ready");
+            return *std::move(mapped);
+        }
+    }
 
     // Read into exactly the size the file has, so its bytes are held once.
     // A file of unknown size, or one that grows meanwhile, is read on in

@@ -15,6 +15,12 @@
 #if !defined(_WIN32)
 #include "odd_files.h"
 #endif
+#if defined(__linux__)
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#endif
 
 namespace {
 
@@ -120,6 +126,83 @@ TEST(Loader, ReadsEveryByteOfLargeFilesAndOfPipes) {
     EXPECT_TRUE(read == piped);
 #endif
 }
+
+#if defined(__linux__)
+// Whether this system gives this process a read lease on the file: then a
+// load maps the file instead of reading it.
+bool LeasesWork(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool leased = descriptor >= 0 && ::fcntl(descriptor, F_SETLEASE, F_RDLCK) == 0;
+    if (descriptor >= 0) {
+        ::fcntl(descriptor, F_SETLEASE, F_UNLCK);
+        ::close(descriptor);
+    }
+    return leased;
+}
+
+CEventBufferPtr Load(const std::string& path) {
+    CNoProgress progress;
+    CEventSource source;
+    source.localPath = path;
+    CResult<CEventBufferPtr> read = ReadEventFile(path, source, progress);
+    EXPECT_TRUE(read.IsOk());
+    return read.IsOk() ? std::move(read).Value() : std::make_shared<const CEventBuffer>();
+}
+
+std::string BytesOf(const CEventBuffer& buffer) {
+    return std::string(reinterpret_cast<const char*>(buffer.Data()), buffer.GetLength());
+}
+
+// A load keeps the bytes it read, whatever another program does to the file
+// afterwards: shortened to nothing, written over in place, grown, written
+// anew. Where the file was mapped, the writer waits until the mapped bytes
+// are copied; the buffer then holds them at the same addresses.
+TEST(Loader, ALoadKeepsItsBytesWhateverHappensToTheFileAfterwards) {
+    CTempDir dir;
+    const std::string bytes = PatternBytes((size_t{2} << 20) + 48);
+    const struct {
+        const char* name;
+        const char* command;  // run by the shell on the file $0
+    } changes[] = {
+        {"shortened to nothing", ": > \"$0\""},
+        {"written over in place",
+         "printf XXXXXXXX | dd of=\"$0\" bs=1 seek=1000 conv=notrunc 2>/dev/null"},
+        {"grown", "printf 0123456789ABCDEF >> \"$0\""},
+        {"written anew, shorter", "printf 0123456789ABCDEF > \"$0\""},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        const std::string path = dir.File("station.bin");
+        WriteBytes(path, bytes);
+        const bool mapped = LeasesWork(path);
+        const CEventBufferPtr buffer = Load(path);
+        EXPECT_EQ(buffer->IsMapped(), mapped);
+        const uint8_t* before = buffer->Data();
+        // Another program: it waits for the lease, if there is one.
+        const std::string command = std::string("sh -c '") + change.command + "' " + path;
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_FALSE(ReadBytes(path) == bytes);
+        EXPECT_EQ(buffer->Data(), before);
+        EXPECT_TRUE(BytesOf(*buffer) == bytes);
+    }
+}
+
+// A file another program holds open for writing is read, never mapped: its
+// writes could not wait for a lease that was never given.
+TEST(Loader, AFileOpenForWritingIsRead) {
+    CTempDir dir;
+    const std::string path = dir.File("station.bin");
+    const std::string bytes = PatternBytes(100'000);
+    WriteBytes(path, bytes);
+    std::FILE* writer = std::fopen(path.c_str(), "ab");
+    ASSERT_NE(writer, nullptr);
+    const CEventBufferPtr buffer = Load(path);
+    EXPECT_FALSE(buffer->IsMapped());
+    std::fputs("more", writer);
+    std::fclose(writer);
+    EXPECT_TRUE(BytesOf(*buffer) == bytes);
+}
+#endif
 
 TEST(Loader, RefusedFilesAndTheirMessages) {
     CHistoryFixture fixture;
