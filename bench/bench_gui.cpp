@@ -3,7 +3,10 @@
 // process's peak memory), a re-filter of 100,000 and of 1,000,000 slots by a
 // click on a priority check box (the timeline on, as it starts), the same
 // after an Update (the new rows marked) and beside a comparison, and a
-// million steps of the progress window. For the views of finding causes:
+// million steps of the progress window and its own show and close. Each is
+// run five times and reported as the mean, median, spread and least of the
+// five (a machine shared with other work makes single runs vary; the least
+// is the run least disturbed). For the views of finding causes:
 // the walk of a re-filter with and without the timeline's counting, a
 // repaint of the list with and without the severity colours, and the find
 // bar's search as the user types over 1,000,000 slots (the time from a
@@ -16,12 +19,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/events/refresh.h"
 #include "core/events/timeline_counts.h"
@@ -30,6 +35,7 @@
 #include "gui/view/column_measure.h"
 #include "gui/view/find_bar.h"
 #include "gui/view/list_cntrl_ext.h"
+#include "later_ring.h"
 
 namespace {
 
@@ -78,6 +84,36 @@ CBenchFiles& Files() {
     return files;
 }
 
+// Five runs of a benchmark, reported as their mean, median, spread and least.
+void Repeated(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics(
+        "min", [](const std::vector<double>& values) {
+            return *std::min_element(values.begin(), values.end());
+        });
+}
+
+// Clicks "Detail" under the priority filter (1029 chosen before) and times
+// the re-filter, column fit and repaint that show the Detail rows; the
+// click that hides them again is not timed, so every timed click is the
+// same re-filter to the same rows.
+void TimeDetailClicks(benchmark::State& state, CQuellonDlg& window) {
+    window.findChild<QAbstractButton*>(QStringLiteral("1029"))->click();
+    QApplication::processEvents();
+    auto* detail = window.findChild<QAbstractButton*>(QStringLiteral("1035"));
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        detail->click();
+        QApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        rows = window.EventList()->model()->rowCount();
+        detail->click();
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = rows;
+}
+
 std::unique_ptr<CQuellonDlg> StartWindow(const std::string& commandLine, CSilentSink& sink) {
     CQuellonDlgSetup setup;
     // The bundled catalogue, the settings file of the benchmark's own.
@@ -124,7 +160,8 @@ double PeakMegabytes() {
 }
 
 // Construction of the window with the file on the command line, its load,
-// refresh, column fit and first paint; plus the application's own start.
+// refresh, column fit and first paint (the time column); start_ms adds the
+// application's own start. The window's end is not timed.
 void BM_StartToFilledList(benchmark::State& state) {
     const std::string file = Files().EventFile(static_cast<size_t>(state.range(0)));
     CSilentSink sink;
@@ -134,15 +171,15 @@ void BM_StartToFilledList(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const auto window = StartWindow(file, sink);
+        auto window = StartWindow(file, sink);
         windowMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(windowMs / 1e3);
         rows = window->EventList()->model()->rowCount();
-        state.PauseTiming();
-        window->hide();
-        state.ResumeTiming();
+        window.reset();
     }
     state.counters["rows"] = rows;
     state.counters["app_ms"] = g_applicationMs;
+    // One start per run: the time column and start_ms are of the same start.
     state.counters["start_ms"] = g_applicationMs + windowMs;
     state.counters["peak_MB"] = PeakMegabytes();
     if (sink.messages != 0) {
@@ -156,27 +193,23 @@ BENCHMARK(BM_StartToFilledList)
     ->Arg(16'777'215)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseRealTime();
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Apply(Repeated);
 
 // A click on "Detail" under the priority filter: one re-filter, column fit
 // and repaint of the list.
 void BM_RefilterByPriority(benchmark::State& state) {
     CSilentSink sink;
     const auto window = StartWindow(Files().EventFile(static_cast<size_t>(state.range(0))), sink);
-    window->findChild<QAbstractButton*>(QStringLiteral("1029"))->click();
-    auto* detail = window->findChild<QAbstractButton*>(QStringLiteral("1035"));
-    for (auto _ : state) {
-        detail->click();
-        QApplication::processEvents();
-    }
-    state.counters["rows"] = window->EventList()->model()->rowCount();
+    TimeDetailClicks(state, *window);
 }
 BENCHMARK(BM_RefilterByPriority)
     ->Arg(100'000)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime()
+    ->Apply(Repeated);
 
 // A file chooser that answers with one path, for File -> Compare with...
 class CFixedChooser final : public IFileChooser {
@@ -192,39 +225,6 @@ class CFixedChooser final : public IFileChooser {
   private:
     std::string m_path;
 };
-
-// The same ring after the station wrote 5000 events into its gap and
-// overwrote the oldest entries behind it, as between two visits.
-std::string LaterRing(size_t slots) {
-    CGeneratorOptions options;
-    options.slots = slots;
-    options.rollover = true;
-    options.emptySlots = slots / 100;
-    CGeneratedLayout layout;
-    std::string bytes = GenerateEventFile(options, &layout);
-    const size_t written = std::min<size_t>(5000, layout.emptySlots - 1);
-    for (size_t n = 0; n < written; ++n) {
-        // 2013-09-17 23:mm:ss, task 1, module 1, an Info event of code 0x401.
-        const uint8_t record[16] = {13,
-                                    9,
-                                    17,
-                                    23,
-                                    static_cast<uint8_t>((n / 60) % 60),
-                                    static_cast<uint8_t>(n % 60),
-                                    static_cast<uint8_t>(n >> 8),
-                                    static_cast<uint8_t>(n),
-                                    0,
-                                    1,
-                                    0x10,
-                                    0x00,
-                                    0x54,
-                                    0x01,
-                                    0,
-                                    0};
-        std::memcpy(bytes.data() + 16 * (layout.frontSlots + 1 + n), record, sizeof record);
-    }
-    return bytes;
-}
 
 // A click on "Detail" under the priority filter over 1,000,000 slots: as
 // loaded (0), after an Update of the same file that the station has written
@@ -263,13 +263,7 @@ void BM_RefilterAfterUpdate(benchmark::State& state) {
         window->findChild<QAction*>(QStringLiteral("40108"))->trigger();
         QApplication::processEvents();
     }
-    window->findChild<QAbstractButton*>(QStringLiteral("1029"))->click();
-    auto* detail = window->findChild<QAbstractButton*>(QStringLiteral("1035"));
-    for (auto _ : state) {
-        detail->click();
-        QApplication::processEvents();
-    }
-    state.counters["rows"] = window->EventList()->model()->rowCount();
+    TimeDetailClicks(state, *window);
     if (sink.messages != 0) {
         state.SkipWithError("the load, the Update or the comparison reported a failure");
     }
@@ -279,7 +273,8 @@ BENCHMARK(BM_RefilterAfterUpdate)
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime()
+    ->Apply(Repeated);
 
 // The walk of a re-filter as the window runs it (the cells measured for the
 // column widths), without (0) and with (1) the timeline's and the status
@@ -314,7 +309,12 @@ void BM_RefilterWalk(benchmark::State& state) {
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_RefilterWalk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RefilterWalk)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Apply(Repeated);
 
 // A repaint of the filled list, without (0) and with (1) the severity colours.
 void BM_PaintList(benchmark::State& state) {
@@ -331,7 +331,12 @@ void BM_PaintList(benchmark::State& state) {
     }
     model.SetSeverityColours(colours);
 }
-BENCHMARK(BM_PaintList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaintList)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Apply(Repeated);
 
 // Typing into the find bar over the rows of 1,000,000 slots: per keystroke
 // the time until its count shows, and how long the keystroke itself held the
@@ -366,25 +371,42 @@ void BM_SearchAsYouType(benchmark::State& state) {
     state.counters["worst_held_ms"] = worstHeldMs;
     state.counters["rows"] = window->EventList()->model()->rowCount();
 }
-BENCHMARK(BM_SearchAsYouType)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchAsYouType)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Apply(Repeated);
 
-// A million steps of the shown progress window.
-void BM_ProgressSteps(benchmark::State& state) {
+// The progress window shown and closed again, as every load shows it.
+void BM_ProgressWindow(benchmark::State& state) {
     CDlgProgress progress;
-    const auto steps = static_cast<int64_t>(state.range(0));
     for (auto _ : state) {
         progress.Create(nullptr);
-        progress.StartProgress(steps);
-        for (int64_t i = 0; i < steps; ++i) {
-            progress.StepProgress();
-        }
         progress.Destroy();
     }
-    state.counters["per_step_ns"] = benchmark::Counter(
-        static_cast<double>(steps),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ProgressSteps)->Arg(0)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProgressWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(Repeated);
+
+// A million steps of the bar of a progress window that stays shown: what a
+// record of a load costs on top of the window's own (BM_ProgressWindow).
+void BM_ProgressSteps(benchmark::State& state) {
+    constexpr int64_t kSteps = 1'000'000;
+    CDlgProgress progress;
+    progress.Create(nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) {
+        progress.StartProgress(kSteps);
+        for (int64_t i = 0; i < kSteps; ++i) {
+            progress.StepProgress();
+        }
+    }
+    const auto elapsedNs = static_cast<double>(timer.nsecsElapsed());
+    progress.Destroy();
+    state.counters["per_step_ns"] =
+        elapsedNs / (static_cast<double>(state.iterations()) * static_cast<double>(kSteps));
+}
+BENCHMARK(BM_ProgressSteps)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(Repeated);
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // The questions on a generated 1M-slot file: the machine-readable formats
-// beside the station's CSV lines, a refresh under a regular expression, and
-// a refresh that gathers the statistics.
+// beside the station's CSV lines, a refresh under a regular expression, a
+// refresh that gathers the statistics, and the comparison of two loads.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,10 +9,12 @@
 #include "core/config/event_text_catalog.h"
 #include "core/events/event_history.h"
 #include "core/events/event_stats.h"
+#include "core/events/history_comparison.h"
 #include "core/events/refresh.h"
 #include "core/view/data_export.h"
 #include "core/view/export.h"
 #include "event_generator.h"
+#include "later_ring.h"
 
 namespace {
 
@@ -112,16 +114,39 @@ void BM_RefreshSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshSearch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The statistics as stats gathers them: a walk that makes no texts, then
+// the rows counted in blocks on the threads.
 void BM_RefreshStats(benchmark::State& state) {
     CQueryBench bench;
+    CWalkObservers observers;
+    observers.measureWidths = false;
     for (auto _ : state) {
-        CEventStats stats;
-        CWalkObservers observers;
-        observers.records = [&stats](const CEventRecord& record, uint32_t) { stats.Add(record); };
-        benchmark::DoNotOptimize(bench.Refresh(CQuery{}, observers).rows.RowCount());
-        benchmark::DoNotOptimize(MakeHistogram(stats.seconds, 40).counts.size());
+        const CRefreshResult result = bench.Refresh(CQuery{}, observers);
+        const CEventStats stats = StatsOfRows(result.rows);
+        benchmark::DoNotOptimize(MakeHistogram(stats.seconds, kHistogramBuckets).counts.size());
     }
 }
 BENCHMARK(BM_RefreshStats)->Unit(benchmark::kMillisecond);
+
+// Two loads of one station compared (diff, an Update's new marks, Compare
+// with...): the ring and the same ring after 5000 more events (0), and the
+// ring and one of another station, which share no run of entries (1).
+void BM_CompareHistories(benchmark::State& state) {
+    static const CEventBufferPtr older = MakeBuffer();
+    CGeneratorOptions other;
+    other.slots = kSlots;
+    other.rollover = true;
+    other.emptySlots = kSlots / 100;
+    other.seed = 7;
+    const std::string bytes = state.range(0) == 0 ? LaterRing(kSlots) : GenerateEventFile(other);
+    const CEventBuffer newer(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    size_t fresh = 0;
+    for (auto _ : state) {
+        fresh = CompareHistories(*older, newer).NewSlots().size();
+    }
+    state.counters["new"] = static_cast<double>(fresh);
+    state.SetLabel(state.range(0) == 0 ? "a later load" : "another station");
+}
+BENCHMARK(BM_CompareHistories)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

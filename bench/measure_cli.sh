@@ -2,16 +2,23 @@
 # Wall time and peak memory of quellon-cli on generated files, as a user's
 # script runs it, each beside the copy limit measured in the same run: the
 # time to read the input and write a file as large as the output (cat), the
-# least any program that reads the file and writes the export needs.
+# least any program that reads the input and writes the output needs.
 #
 #   1. export --csv --columns all from 10k to 16,777,215 record slots (the
 #      largest file a station writes): time, time per slot, peak memory and
 #      what it holds beyond the file, per row;
-#   2. export --ascii --columns all at 1M and 16,777,215 slots;
-#   3. the questions on 1M slots: the data formats, stats and a search.
+#   2. every command on 1M and on 16,777,215 slots side by side: the exports,
+#      show, show of three files, stats, a search and diff, each beside its
+#      copy limit and beside export --csv and export --ascii of the same file;
+#   3. export --csv and stats of 1M slots on 1 core, 2 cores (taskset) and
+#      all cores, the copy limit on the same cores.
 #
-# Every figure is the median of RUNS runs (5; 3 for the largest file), every
-# output written to a file that does not exist yet, as the copy's is. The
+# The runs are interleaved: round after round every command runs once and
+# its copy limit right after it, so a change in the machine's load meets all
+# of them alike. Every time is given as the least and the median of RUNS
+# rounds (5; 3 for the largest file); the ratios are of the least times (the
+# runs the rest of the machine disturbed least), then of the medians. Every
+# output is written to a file that does not exist yet, as the copy's is. The
 # load of the machine is printed before and after: other work on it makes
 # every figure larger.
 #
@@ -26,129 +33,26 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/quellon-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cli=$bin/quellon-cli
 
-echo "load before: $(uptime | sed 's/.*load average: //')"
+load() { uptime | sed 's/.*load average: //'; }
+echo "load before: $(load) ($(nproc) cores)"
 
-# The generated file of that many slots (made once).
+# The generated file of that many slots (made once); a second seed makes
+# the history of another station.
 event_file() {
-    local file="$work/gen_$1.bin"
+    local seed=${2:-1}
+    local file="$work/gen_$1_$seed.bin"
     [[ -f $file ]] || "$tools/quellon-gen" --slots "$1" --rollover --gap $(($1 / 100)) \
-        -o "$file" > /dev/null
+        --seed "$seed" -o "$file" > /dev/null
     echo "$file"
 }
 
-runs_for() { (($1 >= largest)) && echo 3 || echo "$runs"; }
-
-# median VALUE...: the middle one (of an even count, the lower middle).
-median() { printf '%s\n' "$@" | sort -g | sed -n "$(((($# + 1) / 2)))p"; }
-
-# timed N OUT COMMAND...: runs the command N times, OUT removed before each
-# run; sets seconds and kilobytes (peak memory) to the medians.
-timed() {
-    local count=$1 out=$2 times=() peaks=() start end
-    shift 2
-    for ((run = 0; run < count; ++run)); do
-        rm -f "$out"
-        start=$EPOCHREALTIME
-        /usr/bin/time -f '%M' -o "$work/peak" "$@" > /dev/null
-        end=$EPOCHREALTIME
-        times+=("$(echo "$end - $start" | bc -l)")
-        peaks+=("$(cat "$work/peak")")
-    done
-    seconds=$(median "${times[@]}")
-    kilobytes=$(median "${peaks[@]}")
-}
-
-# copy_limit N INPUT OUT: the median time of reading INPUT and writing a file
-# as large as OUT, into copy_seconds.
-copy_limit() {
-    local count=$1 input=$2 out=$3 times=() start end
-    for ((run = 0; run < count; ++run)); do
-        rm -f "$work/copy"
-        start=$EPOCHREALTIME
-        cat "$input" > /dev/null
-        cat "$out" > "$work/copy"
-        end=$EPOCHREALTIME
-        times+=("$(echo "$end - $start" | bc -l)")
-    done
-    rm -f "$work/copy"
-    copy_seconds=$(median "${times[@]}")
-}
-
-mb() { echo "$1 / 1048576" | bc -l; }
-
-echo
-echo "export --csv OUT --columns all (median of $runs runs; 3 at $largest slots)"
-printf '%-10s %10s %9s %9s %9s %8s %9s %9s %10s\n' slots rows file_MB out_MB seconds ns/slot \
-    copy_s x_copy peak_MB
-printf '%-10s %10s %9s %9s %9s %8s %9s %9s %10s\n' "" "" "" "" "" "" "" "" "B/row+"
-for slots in 10000 100000 1000000 4000000 $largest; do
-    file=$(event_file $slots)
-    size=$(stat -c %s "$file")
-    count=$(runs_for $slots)
-    timed "$count" "$work/out.csv" "$cli" export "$file" --csv "$work/out.csv" --columns all
-    rows=$(($(wc -l < "$work/out.csv") - 9))
-    copy_limit "$count" "$file" "$work/out.csv"
-    # Beyond the file: the rows (8 bytes each) and what the program needs besides.
-    per_row=$(echo "($kilobytes * 1024 - $size) / $rows" | bc -l)
-    printf '%-10s %10s %9.1f %9.1f %9.3f %8.1f %9.3f %9.2f %10.1f\n' "$slots" "$rows" \
-        "$(mb "$size")" "$(mb "$(stat -c %s "$work/out.csv")")" "$seconds" \
-        "$(echo "$seconds * 1000000000 / $slots" | bc -l)" "$copy_seconds" \
-        "$(echo "$seconds / $copy_seconds" | bc -l)" "$(echo "$kilobytes / 1024" | bc -l)"
-    printf '%-10s %10s %9s %9s %9s %8s %9s %9s %10.1f\n' "" "" "" "" "" "" "" "" "$per_row"
-done
-rm -f "$work/out.csv"
-
-echo
-echo "export --ascii OUT --columns all"
-printf '%-10s %9s %9s %9s %9s %10s\n' slots out_MB seconds copy_s x_copy peak_MB
-for slots in 1000000 $largest; do
-    file=$(event_file $slots)
-    count=$(runs_for $slots)
-    timed "$count" "$work/out.txt" "$cli" export "$file" --ascii "$work/out.txt" --columns all
-    copy_limit "$count" "$file" "$work/out.txt"
-    printf '%-10s %9.1f %9.3f %9.3f %9.2f %10.1f\n' "$slots" \
-        "$(mb "$(stat -c %s "$work/out.txt")")" "$seconds" "$copy_seconds" \
-        "$(echo "$seconds / $copy_seconds" | bc -l)" "$(echo "$kilobytes / 1024" | bc -l)"
-    rm -f "$work/out.txt"
-done
-
-# The questions on 1M slots, in the same run: each output beside the copy
-# limit of its size and beside the station's CSV export.
-slots=1000000
-file=$(event_file $slots)
-echo
-printf '%-34s %8s %9s %8s %8s %9s\n' "1M slots (median of $runs)" out_MB seconds x_csv x_copy peak_MB
-csv_s=""
-measure() {
-    local name=$1 out=$2
-    shift 2
-    timed "$runs" "$out" "$@"
-    copy_limit "$runs" "$file" "$out"
-    [[ -n $csv_s ]] || csv_s=$seconds
-    printf '%-34s %8.1f %9.3f %8.2f %8.2f %9.1f\n' "$name" "$(mb "$(stat -c %s "$out")")" \
-        "$seconds" "$(echo "$seconds / $csv_s" | bc -l)" \
-        "$(echo "$seconds / $copy_seconds" | bc -l)" "$(echo "$kilobytes / 1024" | bc -l)"
-    rm -f "$out"
-}
-measure "export --csv, all columns" "$work/q.csv" \
-    "$cli" export "$file" --csv "$work/q.csv" --columns all
-measure "export --ascii, all columns" "$work/q.txt" \
-    "$cli" export "$file" --ascii "$work/q.txt" --columns all
-measure "export --jsonl" "$work/q.jsonl" "$cli" export "$file" --jsonl "$work/q.jsonl"
-measure "export --tsv, all columns" "$work/q.tsv" \
-    "$cli" export "$file" --tsv "$work/q.tsv" --columns all
-measure "export --sheet, all columns" "$work/q.sheet" \
-    "$cli" export "$file" --sheet "$work/q.sheet" --columns all
-measure "stats --jsonl" "$work/q.stats" "$cli" stats "$file" --jsonl "$work/q.stats"
-measure "export --csv --regex, all columns" "$work/q.regex" \
-    "$cli" export "$file" --csv "$work/q.regex" --columns all --in all \
-    --regex 'Mod 0[3-5], Sig|wire break|[0-9A-F]{2} FF'
-
-# diff of two 1M-slot histories, in the same run: the second is the first
-# after the station wrote 5000 more events into the gap and overwrote the
-# oldest entries behind it, as a ring does between two visits.
-newer="$work/gen_${slots}_later.bin"
-python3 - "$file" "$newer" <<'PY'
+# The same ring after the station wrote 5000 more events into the gap and
+# overwrote the oldest entries behind it, as a ring does between two visits.
+later_file() {
+    local file older
+    older=$(event_file "$1")
+    file="$work/gen_$1_later.bin"
+    [[ -f $file ]] || python3 - "$older" "$file" <<'PY'
 import sys
 data = bytearray(open(sys.argv[1], "rb").read())
 slots = len(data) // 16 - 1
@@ -174,10 +78,187 @@ while s < end:
     s += n
 open(sys.argv[2], "wb").write(data)
 PY
-measure "diff, the new events as a table" "$work/q.diff" \
-    sh -c '"$1" diff "$2" "$3" --columns all > "$4" 2>/dev/null' _ "$cli" "$file" "$newer" \
-    "$work/q.diff"
-measure "diff --all --tsv, all columns" "$work/q.diffall" \
-    "$cli" diff "$file" "$newer" --all --tsv "$work/q.diffall" --columns all
+    echo "$file"
+}
+
+# The events the default filter shows, and every entry of the file.
+shown_rows() { "$cli" stats "$1" --jsonl - | sed -n '1s/.*"events":\([0-9]*\).*/\1/p'; }
+all_entries() {
+    "$cli" stats "$1" --priority Debug,Info,Warn,Error,Fatal,Unknown --jsonl - |
+        sed -n '1s/.*"events":\([0-9]*\).*/\1/p'
+}
+
+least() { printf '%s\n' "$@" | sort -g | head -n 1; }
+# The middle one (of an even count, the lower middle).
+median() { printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"; }
+ratio() { echo "$1 / $2" | bc -l; }
+mb() { echo "$1 / 1048576" | bc -l; }
+bytes_of() { local total=0 f; for f in "$@"; do total=$((total + $(stat -c %s "$f"))); done; echo $total; }
+
+# run_once OUT COMMAND: runs the shell command once, OUT removed before;
+# sets run_s and run_kb (peak memory). The command execs the program, so
+# the peak is the program's own.
+run_once() {
+    local start end
+    rm -f "$1"
+    start=$EPOCHREALTIME
+    /usr/bin/time -f '%M' -o "$work/peak" sh -c "$2" > /dev/null 2>&1
+    end=$EPOCHREALTIME
+    run_s=$(echo "$end - $start" | bc -l)
+    run_kb=$(cat "$work/peak")
+}
+
+# copy_once PREFIX OUT INPUT...: reads the inputs and writes a file as large
+# as OUT, each cat run under PREFIX (empty, or a taskset); sets run_s.
+copy_once() {
+    local prefix=$1 out=$2 start end
+    shift 2
+    rm -f "$work/copy"
+    start=$EPOCHREALTIME
+    $prefix cat "$@" > /dev/null
+    $prefix cat "$out" > "$work/copy"
+    end=$EPOCHREALTIME
+    rm -f "$work/copy"
+    run_s=$(echo "$end - $start" | bc -l)
+}
+
+# The commands of one table: a name, the output file, the shell command
+# (which execs quellon-cli), the prefix of its copy limit, the inputs, and
+# the rows its memory is counted per (empty: none).
+names=() outs=() commands=() prefixes=() inputs=() rows=()
+add() {
+    names+=("$1") outs+=("$2") commands+=("$3") prefixes+=("$4") inputs+=("$5") rows+=("$6")
+}
+
+# run_table ROUNDS TITLE [against]: runs the commands added, interleaved,
+# and prints the table; with "against", each beside the first command (the
+# CSV export) and the second (the ASCII export, where it is one).
+run_table() {
+    local rounds=$1 title=$2 against=${3:-} count=${#names[@]} i r
+    local -a times copies peaks sizes
+    for ((i = 0; i < count; ++i)); do times[i]="" copies[i]="" peaks[i]=""; done
+    for ((r = 0; r < rounds; ++r)); do
+        for ((i = 0; i < count; ++i)); do
+            run_once "${outs[i]}" "${commands[i]}"
+            times[i]+=" $run_s"
+            peaks[i]+=" $run_kb"
+            # shellcheck disable=SC2086 # the inputs are several words
+            copy_once "${prefixes[i]}" "${outs[i]}" ${inputs[i]}
+            copies[i]+=" $run_s"
+            sizes[i]=$(stat -c %s "${outs[i]}")
+            rm -f "${outs[i]}"
+        done
+    done
+    echo
+    echo "$title (least and median of $rounds interleaved rounds; x: least/least, median/median)"
+    printf '%-38s %8s %8s %8s %8s %11s %11s %11s %8s %7s\n' command out_MB s_least s_median \
+        copy_s x_copy x_csv x_ascii peak_MB B/row
+    local csv_l csv_m ascii_l ascii_m l m cl cm
+    # shellcheck disable=SC2086
+    csv_l=$(least ${times[0]}) csv_m=$(median ${times[0]})
+    ascii_l="" ascii_m=""
+    if [[ ${names[1]:-} == export\ --ascii* ]]; then
+        # shellcheck disable=SC2086
+        ascii_l=$(least ${times[1]}) ascii_m=$(median ${times[1]})
+    fi
+    for ((i = 0; i < count; ++i)); do
+        # shellcheck disable=SC2086
+        l=$(least ${times[i]}) m=$(median ${times[i]})
+        # shellcheck disable=SC2086
+        cl=$(least ${copies[i]}) cm=$(median ${copies[i]})
+        local peak_kb per_row="-" csv_x="-" ascii_x="-"
+        # shellcheck disable=SC2086
+        peak_kb=$(median ${peaks[i]})
+        if [[ -n ${rows[i]} ]]; then
+            # shellcheck disable=SC2086
+            per_row=$(printf '%.1f' "$(echo "($peak_kb * 1024 - $(bytes_of ${inputs[i]})) / ${rows[i]}" | bc -l)")
+        fi
+        if [[ -n $against ]]; then
+            csv_x=$(printf '%.2f/%.2f' "$(ratio "$l" "$csv_l")" "$(ratio "$m" "$csv_m")")
+            if [[ -n $ascii_l ]]; then
+                ascii_x=$(printf '%.2f/%.2f' "$(ratio "$l" "$ascii_l")" "$(ratio "$m" "$ascii_m")")
+            fi
+        fi
+        printf '%-38s %8.1f %8.3f %8.3f %8.3f %11s %11s %11s %8.1f %7s\n' "${names[i]}" \
+            "$(mb "${sizes[i]}")" "$l" "$m" "$cl" \
+            "$(printf '%.2f/%.2f' "$(ratio "$l" "$cl")" "$(ratio "$m" "$cm")")" "$csv_x" \
+            "$ascii_x" "$(echo "$peak_kb / 1024" | bc -l)" "$per_row"
+    done
+    names=() outs=() commands=() prefixes=() inputs=() rows=()
+}
+
+runs_for() { (($1 >= largest)) && echo 3 || echo "$runs"; }
+
+# 1. The CSV export over the sizes of file.
+for slots in 10000 100000 1000000 4000000 $largest; do
+    file=$(event_file "$slots")
+    add "export --csv, $slots slots" "$work/s$slots.csv" \
+        "exec '$cli' export '$file' --csv '$work/s$slots.csv' --columns all" "" "$file" \
+        "$(shown_rows "$file")"
+done
+run_table "$runs" "export --csv OUT --columns all by file size (B/row: beyond the file, per shown row)"
+
+# 2. Every command on one file, beside the CSV and ASCII exports of it.
+commands_on() {
+    local slots=$1 file later other shown both
+    file=$(event_file "$slots")
+    later=$(later_file "$slots")
+    shown=$(shown_rows "$file")
+    both=$(($(all_entries "$file") + $(all_entries "$later")))
+    local q="$work/q$slots"
+    add "export --csv, all columns" "$q.csv" \
+        "exec '$cli' export '$file' --csv '$q.csv' --columns all" "" "$file" "$shown"
+    add "export --ascii, all columns" "$q.txt" \
+        "exec '$cli' export '$file' --ascii '$q.txt' --columns all" "" "$file" "$shown"
+    add "export --jsonl" "$q.jsonl" "exec '$cli' export '$file' --jsonl '$q.jsonl'" "" \
+        "$file" "$shown"
+    add "export --tsv, all columns" "$q.tsv" \
+        "exec '$cli' export '$file' --tsv '$q.tsv' --columns all" "" "$file" "$shown"
+    add "export --sheet, all columns" "$q.sheet" \
+        "exec '$cli' export '$file' --sheet '$q.sheet' --columns all" "" "$file" "$shown"
+    add "show > file, all columns" "$q.show" \
+        "exec '$cli' show '$file' --columns all > '$q.show'" "" "$file" "$shown"
+    if ((slots < largest)); then
+        other=$(event_file "$slots" 7)
+        add "show A B C > file (three stations)" "$q.show3" \
+            "exec '$cli' show '$file' '$later' '$other' --columns all > '$q.show3'" "" \
+            "$file $later $other" "$((shown + $(shown_rows "$later") + $(shown_rows "$other")))"
+    fi
+    add "stats --jsonl" "$q.stats" "exec '$cli' stats '$file' --jsonl '$q.stats'" "" \
+        "$file" "$shown"
+    add "export --csv --regex ... --in all" "$q.regex" \
+        "exec '$cli' export '$file' --csv '$q.regex' --columns all --in all --regex 'Mod 0[3-5], Sig|wire break|[0-9A-F]{2} FF'" \
+        "" "$file" "$shown"
+    # B/row of diff: per entry of both histories (every entry is compared).
+    add "diff OLD NEW > file (the new events)" "$q.diff" \
+        "exec '$cli' diff '$file' '$later' --columns all > '$q.diff'" "" "$file $later" "$both"
+    add "diff OLD NEW --all --tsv, all columns" "$q.diffall" \
+        "exec '$cli' diff '$file' '$later' --all --tsv '$q.diffall' --columns all" "" \
+        "$file $later" "$both"
+    run_table "$(runs_for "$slots")" \
+        "Every command on $slots slots (B/row: beyond the inputs, per shown row; diff: per entry of both)" \
+        against
+}
+commands_on 1000000
+commands_on $largest
+
+# 3. Fewer cores: the start of the process and the walk weigh more.
+file=$(event_file 1000000)
+shown=$(shown_rows "$file")
+for cores in 0 0,1 ""; do
+    prefix=${cores:+taskset -c $cores}
+    case $cores in
+        0) label="1 core (taskset -c 0, the copy too)" ;;
+        0,1) label="2 cores (taskset -c 0,1, the copy too)" ;;
+        *) label="all $(nproc) cores" ;;
+    esac
+    add "export --csv, all columns" "$work/c.csv" \
+        "exec $prefix '$cli' export '$file' --csv '$work/c.csv' --columns all" "$prefix" "$file" \
+        "$shown"
+    add "stats --jsonl" "$work/c.stats" \
+        "exec $prefix '$cli' stats '$file' --jsonl '$work/c.stats'" "$prefix" "$file" "$shown"
+    run_table "$runs" "1M slots on $label" against
+done
+
 echo
-echo "load after: $(uptime | sed 's/.*load average: //')"
+echo "load after: $(load)"

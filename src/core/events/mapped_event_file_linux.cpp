@@ -80,9 +80,8 @@ void OnLeaseBroken(int, siginfo_t* info, void*) {
             CopyIntoOwnMemory(slot);
             slot.state.store(kCopied, std::memory_order_release);
             ::fcntl(descriptor, F_SETLEASE, F_UNLCK);
-        } else if (expected == kPending &&
-                   slot.state.compare_exchange_strong(expected, kBroken,
-                                                      std::memory_order_acq_rel)) {
+        } else if (expected == kPending && slot.state.compare_exchange_strong(
+                                               expected, kBroken, std::memory_order_acq_rel)) {
             ::fcntl(descriptor, F_SETLEASE, F_UNLCK);
         }
     }
