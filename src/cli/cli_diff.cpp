@@ -194,11 +194,19 @@ int RunDiff(const CDiffOptions& options, const std::string& usage) {
             return ReportFailure(checked, input, NamedFiles(input, toStdout ? "" : target));
         }
     }
+    // The table pads to the widths of the listed files' texts; the data
+    // formats pad nothing, so their walks make no texts.
+    const auto observersOf = [toTable = out == nullptr](size_t) {
+        CWalkObservers observers;
+        observers.measureWidths = toTable;
+        return observers;
+    };
     // The older file's events are listed only when some of them are shown:
     // for the new events alone its bytes are enough.
     std::vector<CLoadedFile> loaded;
     if (options.vanished || options.all) {
-        if (const int failed = LoadEachFile(inputs.Value(), prepared, loaded); failed != 0) {
+        if (const int failed = LoadEachFile(inputs.Value(), prepared, loaded, observersOf);
+            failed != 0) {
             return failed;
         }
     } else {
@@ -208,7 +216,7 @@ int RunDiff(const CDiffOptions& options, const std::string& usage) {
             return failed;
         }
         std::vector<CLoadedFile> newer;
-        if (const int failed = LoadEachFile({inputs.Value()[kNewer]}, prepared, newer);
+        if (const int failed = LoadEachFile({inputs.Value()[kNewer]}, prepared, newer, observersOf);
             failed != 0) {
             return failed;
         }
