@@ -2,14 +2,18 @@
 
 #if defined(_WIN32)
 #include <io.h>
+#include <windows.h>
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "cli/cli_console.h"
+#include "core/view/export_lines.h"
 
 namespace {
 
@@ -46,6 +50,25 @@ CTerminalShape TerminalShapeFor(const std::string& colorChoice) {
     return shape;
 }
 
+size_t StdoutTerminalColumns() {
+    if (!StdoutIsATerminal()) {
+        return 0;
+    }
+#if defined(_WIN32)
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (::GetConsoleScreenBufferInfo(::GetStdHandle(STD_OUTPUT_HANDLE), &info) == 0) {
+        return 0;
+    }
+    return static_cast<size_t>(std::max(0, info.srWindow.Right - info.srWindow.Left + 1));
+#else
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+        return 0;
+    }
+    return size.ws_col;
+#endif
+}
+
 std::string_view ColorOfLevel(EPriorityLevel level) {
     switch (level) {
         case kPrioFatal:
@@ -59,25 +82,44 @@ std::string_view ColorOfLevel(EPriorityLevel level) {
     }
 }
 
-// TerminalText gives UTF-8 where the console takes it and the system's line
-// ends.
+EVisibleEncoding TerminalEncoding() {
+    return ConsoleTakesUtf8() ? EVisibleEncoding::kUtf8 : EVisibleEncoding::kCp1252;
+}
+
 void AppendTerminalLine(std::string& out, std::string_view line, const CTerminalShape& shape,
                         std::string_view color) {
-    std::string body = TerminalText(line);
-    if (std::string_view(body).ends_with(kTerminalLineEnd)) {
-        body.resize(body.size() - kTerminalLineEnd.size());
+    // The table's line end becomes the system's.
+    if (line.ends_with(kLineEnd)) {
+        line.remove_suffix(std::string_view(kLineEnd).size());
+    } else if (line.ends_with('\n')) {
+        line.remove_suffix(1);
     }
     if (shape.trim) {
-        while (!body.empty() && body.back() == ' ') {
-            body.pop_back();
+        while (!line.empty() && line.back() == ' ') {
+            line.remove_suffix(1);
         }
     }
-    if (shape.color && !color.empty()) {
+    const bool colored = shape.color && !color.empty();
+    if (colored) {
         out += color;
-        out += body;
+    }
+    AppendVisible(out, line, TerminalEncoding());
+    if (colored) {
         out += "\x1b[0m";
-    } else {
-        out += body;
     }
     out += kTerminalLineEnd;
+}
+
+std::string TerminalLines(std::string_view cp1252Lines) {
+    std::string out;
+    out.reserve(cp1252Lines.size());
+    while (!cp1252Lines.empty()) {
+        const size_t end = std::min(cp1252Lines.find('\n'), cp1252Lines.size());
+        AppendVisible(out, cp1252Lines.substr(0, end), TerminalEncoding());
+        if (end < cp1252Lines.size()) {
+            out += '\n';
+        }
+        cp1252Lines.remove_prefix(std::min(end + 1, cp1252Lines.size()));
+    }
+    return out;
 }

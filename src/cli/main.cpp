@@ -23,12 +23,53 @@
 
 namespace {
 
-const std::string kUsage =
+// The line bad usage prints on standard error, broken to fit 80 columns.
+const std::string kUsage = WrappedText(
     std::string("Usage: ") + kProgramName +
-    " (show EVENTFILE... | export EVENTFILE... (--csv|--ascii|--jsonl|--tsv|--sheet) OUT | "
-    "stats EVENTFILE... | diff OLD NEW | watch --host ADDR --file TAG | fetch --host ADDR "
-    "--file TAG --output OUT | fetch --hosts FILE --file TAG --output-dir DIR) [options]; see "
-    "--help\n";
+        " (show EVENTFILE... | export EVENTFILE... (--csv|--ascii|--jsonl|--tsv|--sheet) OUT | "
+        "stats EVENTFILE... | diff OLD NEW | watch --host ADDR --file TAG | fetch --host ADDR "
+        "--file TAG --output OUT | fetch --hosts FILE --file TAG --output-dir DIR) [options]; see "
+        "--help",
+    80, {}, "  ");
+
+// A negative number for an unsigned option would wrap around to a huge one
+// (CLI11 reads "-1" as 18446744073709551615): every option of an unsigned
+// type, of every subcommand, refuses a value that begins with a minus sign.
+void RefuseNegativeUnsignedValues(CLI::App& app) {
+    const CLI::Validator notNegative(
+        [](std::string& value) {
+            const size_t first = value.find_first_not_of(" \t");
+            return first != std::string::npos && value[first] == '-'
+                       ? "'" + value + "' is negative; it takes 0 or more"
+                       : std::string();
+        },
+        "", "not negative");
+    for (CLI::Option* option : app.get_options()) {
+        if (option->get_type_name().rfind("UINT", 0) == 0) {
+            option->check(notNegative);
+        }
+    }
+    for (CLI::App* sub : app.get_subcommands({})) {
+        RefuseNegativeUnsignedValues(*sub);
+    }
+}
+
+// A first word that names no subcommand is said as such (CLI11 says only
+// that a subcommand is required).
+std::string UnknownSubcommandText(const CLI::App& app) {
+    if (!app.get_subcommands().empty()) {
+        return {};
+    }
+    const std::vector<std::string> rest = app.remaining();
+    if (rest.empty() || rest.front().empty() || rest.front()[0] == '-') {
+        return {};
+    }
+    std::string names;
+    for (const CLI::App* sub : app.get_subcommands({})) {
+        names += (names.empty() ? "" : ", ") + sub->get_name();
+    }
+    return "unknown subcommand '" + rest.front() + "' (subcommands: " + names + ")";
+}
 
 void AddColumnOptions(CLI::App& command, CHistoryOptions& options) {
     command.add_option("--columns", options.columns,
@@ -163,7 +204,7 @@ int Run(int argc, const char* const* argv) {
         kProgramName};
     app.set_version_flag("--version",
                          std::string(kProgramName) + " (" + kProjectName + ") " + kProjectVersion);
-    app.formatter(std::make_shared<CHelpAllFormatter>());
+    app.formatter(std::make_shared<CHelpFormatter>(HelpWidth()));
     app.require_subcommand(1);
     // CLI11 takes "/name" for an option on Windows: a path like "/data/x.bin"
     // (the current drive's root) would never reach the command as a file.
@@ -329,6 +370,7 @@ int Run(int argc, const char* const* argv) {
 
     // After the subcommands, which would take it over otherwise.
     app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
+    RefuseNegativeUnsignedValues(app);
 
     try {
         app.parse(argc, argv);
@@ -341,7 +383,9 @@ int Run(int argc, const char* const* argv) {
         }
         return status;
     } catch (const CLI::ParseError& error) {
-        std::cerr << kProgramName << ": " << error.what() << '\n' << kUsage;
+        const std::string unknown = UnknownSubcommandText(app);
+        std::cerr << kProgramName << ": " << (unknown.empty() ? error.what() : unknown) << '\n'
+                  << kUsage;
         return kExitUsage;
     }
     if (!options.eventFiles.empty()) {
