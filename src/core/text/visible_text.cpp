@@ -24,9 +24,9 @@ struct CVisibleForms {
                 length[b] = static_cast<uint8_t>(PutHexEscape(form, byte) - form);
                 continue;
             }
-            const std::string text =
-                encoding == EVisibleEncoding::kUtf8 ? Cp1252ToUtf8(std::string(1, static_cast<char>(b)))
-                                                    : std::string(1, static_cast<char>(b));
+            const std::string text = encoding == EVisibleEncoding::kUtf8
+                                         ? Cp1252ToUtf8(std::string(1, static_cast<char>(b)))
+                                         : std::string(1, static_cast<char>(b));
             length[b] = static_cast<uint8_t>(text.size());
             std::memcpy(form, text.data(), text.size());
         }
