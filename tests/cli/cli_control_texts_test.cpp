@@ -107,9 +107,8 @@ void ExpectColumnsInLine(const std::vector<std::string>& lines, size_t header) {
 }
 
 TEST_F(CliControlTexts, TablesAndTextsShowThemVisiblyInLine) {
-    const std::vector<std::string> table = {"--columns", "Cntr,Name,Prio,Text,Rep,AddInfo",
-                                            "--sep",     "|",
-                                            "--color",   "always"};
+    const std::vector<std::string> table = {
+        "--columns", "Cntr,Name,Prio,Text,Rep,AddInfo", "--sep", "|", "--color", "always"};
     const struct {
         const char* name;
         std::vector<std::string> args;

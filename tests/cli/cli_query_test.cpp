@@ -1,15 +1,12 @@
 // quellon-cli's questions: filters together, time ranges, text searches,
 // the machine-readable formats, statistics and the colours of show.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <cstdlib>
 
 #include "cli_fixture.h"
 #include "process.h"
+#include "pseudo_terminal.h"
 
 namespace {
 
@@ -199,49 +196,27 @@ TEST_F(CliQuery, ColoursOnlyWhereAsked) {
     }
 }
 
-// On a terminal (a pseudo-terminal of the test's own, handed to the program
-// as an open descriptor): colours unless NO_COLOR says otherwise, and no
-// blanks at the line ends.
+// On a terminal (a pseudo-terminal of the test's own): colours unless
+// NO_COLOR says otherwise, and no blanks at the line ends.
 TEST_F(CliQuery, OnATerminalRowsAreColouredAndTrimmed) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    termios raw{};
-    ASSERT_EQ(tcgetattr(master, &raw), 0);
-    cfmakeraw(&raw);
-    ASSERT_EQ(tcsetattr(master, TCSANOW, &raw), 0);
-    // The terminal's other end, without a path: the program inherits it.
-    const int terminal = ioctl(master, TIOCGPTPEER, O_RDWR | O_NOCTTY);
-    if (terminal < 0) {
-        close(master);
+    CPseudoTerminal pty;
+    if (!pty.IsOpen()) {
         GTEST_SKIP() << "no pseudo-terminal peer here";
     }
-    const std::string node = "/proc/self/fd/" + std::to_string(terminal);
-    const auto readAll = [master] {
-        std::string text;
-        char buffer[4096];
-        fcntl(master, F_SETFL, O_NONBLOCK);
-        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
-            text.append(buffer, static_cast<size_t>(n));
-        }
-        return text;
-    };
     CProcessStreams streams;
-    streams.output = node;
+    streams.output = pty.Node();
     const std::vector<std::string> args = {program, "show", eventFile, "--columns", "Cntr,Prio"};
-    CProcessResult result = RunProcess(args, {}, streams);
+    // A terminal that takes colours, whatever the caller's is.
+    CProcessResult result = RunProcess(args, {"TERM=xterm", "NO_COLOR"}, streams);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    std::string screen = readAll();
+    std::string screen = pty.ReadAll();
     EXPECT_NE(screen.find("\x1b[33m    3|Warn\x1b[0m\n"), std::string::npos) << screen;
     EXPECT_NE(screen.find("\n    1|Info\n"), std::string::npos);
 
-    result = RunProcess(args, {"NO_COLOR=1"}, streams);
-    screen = readAll();
+    result = RunProcess(args, {"TERM=xterm", "NO_COLOR=1"}, streams);
+    screen = pty.ReadAll();
     EXPECT_EQ(screen.find('\x1b'), std::string::npos);
     EXPECT_NE(screen.find("\n    3|Warn\n    2|Error\n    1|Info\n"), std::string::npos) << screen;
-    close(terminal);
-    close(master);
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ TEST(VisibleText, ACraftedTextIsPrintedNotObeyed) {
         {"clear screen", "\x1b[2J\x1b[H", "\\x1B[2J\\x1B[H"},
         {"line breaks and tab", "a\r\nb\tc", "a\\x0D\\x0Ab\\x09c"},
         {"C1 control", "\x81x\x9d", "\\x81x\\x9D"},
-        {"letters of the code page", "\x80 \x9b \xb5s \xe9", "\xE2\x82\xAC \xE2\x80\xBA \xC2\xB5s \xC3\xA9"},
+        {"letters of the code page", "\x80 \x9b \xb5s \xe9",
+         "\xE2\x82\xAC \xE2\x80\xBA \xC2\xB5s \xC3\xA9"},
         {"backslash stays", "C:\\x1B", "C:\\x1B"},
         {"empty", "", ""},
     };
