@@ -254,8 +254,8 @@ int RunDiff(const CDiffOptions& options, const std::string& usage) {
         const CLeadFields lead{false, options.all};
         const CMergedDataView dataView{lists, order, lead, leadOf};
         if (toStdout) {
-            status = WriteStdout(
-                WriteMergedDataExport(format, dataView, prepared.columns, WriteToStdout));
+            status = WriteStdout(WriteMergedDataExport(format, dataView, prepared.columns,
+                                                       StdoutExportSink(EVisibleEncoding::kUtf8)));
         } else {
             const CStatus written =
                 MergedDataExportToFile(format, dataView, prepared.columns, target);

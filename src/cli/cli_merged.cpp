@@ -293,8 +293,8 @@ int RunExportSeveral(const CHistoryOptions& options, const std::string& usage) {
     };
     const CMergedDataView view{lists, order, lead, leadOf};
     if (out == kStandardStreamArgument) {
-        return WriteStdoutOrFail(
-            WriteMergedDataExport(format, view, prepared.columns, WriteToStdout));
+        return WriteStdoutOrFail(WriteMergedDataExport(format, view, prepared.columns,
+                                                       StdoutExportSink(EVisibleEncoding::kUtf8)));
     }
     const CStatus status = MergedDataExportToFile(format, view, prepared.columns, out);
     return status ? 0 : ReportFailure(status, {out, out}, {out});

@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "cli/cli_console.h"
+#include "cli/cli_history.h"
 #include "core/view/export_lines.h"
 
 namespace {
@@ -28,9 +30,11 @@ bool StdoutIsATerminal() {
 // Windows consoles show escape sequences only once a program has switched
 // them on; there colours come only when asked for with --color=always.
 #if defined(_WIN32)
+constexpr bool kC1OfRawBytes = false;  // a console shows the code page's letters
 constexpr bool kTerminalColorsByDefault = false;
 constexpr std::string_view kTerminalLineEnd = "\r\n";
 #else
+constexpr bool kC1OfRawBytes = true;
 constexpr bool kTerminalColorsByDefault = true;
 constexpr std::string_view kTerminalLineEnd = "\n";
 #endif
@@ -108,6 +112,48 @@ void AppendTerminalLine(std::string& out, std::string_view line, const CTerminal
         out += "\x1b[0m";
     }
     out += kTerminalLineEnd;
+}
+
+CByteSink StdoutExportSink(EVisibleEncoding encoding) {
+    if (!StdoutIsATerminal()) {
+        return WriteToStdout;
+    }
+    // A C1 control in UTF-8 is 0xC2 and its number; a chunk may end between.
+    auto leadPending = std::make_shared<bool>(false);
+    return [encoding, leadPending](std::string_view bytes) {
+        const auto escaped = [encoding](unsigned char byte) {
+            const bool high = byte >= 0x80 && byte <= 0x9F;
+            if (encoding == EVisibleEncoding::kUtf8 && high) {
+                return false;  // the middle of a character
+            }
+            // Raw, the code page's letters of 0x80 to 0x9F are C1 controls
+            // (0x9B starts a sequence) to a terminal not set to UTF-8.
+            return (kC1OfRawBytes && high) ||
+                   (byte != '\t' && byte != '\n' && byte != '\r' && IsControlByte(byte));
+        };
+        std::string out;
+        out.reserve(bytes.size() + 64);
+        char escape[4];
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (*leadPending) {
+                *leadPending = false;
+                if (byte >= 0x80 && byte <= 0x9F) {
+                    out.append(escape, static_cast<size_t>(PutHexEscape(escape, byte) - escape));
+                    continue;
+                }
+                out += '\xC2';
+            }
+            if (encoding == EVisibleEncoding::kUtf8 && byte == 0xC2) {
+                *leadPending = true;
+            } else if (escaped(byte)) {
+                out.append(escape, static_cast<size_t>(PutHexEscape(escape, byte) - escape));
+            } else {
+                out += c;
+            }
+        }
+        return WriteToStdout(out);
+    };
 }
 
 std::string TerminalLines(std::string_view cp1252Lines) {

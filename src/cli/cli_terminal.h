@@ -14,6 +14,7 @@
 
 #include "core/events/priority.h"
 #include "core/text/visible_text.h"
+#include "core/view/export.h"
 
 struct CTerminalShape {
     bool color = false;
@@ -39,6 +40,13 @@ EVisibleEncoding TerminalEncoding();
 // it, in the colour given (none when empty).
 void AppendTerminalLine(std::string& out, std::string_view line, const CTerminalShape& shape,
                         std::string_view color);
+
+// The sink of an export written to standard output: into a file or a pipe
+// the bytes as they are; on a terminal the control characters of the texts
+// shown as \xHH on the way, tab and the line ends aside. The formats that
+// escape them themselves (JSON Lines, TSV) pass unchanged; the station's CSV
+// and ASCII exports are code page 1252, the sheet UTF-8.
+CByteSink StdoutExportSink(EVisibleEncoding encoding);
 
 // A text of lines ending in "\n" (code page 1252) as the terminal reads it,
 // the "\n" kept: the statistics.

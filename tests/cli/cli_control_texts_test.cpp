@@ -10,6 +10,7 @@
 
 #include "cli_fixture.h"
 #include "event_file_builder.h"
+#include "pseudo_terminal.h"
 
 namespace {
 
@@ -144,6 +145,41 @@ TEST_F(CliControlTexts, TablesAndTextsShowThemVisiblyInLine) {
             ++header;
         }
         ExpectColumnsInLine(lines, header);
+    }
+}
+
+// The station's exports keep their bytes, into a file or a pipe; written to
+// a terminal, they and the sheet show the control characters visibly too.
+TEST_F(CliControlTexts, ExportsShowThemVisiblyOnATerminalOnly) {
+    CPseudoTerminal terminal;
+    if (!terminal.IsOpen()) {
+        GTEST_SKIP() << "no pseudo-terminal peer here";
+    }
+    CProcessStreams streams;
+    streams.output = terminal.Node();
+    const struct {
+        const char* format;
+        const char* visible;
+        const char* raw;
+    } cases[] = {
+        {"--csv", "\\x1B]0;pwned\\x07\r\n", "\x1b]0;pwned\x07\r\n"},
+        {"--ascii", "\\x1B]0;pwned\\x07", "\x1b]0;pwned\x07"},
+        {"--sheet", "\\x1B]0;pwned\\x07\r\n", "\x1b]0;pwned\x07\r\n"},
+        {"--tsv", "\\x1B]0;pwned\\x07\n", "\\x1B]0;pwned\\x07\n"},
+        {"--jsonl", "\\u001B]0;pwned\\u0007", "\\u001B]0;pwned\\u0007"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::vector<std::string> args = {"export", hostile,     c.format,
+                                               "-",      "--columns", "Cntr,Text,AddInfo"};
+        const CProcessResult piped = Run(args);
+        ASSERT_EQ(piped.exitCode, 0) << piped.err;
+        EXPECT_NE(piped.out.find(c.raw), std::string::npos) << piped.out;
+        ASSERT_EQ(Run(args, streams).exitCode, 0);
+        std::string screen = terminal.ReadAll();
+        EXPECT_NE(screen.find(c.visible), std::string::npos) << screen;
+        std::erase_if(screen, [](char ch) { return ch == '\t' || ch == '\r'; });
+        EXPECT_EQ(ControlCharactersIn(screen), std::vector<std::string>{}) << screen;
     }
 }
 

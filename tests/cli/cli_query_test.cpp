@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "cli_fixture.h"
+#include "event_file_builder.h"
 #include "process.h"
 #include "pseudo_terminal.h"
 
@@ -172,6 +173,44 @@ TEST_F(CliQuery, StatsCountWhatTheQueryShows) {
     EXPECT_NE(result.out.find("{\"table\":\"histogram\",\"start\":\"2011-06-30T14:05:12.000000\","
                               "\"seconds\":1,\"events\":1}"),
               std::string::npos);
+}
+
+// A station whose clock holds no calendar time (month 13, ticks past the
+// second): every JSON output writes null where an ISO 8601 time would be,
+// with the list's texts beside it, as the events' and the statistics' do.
+TEST_F(CliQuery, JsonTimesThatAreNoneAreNull) {
+    CEventFileBuilder file(2, 0, {10, 1, 2, 3}, 0x10);
+    CRecordSpec valid;  // 2011/06/30 14:05:09
+    CRecordSpec ticks = valid;
+    ticks.second = 10;
+    ticks.ticks = 50000;
+    CRecordSpec month = valid;
+    month.month = 13;
+    file.Record(valid).Record(ticks).Record(month).Empty(2);
+    const std::string clock = dir.File("clock.bin");
+    WriteBytes(clock, file.Bytes());
+    const std::string events = Run({"export", clock, "--jsonl", "-"}).out;
+    const std::string compared = Run({"diff", eventFile, clock, "--jsonl", "-"}).out;
+    for (const std::string& out : {events, compared}) {
+        const std::vector<std::string> lines = Lines(out);
+        ASSERT_EQ(lines.size(), 3u) << out;
+        EXPECT_NE(lines[0].find(",\"time\":null,\"time_text\":\"2011/13/30 14:05:09.000000\","
+                                "\"task_id\":0,"),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_NE(lines[1].find(",\"time\":null,\"time_text\":\"2011/06/30 14:05:10.1000000\","),
+                  std::string::npos)
+            << lines[1];
+        EXPECT_NE(lines[2].find(",\"time\":\"2011-06-30T14:05:09.000000\","), std::string::npos)
+            << lines[2];
+    }
+    const std::string stats = Run({"stats", clock, "--jsonl", "-"}).out;
+    EXPECT_EQ(Lines(stats).at(0),
+              "{\"table\":\"summary\",\"station\":\"10.1.2.3\",\"file\":\"Event.bin\","
+              "\"events\":3,\"first\":\"2011-06-30T14:05:09.000000\",\"last\":null,"
+              "\"last_text\":\"2011/13/30 14:05:09.000000\"}");
+    // The histogram's buckets are counted in calendar arithmetic: valid times.
+    EXPECT_EQ(stats.find("\"start\":null"), std::string::npos);
 }
 
 TEST_F(CliQuery, ColoursOnlyWhereAsked) {

@@ -57,7 +57,7 @@ class CPseudoTerminal {
     // What arrived since the last call, once the terminal has been quiet for
     // a moment (the program that wrote it has ended).
     std::string ReadAll() {
-        for (size_t seen = Size(); ; ) {
+        for (size_t seen = Size();;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             const size_t now = Size();
             if (now == seen) {
