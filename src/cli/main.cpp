@@ -214,7 +214,8 @@ int Run(int argc, const char* const* argv) {
     CLI::App* show = app.add_subcommand(
         "show",
         "Print the info lines and the event table (on a terminal: Fatal, Error and Warn "
-        "rows in colour, no blanks at the line ends)");
+        "rows in colour, no blanks at the line ends); control characters of the texts show as "
+        "\\xHH, e.g. ESC as \\x1B");
     AddEventFileArgument(*show, options);
     AddTableOptions(*show, options);
     show->footer(kQueryFooter);
@@ -234,18 +235,20 @@ int Run(int argc, const char* const* argv) {
         "--jsonl", options.jsonlOut,
         "Write JSON Lines to OUT ('-': standard output): one object per event with every field "
         "(counter, time, task_id, task, address, priority, code, text, repeat, info, info_hex), "
-        "UTF-8; e.g. --jsonl - | jq .text");
+        "UTF-8; time is null, with time_text as the list shows it, where the record's fields "
+        "are no valid time; e.g. --jsonl - | jq .text");
     exportCommand->add_option(
         "--tsv", options.tsvOut,
         "Write tab-separated values of the shown columns to OUT ('-': standard output): a header "
         "line, UTF-8, LF, tab, line feed, carriage return and backslash in texts as \\t, \\n, "
-        "\\r, \\\\; e.g. --tsv events.tsv");
+        "\\r, \\\\, other control characters and a quote that begins a field as \\xHH, a line "
+        "of one empty field as \"\"; e.g. --tsv events.tsv");
     exportCommand->add_option(
         "--sheet", options.sheetOut,
         "Write a CSV for spreadsheets of the shown columns to OUT ('-': standard output): commas, "
         "RFC 4180 quotes, UTF-8 with a byte-order mark, and a ' before a cell that begins with "
-        "=, +, -, @, a tab or a carriage return so it never runs as a formula; e.g. --sheet "
-        "events.csv");
+        "=, +, -, @, a tab or a carriage return (not before - alone) so it never runs as a "
+        "formula; e.g. --sheet events.csv");
     AddColumnOptions(*exportCommand, options);
     AddSeparatorOption(*exportCommand, options);
     AddQueryOptions(*exportCommand, options);
