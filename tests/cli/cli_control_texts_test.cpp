@@ -78,15 +78,6 @@ std::string WithoutColours(std::string text) {
     return text;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
-}
-
 // The lines from the header on hold their separators where the ruler holds
 // its "+" (the last one trimmed off the end).
 void ExpectColumnsInLine(const std::vector<std::string>& lines, size_t header) {

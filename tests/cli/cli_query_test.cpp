@@ -29,15 +29,6 @@ class CliQuery : public CliFixture {
         }
         return rows;
     }
-
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-            lines.push_back(text.substr(start, end - start));
-        }
-        return lines;
-    }
 };
 
 // The fixture's events: 14:05:09 Info "Cpu started" (Cpu own, task 0, "FW

@@ -53,15 +53,6 @@ std::string Ring(int first, int last, int wrappedFront = 0,
     return file.Bytes();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
-}
-
 // Whether the text has the shape of the pattern, where '9' stands for a
 // digit and every other character for itself.
 bool HasShape(std::string_view text, std::string_view pattern) {
