@@ -111,7 +111,8 @@ int WriteStdout(bool written) {
 
 bool WriteTable(const CDiffOptions& options, const CShownHistory& prepared,
                 const std::vector<const CEventList*>& lists, const std::vector<CLoadedFile>& loaded,
-                const std::vector<CMergedRow>& order, const CLeadOf& leadOf) {
+                const std::vector<CVisibleWidths>& visible, const std::vector<CMergedRow>& order,
+                const CLeadOf& leadOf) {
     CTableLayout layout;
     layout.columns = prepared.columns;
     layout.separator = options.view.separator ? Utf8ToCp1252(*options.view.separator)
@@ -119,8 +120,9 @@ bool WriteTable(const CDiffOptions& options, const CShownHistory& prepared,
     if (options.all) {
         layout.AddLead(kChangeHeader, {kNewWord, kVanishedWord, kBothWord});
     }
-    for (const CLoadedFile& file : loaded) {
-        layout.Widen(file.result.widths);
+    for (size_t file = 0; file < loaded.size(); ++file) {
+        layout.Widen(loaded[file].result.widths);
+        layout.Widen(visible[file].Widths());
     }
     const CTerminalShape shape = TerminalShapeFor(options.view.color);
     std::string chunk;
@@ -197,8 +199,14 @@ int RunDiff(const CDiffOptions& options, const std::string& usage) {
     // The older file's events are listed only when some of them are shown:
     // for the new events alone its bytes are enough.
     std::vector<CLoadedFile> loaded;
+    // The table's widths of the texts from outside, measured in the walks.
+    std::vector<CVisibleWidths> visible(2);
+    const auto observersOf = [&visible, out](size_t file) {
+        return out == nullptr ? TableWalkObservers(visible[file]) : CWalkObservers{};
+    };
     if (options.vanished || options.all) {
-        if (const int failed = LoadEachFile(inputs.Value(), prepared, loaded); failed != 0) {
+        if (const int failed = LoadEachFile(inputs.Value(), prepared, loaded, observersOf);
+            failed != 0) {
             return failed;
         }
     } else {
@@ -208,7 +216,8 @@ int RunDiff(const CDiffOptions& options, const std::string& usage) {
             return failed;
         }
         std::vector<CLoadedFile> newer;
-        if (const int failed = LoadEachFile({inputs.Value()[kNewer]}, prepared, newer);
+        if (const int failed = LoadEachFile({inputs.Value()[kNewer]}, prepared, newer,
+                                            [&observersOf](size_t) { return observersOf(kNewer); });
             failed != 0) {
             return failed;
         }
@@ -240,13 +249,13 @@ int RunDiff(const CDiffOptions& options, const std::string& usage) {
               << rows.both << " in both" << std::endl;
     int status = 0;
     if (out == nullptr) {
-        status = WriteStdout(WriteTable(options, prepared, lists, loaded, order, leadOf));
+        status = WriteStdout(WriteTable(options, prepared, lists, loaded, visible, order, leadOf));
     } else {
         const CLeadFields lead{false, options.all};
         const CMergedDataView dataView{lists, order, lead, leadOf};
         if (toStdout) {
-            status = WriteStdout(
-                WriteMergedDataExport(format, dataView, prepared.columns, WriteToStdout));
+            status = WriteStdout(WriteMergedDataExport(format, dataView, prepared.columns,
+                                                       StdoutExportSink(EVisibleEncoding::kUtf8)));
         } else {
             const CStatus written =
                 MergedDataExportToFile(format, dataView, prepared.columns, target);

@@ -7,6 +7,7 @@
 
 #include "cli/cli_merged.h"
 #include "cli/cli_report.h"
+#include "cli/cli_terminal.h"
 #include "core/text/cp1252.h"
 #include "core/view/data_export.h"
 #include "core/view/export.h"
@@ -100,7 +101,10 @@ int RunExport(const CHistoryOptions& options, const std::string& usage) {
                                       ? shown.settings.diag.GetSepCsv()
                                       : shown.settings.diag.GetSepAscii();
     if (toStdout) {
-        const bool written = WriteChosen(*chosen, shown, separator, WriteToStdout);
+        const bool written =
+            WriteChosen(*chosen, shown, separator,
+                        StdoutExportSink(chosen->station ? EVisibleEncoding::kCp1252
+                                                         : EVisibleEncoding::kUtf8));
         return written && std::fflush(stdout) == 0 ? 0 : StdoutWriteFailed(input);
     }
     const CStatus status = ExportChosenToFile(*chosen, shown, separator);

@@ -193,7 +193,11 @@ int RunShowSeveral(const CHistoryOptions& options, const std::string& usage) {
         return failed;
     }
     std::vector<CLoadedFile> loaded;
-    if (const int failed = LoadEachFile(inputs, prepared, loaded); failed != 0) {
+    std::vector<CVisibleWidths> visible(inputs.size());
+    if (const int failed =
+            LoadEachFile(inputs, prepared, loaded,
+                         [&visible](size_t file) { return TableWalkObservers(visible[file]); });
+        failed != 0) {
         return failed;
     }
 
@@ -203,8 +207,9 @@ int RunShowSeveral(const CHistoryOptions& options, const std::string& usage) {
         options.separator ? Utf8ToCp1252(*options.separator) : prepared.settings.diag.GetSepAscii();
     const std::vector<std::string> stations = StationsOf(loaded);
     layout.AddLead(kStationHeader, stations);
-    for (const CLoadedFile& file : loaded) {
-        layout.Widen(file.result.widths);
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        layout.Widen(loaded[i].result.widths);
+        layout.Widen(visible[i].Widths());
     }
 
     const CTerminalShape shape = TerminalShapeFor(options.color);
@@ -288,8 +293,8 @@ int RunExportSeveral(const CHistoryOptions& options, const std::string& usage) {
     };
     const CMergedDataView view{lists, order, lead, leadOf};
     if (out == kStandardStreamArgument) {
-        return WriteStdoutOrFail(
-            WriteMergedDataExport(format, view, prepared.columns, WriteToStdout));
+        return WriteStdoutOrFail(WriteMergedDataExport(format, view, prepared.columns,
+                                                       StdoutExportSink(EVisibleEncoding::kUtf8)));
     }
     const CStatus status = MergedDataExportToFile(format, view, prepared.columns, out);
     return status ? 0 : ReportFailure(status, {out, out}, {out});
@@ -334,7 +339,7 @@ int RunStatsSeveral(const CHistoryOptions& options, const std::string& usage) {
                                    options.topCodes,
                                    perStation};
     const std::string bytes =
-        out.empty() ? Cp1252ToUtf8(StatsText(report)) : StatsJsonLines(report);
+        out.empty() ? TerminalLines(StatsText(report)) : StatsJsonLines(report);
     if (toStdout) {
         return WriteStdoutOrFail(WriteToStdout(bytes));
     }

@@ -30,6 +30,7 @@
 #include "core/files/temporary_files.h"
 #include "core/text/cp1252.h"
 #include "core/text/time_text.h"
+#include "core/text/visible_text.h"
 #include "core/view/data_lines.h"
 
 namespace fs = std::filesystem;
@@ -66,10 +67,10 @@ CColumnWidths StreamWidths(const CEventTextSnapshot& texts) {
     raise(kColCode, 6);  // "0x0FFF"
     raise(kColRep, 3);   // up to 255
     for (unsigned task = 0; task < 256; ++task) {
-        raise(kColName, texts.GetTaskName(static_cast<uint8_t>(task)).size());
+        raise(kColName, VisibleLength(texts.GetTaskName(static_cast<uint8_t>(task))));
     }
     for (unsigned code = 0; code < 4096; ++code) {
-        raise(kColText, texts.GetEventText(code).size());
+        raise(kColText, VisibleLength(texts.GetEventText(code)));
     }
     return widths;
 }
@@ -135,8 +136,9 @@ class CWatchPrinter {
         ChooseCpuFile(history, m_station.host, m_fileCode);
         AcceptLoadedBuffer(history, step.fetch.buffer, step.fetch.loadTime);
         CNoProgress progress;
-        const CRefreshResult result =
-            RefreshEventList(history, m_prepared.query, m_prepared.catalog, progress);
+        CVisibleWidths visible;
+        const CRefreshResult result = RefreshEventList(
+            history, m_prepared.query, m_prepared.catalog, progress, TableWalkObservers(visible));
         if (!result.status) {
             ReportAt(step.fetch.loadTime, m_station.Text(), OneLineText(result.status));
             return;
@@ -147,6 +149,7 @@ class CWatchPrinter {
             m_layout.widths = StreamWidths(rows.Texts());
         }
         m_layout.Widen(result.widths);
+        m_layout.Widen(visible.Widths());
         if (!m_options.jsonl && !m_headerShown) {
             AppendTerminalLine(out, TableHeaderLine(m_layout), m_shape, {});
             AppendTerminalLine(out, TableRulerLine(m_layout), m_shape, {});

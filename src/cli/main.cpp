@@ -23,12 +23,53 @@
 
 namespace {
 
-const std::string kUsage =
+// The line bad usage prints on standard error, broken to fit 80 columns.
+const std::string kUsage = WrappedText(
     std::string("Usage: ") + kProgramName +
-    " (show EVENTFILE... | export EVENTFILE... (--csv|--ascii|--jsonl|--tsv|--sheet) OUT | "
-    "stats EVENTFILE... | diff OLD NEW | watch --host ADDR --file TAG | fetch --host ADDR "
-    "--file TAG --output OUT | fetch --hosts FILE --file TAG --output-dir DIR) [options]; see "
-    "--help\n";
+        " (show EVENTFILE... | export EVENTFILE... (--csv|--ascii|--jsonl|--tsv|--sheet) OUT | "
+        "stats EVENTFILE... | diff OLD NEW | watch --host ADDR --file TAG | fetch --host ADDR "
+        "--file TAG --output OUT | fetch --hosts FILE --file TAG --output-dir DIR) [options]; see "
+        "--help",
+    80, {}, "  ");
+
+// A negative number for an unsigned option would wrap around to a huge one
+// (CLI11 reads "-1" as 18446744073709551615): every option of an unsigned
+// type, of every subcommand, refuses a value that begins with a minus sign.
+void RefuseNegativeUnsignedValues(CLI::App& app) {
+    const CLI::Validator notNegative(
+        [](std::string& value) {
+            const size_t first = value.find_first_not_of(" \t");
+            return first != std::string::npos && value[first] == '-'
+                       ? "'" + value + "' is negative; it takes 0 or more"
+                       : std::string();
+        },
+        "", "not negative");
+    for (CLI::Option* option : app.get_options()) {
+        if (option->get_type_name().rfind("UINT", 0) == 0) {
+            option->check(notNegative);
+        }
+    }
+    for (CLI::App* sub : app.get_subcommands({})) {
+        RefuseNegativeUnsignedValues(*sub);
+    }
+}
+
+// A first word that names no subcommand is said as such (CLI11 says only
+// that a subcommand is required).
+std::string UnknownSubcommandText(const CLI::App& app) {
+    if (!app.get_subcommands().empty()) {
+        return {};
+    }
+    const std::vector<std::string> rest = app.remaining();
+    if (rest.empty() || rest.front().empty() || rest.front()[0] == '-') {
+        return {};
+    }
+    std::string names;
+    for (const CLI::App* sub : app.get_subcommands({})) {
+        names += (names.empty() ? "" : ", ") + sub->get_name();
+    }
+    return "unknown subcommand '" + rest.front() + "' (subcommands: " + names + ")";
+}
 
 void AddColumnOptions(CLI::App& command, CHistoryOptions& options) {
     command.add_option("--columns", options.columns,
@@ -167,7 +208,7 @@ int Run(int argc, const char* const* argv) {
         kProgramName};
     app.set_version_flag("--version",
                          std::string(kProgramName) + " (" + kProjectName + ") " + kProjectVersion);
-    app.formatter(std::make_shared<CHelpAllFormatter>());
+    app.formatter(std::make_shared<CHelpFormatter>(HelpWidth()));
     app.require_subcommand(1);
     // CLI11 takes "/name" for an option on Windows: a path like "/data/x.bin"
     // (the current drive's root) would never reach the command as a file.
@@ -177,7 +218,8 @@ int Run(int argc, const char* const* argv) {
     CLI::App* show = app.add_subcommand(
         "show",
         "Print the info lines and the event table (on a terminal: Fatal, Error and Warn "
-        "rows in colour, no blanks at the line ends)");
+        "rows in colour, no blanks at the line ends); control characters of the texts show as "
+        "\\xHH, e.g. ESC as \\x1B");
     AddEventFileArgument(*show, options);
     AddTableOptions(*show, options);
     show->footer(kQueryFooter);
@@ -197,18 +239,20 @@ int Run(int argc, const char* const* argv) {
         "--jsonl", options.jsonlOut,
         "Write JSON Lines to OUT ('-': standard output): one object per event with every field "
         "(counter, time, task_id, task, address, priority, code, text, repeat, info, info_hex), "
-        "UTF-8; e.g. --jsonl - | jq .text");
+        "UTF-8; time is null, with time_text as the list shows it, where the record's fields "
+        "are no valid time; e.g. --jsonl - | jq .text");
     exportCommand->add_option(
         "--tsv", options.tsvOut,
         "Write tab-separated values of the shown columns to OUT ('-': standard output): a header "
         "line, UTF-8, LF, tab, line feed, carriage return and backslash in texts as \\t, \\n, "
-        "\\r, \\\\; e.g. --tsv events.tsv");
+        "\\r, \\\\, other control characters and a quote that begins a field as \\xHH, a line "
+        "of one empty field as \"\"; e.g. --tsv events.tsv");
     exportCommand->add_option(
         "--sheet", options.sheetOut,
         "Write a CSV for spreadsheets of the shown columns to OUT ('-': standard output): commas, "
         "RFC 4180 quotes, UTF-8 with a byte-order mark, and a ' before a cell that begins with "
-        "=, +, -, @, a tab or a carriage return so it never runs as a formula; e.g. --sheet "
-        "events.csv");
+        "=, +, -, @, a tab or a carriage return (not before - alone) so it never runs as a "
+        "formula; e.g. --sheet events.csv");
     AddColumnOptions(*exportCommand, options);
     AddSeparatorOption(*exportCommand, options);
     AddQueryOptions(*exportCommand, options);
@@ -334,6 +378,7 @@ int Run(int argc, const char* const* argv) {
 
     // After the subcommands, which would take it over otherwise.
     app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
+    RefuseNegativeUnsignedValues(app);
 
     try {
         app.parse(argc, argv);
@@ -345,7 +390,9 @@ int Run(int argc, const char* const* argv) {
         }
         return status;
     } catch (const CLI::ParseError& error) {
-        std::cerr << kProgramName << ": " << error.what() << '\n' << kUsage;
+        const std::string unknown = UnknownSubcommandText(app);
+        std::cerr << kProgramName << ": " << (unknown.empty() ? error.what() : unknown) << '\n'
+                  << kUsage;
         return kExitUsage;
     }
     if (!options.eventFiles.empty()) {

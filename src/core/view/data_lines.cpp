@@ -9,6 +9,7 @@
 #include "core/events/station_time.h"
 #include "core/text/cp1252.h"
 #include "core/text/hex_digits.h"
+#include "core/text/visible_text.h"
 
 namespace {
 
@@ -134,16 +135,28 @@ void ConvertTail(std::string& out, size_t start, NeedsChange needsChange, Append
     append(out, raw);
 }
 
+// The bytes TSV escapes: the separator, the line breaks, the escape itself
+// and every other control character (a TSV file is read on terminals too).
 inline bool IsTsvSpecial(unsigned char byte) {
-    return byte == '\t' || byte == '\n' || byte == '\r' || byte == '\\';
+    return byte == '\\' || IsControlByte(byte);
+}
+
+// A field that begins with a quote would begin a quoted field for a
+// quote-aware reader (Python's csv, sqlite3's .import), which then runs on
+// over tabs and lines to the next quote: that quote is escaped.
+inline bool BeginsWithQuote(std::string_view text) {
+    return !text.empty() && text[0] == '"';
 }
 
 bool NeedsSheetQuotes(std::string_view text) {
     return text.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 
+// A cell of "-" alone (the Rep column of an event never repeated) is no
+// formula to any spreadsheet: it keeps its text.
 bool LooksLikeFormula(std::string_view text) {
-    return !text.empty() && std::strchr("=+-@\t\r", text[0]) != nullptr && text[0] != '\0';
+    return !text.empty() && std::strchr("=+-@\t\r", text[0]) != nullptr && text[0] != '\0' &&
+           text != "-";
 }
 
 template <typename Special>
@@ -205,6 +218,12 @@ void AppendSeparatedLine(const CEventRecord& record, uint32_t counter,
     if (hasLead && firstField && out.size() > lineStart) {
         out.pop_back();
     }
+    // A line of one empty field would be a blank line, which the csv
+    // readers take for no row at all: the field is written quoted, as
+    // Python's csv module writes it.
+    if (out.size() == lineStart && !firstField && !hasLead) {
+        out += "\"\"";
+    }
     out += lineEnd;
 }
 
@@ -214,7 +233,8 @@ void AppendTsvLine(const CEventRecord& record, uint32_t counter, const CEventTex
     AppendSeparatedLine(
         record, counter, texts, columns, out, lead, values, '\t', "\n",
         [](std::string_view raw) {
-            return HasHighOrSpecial(raw, [](unsigned char b) { return IsTsvSpecial(b); });
+            return BeginsWithQuote(raw) ||
+                   HasHighOrSpecial(raw, [](unsigned char b) { return IsTsvSpecial(b); });
         },
         AppendTsvField);
 }
@@ -305,6 +325,28 @@ char* PutLiteral(char* p, const char (&text)[N]) {
     return p + N - 1;
 }
 
+// The key "time" with the ISO 8601 time; where the fields are no calendar
+// time (month 13, ticks past the second) null, and "time_text" with the
+// list's Date, Time, ms and µs texts ("2011/13/30 14:05:09.000000"), so a
+// reader's date parser never meets a time that is none.
+char* PutJsonTime(char* p, const CEventRecord& record) {
+    using namespace nsColumnText;
+    if (IsCalendarTime(StationTimeOf(record))) {
+        p = PutLiteral(p, ",\"time\":\"");
+        p = PutIsoTime(p, record);
+    } else {
+        p = PutLiteral(p, ",\"time\":null,\"time_text\":\"");
+        p = PutDate(p, record);
+        *p++ = ' ';
+        p = PutTime(p, record);
+        *p++ = '.';
+        p = PutMs(p, record);
+        p = PutUs(p, record);
+    }
+    *p++ = '"';
+    return p;
+}
+
 // The line of one event at p, within JsonLineRoom; returns its end.
 char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
                   const CEventTextSnapshot& texts, const CLeadFields& lead,
@@ -323,9 +365,8 @@ char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
     }
     p = PutLiteral(p, "\"counter\":");
     p = PutUnsigned(p, counter);
-    p = PutLiteral(p, ",\"time\":\"");
-    p = PutIsoTime(p, record);
-    p = PutLiteral(p, "\",\"task_id\":");
+    p = PutJsonTime(p, record);
+    p = PutLiteral(p, ",\"task_id\":");
     p = PutUnsigned(p, record.TaskId());
     p = PutLiteral(p, ",\"task\":");
     p = PutJsonString(p, texts.GetTaskName(record.TaskId()));
@@ -387,8 +428,7 @@ void AppendJsonLineText(const CEventRecord& record, uint32_t counter,
 // (the five bytes the code page leaves undefined stand for C1 controls),
 // and DEL.
 bool IsJsonSpecial(unsigned char byte) {
-    return byte < 0x20 || byte == '"' || byte == '\\' || byte == 0x7F ||
-           (byte >= 0x80 && byte <= 0x9F && Utf8Table().bytes[byte][0] == '\xC2');
+    return byte == '"' || byte == '\\' || IsControlByte(byte);
 }
 
 std::string JsonEscape(unsigned char byte) {
@@ -444,9 +484,22 @@ void AppendJsonLine(COutputBlock& out, const CEventRecord& record, uint32_t coun
 }
 
 void AppendTsvField(std::string& out, std::string_view text) {
+    if (BeginsWithQuote(text)) {
+        out += "\\x22";
+        text.remove_prefix(1);
+    }
     AppendConverted(out, text, IsTsvSpecial, [&out](unsigned char byte) {
-        out += '\\';
-        out += byte == '\t' ? 't' : byte == '\n' ? 'n' : byte == '\r' ? 'r' : '\\';
+        const char* const named = byte == '\t'   ? "\\t"
+                                  : byte == '\n' ? "\\n"
+                                  : byte == '\r' ? "\\r"
+                                  : byte == '\\' ? "\\\\"
+                                                 : nullptr;
+        if (named != nullptr) {
+            out += named;
+            return;
+        }
+        char escape[4];
+        out.append(escape, static_cast<size_t>(PutHexEscape(escape, byte) - escape));
     });
 }
 

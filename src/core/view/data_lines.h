@@ -42,7 +42,10 @@ void AppendDataHeader(EDataFormat format, const CColumnFlags& columns, std::stri
 
 // The line of one event. The record's position must lie directly behind its
 // record slot; it is left there. The columns choose the fields of TSV and
-// the sheet; JSON Lines always holds every field.
+// the sheet; JSON Lines always holds every field. A TSV or sheet line of one
+// empty field is "" (a blank line would be no row to a csv reader). The
+// JSON "time" is null where the record's fields are no calendar time, and
+// "time_text" follows with the list's texts.
 void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t counter,
                     const CEventTextSnapshot& texts, const CColumnFlags& columns, std::string& out,
                     const CLeadFields& lead = {}, const CLeadValues& values = {});
@@ -57,10 +60,13 @@ void AppendJsonLine(COutputBlock& out, const CEventRecord& record, uint32_t coun
 // '\\' and every control character escaped.
 void AppendJsonString(std::string& out, std::string_view text);
 // A TSV field of a code page 1252 text: UTF-8, with tab, line feed, carriage
-// return and backslash written as \t, \n, \r and \\.
+// return and backslash written as \t, \n, \r and \\, every other control
+// character (C0, DEL, the C1 controls) as \xHH, and a quote that begins the
+// field as \x22 (a quote-aware reader would take it for the start of a
+// quoted field); quotes elsewhere stay as they are.
 void AppendTsvField(std::string& out, std::string_view text);
 // A spreadsheet cell of a code page 1252 text: UTF-8; a text that begins
 // with '=', '+', '-', '@', a tab or a carriage return gets a "'" before it
-// (a spreadsheet would take it for a formula); quoted with '"' (doubled
-// inside) when it holds a comma, a quote or a line break.
+// (a spreadsheet would take it for a formula), except "-" alone; quoted with
+// '"' (doubled inside) when it holds a comma, a quote or a line break.
 void AppendSheetField(std::string& out, std::string_view text);

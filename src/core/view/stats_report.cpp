@@ -1,6 +1,7 @@
 #include "core/view/stats_report.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/events/address_kind.h"
@@ -82,6 +83,20 @@ std::string IsoTime(const CStationTime& time) {
     std::string text;
     AppendIsoTime(text, time);
     return text;
+}
+
+// The key with the ISO 8601 time, null without events; a time stamp whose
+// fields are no calendar time is null too, with "<key>_text" as the text
+// shows it, as the events' JSON Lines write such a time.
+void AddJsonTime(std::string& out, const char* key, const std::optional<CStationTime>& time) {
+    out += StrFormat(",\"%s\":", key);
+    if (!time) {
+        out += "null";
+    } else if (IsCalendarTime(*time)) {
+        out += "\"" + IsoTime(*time) + "\"";
+    } else {
+        out += StrFormat("null,\"%s_text\":\"", key) + ListTime(*time, true) + "\"";
+    }
 }
 
 void AddCountLine(std::string& out, uint64_t count, const std::string& label) {
@@ -174,8 +189,8 @@ std::string StatsJsonLines(const CStatsReportInput& input) {
     out += ",\"file\":";
     AppendJsonString(out, input.file);
     out += StrFormat(",\"events\":%llu", static_cast<unsigned long long>(stats.events));
-    out += ",\"first\":" + (stats.first ? "\"" + IsoTime(*stats.first) + "\"" : "null");
-    out += ",\"last\":" + (stats.last ? "\"" + IsoTime(*stats.last) + "\"" : "null");
+    AddJsonTime(out, "first", stats.first);
+    AddJsonTime(out, "last", stats.last);
     out += "}\n";
 
     for (const CStationEvents& station : input.perStation) {
