@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/config/path.h"
 #include "core/files/native_path.h"
@@ -26,6 +27,7 @@
 #include "gui/kit/network_startup.h"
 #include "gui/kit/program_icon.h"
 #include "gui/kit/qt_text.h"
+#include "gui/kit/scrolled_panel.h"
 #include "gui/kit/tooltip.h"
 #include "gui/view/column_widgets.h"
 #include "gui/view/details_pane.h"
@@ -45,6 +47,20 @@ constexpr std::chrono::milliseconds kFindFilterPause{250};
 template <class T>
 T* Seam(T* given, T* own) {
     return given != nullptr ? given : own;
+}
+
+// The panel's size: up to the list's area, and down to its lowest control
+// with the margin the layout leaves below its groups.
+QSize PanelSize(const QWidget& panel, const QWidget* layoutFrame, int width,
+                const CDialogUnits& units) {
+    constexpr int kBottomMargin = 4;
+    int bottom = 0;
+    for (const QWidget* control : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control != layoutFrame) {
+            bottom = std::max(bottom, control->geometry().bottom() + 1);
+        }
+    }
+    return {width, bottom + units.Y(kBottomMargin)};
 }
 
 }  // namespace
@@ -91,9 +107,13 @@ void CQuellonDlg::BuildWindow() {
     layout->addWidget(m_statusBar, 0);
 
     const CDialogUnits units(font());
-    m_controls = BuildDialogControls(
-        m_client, MainWindowTemplate(), units,
-        [](const CDialogControl&, QWidget* parent) { return new CListCntrlExt(parent); });
+    // The controls left of the list on a panel of their own, which scrolls
+    // where the window is too small for them; the list's area takes the rest.
+    m_panelArea = new CScrolledPanel(m_client);
+    m_controls = BuildDialogControls(m_panelArea->Panel(), MainWindowTemplate(), units,
+                                     [this](const CDialogControl&, QWidget*) {
+                                         return new CListCntrlExt(m_client);
+                                     });
     m_list = m_controls.Get<CListCntrlExt>(kIdEventList);
     m_listAreaTopLeft = m_list->pos();
     m_infoList = m_controls.Get<QListWidget>(kIdInfoList);
@@ -109,9 +129,11 @@ void CQuellonDlg::BuildWindow() {
         view->installEventFilter(this);
     }
     // Below the buttons, in the room the station tool's layout leaves there.
-    m_watchCheck = new QCheckBox(QStringLiteral("Watch"), m_client);
+    m_watchCheck = new QCheckBox(QStringLiteral("&Watch"), m_panelArea->Panel());
     m_watchCheck->setObjectName(QString::number(kIdWatchCheck));
     m_watchCheck->setGeometry(units.ToPixels(6, 216, 50, 10));
+    m_panelArea->SetPanelSize(PanelSize(*m_panelArea->Panel(), m_controls.Find(kIdLayoutFrame),
+                                        m_listAreaTopLeft.x(), units));
     m_watchTimer = new QTimer(this);
     m_watchPoll = new QTimer(this);
     m_finder = new CRowFinder(this);
