@@ -24,6 +24,7 @@
 #include "core/session/diag_setting_data.h"
 #include "gui/app/main_window_template.h"
 #include "gui/app/mnemonic_keys.h"
+#include "gui/kit/combo_list_keys.h"
 #include "gui/kit/network_startup.h"
 #include "gui/kit/program_icon.h"
 #include "gui/kit/qt_text.h"
@@ -110,10 +111,9 @@ void CQuellonDlg::BuildWindow() {
     // The controls left of the list on a panel of their own, which scrolls
     // where the window is too small for them; the list's area takes the rest.
     m_panelArea = new CScrolledPanel(m_client);
-    m_controls = BuildDialogControls(m_panelArea->Panel(), MainWindowTemplate(), units,
-                                     [this](const CDialogControl&, QWidget*) {
-                                         return new CListCntrlExt(m_client);
-                                     });
+    m_controls = BuildDialogControls(
+        m_panelArea->Panel(), MainWindowTemplate(), units,
+        [this](const CDialogControl&, QWidget*) { return new CListCntrlExt(m_client); });
     m_list = m_controls.Get<CListCntrlExt>(kIdEventList);
     m_listAreaTopLeft = m_list->pos();
     m_infoList = m_controls.Get<QListWidget>(kIdInfoList);
@@ -153,6 +153,7 @@ void CQuellonDlg::BuildWindow() {
     m_panel.EventCodeEdit()->installEventFilter(this);
     m_panel.TaskIdEdit()->installEventFilter(this);
     m_mnemonics = new CMnemonicKeys(this, m_menuBar);
+    new CComboListKeys(this, m_menuBar);
 
     const CDialogTemplate& layoutTemplate = MainWindowTemplate();
     resize(units.X(layoutTemplate.width),
@@ -246,6 +247,10 @@ void CQuellonDlg::ConnectControls() {
             [this] { SetTimeRange(std::nullopt); });
     connect(m_list, &QWidget::customContextMenuRequested, this, &CQuellonDlg::OnRowMenu);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &CQuellonDlg::OnCurrentRowChanged);
+    // New rows leave no current row behind, and tell no one: the details
+    // would go on showing an event the list no longer holds.
+    connect(m_list->model(), &QAbstractItemModel::modelReset, this,
             &CQuellonDlg::OnCurrentRowChanged);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CQuellonDlg::OnSelectionChanged);
@@ -411,6 +416,10 @@ bool CQuellonDlg::eventFilter(QObject* watched, QEvent* event) {
         LayoutControls();
     } else if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) &&
                (watched == m_timeline || watched == m_findBar || watched == m_details)) {
+        LayoutControls();
+    } else if (event->type() == QEvent::LayoutRequest &&
+               (watched == m_timeline || watched == m_findBar)) {
+        // What they show changed the height they need.
         LayoutControls();
     } else if (event->type() == QEvent::KeyPress &&
                (watched == m_panel.EventCodeEdit() || watched == m_panel.TaskIdEdit())) {

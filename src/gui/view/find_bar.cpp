@@ -21,13 +21,13 @@ T* Named(T* widget, const char* name) {
 CFindBar::CFindBar(QWidget* parent)
     : QWidget(parent),
       m_field(Named(new QLineEdit(this), "findText")),
-      m_matchCase(Named(new QCheckBox(QStringLiteral("Match case"), this), "findMatchCase")),
-      m_regex(Named(new QCheckBox(QStringLiteral("Regex"), this), "findRegex")),
+      m_matchCase(Named(new QCheckBox(QStringLiteral("&Match case"), this), "findMatchCase")),
+      m_regex(Named(new QCheckBox(QStringLiteral("&Regex"), this), "findRegex")),
       m_previous(Named(new QPushButton(QStringLiteral("Previous"), this), "findPrevious")),
       m_next(Named(new QPushButton(QStringLiteral("Next"), this), "findNext")),
       m_count(Named(new QLabel(this), "findCount")),
       m_onlyMatches(
-          Named(new QCheckBox(QStringLiteral("Show only matches"), this), "findOnlyMatches")),
+          Named(new QCheckBox(QStringLiteral("Show o&nly matches"), this), "findOnlyMatches")),
       m_close(Named(new QToolButton(this), "findClose")) {
     setObjectName(QStringLiteral("findBar"));
     m_field->setPlaceholderText(QStringLiteral("Find in the shown columns"));

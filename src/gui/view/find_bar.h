@@ -6,7 +6,8 @@
 // the next and the previous match; Escape anywhere in the bar closes it and
 // never reaches the window (where Escape ends the program). An invalid
 // pattern marks the field and says why in the bar, never in a message box.
-// Its captions carry no Alt letters: those of the window stay as they are.
+// Its toggles have Alt letters of their own, which no control or menu title
+// of the window shares.
 #include <QWidget>
 
 class QCheckBox;
