@@ -6,10 +6,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
@@ -54,6 +56,27 @@ TEST_F(CommandsTest, CloseEmptiesEverythingButTheSourceAndUpdateLoadsItAgain) {
     EXPECT_EQ(Rows(), 8);  // under the priority filter, Detail ticked
     EXPECT_EQ(WindowTitle(*window), "7316 - RZ5 Ethernet CPU - Orvanel <local> <File: tagged.bin>");
     EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(CommandsTest, AfterCloseTheEmptyListHasNothingToScrollSideways) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // Rows wider than the narrowest window's list.
+    window->resize(window->minimumSize());
+    QApplication::processEvents();
+    QScrollBar* sideways = window->EventList()->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+
+    Command(window.get(), ids::menu::kClose)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(sideways->value(), 0);
+    EXPECT_FALSE(sideways->isVisible());
+    EXPECT_EQ(window->EventList()->horizontalHeader()->offset(), 0);
+    // The next load scrolls as any list does.
+    Command(window.get(), ids::menu::kUpdate)->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(sideways->isVisible());
 }
 
 TEST_F(CommandsTest, CloseWithNothingLoadedResetsTheWindow) {

@@ -159,13 +159,14 @@ TEST_F(OpenCpuTest, EveryFileButtonChoosesItsFileAndNamesItInItsTip) {
     }
 }
 
-TEST_F(OpenCpuTest, TabGoesFromTheButtonsToTheAddressAndTheUserName) {
+TEST_F(OpenCpuTest, ItOpensInTheAddressAndTabGoesOnToTheUserNameAndTheButtons) {
     dialog.SetInitialValues("192.168.0.1", ids::open_cpu::kSocketRam, "service");
     ShowActive();
+    // The address is what the user has come to type.
+    EXPECT_EQ(QApplication::focusWidget(), Address()->Octet(0));
     auto* ok = Control<QPushButton>(&dialog, ids::open_cpu::kOk);
-    EXPECT_EQ(QApplication::focusWidget(), ok);
-    const QWidget* order[] = {Control<QPushButton>(&dialog, ids::open_cpu::kCancel),
-                              Address()->Octet(0), User(), ok};
+    const QWidget* order[] = {User(), ok, Control<QPushButton>(&dialog, ids::open_cpu::kCancel),
+                              Address()->Octet(0)};
     for (const QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();

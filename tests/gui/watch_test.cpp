@@ -497,7 +497,14 @@ TEST_F(WatchTest, AfterAFetchTheNextSearchGoesToItsFirstMatch) {
     ASSERT_TRUE(WaitFor([&] { return ShownTags(*window).size() == 64; }));
     ASSERT_TRUE(FoundMatches(*window, 5));
     QApplication::processEvents();
-    // The re-filter left no current row: the search goes to the first match.
+    // The re-filter keeps the user's row, a match itself.
+    EXPECT_EQ(CurrentTag(*window), 62);
+    // From a row that is none, the next search goes to the first match.
+    ClickRowOf(*window, 10, Qt::NoModifier);
+    QTest::keyClick(window->FindBar()->Field(), Qt::Key_Backspace);
+    QTest::keyClicks(window->FindBar()->Field(), QStringLiteral("0"));
+    ASSERT_TRUE(FoundMatches(*window, 5));
+    QApplication::processEvents();
     EXPECT_EQ(CurrentTag(*window), 64);
     EXPECT_TRUE(messages.messages.empty());
 }

@@ -84,6 +84,13 @@ void CListCntrlExt::SetRows(CEventList rows, std::shared_ptr<const CNewEventMark
                             std::optional<CPixelWidths> widest) {
     m_model->SetRows(std::move(rows), std::move(marks));
     m_widest = widest;
+    // Without rows there is nothing to scroll to sideways, whatever the
+    // columns' widths: the header starts at the left, without a scroll bar.
+    const bool empty = m_model->Rows().IsEmpty();
+    setHorizontalScrollBarPolicy(empty ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (empty) {
+        horizontalScrollBar()->setValue(0);
+    }
 }
 
 const CPixelWidths& CListCntrlExt::WidestTexts() {

@@ -52,7 +52,7 @@ CListPlace CListPlace::Of(const CListCntrlExt& list, CEventBufferPtr buffer) {
     return place;
 }
 
-void CListPlace::RestoreIn(CListCntrlExt& list, const CEventBuffer& buffer) const {
+void CListPlace::RestoreIn(CListCntrlExt& list, const CEventBuffer& buffer, EPlaceView view) const {
     if (m_selected.empty() && !m_current && !m_top) {
         return;
     }
@@ -106,7 +106,15 @@ void CListPlace::RestoreIn(CListCntrlExt& list, const CEventBuffer& buffer) cons
     }
     selection.select(ranges, QItemSelectionModel::ClearAndSelect);
 
-    if (top) {
+    if (view == EPlaceView::kCurrentRow) {
+        const std::optional<size_t> shown =
+            current ? current
+                    : (selectedRows.empty() ? std::nullopt : std::optional(selectedRows.front()));
+        if (shown) {
+            list.scrollTo(model.index(static_cast<int>(*shown), 0),
+                          QAbstractItemView::PositionAtCenter);
+        }
+    } else if (top) {
         list.scrollTo(model.index(static_cast<int>(*top), 0), QAbstractItemView::PositionAtTop);
     } else if (!m_top) {
         list.verticalScrollBar()->setValue(0);
