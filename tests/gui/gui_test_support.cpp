@@ -35,6 +35,10 @@ void EnsureApplication() {
     if (platform.isEmpty() || platform == "offscreen") {
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QUELLON_OFFSCREEN_SCREEN);
     }
+#ifdef QUELLON_SCALE_FACTOR
+    // A desktop that scales everything, as a laptop's at 150 or 200 percent.
+    qputenv("QT_SCALE_FACTOR", QUELLON_SCALE_FACTOR);
+#endif
     static int argc = 1;
     static char name[] = "gui_tests";
     static char* argv[] = {name, nullptr};
@@ -76,7 +80,7 @@ std::unique_ptr<CQuellonDlg> CGuiTest::Start(const std::string& commandLine) {
     CQuellonDlgSetup setup;
     setup.layout = layout.value_or(CFileLayout::Portable(ProgramDir()));
     setup.commandLine = commandLine;
-    setup.fileChooser = &chooser;
+    setup.fileChooser = ownChooser != nullptr ? ownChooser : &chooser;
     setup.messageSink = &messages;
     setup.helpViewer = &help;
     setup.ftpPort = ftpPort;

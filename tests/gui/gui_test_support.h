@@ -84,6 +84,8 @@ class CGuiTest : public ::testing::Test {
     std::chrono::milliseconds watchSecond{1000};
     std::chrono::milliseconds watchPoll{100};
     CScriptedChooser chooser;
+    // A chooser of the test's own in place of the scripted one.
+    IFileChooser* ownChooser = nullptr;
     CRecordingSink messages;
     CRecordingHelp help;
 };
