@@ -160,10 +160,9 @@ class AltLettersTest : public CGuiTest {
             poll.stop();
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 // Main windows (this one, and any the test keeps) are no dialogs of it.
-                if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr &&
-                                                               qobject_cast<CQuellonDlg*>(top) ==
-                                                                   nullptr &&
-                                                               dialog->isVisible()) {
+                if (auto* dialog = qobject_cast<QDialog*>(top);
+                    dialog != nullptr && qobject_cast<CQuellonDlg*>(top) == nullptr &&
+                    dialog->isVisible()) {
                     look(*dialog);
                     dialog->close();
                 }

@@ -16,6 +16,7 @@
 #include "gui/app/main_window_template.h"
 #include "gui/kit/dialog_template.h"
 #include "gui/kit/help_viewer.h"
+#include "gui/kit/ui_seams.h"
 #include "gui/view/event_status_bar.h"
 #include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
@@ -122,6 +123,7 @@ TEST_F(DialogTest, TheProgressWindowShowsTheLoadAndGoesAway) {
     QDialog* shown = progress.Window();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->windowTitle(), QStringLiteral("7316 - RZ5 Ethernet CPU - Progress"));
+    EXPECT_GE(shown->width(), CaptionWidth(shown->windowTitle()));
     EXPECT_FALSE(shown->windowFlags() & Qt::WindowCloseButtonHint);
     for (const int id : {ids::progress::kAccess, ids::progress::kDbSize, ids::progress::kRecords}) {
         EXPECT_EQ(Control<QLabel>(shown, id)->text(), QStringLiteral("--")) << id;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 #include "gui/device/ip_address_field.h"
@@ -220,6 +221,21 @@ std::vector<int> MarkedTags(const CQuellonDlg& window) {
         }
     }
     return marked;
+}
+
+std::vector<int> SelectedTags(const CQuellonDlg& window) {
+    const std::vector<int> shown = ShownTags(window);
+    std::vector<int> tags;
+    for (const QModelIndex& index : window.EventList()->selectionModel()->selectedRows()) {
+        tags.push_back(shown[static_cast<size_t>(index.row())]);
+    }
+    std::sort(tags.rbegin(), tags.rend());
+    return tags;
+}
+
+int CurrentTag(const CQuellonDlg& window) {
+    const std::optional<size_t> row = window.EventList()->CurrentRow();
+    return row ? ShownTags(window)[*row] : 0;
 }
 
 std::string TaggedRing(int first, int last, int wrappedFront, std::array<uint8_t, 4> ip,

@@ -133,6 +133,9 @@ std::string TaggedEventFile(uint8_t fileCode = 0x10,
 std::vector<int> ShownTags(const CQuellonDlg& window);
 // The tags of the rows the list highlights as new, newest first.
 std::vector<int> MarkedTags(const CQuellonDlg& window);
+// The tags of the selected rows, newest first, and of the current row (0: none).
+std::vector<int> SelectedTags(const CQuellonDlg& window);
+int CurrentTag(const CQuellonDlg& window);
 
 // A station's ring of eight slots holding the tagged Info events first to
 // last (event n: 14:05:n, repeat counter n); wrapped, the newest

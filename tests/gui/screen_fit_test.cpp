@@ -52,7 +52,8 @@ TEST_F(ScreenFitTest, TheWindowFitsWithItsListAndStatusBarInView) {
     EXPECT_TRUE(screen.contains(window->frameGeometry()));
     CEventStatusBar* bar = window->StatusBar();
     ASSERT_TRUE(bar->isVisible());
-    EXPECT_TRUE(window->rect().contains(QRect(bar->mapTo(window.get(), QPoint(0, 0)), bar->size())));
+    EXPECT_TRUE(
+        window->rect().contains(QRect(bar->mapTo(window.get(), QPoint(0, 0)), bar->size())));
     EXPECT_TRUE(bar->ShownLabel()->isVisible());
     EXPECT_EQ(bar->ShownLabel()->text(), QStringLiteral("7 of 8 events shown"));
 
@@ -84,7 +85,8 @@ TEST_F(ScreenFitTest, ThePanelScrollsAndKeepsItsLayout) {
     // Scrolled to its end, the lowest control shows whole.
     QScrollBar* bar = area->verticalScrollBar();
     bar->setValue(bar->maximum());
-    EXPECT_TRUE(InView(*Control<QWidget>(window.get(), ids::main::kFilterGroup), *area->viewport()));
+    EXPECT_TRUE(
+        InView(*Control<QWidget>(window.get(), ids::main::kFilterGroup), *area->viewport()));
     EXPECT_TRUE(InView(*Control<QWidget>(window.get(), ids::main::kTaskCombo), *area->viewport()));
 }
 
@@ -142,12 +144,12 @@ TEST_F(ScreenFitTest, EveryControlThatTakesTheFocusIsScrolledIntoView) {
 
 TEST_F(ScreenFitTest, TheDialogsStayWithinTheScreen) {
     for (const int command : {ids::menu::kOpenCpu, ids::menu::kSettings, ids::menu::kAbout}) {
-        const bool shown =
-            WithModalDialog([&] { Command(window.get(), command)->trigger(); },
-                            [&](QWidget& dialog) {
-                                EXPECT_LE(dialog.width(), screen.width()) << command;
-                                EXPECT_TRUE(screen.contains(dialog.frameGeometry())) << command;
-                            });
+        const bool shown = WithModalDialog([&] { Command(window.get(), command)->trigger(); },
+                                           [&](QWidget& dialog) {
+                                               EXPECT_LE(dialog.width(), screen.width()) << command;
+                                               EXPECT_TRUE(screen.contains(dialog.frameGeometry()))
+                                                   << command;
+                                           });
         EXPECT_TRUE(shown) << command;
     }
 }

@@ -124,19 +124,6 @@ std::string LongRing(int first, int last, int wrappedFront = 0) {
 
 // The tags of the selected rows, newest first; of the current row; of the
 // row at the top of the view.
-Tags SelectedTags(const CQuellonDlg& window) {
-    const Tags shown = ShownTags(window);
-    Tags tags;
-    for (const QModelIndex& index : window.EventList()->selectionModel()->selectedRows()) {
-        tags.push_back(shown[static_cast<size_t>(index.row())]);
-    }
-    std::sort(tags.rbegin(), tags.rend());
-    return tags;
-}
-int CurrentTag(const CQuellonDlg& window) {
-    const std::optional<size_t> row = window.EventList()->CurrentRow();
-    return row ? ShownTags(window)[*row] : 0;
-}
 int TopTag(const CQuellonDlg& window) {
     const int row = window.EventList()->rowAt(0);
     return row >= 0 ? ShownTags(window)[static_cast<size_t>(row)] : 0;
