@@ -27,7 +27,9 @@ bool InView(const QWidget& control, const QWidget& viewport) {
     return viewport.rect().contains(QRect(control.mapTo(&viewport, QPoint(0, 0)), control.size()));
 }
 
-class ScreenFitTest : public CGuiTest {
+// The program of each screen names its tests after the screen
+// (NetbookScreenTest, ScaledScreenTest).
+class QUELLON_SCREEN_TEST : public CGuiTest {
   protected:
     void SetUp() override {
         screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -48,7 +50,7 @@ class ScreenFitTest : public CGuiTest {
     QScrollArea* area = nullptr;
 };
 
-TEST_F(ScreenFitTest, TheWindowFitsWithItsListAndStatusBarInView) {
+TEST_F(QUELLON_SCREEN_TEST, TheWindowFitsWithItsListAndStatusBarInView) {
     EXPECT_TRUE(screen.contains(window->frameGeometry()));
     CEventStatusBar* bar = window->StatusBar();
     ASSERT_TRUE(bar->isVisible());
@@ -68,7 +70,7 @@ TEST_F(ScreenFitTest, TheWindowFitsWithItsListAndStatusBarInView) {
     EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
 }
 
-TEST_F(ScreenFitTest, ThePanelScrollsAndKeepsItsLayout) {
+TEST_F(QUELLON_SCREEN_TEST, ThePanelScrollsAndKeepsItsLayout) {
     const CDialogUnits units(window->font());
     const QWidget* panel = area->widget();
     for (const CDialogControl& control : MainWindowTemplate().controls) {
@@ -90,7 +92,7 @@ TEST_F(ScreenFitTest, ThePanelScrollsAndKeepsItsLayout) {
     EXPECT_TRUE(InView(*Control<QWidget>(window.get(), ids::main::kTaskCombo), *area->viewport()));
 }
 
-TEST_F(ScreenFitTest, EveryControlThatTakesTheFocusIsScrolledIntoView) {
+TEST_F(QUELLON_SCREEN_TEST, EveryControlThatTakesTheFocusIsScrolledIntoView) {
     // The task filter on, so its controls at the bottom take the focus too.
     Click(Control<QAbstractButton>(window.get(), ids::main::kTaskIdRadio));
     // The offscreen platform activates the progress window of the refresh.
@@ -142,7 +144,7 @@ TEST_F(ScreenFitTest, EveryControlThatTakesTheFocusIsScrolledIntoView) {
     EXPECT_TRUE(InView(*openCpu, *area->viewport()));
 }
 
-TEST_F(ScreenFitTest, TheDialogsStayWithinTheScreen) {
+TEST_F(QUELLON_SCREEN_TEST, TheDialogsStayWithinTheScreen) {
     for (const int command : {ids::menu::kOpenCpu, ids::menu::kSettings, ids::menu::kAbout}) {
         const bool shown = WithModalDialog([&] { Command(window.get(), command)->trigger(); },
                                            [&](QWidget& dialog) {
