@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -16,7 +17,9 @@
 
 #include "gui/app/main_window_template.h"
 #include "gui/kit/dialog_template.h"
+#include "gui/view/details_pane.h"
 #include "gui/view/event_status_bar.h"
+#include "gui/view/find_bar.h"
 #include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
 
@@ -142,6 +145,30 @@ TEST_F(QUELLON_SCREEN_TEST, EveryControlThatTakesTheFocusIsScrolledIntoView) {
     ASSERT_FALSE(InView(*openCpu, *area->viewport()));
     openCpu->setFocus(Qt::OtherFocusReason);
     EXPECT_TRUE(InView(*openCpu, *area->viewport()));
+}
+
+TEST_F(QUELLON_SCREEN_TEST, TheFindBarAndTheDetailsLeaveEachControlWholeAndTheListRoom) {
+    Command(window.get(), ids::menu::kFind)->trigger();
+    Command(window.get(), ids::menu::kViewDetails)->setChecked(true);
+    CFindBar* bar = window->FindBar();
+    ASSERT_TRUE(bar->isVisible());
+    QTest::keyClicks(bar->Field(), QStringLiteral("Mod 03"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->FindIsRunning(); }));
+    QApplication::processEvents();
+    ASSERT_EQ(bar->CountLabel()->text(), QStringLiteral("1 of 3"));
+    // Too narrow for one row, the bar takes two.
+    for (const QWidget* control : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisible()) {
+            EXPECT_TRUE(bar->rect().contains(control->geometry()))
+                << control->objectName().toStdString();
+            EXPECT_GE(control->width(), control->minimumSizeHint().width())
+                << control->objectName().toStdString();
+        }
+    }
+    CListCntrlExt* list = window->EventList();
+    EXPECT_LE(list->geometry().bottom(), bar->geometry().top());
+    EXPECT_LE(bar->geometry().bottom(), window->Details()->geometry().top());
+    EXPECT_GE(list->viewport()->height(), 3 * list->rowHeight(0));
 }
 
 TEST_F(QUELLON_SCREEN_TEST, TheDialogsStayWithinTheScreen) {

@@ -63,16 +63,19 @@ void CQuellonDlg::LayoutControls() {
         m_timeline->setGeometry(left, top, width, height);
         top += height + kViewGap;
     }
+    const int findHeight = m_findBar->isHidden() ? 0 : m_findBar->sizeHint().height();
     if (!m_details->isHidden()) {
-        const int room = std::max(0, bottom - top - kLeastListHeight);
+        // The list is what the user reads: beside the find bar it keeps half
+        // its room at least.
+        const int shared = bottom - top - (findHeight > 0 ? findHeight + kViewGap : 0);
+        const int room = std::max(0, shared - std::max(kLeastListHeight, shared / 2));
         const int height = std::min(m_details->sizeHint().height(), room);
         m_details->setGeometry(left, bottom - height, width, height);
         bottom -= height + kViewGap;
     }
-    if (!m_findBar->isHidden()) {
-        const int height = m_findBar->sizeHint().height();
-        m_findBar->setGeometry(left, bottom - height, width, height);
-        bottom -= height + kViewGap;
+    if (findHeight > 0) {
+        m_findBar->setGeometry(left, bottom - findHeight, width, findHeight);
+        bottom -= findHeight + kViewGap;
     }
     m_list->setGeometry(left, top, width, std::max(0, bottom - top));
 }
