@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -13,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <set>
 
 #include "gui/app/main_window_template.h"
@@ -87,8 +89,22 @@ TEST_F(QUELLON_SCREEN_TEST, ThePanelScrollsAndKeepsItsLayout) {
         EXPECT_EQ(widget->pos(), units.ToPixels(control.x, control.y, 1, 1).topLeft())
             << control.id;
     }
-    // Scrolled to its end, the lowest control shows whole.
+    // The wheel over a filter's box scrolls the panel: the box, which has
+    // not the focus, keeps its choice.
+    Click(Control<QAbstractButton>(window.get(), ids::main::kAddressRadio));
+    auto* type = Control<QComboBox>(window.get(), ids::main::kAddressType);
+    ChooseItem(type, 1);  // Module
+    window->EventList()->setFocus();
     QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+    const QPointF middle = QRectF(type->rect()).center();
+    QWheelEvent wheel(middle, type->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(type, &wheel);
+    EXPECT_EQ(type->currentIndex(), 1);
+    EXPECT_GT(bar->value(), 0);
+
+    // Scrolled to its end, the lowest control shows whole.
     bar->setValue(bar->maximum());
     EXPECT_TRUE(
         InView(*Control<QWidget>(window.get(), ids::main::kFilterGroup), *area->viewport()));

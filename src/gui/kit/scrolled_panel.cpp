@@ -1,6 +1,7 @@
 #include "gui/kit/scrolled_panel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -30,6 +31,28 @@ int CScrolledPanel::WidthAt(int height) const {
     }
     return m_panel->width() +
            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+}
+
+void CScrolledPanel::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
+    // The controls are all there once the panel is first shown.
+    if (!m_combosWatched) {
+        m_combosWatched = true;
+        for (QComboBox* combo : m_panel->findChildren<QComboBox*>()) {
+            combo->installEventFilter(this);
+        }
+    }
+}
+
+bool CScrolledPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        if (auto* combo = qobject_cast<QComboBox*>(watched);
+            combo != nullptr && !combo->hasFocus()) {
+            QCoreApplication::sendEvent(viewport(), event);
+            return true;
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void CScrolledPanel::OnFocusChanged(QWidget* now) {

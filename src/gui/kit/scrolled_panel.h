@@ -4,7 +4,9 @@
 // scrolled where the window is shorter or narrower (a small or scaled
 // screen), so every control stays reachable and the layout stays as drawn.
 // A control that takes the keyboard focus (Tab, an Alt letter) is scrolled
-// into view.
+// into view. The mouse wheel scrolls the panel wherever it points; a combo
+// box takes it only while it has the focus, as on Windows, so scrolling
+// past a filter's box never changes the filter.
 #include <QScrollArea>
 
 class CScrolledPanel final : public QScrollArea {
@@ -19,8 +21,13 @@ class CScrolledPanel final : public QScrollArea {
     // scroll bar's where it is taller than the room.
     int WidthAt(int height) const;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
   private:
     void OnFocusChanged(QWidget* now);
 
     QWidget* m_panel;
+    bool m_combosWatched = false;
 };
