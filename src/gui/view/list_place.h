@@ -9,6 +9,7 @@
 // A filter the user changes keeps the selected events it still shows in the
 // same way, and brings the current one into view.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -41,4 +42,8 @@ class CListPlace {
     // Unset when the list was scrolled to the top (or had no rows).
     std::optional<CEventIdentity> m_top;
     int m_horizontal = 0;
+    // The same events by their slots, for rows of the same bytes.
+    std::vector<uint32_t> m_selectedSlots;
+    uint32_t m_currentSlot = 0;
+    uint32_t m_topSlot = 0;
 };
