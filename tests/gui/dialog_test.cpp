@@ -16,6 +16,8 @@
 #include "gui/app/main_window_template.h"
 #include "gui/kit/dialog_template.h"
 #include "gui/kit/help_viewer.h"
+#include "gui/kit/ui_seams.h"
+#include "gui/view/event_status_bar.h"
 #include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
 
@@ -74,10 +76,18 @@ TEST_F(DialogTest, TheListFollowsTheWindowAndTheWindowStopsAtTheFrame) {
         EXPECT_EQ(list->geometry().right() + 1, client->width() - 10) << size.width();
         EXPECT_EQ(list->geometry().bottom() + 1, client->height() - 10) << size.width();
     }
+    // The frame's size, and the status bar below the client area on top.
     const QWidget* frame = Control<QWidget>(window.get(), ids::main::kLayoutFrame);
-    EXPECT_EQ(window->minimumSize(), frame->size());
+    const QSize least = frame->size() + QSize(0, window->StatusBar()->sizeHint().height());
+    EXPECT_EQ(window->minimumSize(), least);
     window->resize(200, 100);
-    EXPECT_EQ(window->size(), frame->size());
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), least);
+    // There every control shows whole: the panel left of the list needs no
+    // scroll bar, and the list's area begins where the layout puts it.
+    const auto* panel = Control<QWidget>(window.get(), ids::main::kExit)->parentWidget();
+    EXPECT_TRUE(panel->visibleRegion().boundingRect().contains(panel->rect()));
+    EXPECT_EQ(list->x(), CDialogUnits(window->font()).X(240));
     // Other controls keep their places.
     EXPECT_EQ(Control<QWidget>(window.get(), ids::main::kExit)->pos(),
               CDialogUnits(window->font()).ToPixels(6, 186, 1, 1).topLeft());
@@ -113,6 +123,7 @@ TEST_F(DialogTest, TheProgressWindowShowsTheLoadAndGoesAway) {
     QDialog* shown = progress.Window();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->windowTitle(), QStringLiteral("7316 - RZ5 Ethernet CPU - Progress"));
+    EXPECT_GE(shown->width(), CaptionWidth(shown->windowTitle()));
     EXPECT_FALSE(shown->windowFlags() & Qt::WindowCloseButtonHint);
     for (const int id : {ids::progress::kAccess, ids::progress::kDbSize, ids::progress::kRecords}) {
         EXPECT_EQ(Control<QLabel>(shown, id)->text(), QStringLiteral("--")) << id;

@@ -150,6 +150,28 @@ TEST_F(TimelineTest, CountsWhatTheListShowsOverTheWholeHistory) {
 // A station whose clock went astray: one entry 20 years after the others.
 // The strip's buckets are then months, its labels whole years of months,
 // and it is drawn like any other.
+TEST_F(TimelineTest, ATimeRangeLeavesTheAxisWhole) {
+    Open(Generated());
+    const CTimelineStrip* strip = window->Timeline();
+    const int stripHeight = strip->height();
+    const int viewHeight = View()->sizeHint().height();
+    ASSERT_EQ(View()->height(), viewHeight);
+    const CEventList& rows = window->EventList()->Rows();
+    const CTimeRange range{RowMicros(rows, rows.RowCount() - 1),
+                           RowMicros(rows, rows.RowCount() / 2)};
+    for (const std::optional<CTimeRange>& shown :
+         {std::optional(range), std::optional<CTimeRange>()}) {
+        SCOPED_TRACE(shown.has_value());
+        window->SetTimeRange(shown);
+        QApplication::processEvents();
+        EXPECT_EQ(strip->ClearButton()->isVisible(), shown.has_value());
+        // The line of the range takes no height from the plot and its axis.
+        EXPECT_EQ(View()->height(), viewHeight);
+        EXPECT_EQ(strip->height(), stripHeight);
+        EXPECT_GT(window->EventList()->y(), strip->geometry().bottom());
+    }
+}
+
 TEST_F(TimelineTest, AHistoryOfYearsInBucketsOfMonthsIsDrawn) {
     std::string bytes = Generated();
     bytes[16] = static_cast<char>(bytes[16] + 20);  // slot 1's year, 20 years on

@@ -124,19 +124,6 @@ std::string LongRing(int first, int last, int wrappedFront = 0) {
 
 // The tags of the selected rows, newest first; of the current row; of the
 // row at the top of the view.
-Tags SelectedTags(const CQuellonDlg& window) {
-    const Tags shown = ShownTags(window);
-    Tags tags;
-    for (const QModelIndex& index : window.EventList()->selectionModel()->selectedRows()) {
-        tags.push_back(shown[static_cast<size_t>(index.row())]);
-    }
-    std::sort(tags.rbegin(), tags.rend());
-    return tags;
-}
-int CurrentTag(const CQuellonDlg& window) {
-    const std::optional<size_t> row = window.EventList()->CurrentRow();
-    return row ? ShownTags(window)[*row] : 0;
-}
 int TopTag(const CQuellonDlg& window) {
     const int row = window.EventList()->rowAt(0);
     return row >= 0 ? ShownTags(window)[static_cast<size_t>(row)] : 0;
@@ -497,7 +484,14 @@ TEST_F(WatchTest, AfterAFetchTheNextSearchGoesToItsFirstMatch) {
     ASSERT_TRUE(WaitFor([&] { return ShownTags(*window).size() == 64; }));
     ASSERT_TRUE(FoundMatches(*window, 5));
     QApplication::processEvents();
-    // The re-filter left no current row: the search goes to the first match.
+    // The re-filter keeps the user's row, a match itself.
+    EXPECT_EQ(CurrentTag(*window), 62);
+    // From a row that is none, the next search goes to the first match.
+    ClickRowOf(*window, 10, Qt::NoModifier);
+    QTest::keyClick(window->FindBar()->Field(), Qt::Key_Backspace);
+    QTest::keyClicks(window->FindBar()->Field(), QStringLiteral("0"));
+    ASSERT_TRUE(FoundMatches(*window, 5));
+    QApplication::processEvents();
     EXPECT_EQ(CurrentTag(*window), 64);
     EXPECT_TRUE(messages.messages.empty());
 }

@@ -82,7 +82,7 @@ constexpr auto kFileMenu = std::to_array<CMenuItem>({
     {kCmdCompareWith, "Compare &with..."},
     {kMenuSeparator, nullptr},
     {kCmdSaveAs, "Save &As..."},
-    {kCmdClose, "&Close"},
+    {kCmdClose, "C&lose"},  // C is Open CPU's
     {kMenuSeparator, nullptr},
     {kCmdExit, "E&xit"},
 });
@@ -115,7 +115,8 @@ constexpr auto kHelpMenu = std::to_array<CMenuItem>({
 constexpr auto kMainMenu = std::to_array<CMenuDefinition>({
     {"&File", kFileMenu},
     {"&Export", kExportMenu},
-    {"&Options", kOptionsMenu},
+    // Alt+O is the Open File button's.
+    {"O&ptions", kOptionsMenu},
     // The desktop program's own menus after the station tool's (whose order
     // stays); Alt+E stays the Export menu's.
     {"E&dit", kEditMenu},

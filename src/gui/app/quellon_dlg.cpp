@@ -17,15 +17,18 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/config/path.h"
 #include "core/files/native_path.h"
 #include "core/session/diag_setting_data.h"
 #include "gui/app/main_window_template.h"
 #include "gui/app/mnemonic_keys.h"
+#include "gui/kit/combo_list_keys.h"
 #include "gui/kit/network_startup.h"
 #include "gui/kit/program_icon.h"
 #include "gui/kit/qt_text.h"
+#include "gui/kit/scrolled_panel.h"
 #include "gui/kit/tooltip.h"
 #include "gui/view/column_widgets.h"
 #include "gui/view/details_pane.h"
@@ -45,6 +48,20 @@ constexpr std::chrono::milliseconds kFindFilterPause{250};
 template <class T>
 T* Seam(T* given, T* own) {
     return given != nullptr ? given : own;
+}
+
+// The panel's size: up to the list's area, and down to its lowest control
+// with the margin the layout leaves below its groups.
+QSize PanelSize(const QWidget& panel, const QWidget* layoutFrame, int width,
+                const CDialogUnits& units) {
+    constexpr int kBottomMargin = 4;
+    int bottom = 0;
+    for (const QWidget* control : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control != layoutFrame) {
+            bottom = std::max(bottom, control->geometry().bottom() + 1);
+        }
+    }
+    return {width, bottom + units.Y(kBottomMargin)};
 }
 
 }  // namespace
@@ -91,9 +108,12 @@ void CQuellonDlg::BuildWindow() {
     layout->addWidget(m_statusBar, 0);
 
     const CDialogUnits units(font());
+    // The controls left of the list on a panel of their own, which scrolls
+    // where the window is too small for them; the list's area takes the rest.
+    m_panelArea = new CScrolledPanel(m_client);
     m_controls = BuildDialogControls(
-        m_client, MainWindowTemplate(), units,
-        [](const CDialogControl&, QWidget* parent) { return new CListCntrlExt(parent); });
+        m_panelArea->Panel(), MainWindowTemplate(), units,
+        [this](const CDialogControl&, QWidget*) { return new CListCntrlExt(m_client); });
     m_list = m_controls.Get<CListCntrlExt>(kIdEventList);
     m_listAreaTopLeft = m_list->pos();
     m_infoList = m_controls.Get<QListWidget>(kIdInfoList);
@@ -109,9 +129,11 @@ void CQuellonDlg::BuildWindow() {
         view->installEventFilter(this);
     }
     // Below the buttons, in the room the station tool's layout leaves there.
-    m_watchCheck = new QCheckBox(QStringLiteral("Watch"), m_client);
+    m_watchCheck = new QCheckBox(QStringLiteral("&Watch"), m_panelArea->Panel());
     m_watchCheck->setObjectName(QString::number(kIdWatchCheck));
     m_watchCheck->setGeometry(units.ToPixels(6, 216, 50, 10));
+    m_panelArea->SetPanelSize(PanelSize(*m_panelArea->Panel(), m_controls.Find(kIdLayoutFrame),
+                                        m_listAreaTopLeft.x(), units));
     m_watchTimer = new QTimer(this);
     m_watchPoll = new QTimer(this);
     m_finder = new CRowFinder(this);
@@ -131,6 +153,7 @@ void CQuellonDlg::BuildWindow() {
     m_panel.EventCodeEdit()->installEventFilter(this);
     m_panel.TaskIdEdit()->installEventFilter(this);
     m_mnemonics = new CMnemonicKeys(this, m_menuBar);
+    new CComboListKeys(this, m_menuBar);
 
     const CDialogTemplate& layoutTemplate = MainWindowTemplate();
     resize(units.X(layoutTemplate.width),
@@ -224,6 +247,10 @@ void CQuellonDlg::ConnectControls() {
             [this] { SetTimeRange(std::nullopt); });
     connect(m_list, &QWidget::customContextMenuRequested, this, &CQuellonDlg::OnRowMenu);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &CQuellonDlg::OnCurrentRowChanged);
+    // New rows leave no current row behind, and tell no one: the details
+    // would go on showing an event the list no longer holds.
+    connect(m_list->model(), &QAbstractItemModel::modelReset, this,
             &CQuellonDlg::OnCurrentRowChanged);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CQuellonDlg::OnSelectionChanged);
@@ -389,6 +416,10 @@ bool CQuellonDlg::eventFilter(QObject* watched, QEvent* event) {
         LayoutControls();
     } else if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) &&
                (watched == m_timeline || watched == m_findBar || watched == m_details)) {
+        LayoutControls();
+    } else if (event->type() == QEvent::LayoutRequest &&
+               (watched == m_timeline || watched == m_findBar)) {
+        // What they show changed the height they need.
         LayoutControls();
     } else if (event->type() == QEvent::KeyPress &&
                (watched == m_panel.EventCodeEdit() || watched == m_panel.TaskIdEdit())) {

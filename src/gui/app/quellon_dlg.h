@@ -56,6 +56,7 @@ class CFindBar;
 class CListCntrlExt;
 class CMnemonicKeys;
 class CRowFinder;
+class CScrolledPanel;
 class CTimelineStrip;
 
 // What the window is given at start: where it finds its files, what to
@@ -151,6 +152,7 @@ class CQuellonDlg final : public QDialog {
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     // Lifecycle.
@@ -251,6 +253,8 @@ class CQuellonDlg final : public QDialog {
     void FillRecentMenu();
     void RestorePlacement();
     void FitToScreen();
+    // The window manager's frame around the window (a guess before it is shown).
+    QMargins FrameMargins() const;
     std::optional<CWindowPlacement> Placement() const;
 
     // A dropped file, opened once the drop has ended and no load runs.
@@ -301,6 +305,8 @@ class CQuellonDlg final : public QDialog {
     // Controls.
     QMenuBar* m_menuBar = nullptr;
     QWidget* m_client = nullptr;
+    // The controls left of the list.
+    CScrolledPanel* m_panelArea = nullptr;
     CDialogControls m_controls;
     CListCntrlExt* m_list = nullptr;
     QListWidget* m_infoList = nullptr;
@@ -364,6 +370,8 @@ class CQuellonDlg final : public QDialog {
     // The task id text that Enter applied, which leaving the field need not apply again.
     std::optional<QString> m_taskIdApplied;
     bool m_wasShown = false;
+    // The window was fitted into the screen with its frame as the window manager made it.
+    bool m_fittedWithFrame = false;
     // The last Update loaded and listed its source without a failure.
     bool m_lastUpdateOk = false;
 

@@ -17,6 +17,7 @@
 #include "gui/kit/qt_text.h"
 #include "gui/view/event_status_bar.h"
 #include "gui/view/list_cntrl_ext.h"
+#include "gui/view/list_place.h"
 #include "gui/view/timeline_view.h"
 
 namespace {
@@ -161,6 +162,9 @@ void CQuellonDlg::ApplyFilter() {
         return;
     }
     const CWaitCursor wait;
+    // The events the user selected stay selected where the filter still
+    // shows them; the list's rows are rebuilt from scratch.
+    const CListPlace place = CListPlace::Of(*m_list, m_history.buffer);
     CStatus refreshed;
     {
         const CBusyScope busy(m_busy);
@@ -170,7 +174,9 @@ void CQuellonDlg::ApplyFilter() {
     }
     if (!refreshed) {
         ShowMessage(refreshed);
+        return;
     }
+    place.RestoreIn(*m_list, *m_history.buffer, EPlaceView::kCurrentRow);
 }
 
 CStatus CQuellonDlg::RunRefresh(EFindAfterRefresh find) {
@@ -211,6 +217,7 @@ void CQuellonDlg::ShowRefresh(CRefreshResult result, const CPixelWidths& widest)
     // A re-filter shows the marks of the last load, whatever it shows now.
     m_list->SetRows(std::move(result.rows), m_newMarks, widest);
     UpdateColumns();
+    m_statusBar->ShowMarkedNew(NewRowsListed());
     ShowComparisonCounts();
 }
 

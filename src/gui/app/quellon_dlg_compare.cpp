@@ -116,6 +116,7 @@ void CQuellonDlg::CompareWithFile(const std::string& path) {
         return;
     }
     m_list->SetNewMarks(m_newMarks);
+    m_statusBar->ShowMarkedNew(NewRowsListed());
     m_comparison = std::move(result);
     ShowComparisonCounts();
     if (!m_comparison->vanishedShown.IsEmpty() || !m_comparison->otherStation.empty()) {
@@ -124,7 +125,7 @@ void CQuellonDlg::CompareWithFile(const std::string& path) {
 }
 
 size_t CQuellonDlg::NewRowsListed() const {
-    if (m_newMarks == nullptr) {
+    if (m_newMarks == nullptr || m_newMarks->NewCount() == 0) {
         return 0;
     }
     const CEventList& rows = m_list->Rows();

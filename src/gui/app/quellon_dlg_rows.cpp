@@ -93,7 +93,7 @@ QMenu* CQuellonDlg::ShowRowMenu(const QPoint& viewportPosition) {
     };
     QAction* copy = add("copyRows", QStringLiteral("&Copy"), [this] { m_list->CopySelection(); });
     copy->setShortcut(QKeySequence::Copy);
-    add("copyCell", QStringLiteral("Copy C&ell"), [this, row, column] { CopyCell(row, column); });
+    add("copyCell", QStringLiteral("Copy Ce&ll"), [this, row, column] { CopyCell(row, column); });
     menu->addSeparator();
     add("filterEventCode",
         QStringLiteral("Filter on This &Event Code (%1)")
@@ -115,7 +115,7 @@ QMenu* CQuellonDlg::ShowRowMenu(const QPoint& viewportPosition) {
         byTask->setEnabled(false);
     }
     menu->addSeparator();
-    add("showInTimeline", QStringLiteral("Show in &Timeline"),
+    add("showInTimeline", QStringLiteral("&Show in Timeline"),
         [this, row] { ShowInTimeline(row); });
     menu->popup(m_list->viewport()->mapToGlobal(viewportPosition));
     return menu;

@@ -122,5 +122,5 @@ void CQuellonDlg::OnCurrentRowChanged() {
 }
 
 void CQuellonDlg::OnSelectionChanged() {
-    m_statusBar->ShowSelected(static_cast<size_t>(m_list->selectionModel()->selectedRows().size()));
+    m_statusBar->ShowSelected(m_list->SelectedRows().size());
 }

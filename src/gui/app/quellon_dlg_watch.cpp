@@ -17,6 +17,7 @@
 #include "core/text/time_text.h"
 #include "gui/app/quellon_dlg.h"
 #include "gui/kit/qt_text.h"
+#include "gui/kit/ui_seams.h"
 #include "gui/view/event_status_bar.h"
 #include "gui/view/list_cntrl_ext.h"
 #include "gui/view/list_place.h"
@@ -243,9 +244,11 @@ void CQuellonDlg::OnWatchInterval() {
     dialog.setObjectName(QStringLiteral("watchInterval"));
     dialog.setWindowTitle(QString::fromLatin1(kIntervalCaption));
     dialog.setInputMode(QInputDialog::IntInput);
-    dialog.setLabelText(QStringLiteral("Fetch the station's file every (seconds):"));
+    dialog.setLabelText(QStringLiteral("Fetch the station's file &every (seconds):"));
     dialog.setIntRange(kLeastWatchSeconds, kMostWatchSeconds);
     dialog.setIntValue(m_desktop.watchSeconds);
+    // Qt's dialog takes its width from its text and field alone.
+    WidenForCaption(dialog, dialog.findChild<QLabel*>());
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
