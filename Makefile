@@ -45,7 +45,7 @@ WINDOWS_CHECK_TARGETS := quellon-cli quellon-gen quellon_data
 VERSION := $(shell sed -n 's/^project.Orvanel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 DEB = $(BUILD)/orvanel_$(VERSION)_$(shell dpkg --print-architecture).deb
 
-.PHONY: all configure build run test bench asan-test fuzz check check-format check-layers \
+.PHONY: all configure build run test bench asan-test golden fuzz check check-format check-layers \
 	format clean deps-build deps-test deps-bench deps-fuzz deps-check deps-windows deps-wine \
 	windows windows-test package check-package deps-package
 
@@ -125,6 +125,13 @@ check-package: package
 
 asan-test:
 	$(MAKE) test PRESET=asan
+
+# The golden outputs (tests/golden/expected) written anew from this build's
+# quellon-cli: after a change of an output, the diff of that folder is the
+# change to review.
+golden: configure
+	cmake --build --preset $(PRESET) --target quellon-cli quellon-gen quellon-make-sample
+	tests/golden/golden.sh update $(BIN)/quellon-cli $(BUILD)/tools/bin
 
 fuzz: deps-fuzz
 	cmake --preset fuzz

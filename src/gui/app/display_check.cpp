@@ -32,8 +32,7 @@ QtMessageHandler g_previousHandler = nullptr;
 // Qt's one fatal message while the application object is made is that no
 // platform could be started on the display: told as the program's own
 // failure, with its status, instead of an abort.
-void OnMessageWhileOpening(QtMsgType type, const QMessageLogContext& context,
-                           const QString& text) {
+void OnMessageWhileOpening(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type != QtFatalMsg) {
         g_previousHandler(type, context, text);
         return;
