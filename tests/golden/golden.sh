@@ -31,6 +31,13 @@ mkdir -p "$program" "$inputs" "$actual"
 cp "$cli" "$program/quellon-cli" || exit 1
 cp "$source_dir"/data/catalog/*.ini "$program/" || exit 1
 
+# Of the caller's environment only what a sanitizer build is told by (it
+# changes no output).
+sanitizer_options=()
+for variable in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    [[ -n ${!variable:-} ]] && sanitizer_options+=("$variable=${!variable}")
+done
+
 failed=0
 fail() {
     failed=1
@@ -58,8 +65,8 @@ without_load_time() {
 run_case() {
     local name=$1 status
     shift
-    (cd "$inputs" && env -i PATH=/usr/bin:/bin timeout "$limit" "$program/quellon-cli" "$@" \
-        >"$actual/$name.raw" 2>"$actual/$name.rawerr")
+    (cd "$inputs" && env -i PATH=/usr/bin:/bin "${sanitizer_options[@]}" \
+        timeout "$limit" "$program/quellon-cli" "$@" >"$actual/$name.raw" 2>"$actual/$name.rawerr")
     status=$?
     without_load_time <"$actual/$name.raw" >"$actual/$name.out"
     without_load_time <"$actual/$name.rawerr" >"$actual/$name.err"
