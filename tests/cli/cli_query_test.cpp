@@ -226,8 +226,10 @@ TEST_F(CliQuery, ColoursOnlyWhereAsked) {
     }
 }
 
-// On a terminal (a pseudo-terminal of the test's own): colours unless
-// NO_COLOR says otherwise, and no blanks at the line ends.
+// On a terminal (a pseudo-terminal of the test's own, handed to the program
+// as an open descriptor): colours unless NO_COLOR or TERM=dumb say otherwise,
+// and no blanks at the line ends. Each case sets the variables itself: the
+// caller's own (a CI runner's TERM=dumb) must not decide.
 TEST_F(CliQuery, OnATerminalRowsAreColouredAndTrimmed) {
     CPseudoTerminal pty;
     if (!pty.IsOpen()) {
@@ -236,17 +238,31 @@ TEST_F(CliQuery, OnATerminalRowsAreColouredAndTrimmed) {
     CProcessStreams streams;
     streams.output = pty.Node();
     const std::vector<std::string> args = {program, "show", eventFile, "--columns", "Cntr,Prio"};
-    // A terminal that takes colours, whatever the caller's is.
-    CProcessResult result = RunProcess(args, {"TERM=xterm", "NO_COLOR"}, streams);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    std::string screen = pty.ReadAll();
-    EXPECT_NE(screen.find("\x1b[33m    3|Warn\x1b[0m\n"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("\n    1|Info\n"), std::string::npos);
-
-    result = RunProcess(args, {"TERM=xterm", "NO_COLOR=1"}, streams);
-    screen = pty.ReadAll();
-    EXPECT_EQ(screen.find('\x1b'), std::string::npos);
-    EXPECT_NE(screen.find("\n    3|Warn\n    2|Error\n    1|Info\n"), std::string::npos) << screen;
+    struct CCase {
+        std::vector<std::string> environment;
+        bool coloured;
+    };
+    const CCase cases[] = {
+        {{"TERM=xterm-256color", "NO_COLOR"}, true},
+        {{"TERM=xterm-256color", "NO_COLOR="}, true},  // set but empty: no choice made
+        {{"TERM=xterm-256color", "NO_COLOR=1"}, false},
+        {{"TERM=dumb", "NO_COLOR"}, false},
+    };
+    for (const CCase& c : cases) {
+        const std::string label = c.environment[0] + " " + c.environment[1];
+        const CProcessResult result = RunProcess(args, c.environment, streams);
+        ASSERT_EQ(result.exitCode, 0) << label << ": " << result.err;
+        const std::string screen = pty.ReadAll();
+        if (c.coloured) {
+            EXPECT_NE(screen.find("\x1b[33m    3|Warn\x1b[0m\n"), std::string::npos)
+                << label << ": " << screen;
+            EXPECT_NE(screen.find("\n    1|Info\n"), std::string::npos) << label;
+        } else {
+            EXPECT_EQ(screen.find('\x1b'), std::string::npos) << label << ": " << screen;
+            EXPECT_NE(screen.find("\n    3|Warn\n    2|Error\n    1|Info\n"), std::string::npos)
+                << label << ": " << screen;
+        }
+    }
 }
 
 }  // namespace

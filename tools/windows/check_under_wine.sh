@@ -78,6 +78,10 @@ if ! timeout "$STEP_TIMEOUT" "$WINE" wineboot -i >"$WORK/wineboot.log" 2>&1 ||
     tail -20 "$WORK/wineboot.log" >&2 || true
     fail "Wine could not start (wineboot -i failed in $WINEPREFIX)"
 fi
+# One server for every program that follows, ended by cleanup: a server that
+# ends after each program can refuse the next one as it goes ("wine client
+# error:0: recvmsg: Connection reset by peer").
+"$WINESERVER" -p || fail "Wine could not start (wineserver -p failed)"
 run_wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 ||
     fail "Wine could not start (reg add failed)"
 version=$(run_wine "$WIN_BIN/quellon-cli.exe" --version 2>&1) ||
