@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "cli/cli_console.h"
+#include "core/text/hex_digits.h"
 
 namespace {
 
@@ -80,4 +81,22 @@ void AppendTerminalLine(std::string& out, std::string_view line, const CTerminal
         out += body;
     }
     out += kTerminalLineEnd;
+}
+
+std::string VisibleText(std::string_view text) {
+    std::string visible;
+    visible.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool control = byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D ||
+                             byte == 0x8F || byte == 0x90 || byte == 0x9D;
+        if (!control) {
+            visible += c;
+            continue;
+        }
+        visible += "\\x";
+        visible += kHexDigits[byte >> 4];
+        visible += kHexDigits[byte & 0xF];
+    }
+    return visible;
 }

@@ -24,3 +24,9 @@ std::string_view ColorOfLevel(EPriorityLevel level);
 // it, in the colour given (none when empty).
 void AppendTerminalLine(std::string& out, std::string_view line, const CTerminalShape& shape,
                         std::string_view color);
+
+// A text from outside (a catalogue's line) as a terminal may show it: every
+// control byte (C0, DEL, and the five bytes code page 1252 leaves undefined,
+// which stand for C1 controls) written as \xHH, so that no text can move the
+// cursor, clear the screen or rename the window. Code page 1252 in and out.
+std::string VisibleText(std::string_view text);
