@@ -28,7 +28,7 @@ struct CFileCounts {
 
 template <size_t N>
 std::map<uint32_t, uint64_t> NonZero(const std::vector<CFileCounts>& files,
-                                     std::array<uint64_t, N> CFileCounts::* counts) {
+                                     std::array<uint64_t, N> CFileCounts::*counts) {
     std::map<uint32_t, uint64_t> total;
     for (const CFileCounts& file : files) {
         for (size_t i = 0; i < N; ++i) {
@@ -134,8 +134,8 @@ void AppendFindingJson(std::string& out, const CCatalogFinding& finding) {
         AppendJsonNumber(out, "other_line", finding.otherLine);
     }
     const char* nameKey = NameKeyOf(finding.kind);
-    if (nameKey != nullptr && !(finding.kind == ECatalogFindingKind::kFileMissing &&
-                                finding.language.empty())) {
+    if (nameKey != nullptr &&
+        !(finding.kind == ECatalogFindingKind::kFileMissing && finding.language.empty())) {
         AppendJsonKey(out, nameKey,
                       finding.kind == ECatalogFindingKind::kFileShadowed ? PathToText(finding.name)
                                                                          : finding.name);
@@ -191,15 +191,15 @@ CLI::App* AddCatalogCheckCommand(CLI::App& app, CCatalogCheckOptions& options) {
         "nothing asks for), each with its file and line");
     // Later: --archive DB, the codes of an archive's events, once there is one.
     check
-        ->add_option("FILE", options.view.eventFiles,
+        ->add_option("EVENTFILE", options.view.eventFiles,
                      "Event files (.bin; '-': standard input) whose codes and task ids are "
                      "checked; without any, the codes the catalogue itself names")
         ->type_name("BIN");
     check
         ->add_option("--language", options.language,
                      "Also check the catalogue's files of this language (Class1.de.ini beside "
-                     "Class1.ini, ...): what they lack shows in the language without; e.g. "
-                     "--language de")
+                     "Class1.ini, ...): their lines, and the texts, causes and remedies they lack "
+                     "(the files without a language give those); e.g. --language de")
         ->type_name("CODE");
     check->add_flag("--jsonl", options.jsonl,
                     "Print one JSON object per finding (kind, file, line, what it concerns, "

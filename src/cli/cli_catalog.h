@@ -4,9 +4,8 @@
 // event files named (without any, the catalogue's own codes) that have no
 // text, cause or remedy, and the lines the reader passes over. Exit status 0
 // when there is nothing to fix, 1 when there is.
-#include <string>
-
 #include <CLI/CLI.hpp>
+#include <string>
 
 #include "cli/cli_history.h"
 

@@ -92,7 +92,8 @@ void CheckKeyLine(const CIniReadLine& read, const std::string& path, const CFile
                   CNamedKeys& keys, CFindings& findings) {
     const std::string_view name = read.line.name;
     if (!read.counts) {
-        CCatalogFinding finding = Finding(ECatalogFindingKind::kDuplicateKey, path, read.number, name);
+        CCatalogFinding finding =
+            Finding(ECatalogFindingKind::kDuplicateKey, path, read.number, name);
         finding.otherLine = read.countingLine;
         findings.push_back(std::move(finding));
         return;
@@ -135,7 +136,8 @@ void CheckLines(const CIniDocument& document, const std::string& path, const CFi
     document.ForEachReadLine([&](const CIniReadLine& read) {
         if (!utf8Told) {
             const bool mark = read.number == 1 && read.text.starts_with("\xEF\xBB\xBF");
-            const std::string_view letter = mark ? read.text.substr(0, 3) : FirstUtf8Letter(read.text);
+            const std::string_view letter =
+                mark ? read.text.substr(0, 3) : FirstUtf8Letter(read.text);
             if (!letter.empty()) {
                 findings.push_back(
                     Finding(ECatalogFindingKind::kNotCodePage1252, path, read.number, letter));
@@ -168,8 +170,8 @@ void CheckLines(const CIniDocument& document, const std::string& path, const CFi
                 break;
         }
         if (!inSection) {
-            findings.push_back(
-                Finding(ECatalogFindingKind::kKeyOutsideSection, path, read.number, read.line.name));
+            findings.push_back(Finding(ECatalogFindingKind::kKeyOutsideSection, path, read.number,
+                                       read.line.name));
         } else if (!sectionRead) {
             ++findings[sectionFinding].ignoredKeys;
         } else {
@@ -230,9 +232,8 @@ bool CheckLanguageFilePresent(const CCatalogCheckInput& input, const CCatalogIni
                               const std::string& name, CFindings& findings) {
     const std::string languageName = CatalogFileNameIn(name, input.language);
     if (!ini.HasLanguage() && input.files.Holds(languageName)) {
-        CCatalogFinding finding =
-            Finding(ECatalogFindingKind::kFileShadowed, input.files.Find(languageName), 0,
-                    ini.ownPath);
+        CCatalogFinding finding = Finding(ECatalogFindingKind::kFileShadowed,
+                                          input.files.Find(languageName), 0, ini.ownPath);
         finding.language = input.language;
         findings.push_back(std::move(finding));
         return false;
@@ -342,8 +343,7 @@ void CheckClassFile(const CCatalogCheckInput& input, unsigned eventClass, CCatal
     }
 }
 
-CCatalogFinding UnnamedTask(const std::string& path, uint32_t id, uint64_t events,
-                            size_t names) {
+CCatalogFinding UnnamedTask(const std::string& path, uint32_t id, uint64_t events, size_t names) {
     CCatalogFinding finding = Finding(ECatalogFindingKind::kTaskUnnamed, path, 0);
     finding.code = id;
     finding.listEnd = static_cast<uint32_t>(names);
@@ -361,13 +361,13 @@ void CheckTaskFile(const CCatalogCheckInput& input, CCatalogCheck& check) {
     CNamedKeys unused;
     if (CheckFilePresent(ini.own, ini.ownPath, {}, kTaskFileName, check.findings)) {
         ++check.filesRead;
-        CheckLines(ini.own, ini.ownPath, {kTaskSection, true, ownList.end}, unused,
-                   check.findings);
+        CheckLines(ini.own, ini.ownPath, {kTaskSection, true, ownList.end}, unused, check.findings);
     }
     if (input.taskIds) {
         for (const auto& [id, events] : *input.taskIds) {
             if (id >= ownList.names.size()) {
-                check.findings.push_back(UnnamedTask(ini.ownPath, id, events, ownList.names.size()));
+                check.findings.push_back(
+                    UnnamedTask(ini.ownPath, id, events, ownList.names.size()));
             }
         }
     }
@@ -407,7 +407,7 @@ std::string MissingText(const std::vector<std::string>& keys) {
     std::string text;
     for (const std::string& key : keys) {
         const std::optional<CClassKey> parsed = ParseClassKey(key);
-        const char* what = !parsed                                   ? "name"
+        const char* what = !parsed                                  ? "name"
                            : parsed->kind == EClassKeyKind::kCause  ? "cause"
                            : parsed->kind == EClassKeyKind::kRemedy ? "remedy"
                                                                     : "text";
@@ -463,10 +463,10 @@ std::string CatalogFindingText(const CCatalogFinding& f) {
         case ECatalogFindingKind::kMeaninglessKey:
             return "key " + Quoted(f.name) + " is never asked for: ignored";
         case ECatalogFindingKind::kTaskBehindListEnd:
-            return StrFormat("key \"%s\" behind the end of the task list at task%u (%s): never read",
-                             f.name.c_str(), f.listEnd,
-                             f.otherLine == 0 ? "missing or empty"
-                                              : StrFormat("line %u", f.otherLine).c_str());
+            return StrFormat(
+                "key \"%s\" behind the end of the task list at task%u (%s): never read",
+                f.name.c_str(), f.listEnd,
+                f.otherLine == 0 ? "missing or empty" : StrFormat("line %u", f.otherLine).c_str());
         case ECatalogFindingKind::kValueCut:
             return StrFormat("value of \"%s\" has %zu characters: cut after %zu", f.name.c_str(),
                              f.valueLength, kIniMaxValueLength);

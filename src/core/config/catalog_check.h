@@ -14,25 +14,25 @@
 #include "core/config/search_path.h"
 
 enum class ECatalogFindingKind : uint8_t {
-    kFileMissing,         // a catalogue file is not there
-    kFileUnreadable,      // there, but it cannot be read or is over the size limit
-    kFileShadowed,        // a language's file behind a file without a language: never read
-    kNotCodePage1252,     // a byte-order mark or UTF-8 letters: the file was saved as UTF-8
-    kMalformedLine,       // neither a section, a key nor a comment
-    kKeyOutsideSection,   // a key before the first section
-    kOtherSection,        // a section no lookup reads, and its keys
-    kRepeatedSection,     // a second section of a name, and its keys
-    kDuplicateKey,        // a second key of a name in its section
-    kMeaninglessKey,      // a key no lookup asks for
-    kTaskBehindListEnd,   // a task key behind the key that ended the list
-    kValueCut,            // a value over 258 characters
-    kCodeIncomplete,      // an event code without a text, a cause or a remedy
-    kTaskUnnamed,         // a task id without a name
+    kFileMissing,        // a catalogue file is not there
+    kFileUnreadable,     // there, but it cannot be read or is over the size limit
+    kFileShadowed,       // a language's file behind a file without a language: never read
+    kNotCodePage1252,    // a byte-order mark or UTF-8 letters: the file was saved as UTF-8
+    kMalformedLine,      // neither a section, a key nor a comment
+    kKeyOutsideSection,  // a key before the first section
+    kOtherSection,       // a section no lookup reads, and its keys
+    kRepeatedSection,    // a second section of a name, and its keys
+    kDuplicateKey,       // a second key of a name in its section
+    kMeaninglessKey,     // a key no lookup asks for
+    kTaskBehindListEnd,  // a task key behind the key that ended the list
+    kValueCut,           // a value over 258 characters
+    kCodeIncomplete,     // an event code without a text, a cause or a remedy
+    kTaskUnnamed,        // a task id without a name
 };
 
 struct CCatalogFinding {
     ECatalogFindingKind kind = ECatalogFindingKind::kFileMissing;
-    std::string file;  // the path of the catalogue file concerned
+    std::string file;   // the path of the catalogue file concerned
     uint32_t line = 0;  // the line concerned, 0 for the file as a whole
     // The line a lookup takes instead (duplicate keys, repeated sections),
     // or the line of the key that ended the task list; 0 for none.
@@ -40,13 +40,13 @@ struct CCatalogFinding {
     // The key or section concerned; a malformed line's text; for
     // kFileShadowed the path of the file in front.
     std::string name;
-    uint32_t code = 0;    // the event code (bits 11 to 0) or the task id
-    uint64_t events = 0;  // how many events of the event files carry it
+    uint32_t code = 0;         // the event code (bits 11 to 0) or the task id
+    uint64_t events = 0;       // how many events of the event files carry it
     uint32_t ignoredKeys = 0;  // kOtherSection, kRepeatedSection: the keys in it
     // kTaskBehindListEnd: the number of the key that ended the list;
     // kTaskUnnamed: the number of names in the list.
     uint32_t listEnd = 0;
-    size_t valueLength = 0;    // kValueCut: the characters of the value
+    size_t valueLength = 0;  // kValueCut: the characters of the value
     // kCodeIncomplete: the keys a lookup does not find or finds empty
     // ("msg7", "cause7", "remedy7"); kTaskUnnamed: "task7".
     std::vector<std::string> missingKeys;

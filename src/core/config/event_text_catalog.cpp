@@ -54,31 +54,21 @@ CTaskListRead ReadTaskList(const CCatalogIni& taskFile) {
 
 CEventTextSnapshot::CEventTextSnapshot(const std::array<CCatalogIni, 4>& classFiles,
                                        std::vector<std::string> taskList)
-    : m_taskList(std::move(taskList)) {
-    // Every refresh takes a snapshot: the keys are made without formatting
-    // each (the same as EventTextKeyOf gives).
-    m_eventTexts.reserve(kEventTextCodeCount);
-    std::string key = "msg";
+    : m_taskList(std::move(taskList)), m_eventTexts(kEventTextCodeCount, kMsgNotDefined) {
     for (unsigned eventClass = 0; eventClass < classFiles.size(); ++eventClass) {
-        const std::string section = EventTextKeyOf(eventClass << 10).section;
-        for (unsigned number = 0; number < 1024; ++number) {
-            key.resize(3);
-            key += std::to_string(number);
-            m_eventTexts.push_back(
-                classFiles[eventClass].Find(section, key).value_or(kMsgNotDefined));
-        }
-    }
-    for (unsigned eventClass = 0; eventClass < classFiles.size(); ++eventClass) {
-        AddExplanations(classFiles[eventClass].own, eventClass);
+        ReadClassFile(classFiles[eventClass].own, eventClass, false);
         if (classFiles[eventClass].HasLanguage()) {
-            AddExplanations(classFiles[eventClass].language, eventClass);
+            ReadClassFile(classFiles[eventClass].language, eventClass, true);
         }
     }
 }
 
-void CEventTextSnapshot::AddExplanations(const CIniDocument& classFile, unsigned eventClass) {
-    // One walk over the file's lines finds them: most catalogues have none,
-    // and 8,192 lookups that find nothing would cost every refresh.
+void CEventTextSnapshot::ReadClassFile(const CIniDocument& classFile, unsigned eventClass,
+                                       bool language) {
+    // Every refresh takes a snapshot: one walk over the file's lines finds
+    // the keys that lookups of "msg%i", "cause%i" and "remedy%i" would find
+    // (the first of a name in the first section of the name), instead of
+    // 3,072 lookups of which most find nothing.
     const std::string section = EventTextKeyOf(eventClass << 10).section;
     classFile.ForEachReadLine([&](const CIniReadLine& read) {
         if (read.line.kind != EIniLineKind::kKey || !read.counts ||
@@ -87,16 +77,35 @@ void CEventTextSnapshot::AddExplanations(const CIniDocument& classFile, unsigned
         }
         const std::optional<CClassKey> key = ParseClassKey(read.line.name);
         const std::string_view value = IniValueOf(read.line.rawValue);
-        if (!key || key->kind == EClassKeyKind::kText || value.empty()) {
+        const bool empty = value.empty();
+        if (!key || (empty && (language || key->kind != EClassKeyKind::kText))) {
             return;
         }
-        std::vector<std::string>& texts =
-            key->kind == EClassKeyKind::kCause ? m_causes : m_remedies;
-        if (texts.empty()) {
-            texts.resize(kEventTextCodeCount);
+        const unsigned code = (eventClass << 10) | key->number;
+        switch (key->kind) {
+            case EClassKeyKind::kText:
+                m_eventTexts[code] = value;
+                break;
+            case EClassKeyKind::kCause:
+                ExplanationToSet(code).cause = value;
+                break;
+            case EClassKeyKind::kRemedy:
+                ExplanationToSet(code).remedy = value;
+                break;
         }
-        texts[(eventClass << 10) | key->number] = value;
     });
+}
+
+CEventTextSnapshot::CExplanation& CEventTextSnapshot::ExplanationToSet(unsigned eventCode) {
+    if (m_explanationOf.empty()) {
+        m_explanationOf.resize(kEventTextCodeCount, 0);
+    }
+    uint16_t& entry = m_explanationOf[eventCode];
+    if (entry == 0) {
+        m_explanations.emplace_back();
+        entry = static_cast<uint16_t>(m_explanations.size());
+    }
+    return m_explanations[entry - 1];
 }
 
 const std::string& CEventTextSnapshot::EmptyText() {

@@ -52,10 +52,12 @@ class CEventTextSnapshot {
     // Why the event happens and what to do about it (bits 11 to 0 used);
     // empty where the catalogue says nothing.
     const std::string& GetCause(unsigned eventCode) const {
-        return Explanation(m_causes, eventCode);
+        const CExplanation* explanation = ExplanationOf(eventCode);
+        return explanation == nullptr ? EmptyText() : explanation->cause;
     }
     const std::string& GetRemedy(unsigned eventCode) const {
-        return Explanation(m_remedies, eventCode);
+        const CExplanation* explanation = ExplanationOf(eventCode);
+        return explanation == nullptr ? EmptyText() : explanation->remedy;
     }
     // The task list entry of the id, "unknown" past its end.
     const std::string& GetTaskName(uint8_t taskId) const {
@@ -63,25 +65,35 @@ class CEventTextSnapshot {
     }
 
   private:
+    struct CExplanation {
+        std::string cause, remedy;
+    };
     static const std::string& NotDefinedText();
     static const std::string& UnknownTaskText();
     static const std::string& EmptyText();
-    static const std::string& Explanation(const std::vector<std::string>& texts,
-                                          unsigned eventCode) {
-        return texts.empty() ? EmptyText() : texts[eventCode & (kEventTextCodeCount - 1)];
+    const CExplanation* ExplanationOf(unsigned eventCode) const {
+        if (m_explanationOf.empty()) {
+            return nullptr;
+        }
+        const uint16_t entry = m_explanationOf[eventCode & (kEventTextCodeCount - 1)];
+        return entry == 0 ? nullptr : &m_explanations[entry - 1];
     }
-    // The causes and remedies the class file gives (the language's over its own).
-    void AddExplanations(const CIniDocument& classFile, unsigned eventClass);
+    // The texts, causes and remedies of one class file; a language's file
+    // gives only what is not empty, over the file without a language.
+    void ReadClassFile(const CIniDocument& classFile, unsigned eventClass, bool language);
+    CExplanation& ExplanationToSet(unsigned eventCode);
 
     std::vector<std::string> m_taskList;
     // One text per event code (bits 11 to 0); empty in a snapshot of no
     // catalogue, where every code reads "msg not defined". On the heap, so a
     // snapshot is cheap to keep on the stack.
     std::vector<std::string> m_eventTexts;
-    // One per event code as well, but only once the catalogue gives any, so
-    // a catalogue of texts alone costs a snapshot nothing more.
-    std::vector<std::string> m_causes;
-    std::vector<std::string> m_remedies;
+    // Per event code 1 + its entry in m_explanations, 0 for none; empty
+    // while the catalogue explains no code, so that a catalogue of texts
+    // alone costs a snapshot nothing more. Catalogues explain a few codes
+    // of the 4,096, so only those hold strings.
+    std::vector<uint16_t> m_explanationOf;
+    std::vector<CExplanation> m_explanations;
 };
 
 class CEventTextCatalog {
