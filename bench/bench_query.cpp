@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "bench_catalog.h"
+#include "bench_files.h"
 #include "core/config/event_text_catalog.h"
 #include "core/events/event_history.h"
 #include "core/events/event_stats.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "bench_catalog.h"
+#include "bench_files.h"
 #include "core/config/event_text_catalog.h"
 #include "core/events/address_selection.h"
 #include "core/events/event_history.h"

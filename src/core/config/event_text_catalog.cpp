@@ -65,24 +65,19 @@ CEventTextSnapshot::CEventTextSnapshot(const std::array<CCatalogIni, 4>& classFi
 
 void CEventTextSnapshot::ReadClassFile(const CIniDocument& classFile, unsigned eventClass,
                                        bool language) {
-    // Every refresh takes a snapshot: one walk over the file's lines finds
-    // the keys that lookups of "msg%i", "cause%i" and "remedy%i" would find
-    // (the first of a name in the first section of the name), instead of
-    // 3,072 lookups of which most find nothing.
+    // Every refresh takes a snapshot: one walk over the section's keys finds
+    // those that lookups of "msg%i", "cause%i" and "remedy%i" would find,
+    // instead of 3,072 lookups of which most find nothing.
     const std::string section = EventTextKeyOf(eventClass << 10).section;
-    classFile.ForEachReadLine([&](const CIniReadLine& read) {
-        if (read.line.kind != EIniLineKind::kKey || !read.counts ||
-            !IniNamesEqual(read.section, section)) {
+    const auto isClassKey = [](std::string_view name) { return ParseClassKey(name).has_value(); };
+    classFile.ForEachKeyIn(section, isClassKey, [&](const CIniLine& line) {
+        const CClassKey key = *ParseClassKey(line.name);
+        const std::string_view value = IniValueOf(line.rawValue);
+        if (value.empty() && (language || key.kind != EClassKeyKind::kText)) {
             return;
         }
-        const std::optional<CClassKey> key = ParseClassKey(read.line.name);
-        const std::string_view value = IniValueOf(read.line.rawValue);
-        const bool empty = value.empty();
-        if (!key || (empty && (language || key->kind != EClassKeyKind::kText))) {
-            return;
-        }
-        const unsigned code = (eventClass << 10) | key->number;
-        switch (key->kind) {
+        const unsigned code = (eventClass << 10) | key.number;
+        switch (key.kind) {
             case EClassKeyKind::kText:
                 m_eventTexts[code] = value;
                 break;

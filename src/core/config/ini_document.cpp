@@ -40,8 +40,9 @@ int ParseLeadingInt(std::string_view text) {
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-// Lines as a file holds them, each written again with CR LF.
-void AppendWithCrLf(std::string& bytes, std::string_view lines) {
+// Each line of a run of lines as a file holds them, without its line end.
+template <class Visit>
+void ForEachLineOf(std::string_view lines, const Visit& visit) {
     while (!lines.empty()) {
         const size_t end = lines.find('\n');
         std::string_view line = lines.substr(0, end);
@@ -49,9 +50,16 @@ void AppendWithCrLf(std::string& bytes, std::string_view lines) {
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
+        visit(line);
+    }
+}
+
+// Lines as a file holds them, each written again with CR LF.
+void AppendWithCrLf(std::string& bytes, std::string_view lines) {
+    ForEachLineOf(lines, [&bytes](std::string_view line) {
         bytes += line;
         bytes += "\r\n";
-    }
+    });
 }
 
 }  // namespace
@@ -279,23 +287,16 @@ void CIniDocument::ForEachReadLine(const std::function<void(const CIniReadLine&)
         if (piece.added) {
             continue;
         }
-        std::string_view text = TextOf(piece);
+        const std::string_view text = TextOf(piece);
         if (piece.kind == EIniLineKind::kOther) {
-            // A run of lines, each with its line end.
-            while (!text.empty()) {
-                const size_t end = text.find('\n');
-                std::string_view line = text.substr(0, end);
-                text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-                if (!line.empty() && line.back() == '\r') {
-                    line.remove_suffix(1);
-                }
+            ForEachLineOf(text, [&](std::string_view line) {
                 ++read.number;
                 read.text = line;
                 read.line = ClassifyIniLine(line);
                 read.counts = false;
                 read.countingLine = 0;
                 visit(read);
-            }
+            });
             continue;
         }
         ++read.number;

@@ -73,6 +73,27 @@ class CIniDocument {
     // Every line in file order, for a document as it was read: the lines
     // that Set added to a section are not among them.
     void ForEachReadLine(const std::function<void(const CIniReadLine&)>& visit) const;
+    // The keys a lookup in the section finds, in file order, for a document
+    // as it was read: those of the first section of the name, each the
+    // first of its name there. Only the keys wanted(name) chooses are looked
+    // up, so a walk for a few names costs little more than the section's lines.
+    template <class Wanted, class Visit>
+    void ForEachKeyIn(std::string_view section, const Wanted& wanted, const Visit& visit) const {
+        const uint32_t number = FindSection(TrimIniBlanks(section));
+        if (number == kNone) {
+            return;
+        }
+        for (uint32_t i = m_sections[number].header + 1;
+             i < m_pieces.size() && m_pieces[i].kind != EIniLineKind::kSection; ++i) {
+            if (m_pieces[i].kind != EIniLineKind::kKey || m_pieces[i].added) {
+                continue;
+            }
+            const CIniLine line = LineOf(i);
+            if (wanted(line.name) && FindKey(number, line.name) == i) {
+                visit(line);
+            }
+        }
+    }
 
   private:
     static constexpr uint32_t kNone = CIniNameIndex::kNone;
