@@ -20,6 +20,7 @@ namespace {
 constexpr std::array<EClassKeyKind, 3> kClassKeyKinds = {
     EClassKeyKind::kText, EClassKeyKind::kCause, EClassKeyKind::kRemedy};
 constexpr const char* kTaskSection = "TaskId";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 using CFindings = std::vector<CCatalogFinding>;
 using CCounts = std::map<uint32_t, uint64_t>;
@@ -134,10 +135,9 @@ void CheckLines(const CIniDocument& document, const std::string& path, const CFi
     bool utf8Told = false;
     uint32_t endLine = 0;  // the task file: the line of the key that ended the list
     document.ForEachReadLine([&](const CIniReadLine& read) {
+        const bool mark = read.number == 1 && read.text.starts_with(kByteOrderMark);
         if (!utf8Told) {
-            const bool mark = read.number == 1 && read.text.starts_with("\xEF\xBB\xBF");
-            const std::string_view letter =
-                mark ? read.text.substr(0, 3) : FirstUtf8Letter(read.text);
+            const std::string_view letter = mark ? kByteOrderMark : FirstUtf8Letter(read.text);
             if (!letter.empty()) {
                 findings.push_back(
                     Finding(ECatalogFindingKind::kNotCodePage1252, path, read.number, letter));
@@ -146,7 +146,8 @@ void CheckLines(const CIniDocument& document, const std::string& path, const CFi
         }
         switch (read.line.kind) {
             case EIniLineKind::kOther:
-                if (!IsCommentOrBlank(read.text)) {
+                // A comment behind a byte-order mark is passed over all the same.
+                if (!IsCommentOrBlank(read.text.substr(mark ? kByteOrderMark.size() : 0))) {
                     findings.push_back(
                         Finding(ECatalogFindingKind::kMalformedLine, path, read.number, read.text));
                 }
@@ -438,7 +439,7 @@ std::string CatalogFindingText(const CCatalogFinding& f) {
         case ECatalogFindingKind::kFileShadowed:
             return "never read: " + f.name + " stands before it in the search path";
         case ECatalogFindingKind::kNotCodePage1252: {
-            if (f.name == "\xEF\xBB\xBF") {
+            if (f.name == kByteOrderMark) {
                 return "begins with a UTF-8 byte-order mark: the catalogue is code page 1252 "
                        "(Windows-1252) text, save it so";
             }

@@ -127,6 +127,23 @@ TEST_F(CatalogCheck, EveryLineTheReaderPassesOverAndEveryCodeItNames) {
               "page 1252 (Windows-1252) text, save it so");
 }
 
+// A byte-order mark before a comment loses nothing, but the next editor
+// may put it before a section: it is told, the comment is not.
+TEST(CatalogCheckMark, BeforeACommentOnlyTheMarkIsTold) {
+    CTempDir dir;
+    WriteBytes(dir.File("Class0.ini"),
+               "\xEF\xBB\xBF; Class 0\r\n[EventClass0]\r\nmsg1=a\r\ncause1=b\r\nremedy1=c\r\n");
+    const CCatalogCheck check = CheckCatalog({CSearchPath(dir.Str()), {}, {}, {}});
+    ExpectFindings(check, {
+                              {K::kFileMissing, "ClassId.ini", 0, 0, "ClassId.ini"},
+                              {K::kNotCodePage1252, "Class0.ini", 1, 0, "\xEF\xBB\xBF"},
+                              {K::kFileMissing, "Class1.ini", 0, 0, "Class1.ini"},
+                              {K::kFileMissing, "Class2.ini", 0, 0, "Class2.ini"},
+                              {K::kFileMissing, "Class3.ini", 0, 0, "Class3.ini"},
+                          });
+    EXPECT_EQ(check.codesChecked, 1u);
+}
+
 TEST_F(CatalogCheck, TheCodesAndTasksOfEventFilesInsteadOfTheCatalogues) {
     CCatalogCheckInput input = Input();
     input.codes = std::map<uint32_t, uint64_t>{{0x405, 3}, {0x406, 1}, {0x7FF, 1}, {0xC01, 2}};
