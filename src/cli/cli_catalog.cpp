@@ -240,7 +240,8 @@ int RunCatalogCheck(const CCatalogCheckOptions& options, const std::string& usag
                       check.filesRead == 1 ? "" : "s", check.codesChecked,
                       check.codesChecked == 1 ? "" : "s") +
             (found == 0 ? std::string("nothing to fix")
-                        : StrFormat("%zu finding%s", found, found == 1 ? "" : "s"));
+                        : StrFormat("%llu finding%s", static_cast<unsigned long long>(found),
+                                    found == 1 ? "" : "s"));
         AppendTerminalLine(out, summary + "\r\n", CTerminalShape{}, {});
     }
     if (!WriteToStdout(out) || std::fflush(stdout) != 0) {

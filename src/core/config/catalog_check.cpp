@@ -469,8 +469,9 @@ std::string CatalogFindingText(const CCatalogFinding& f) {
                 f.name.c_str(), f.listEnd,
                 f.otherLine == 0 ? "missing or empty" : StrFormat("line %u", f.otherLine).c_str());
         case ECatalogFindingKind::kValueCut:
-            return StrFormat("value of \"%s\" has %zu characters: cut after %zu", f.name.c_str(),
-                             f.valueLength, kIniMaxValueLength);
+            return StrFormat("value of \"%s\" has %llu characters: cut after %llu", f.name.c_str(),
+                             static_cast<unsigned long long>(f.valueLength),
+                             static_cast<unsigned long long>(kIniMaxValueLength));
         case ECatalogFindingKind::kCodeIncomplete: {
             std::string text = StrFormat("code 0x%4.4X", f.code) + EventsText(f.events) + " has " +
                                MissingText(f.missingKeys);
