@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "cli/cli_merged.h"
@@ -10,13 +11,14 @@
 #include "cli/cli_terminal.h"
 #include "core/config/catalog_check.h"
 #include "core/config/catalog_keys.h"
+#include "core/config/event_text_catalog.h"
 #include "core/text/format.h"
 #include "core/text/path_text.h"
 #include "core/view/data_lines.h"
 
 namespace {
 
-constexpr size_t kCodeCount = 4096;  // event codes, bits 11 to 0
+constexpr size_t kCodeCount = kEventTextCodeCount;  // event codes, bits 11 to 0
 constexpr size_t kTaskIdCount = 256;
 
 // How many events of one file carry each code and each task id: counted on
