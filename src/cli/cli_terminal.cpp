@@ -64,7 +64,18 @@ std::string_view ColorOfLevel(EPriorityLevel level) {
 // ends.
 void AppendTerminalLine(std::string& out, std::string_view line, const CTerminalShape& shape,
                         std::string_view color) {
-    std::string body = TerminalText(line);
+    // The texts of event files and catalogues come from outside: where the
+    // line is meant for a terminal their control bytes are shown, not sent.
+    // Into a file or a pipe the bytes stay those of the ASCII export.
+    std::string shown(line);
+    if (shape.trim || shape.color) {
+        const size_t end = line.ends_with("\r\n") ? line.size() - 2
+                           : line.ends_with('\n') ? line.size() - 1
+                                                  : line.size();
+        shown = VisibleText(line.substr(0, end));
+        shown += line.substr(end);
+    }
+    std::string body = TerminalText(shown);
     if (std::string_view(body).ends_with(kTerminalLineEnd)) {
         body.resize(body.size() - kTerminalLineEnd.size());
     }

@@ -21,7 +21,8 @@ CTerminalShape TerminalShapeFor(const std::string& colorChoice);
 std::string_view ColorOfLevel(EPriorityLevel level);
 
 // Appends one line of a table (code page 1252, CR LF) as the terminal reads
-// it, in the colour given (none when empty).
+// it, in the colour given (none when empty). For a terminal (trimmed or in
+// colour) the line's control bytes are shown as VisibleText shows them.
 void AppendTerminalLine(std::string& out, std::string_view line, const CTerminalShape& shape,
                         std::string_view color);
 

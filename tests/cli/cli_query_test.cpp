@@ -240,6 +240,23 @@ TEST_F(CliQuery, OnATerminalRowsAreColouredAndTrimmed) {
     screen = readAll();
     EXPECT_EQ(screen.find('\x1b'), std::string::npos);
     EXPECT_NE(screen.find("\n    3|Warn\n    2|Error\n    1|Info\n"), std::string::npos) << screen;
+
+    // A catalogue's text that would clear the screen and retitle the window
+    // shows its control bytes on the terminal; a pipe gets the export's bytes.
+    WriteBytes(dir.File("Class2.ini"),
+               "[EventClass2]\r\nmsg5=Wire\x1B[2J\x1B]0;x\x07"
+               "break\r\n");
+    const std::vector<std::string> texts = {program, "show", eventFile, "--columns", "Cntr,Text"};
+    for (const char* noColor : {"NO_COLOR=1", "NO_COLOR="}) {
+        result = RunProcess(texts, {noColor}, streams);
+        screen = readAll();
+        EXPECT_NE(screen.find("    3|Wire\\x1B[2J\\x1B]0;x\\x07break"), std::string::npos)
+            << screen;
+        EXPECT_EQ(screen.find("\x1b[2J"), std::string::npos) << screen;
+    }
+    EXPECT_NE(RunProcess(texts).out.find("    3|Wire\x1B[2J\x1B]0;x\x07"
+                                         "break"),
+              std::string::npos);
     close(terminal);
     close(master);
 }
