@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_files.h"
 #include "core/config/event_text_catalog.h"
 #include "core/events/event_history.h"
 #include "core/events/event_stats.h"
@@ -30,7 +31,8 @@ CEventBufferPtr MakeBuffer() {
 }
 
 struct CQueryBench {
-    CQueryBench() {
+    explicit CQueryBench(const std::string& catalogDirectory = kBundledCatalog)
+        : catalog(catalogDirectory) {
         static const CEventBufferPtr buffer = MakeBuffer();
         catalog.LoadTaskList();
         history.source.localPath = "generated.bin";
@@ -41,7 +43,7 @@ struct CQueryBench {
         CNoProgress progress;
         return RefreshEventList(history, query, catalog, progress, observers);
     }
-    CEventTextCatalog catalog{QUELLON_CATALOG_DIR};
+    CEventTextCatalog catalog;
     CEventHistory history;
     CColumnFlags all{};
 };
@@ -71,8 +73,9 @@ void BM_LinesStationCsv(benchmark::State& state) {
 }
 BENCHMARK(BM_LinesStationCsv)->Unit(benchmark::kMillisecond);
 
+// range(1) 1: the catalogue of texts alone (no cause or remedy in the lines).
 void BM_LinesData(benchmark::State& state) {
-    CQueryBench bench;
+    CQueryBench bench(state.range(1) == 0 ? kBundledCatalog : TextsOnlyCatalog());
     const CRefreshResult result = bench.Refresh(CQuery{});
     const auto format = static_cast<EDataFormat>(state.range(0));
     size_t bytes = 0;
@@ -82,14 +85,16 @@ void BM_LinesData(benchmark::State& state) {
         bytes = sink.bytes;
     }
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
-    state.SetLabel(format == EDataFormat::kJsonLines ? "jsonl"
-                   : format == EDataFormat::kTsv     ? "tsv"
-                                                     : "sheet");
+    state.SetLabel(std::string(format == EDataFormat::kJsonLines ? "jsonl"
+                               : format == EDataFormat::kTsv     ? "tsv"
+                                                                 : "sheet") +
+                   (state.range(1) == 0 ? "" : ", texts alone"));
 }
 BENCHMARK(BM_LinesData)
-    ->Arg(static_cast<int>(EDataFormat::kJsonLines))
-    ->Arg(static_cast<int>(EDataFormat::kTsv))
-    ->Arg(static_cast<int>(EDataFormat::kSheet))
+    ->Args({static_cast<int>(EDataFormat::kJsonLines), 0})
+    ->Args({static_cast<int>(EDataFormat::kJsonLines), 1})
+    ->Args({static_cast<int>(EDataFormat::kTsv), 0})
+    ->Args({static_cast<int>(EDataFormat::kSheet), 0})
     ->Unit(benchmark::kMillisecond);
 
 // The refresh alone, then with a search over every column but Cntr.

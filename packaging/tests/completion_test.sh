@@ -122,7 +122,11 @@ priorities="Debug Info Warn Error Fatal Unknown"
 columns="Cntr Date Time ms us Id Name Adr Prio Code Text Rep AddInfo"
 
 # Subcommands and options.
-check "$events" "quellon-cli " "show export stats fetch diff watch"
+check "$events" "quellon-cli " "show export stats fetch diff watch catalog"
+check "$events" "quellon-cli catalog " "check"
+check "$events" "quellon-cli catalog check " "Event.bin CPU_CF.BIN sub"
+check "$events" "quellon-cli catalog check --l" "--language"
+check "$events" "quellon-cli catalog check Event.bin --catalog " "sub"
 check "$events" "quellon-cli e" "export"
 check "$events" "quellon-cli -" "-h --help --help-all --version"
 check "$events" "quellon-cli show --p" "--priority"
@@ -230,8 +234,20 @@ if [[ -n $program ]]; then
         if [[ $listed == "$offered" ]]; then pass; else
             fail "options: --help lists [${listed//$'\n'/ }], completion offers [${offered//$'\n'/ }]"
         fi
-        for command in $(_quellon_cli_commands); do
-            help=$("$program" "$command" --help)
+        # Every subcommand, and the subcommands of each (catalog.check).
+        commands=$(for command in $(_quellon_cli_commands); do
+            echo "$command"
+            _quellon_cli_commands "$command" | sed "s/^/$command./"
+        done)
+        for command in $commands; do
+            # shellcheck disable=SC2086
+            help=$("$program" ${command//./ } --help)
+            listed=$(sed -n '/^Subcommands:/,/^$/p' <<<"$help" | grep -oE '^  [a-z][a-z-]*' |
+                sed 's/^  //' | LC_ALL=C sort)
+            offered=$(_quellon_cli_commands "$command" | LC_ALL=C sort)
+            if [[ $listed == "$offered" ]]; then pass; else
+                fail "$command subcommands: --help lists [${listed//$'\n'/ }], completion offers [${offered//$'\n'/ }]"
+            fi
             listed=$(help_options "$help" | LC_ALL=C sort)
             offered=$(table_options "$command")
             if [[ $listed == "$offered" ]]; then pass; else

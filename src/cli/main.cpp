@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/cli_catalog.h"
 #include "cli/cli_console.h"
 #include "cli/cli_diff.h"
 #include "cli/cli_export.h"
@@ -28,8 +29,8 @@ const std::string kUsage = WrappedText(
     std::string("Usage: ") + kProgramName +
         " (show EVENTFILE... | export EVENTFILE... (--csv|--ascii|--jsonl|--tsv|--sheet) OUT | "
         "stats EVENTFILE... | diff OLD NEW | watch --host ADDR --file TAG | fetch --host ADDR "
-        "--file TAG --output OUT | fetch --hosts FILE --file TAG --output-dir DIR) [options]; see "
-        "--help",
+        "--file TAG --output OUT | fetch --hosts FILE --file TAG --output-dir DIR | catalog check "
+        "[EVENTFILE...]) [options]; see --help",
     80, {}, "  ");
 
 // A negative number for an unsigned option would wrap around to a huge one
@@ -238,9 +239,9 @@ int Run(int argc, const char* const* argv) {
     exportCommand->add_option(
         "--jsonl", options.jsonlOut,
         "Write JSON Lines to OUT ('-': standard output): one object per event with every field "
-        "(counter, time, task_id, task, address, priority, code, text, repeat, info, info_hex), "
-        "UTF-8; time is null, with time_text as the list shows it, where the record's fields "
-        "are no valid time; e.g. --jsonl - | jq .text");
+        "(counter, time, task_id, task, address, priority, code, text, cause and remedy where the "
+        "catalogue gives them, repeat, info, info_hex), UTF-8; time is null, with time_text as the "
+        "list shows it, where the record's fields are no valid time; e.g. --jsonl - | jq .text");
     exportCommand->add_option(
         "--tsv", options.tsvOut,
         "Write tab-separated values of the shown columns to OUT ('-': standard output): a header "
@@ -376,6 +377,10 @@ int Run(int argc, const char* const* argv) {
         "bounded. The password is that of fetch. Exit status: 0 after Ctrl+C; with --count, 1 "
         "when the last fetch failed or a file could not be kept.");
 
+    CCatalogCheckOptions catalogCheck;
+    CLI::App* catalogCheckCommand = AddCatalogCheckCommand(app, catalogCheck);
+    AddCatalogOption(*catalogCheckCommand, catalogCheck.view);
+
     // After the subcommands, which would take it over otherwise.
     app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
     RefuseNegativeUnsignedValues(app);
@@ -412,6 +417,9 @@ int Run(int argc, const char* const* argv) {
     }
     if (stats->parsed()) {
         return RunStats(options, kUsage);
+    }
+    if (catalogCheckCommand->parsed()) {
+        return RunCatalogCheck(catalogCheck, kUsage);
     }
     return RunExport(options, kUsage);
 }

@@ -308,6 +308,12 @@ char* PutIsoTime(char* p, const CEventRecord& record) {
 // less than this, whatever the record holds.
 constexpr size_t kJsonFixedRoom = 512;
 
+// A cause's or a remedy's key and string; nothing where the catalogue has none.
+size_t ExplanationRoom(std::string_view text) {
+    constexpr size_t kKeyRoom = 16;
+    return text.empty() ? 0 : kKeyRoom + JsonStringRoom(text.size());
+}
+
 size_t JsonLineRoom(const CEventRecord& record, const CEventTextSnapshot& texts,
                     const CLeadValues& values) {
     // The information: its JSON string or hex text, and its hex bytes.
@@ -315,8 +321,9 @@ size_t JsonLineRoom(const CEventRecord& record, const CEventTextSnapshot& texts,
     return kJsonFixedRoom + JsonStringRoom(values.station.size()) +
            JsonStringRoom(values.change.size()) +
            JsonStringRoom(texts.GetTaskName(record.TaskId()).size()) +
-           JsonStringRoom(texts.GetEventText(record.EventCode()).size()) + JsonStringRoom(info) +
-           2 * info;
+           JsonStringRoom(texts.GetEventText(record.EventCode()).size()) +
+           ExplanationRoom(texts.GetCause(record.EventCode())) +
+           ExplanationRoom(texts.GetRemedy(record.EventCode())) + JsonStringRoom(info) + 2 * info;
 }
 
 template <size_t N>
@@ -345,6 +352,12 @@ char* PutJsonTime(char* p, const CEventRecord& record) {
     }
     *p++ = '"';
     return p;
+}
+
+// The key and its string, only for a text that is not empty.
+template <size_t N>
+char* PutExplanation(char* p, const char (&key)[N], std::string_view text) {
+    return text.empty() ? p : PutJsonString(PutLiteral(p, key), text);
 }
 
 // The line of one event at p, within JsonLineRoom; returns its end.
@@ -395,6 +408,10 @@ char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
     p = PutUnsigned(p, record.EventCode());
     p = PutLiteral(p, ",\"text\":");
     p = PutJsonString(p, texts.GetEventText(record.EventCode()));
+    // Only where the catalogue explains the event, so that the lines of a
+    // catalogue of texts alone stay as they were.
+    p = PutExplanation(p, ",\"cause\":", texts.GetCause(record.EventCode()));
+    p = PutExplanation(p, ",\"remedy\":", texts.GetRemedy(record.EventCode()));
     p = PutLiteral(p, ",\"repeat\":");
     p = PutUnsigned(p, record.RepeatCounter());
 

@@ -67,6 +67,33 @@ TEST_F(DataLines, JsonLinesHoldEveryFieldUnderItsKey) {
               "\"info_hex\":\"01FE\"}\n");
 }
 
+// The cause and the remedy follow the text where the catalogue gives them,
+// escaped as every text; a code without them keeps its line as it was.
+TEST_F(DataLines, JsonLinesCarryCauseAndRemedyOnlyWhereTheCatalogueGivesThem) {
+    WriteBytes(fixture.dir.File("Class2.ini"),
+               "[EventClass2]\r\nmsg5=Wire break\r\ncause5=Cable \"cut\" \\ or \x1B loose \xFC\r\n"
+               "remedy5=Check it\r\nmsg6=Only a cause\r\ncause6=Why\r\nmsg7=Neither\r\n");
+    CRecordSpec fields;
+    fields.address = 0x2250;
+    const auto line = [&](uint16_t eventWord) {
+        fields.eventWord = eventWord;
+        return Export(EDataFormat::kJsonLines, fields, OnlyColumns({}));
+    };
+    const std::string prefix =
+        "{\"counter\":1,\"time\":\"2011-06-30T14:05:09.000000\",\"task_id\":0,"
+        "\"task\":\"Supervisor\",\"address\":{\"kind\":\"signal\",\"module\":3,\"signal\":5,"
+        "\"text\":\"Mod 03, Sig 05\"},\"priority\":{\"code\":8,\"name\":\"Warn\"},";
+    const std::string suffix = ",\"repeat\":0,\"info\":\"\",\"info_hex\":\"\"}\n";
+    EXPECT_EQ(line(0x8805),
+              prefix +
+                  "\"code\":2053,\"text\":\"Wire break\",\"cause\":\"Cable \\\"cut\\\" "
+                  "\\\\ or \\u001B loose \xC3\xBC\",\"remedy\":\"Check it\"" +
+                  suffix);
+    EXPECT_EQ(line(0x8806),
+              prefix + "\"code\":2054,\"text\":\"Only a cause\",\"cause\":\"Why\"" + suffix);
+    EXPECT_EQ(line(0x8807), prefix + "\"code\":2055,\"text\":\"Neither\"" + suffix);
+}
+
 TEST_F(DataLines, TsvAndSheetHoldTheShownColumnsWithAHeader) {
     CRecordSpec fields;
     fields.address = 0x2250;
