@@ -190,7 +190,7 @@ class CWatchPrinter {
             const CEventRecord record = rows.RecordAt(i);
             if (m_options.jsonl) {
                 AppendDataLine(EDataFormat::kJsonLines, record, rows.Row(i).counter, rows.Texts(),
-                               m_layout.columns, out);
+                               m_layout.columns, out, {}, {}, CJsonExtras{m_prepared.Zone(), {}});
                 continue;
             }
             rows.GetRowTexts(i, texts);

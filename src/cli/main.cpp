@@ -112,6 +112,17 @@ void AddCatalogOption(CLI::App& command, CHistoryOptions& options) {
         ->type_name("DIR");
 }
 
+void AddZoneOption(CLI::App& command, std::string& zone) {
+    command
+        .add_option("--zone", zone,
+                    "The time zone the station's clock was set to, an IANA name of the system's "
+                    "database or a fixed offset: JSON Lines get \"time_utc\", the station time "
+                    "in UTC (RFC 3339, Z); a local time that occurs twice at a change of the "
+                    "clocks is taken as the first, one that never occurs as if the clock had not "
+                    "yet moved; e.g. --zone Europe/Berlin or --zone +01:00")
+        ->type_name("ZONE");
+}
+
 // The station and file of fetch and watch; the station's option.
 CLI::Option* AddStationOptions(CLI::App& command, CFetchOptions& fetch) {
     CLI::Option* host = command.add_option("--host", fetch.host,
@@ -209,6 +220,7 @@ int Run(int argc, const char* const* argv) {
     AddSeparatorOption(*exportCommand, options);
     AddQueryOptions(*exportCommand, options);
     AddCatalogOption(*exportCommand, options);
+    AddZoneOption(*exportCommand, options.zone);
     exportCommand->footer(std::string(kQueryFooter) +
                           " Rows come in the list's order, newest first; the counter of JSON "
                           "Lines, TSV and the spreadsheet CSV is the Cntr column's number.");
@@ -319,6 +331,7 @@ int Run(int argc, const char* const* argv) {
                            "Print the events as JSON Lines (one object per event, as export "
                            "--jsonl writes them) instead of the table, e.g. --jsonl | jq .text");
     AddTableOptions(*watchCommand, watch.view);
+    AddZoneOption(*watchCommand, watch.view.zone);
     watchCommand->footer(
         std::string(kQueryFooter) +
         " The first fetch prints what the station holds (--since -10min begins with the last ten "
