@@ -97,8 +97,9 @@ int32_t CStationZone::OffsetAtLocal(int64_t localSeconds) const {
     const int32_t offset = nsZoneDatabase::OffsetBefore(m_named.get(), localSeconds);
     // The database knows no offset this large; a bound keeps the text form
     // of an offset within its two digits of hours whatever it says.
-    return offset > kLongestOffset ? kLongestOffset : offset < -kLongestOffset ? -kLongestOffset
-                                                                              : offset;
+    return offset > kLongestOffset    ? kLongestOffset
+           : offset < -kLongestOffset ? -kLongestOffset
+                                      : offset;
 }
 
 std::optional<CZonedInstant> CStationZone::ToUtc(const CStationTime& time) const {
@@ -113,8 +114,8 @@ std::optional<CZonedInstant> CStationZone::ToUtc(const CStationTime& time) const
 
 bool IsValidStationTime(const CStationTime& time) {
     return time.month >= 1 && time.month <= 12 && time.day >= 1 &&
-           time.day <= DaysInMonth(time.year, time.month) && time.hour <= 23 &&
-           time.minute <= 59 && time.second <= 59 && time.micros < kMicrosPerSecond;
+           time.day <= DaysInMonth(time.year, time.month) && time.hour <= 23 && time.minute <= 59 &&
+           time.second <= 59 && time.micros < kMicrosPerSecond;
 }
 
 void AppendUtcTime(std::string& out, int64_t utcMicros) {

@@ -126,14 +126,9 @@ TEST(StationZone, ChangesOfTheClocksInRealZones) {
 TEST(StationZone, TimesThatAreNoTimeHaveNoInstant) {
     const CStationZone zone = Zone("+01:00");
     for (const CStationTime& time : {
-             Time(2011, 0, 30, 14, 5),
-             Time(2011, 13, 1, 0, 0),
-             Time(2011, 6, 0, 0, 0),
-             Time(2011, 6, 31, 0, 0),
-             Time(2023, 2, 29, 0, 0),
-             Time(2011, 6, 30, 24, 0),
-             Time(2011, 6, 30, 23, 60),
-             Time(2011, 6, 30, 23, 59, 60),
+             Time(2011, 0, 30, 14, 5), Time(2011, 13, 1, 0, 0), Time(2011, 6, 0, 0, 0),
+             Time(2011, 6, 31, 0, 0), Time(2023, 2, 29, 0, 0), Time(2011, 6, 30, 24, 0),
+             Time(2011, 6, 30, 23, 60), Time(2011, 6, 30, 23, 59, 60),
              Time(2011, 6, 30, 23, 59, 59, 1'000'000),
              Time(2011, 6, 30, 23, 59, 59, 1'310'700),  // ticks 65535
          }) {
@@ -148,9 +143,9 @@ TEST(StationZone, TimesThatAreNoTimeHaveNoInstant) {
 }
 
 TEST(StationZone, TextsThatAreNoZone) {
-    for (const char* text : {"", "+1:00", "+01:0", "01:00", "+24:00", "+01:60", "+0100",
-                             "Europe/Berln", "Europe//Berlin", "/etc/passwd", "../../etc/passwd",
-                             "Europe/Berlin ", "Mars/Olympus"}) {
+    for (const char* text :
+         {"", "+1:00", "+01:0", "01:00", "+24:00", "+01:60", "+0100", "Europe/Berln",
+          "Europe//Berlin", "/etc/passwd", "../../etc/passwd", "Europe/Berlin ", "Mars/Olympus"}) {
         SCOPED_TRACE(text);
         const CResult<CStationZone> zone = CStationZone::Parse(text);
         ASSERT_FALSE(zone.IsOk());
