@@ -332,13 +332,40 @@ int Run(int argc, const char* const* argv) {
                            "--jsonl writes them) instead of the table, e.g. --jsonl | jq .text");
     AddTableOptions(*watchCommand, watch.view);
     AddZoneOption(*watchCommand, watch.view.zone);
+    watchCommand
+        ->add_option("--forward", watch.forward.receivers,
+                     "Also hand every new event to a receiver (may be given several times; each "
+                     "gets every event, at least once, in order, through a queue on disk that "
+                     "survives outages and restarts): mqtt://HOST[:PORT]/PREFIX or mqtts://... "
+                     "(topic PREFIX/<station>/<priority>, the JSON line as payload, QoS 1), "
+                     "syslog+tcp://HOST:PORT or syslog+udp://HOST:PORT (RFC 5424), or journal; "
+                     "e.g. --forward mqtt://broker/plant")
+        ->type_name("RECEIVER");
+    watchCommand->add_option("--queue-limit", watch.forward.queueLimit,
+                             "The most each receiver's queue holds before its oldest events are "
+                             "dropped (default 16MiB), e.g. --queue-limit 64MiB");
+    watchCommand
+        ->add_option("--ca-file", watch.forward.caFile,
+                     "For mqtts://: the certificate authorities the broker's certificate is "
+                     "checked against (default: the system's), e.g. --ca-file plant-ca.pem")
+        ->type_name("FILE");
+    watchCommand
+        ->add_option("--metrics", watch.forward.metricsFile,
+                     "Write the watch's state after every fetch to FILE in the Prometheus text "
+                     "format, for node_exporter's textfile collector (last fetch, reachable, "
+                     "events by priority, queue lengths), e.g. --metrics "
+                     "/var/lib/node_exporter/quellon.prom")
+        ->type_name("FILE");
     watchCommand->footer(
         std::string(kQueryFooter) +
         " The first fetch prints what the station holds (--since -10min begins with the last ten "
         "minutes). A failed fetch prints one line with the time and the reason on standard "
         "error, and the next is tried at the next interval; every wait for the station is "
-        "bounded. The password is that of fetch. Exit status: 0 after Ctrl+C; with --count, 1 "
-        "when the last fetch failed or a file could not be kept.");
+        "bounded. The password is that of fetch; a broker's user and password come from "
+        "QUELLON_MQTT_USER and QUELLON_MQTT_PASSWORD. At the end (--count, Ctrl+C, SIGTERM) "
+        "the receivers get what they can within 5 s, and the rest waits in the queue for the "
+        "next watch. Exit status: 0 after Ctrl+C; with --count, 1 when the last fetch failed or "
+        "a file could not be kept.");
 
     // After the subcommands, which would take it over otherwise.
     app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");

@@ -44,7 +44,8 @@ CRingIdentityKeys::CRingIdentityKeys(const CEventBuffer& buffer, bool wrapped) {
         const uint64_t slotOffset = record.GetPosition() - kSlotSize;
         const uint64_t hash = IdentityKeyHash(CEventIdentity::At(buffer, slotOffset));
         const uint32_t occurrence = ++seen[hash];
-        m_bySlot.emplace(static_cast<uint32_t>(slotOffset / kSlotSize), CEntryKey{hash, occurrence});
+        m_bySlot.emplace(static_cast<uint32_t>(slotOffset / kSlotSize),
+                         CEntryKey{hash, occurrence});
     });
 }
 

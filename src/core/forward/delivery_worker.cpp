@@ -119,9 +119,8 @@ void CDeliveryWorker::ReportDown(const CStatus& why) {
         return;
     }
     m_down = true;
-    std::string line = "not reachable since " +
-                       FormatLocalTime(CurrentCalendarTime(), "%H:%M:%S") + ", " +
-                       std::to_string(m_queue->Length()) + " queued";
+    std::string line = "not reachable since " + FormatLocalTime(CurrentCalendarTime(), "%H:%M:%S") +
+                       ", " + std::to_string(m_queue->Length()) + " queued";
     if (!why.Message().text.empty()) {
         line += " (" + why.Message().text + ")";
     }
@@ -183,9 +182,10 @@ void CDeliveryWorker::Run() {
             const auto until = std::chrono::steady_clock::now() + retry;
             while (!m_cancel && std::chrono::steady_clock::now() < until) {
                 std::unique_lock lock(m_mutex);
-                m_wake.wait_for(lock, std::min(m_timings.pollStep,
-                                               std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                   until - std::chrono::steady_clock::now())));
+                m_wake.wait_for(lock,
+                                std::min(m_timings.pollStep,
+                                         std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             until - std::chrono::steady_clock::now())));
             }
             retry = std::min(retry * 2, m_timings.longestRetry);
             continue;

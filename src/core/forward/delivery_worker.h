@@ -90,9 +90,9 @@ class CDeliveryWorker {
 
     // The worker thread's own.
     bool m_connected = false;
-    bool m_down = false;        // said "not reachable" and not yet "delivered"
-    uint64_t m_owedSince = 0;   // delivered count when it came back
-    size_t m_owed = 0;          // queued when it came back
+    bool m_down = false;       // said "not reachable" and not yet "delivered"
+    uint64_t m_owedSince = 0;  // delivered count when it came back
+    size_t m_owed = 0;         // queued when it came back
     uint64_t m_droppedSaid = 0;
     std::chrono::steady_clock::time_point m_droppedSaidAt{};
 };

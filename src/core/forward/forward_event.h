@@ -18,8 +18,8 @@ struct CForwardEvent {
     // The event's JSON line (export --jsonl's keys, with "station", "id"
     // and, with a zone, "time_utc"), without its line end.
     std::string json;
-    CStationTime time;                    // as the station stored it
-    std::optional<CZonedInstant> zoned;   // with the zone, for a valid time
+    CStationTime time;                   // as the station stored it
+    std::optional<CZonedInstant> zoned;  // with the zone, for a valid time
     unsigned priorityCode = 0;
     unsigned eventCode = 0;
     std::string priority;  // the "Prio" column's text: "Error", or "0x03" for an unknown code

@@ -11,9 +11,9 @@ CStatus QueueFailed(EStatusKind kind, const std::string& action, const std::stri
 }
 
 CStatus QueueInUse(const std::string& path) {
-    return CStatus::Fail(EStatusKind::kWriteFailed,
-                         "The delivery queue is in use by another quellon-cli:\n" +
-                             PathToText(path));
+    return CStatus::Fail(
+        EStatusKind::kWriteFailed,
+        "The delivery queue is in use by another quellon-cli:\n" + PathToText(path));
 }
 
 CStatus ReceiverFailed(std::string reason) {

@@ -43,8 +43,7 @@ std::string_view TopicLevelOf(unsigned priorityCode);
 // An MQTT message as kept: the topic, a line feed, the payload.
 std::string MqttMessage(const CForwardEvent& event, std::string_view prefix);
 // Its parts again; false for bytes of another form.
-bool SplitMqttMessage(std::string_view message, std::string_view& topic,
-                      std::string_view& payload);
+bool SplitMqttMessage(std::string_view message, std::string_view& topic, std::string_view& payload);
 
 // The RFC 5424 message, without a transport's framing.
 std::string SyslogMessage(const CForwardEvent& event);

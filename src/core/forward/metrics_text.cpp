@@ -6,8 +6,8 @@
 namespace {
 
 // The names of the priority levels as label values, in EPriorityLevel order.
-constexpr std::array<const char*, kPriorityLevelCount> kLevelNames = {
-    "Debug", "Info", "Warn", "Error", "Fatal", "Unknown"};
+constexpr std::array<const char*, kPriorityLevelCount> kLevelNames = {"Debug", "Info",  "Warn",
+                                                                      "Error", "Fatal", "Unknown"};
 
 // A label value: backslash, double quote and line feed escaped.
 void AppendLabelValue(std::string& out, std::string_view value) {
@@ -99,8 +99,7 @@ std::string MetricsText(const std::vector<CStationMetrics>& stations,
          [](const CReceiverMetrics& r) { return r.queuedBytes; }},
         {"quellon_forward_delivered_total", "counter", "Messages delivered since the watch began.",
          [](const CReceiverMetrics& r) { return r.delivered; }},
-        {"quellon_forward_dropped_total", "counter",
-         "Messages dropped because the queue was full.",
+        {"quellon_forward_dropped_total", "counter", "Messages dropped because the queue was full.",
          [](const CReceiverMetrics& r) { return r.dropped; }},
         {"quellon_forward_receiver_up", "gauge", "1 when the receiver was reached last time.",
          [](const CReceiverMetrics& r) { return uint64_t{r.up ? 1u : 0u}; }},

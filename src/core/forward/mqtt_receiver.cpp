@@ -79,28 +79,24 @@ CStatus CMqttReceiver::Connect(const std::atomic<bool>& cancel) {
     m_lost = false;
     mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     mosquitto_max_inflight_messages_set(m_client, kInFlight);
-    mosquitto_connect_callback_set(m_client, [](mosquitto*, void* self, int result) {
-        Of(self).OnConnect(result);
-    });
-    mosquitto_disconnect_callback_set(m_client, [](mosquitto*, void* self, int result) {
-        Of(self).OnDisconnect(result);
-    });
-    mosquitto_publish_callback_set(m_client, [](mosquitto*, void* self, int messageId) {
-        Of(self).OnPublish(messageId);
-    });
+    mosquitto_connect_callback_set(
+        m_client, [](mosquitto*, void* self, int result) { Of(self).OnConnect(result); });
+    mosquitto_disconnect_callback_set(
+        m_client, [](mosquitto*, void* self, int result) { Of(self).OnDisconnect(result); });
+    mosquitto_publish_callback_set(
+        m_client, [](mosquitto*, void* self, int messageId) { Of(self).OnPublish(messageId); });
     if (!m_settings.mqttUser.empty() &&
-        mosquitto_username_pw_set(m_client, m_settings.mqttUser.c_str(),
-                                  m_settings.mqttPassword.empty()
-                                      ? nullptr
-                                      : m_settings.mqttPassword.c_str()) != MOSQ_ERR_SUCCESS) {
+        mosquitto_username_pw_set(
+            m_client, m_settings.mqttUser.c_str(),
+            m_settings.mqttPassword.empty() ? nullptr : m_settings.mqttPassword.c_str()) !=
+            MOSQ_ERR_SUCCESS) {
         return ReceiverFailed("the user name is no valid UTF-8");
     }
     if (m_address.kind == EReceiverKind::kMqtts) {
-        const int tls =
-            m_settings.caFile.empty()
-                ? mosquitto_int_option(m_client, MOSQ_OPT_TLS_USE_OS_CERTS, 1)
-                : mosquitto_tls_set(m_client, m_settings.caFile.c_str(), nullptr, nullptr,
-                                    nullptr, nullptr);
+        const int tls = m_settings.caFile.empty()
+                            ? mosquitto_int_option(m_client, MOSQ_OPT_TLS_USE_OS_CERTS, 1)
+                            : mosquitto_tls_set(m_client, m_settings.caFile.c_str(), nullptr,
+                                                nullptr, nullptr, nullptr);
         if (tls != MOSQ_ERR_SUCCESS) {
             return ReceiverFailed("TLS: " + ReasonOf(tls));
         }
@@ -127,8 +123,8 @@ CStatus CMqttReceiver::Connect(const std::atomic<bool>& cancel) {
         }
     }
     if (m_connack != 0) {
-        const std::string reason =
-            std::string("the broker refused the connection: ") + mosquitto_connack_string(m_connack);
+        const std::string reason = std::string("the broker refused the connection: ") +
+                                   mosquitto_connack_string(m_connack);
         Disconnect();
         return ReceiverFailed(reason);
     }
@@ -176,9 +172,9 @@ CDelivered CMqttReceiver::Deliver(std::span<const std::string> messages,
     const auto deadline = CClock::now() + m_settings.timeouts.deliver;
     while (delivered.status && !m_pending.empty()) {
         if (cancel || CClock::now() >= deadline) {
-            delivered.status =
-                cancel ? ReceiverFailed("stopped")
-                       : NoAnswerWithin("acknowledgement from the broker", m_settings.timeouts.deliver);
+            delivered.status = cancel ? ReceiverFailed("stopped")
+                                      : NoAnswerWithin("acknowledgement from the broker",
+                                                       m_settings.timeouts.deliver);
             break;
         }
         delivered.status = LoopStep(100);

@@ -105,9 +105,11 @@ CResult<CReceiverAddress> ParseReceiverAddress(std::string_view text) {
     const size_t slash = rest.find('/');
     const std::string_view authority = rest.substr(0, slash);
     if (authority.find('@') != std::string_view::npos) {
-        return Refused(text,
-                       "holds a user or a password: give them in QUELLON_MQTT_USER and "
-                       "QUELLON_MQTT_PASSWORD, never on the command line");
+        // Not quoted: what it holds may be a password.
+        return CStatus::Fail(EStatusKind::kUsage,
+                             "--forward: an address holds a user or a password; give them in "
+                             "QUELLON_MQTT_USER and QUELLON_MQTT_PASSWORD, never on the command "
+                             "line");
     }
     if (!SplitHostAndPort(authority, address.host, address.port)) {
         return Refused(text, "has no host and port of the form HOST, HOST:PORT or [IPv6]:PORT");

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr char kMagic[8] = {'Q', 'L', 'N', 'S', 'P', 'O', 'O', 'L'};
-constexpr uint64_t kHeaderSize = 24;  // magic, generation, 4 reserved bytes, CRC-32
+constexpr uint64_t kHeaderSize = 24;       // magic, generation, 4 reserved bytes, CRC-32
 constexpr uint64_t kRecordHeaderSize = 8;  // length, CRC-32
 // No message comes near this; a length past it is a torn or broken record.
 constexpr uint32_t kLongestMessage = 1u << 24;
@@ -40,10 +40,13 @@ class CCrc32 {
             m_table[n] = c;
         }
     }
-    uint32_t Of(std::string_view bytes) const {
+    // The checksum of first and second one after the other.
+    uint32_t Of(std::string_view first, std::string_view second = {}) const {
         uint32_t c = 0xFFFFFFFFu;
-        for (const char byte : bytes) {
-            c = m_table[(c ^ static_cast<uint8_t>(byte)) & 0xFFu] ^ (c >> 8);
+        for (const std::string_view bytes : {first, second}) {
+            for (const char byte : bytes) {
+                c = m_table[(c ^ static_cast<uint8_t>(byte)) & 0xFFu] ^ (c >> 8);
+            }
         }
         return c ^ 0xFFFFFFFFu;
     }
@@ -52,9 +55,9 @@ class CCrc32 {
     std::array<uint32_t, 256> m_table{};
 };
 
-uint32_t Crc32(std::string_view bytes) {
+uint32_t Crc32(std::string_view first, std::string_view second = {}) {
     static const CCrc32 crc;
-    return crc.Of(bytes);
+    return crc.Of(first, second);
 }
 
 void PutLittleEndian(std::string& out, uint64_t value, int bytes) {
@@ -79,9 +82,18 @@ std::string HeaderBytes(uint64_t generation) {
     return header;
 }
 
+// The checksum of a record covers its length too: a block of zeros (what a
+// file system may show after a crash where the data never came) is no
+// record, not even an empty one.
+uint32_t RecordCrc(std::string_view lengthBytes, std::string_view message) {
+    return Crc32(lengthBytes, message);
+}
+
 void AppendRecord(std::string& out, std::string_view message) {
-    PutLittleEndian(out, message.size(), 4);
-    PutLittleEndian(out, Crc32(message), 4);
+    std::string length;
+    PutLittleEndian(length, message.size(), 4);
+    out += length;
+    PutLittleEndian(out, RecordCrc(length, message), 4);
     out += message;
 }
 
@@ -113,8 +125,8 @@ bool ReadWhole(int fd, std::string& bytes) {
     bytes.resize(static_cast<size_t>(info.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done,
-                                    static_cast<off_t>(done));
+        const ssize_t got =
+            ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -167,7 +179,7 @@ std::string SpoolNameOf(const std::string& receiver, const std::string& station)
         name += NameCharacter(c);
     }
     char hash[16];
-    std::snprintf(hash, sizeof hash, "-%08x", Crc32(receiver + '\n' + station));
+    std::snprintf(hash, sizeof hash, "-%08x", Crc32(receiver + '\n', station));
     return name + hash;
 }
 
@@ -194,8 +206,7 @@ CSpoolQueue::~CSpoolQueue() {
 }
 
 CResult<std::unique_ptr<CSpoolQueue>> CSpoolQueue::Open(const std::string& directory,
-                                                        const std::string& name,
-                                                        uint64_t limit) {
+                                                        const std::string& name, uint64_t limit) {
     std::unique_ptr<CSpoolQueue> queue(new CSpoolQueue(directory, name, limit));
     queue->m_lock = ::open(queue->m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (queue->m_lock < 0) {
@@ -221,10 +232,9 @@ CStatus CSpoolQueue::Load() {
     if (!ReadWhole(m_spool, bytes)) {
         return QueueFailed(EStatusKind::kReadFailed, "read", m_spoolPath, errno);
     }
-    const bool headerGood = bytes.size() >= kHeaderSize &&
-                            std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0 &&
-                            GetLittleEndian(bytes.data() + 20, 4) ==
-                                Crc32(std::string_view(bytes.data(), 20));
+    const bool headerGood =
+        bytes.size() >= kHeaderSize && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0 &&
+        GetLittleEndian(bytes.data() + 20, 4) == Crc32(std::string_view(bytes.data(), 20));
     if (!headerGood) {
         if (bytes.size() >= kHeaderSize) {
             // Not a spool of ours (or its header broken): kept aside, never
@@ -248,8 +258,8 @@ CStatus CSpoolQueue::Load() {
         ReadWhole(head, headText);
         ::close(head);
     }
-    const bool headKnown = ParseHead(headText, headGeneration, headOffset) &&
-                           headGeneration == m_generation;
+    const bool headKnown =
+        ParseHead(headText, headGeneration, headOffset) && headGeneration == m_generation;
 
     // Every whole record with its checksum; the first that is not ends the
     // spool (a write the process did not live to finish).
@@ -258,12 +268,13 @@ CStatus CSpoolQueue::Load() {
     while (at + kRecordHeaderSize <= bytes.size()) {
         const uint64_t length = GetLittleEndian(bytes.data() + at, 4);
         const uint64_t crc = GetLittleEndian(bytes.data() + at + 4, 4);
-        if (length > kLongestMessage || at + kRecordHeaderSize + length > bytes.size()) {
+        if (length == 0 || length > kLongestMessage ||
+            at + kRecordHeaderSize + length > bytes.size()) {
             break;
         }
         const std::string_view message(bytes.data() + at + kRecordHeaderSize,
-                                        static_cast<size_t>(length));
-        if (Crc32(message) != crc) {
+                                       static_cast<size_t>(length));
+        if (RecordCrc(std::string_view(bytes.data() + at, 4), message) != crc) {
             break;
         }
         at += kRecordHeaderSize + length;
@@ -321,7 +332,8 @@ CStatus CSpoolQueue::StartNewSpool(uint64_t generation) {
 }
 
 CStatus CSpoolQueue::WriteHead() {
-    const std::string text = std::to_string(m_generation) + " " + std::to_string(m_headOffset) + "\n";
+    const std::string text =
+        std::to_string(m_generation) + " " + std::to_string(m_headOffset) + "\n";
     CStatus written = WriteFileAtomically(m_headPath, text);
     if (written) {
         m_writtenHead = m_headOffset;
@@ -352,7 +364,11 @@ CStatus CSpoolQueue::Append(std::span<const std::string> messages) {
     std::lock_guard lock(m_mutex);
     std::string bytes;
     for (const std::string& message : messages) {
-        AppendRecord(bytes, message);
+        // An empty record would read as the end of the spool: nothing
+        // queues an empty message.
+        if (!message.empty()) {
+            AppendRecord(bytes, message);
+        }
     }
     const uint64_t before = m_fileSize;
     if (::lseek(m_spool, static_cast<off_t>(before), SEEK_SET) < 0 || !WriteAll(m_spool, bytes) ||
@@ -367,6 +383,9 @@ CStatus CSpoolQueue::Append(std::span<const std::string> messages) {
     }
     uint64_t end = before;
     for (const std::string& message : messages) {
+        if (message.empty()) {
+            continue;
+        }
         end += kRecordHeaderSize + message.size();
         m_entries.push_back(CEntry{m_nextSequence++, end, message});
         m_bytes += message.size();

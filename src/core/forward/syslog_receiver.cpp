@@ -18,7 +18,8 @@ using CClock = std::chrono::steady_clock;
 constexpr int kStepMs = 100;
 
 int MillisecondsLeft(CClock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - CClock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - CClock::now());
     return static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(left.count(), kStepMs)));
 }
 
@@ -68,8 +69,8 @@ CStatus CSyslogReceiver::Connect(const std::atomic<bool>& cancel) {
     CStatus failure = ReceiverFailed("no address");
     const auto deadline = CClock::now() + m_timeouts.connect;
     for (const addrinfo* at = found; at != nullptr && m_socket < 0; at = at->ai_next) {
-        const int fd =
-            ::socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, at->ai_protocol);
+        const int fd = ::socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                                at->ai_protocol);
         if (fd < 0) {
             failure = ReceiverFailed(SystemReason(errno));
             continue;
