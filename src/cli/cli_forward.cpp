@@ -131,14 +131,16 @@ CStatus CWatchForwarding::Start(const CForwardOptions& options, const std::strin
     }
     if (options.receivers.empty()) {
         if (!options.queueLimit.empty() || !options.caFile.empty()) {
-            return UsageError(std::string(options.queueLimit.empty() ? "--ca-file" : "--queue-limit") +
-                              ": applies to --forward");
+            return UsageError(
+                std::string(options.queueLimit.empty() ? "--ca-file" : "--queue-limit") +
+                ": applies to --forward");
         }
         return CStatus::Ok();
     }
     if (!ForwardingAvailable()) {
-        return UsageError("--forward: forwarding is not part of this build (the Windows build "
-                          "has no MQTT, syslog or journal client)");
+        return UsageError(
+            "--forward: forwarding is not part of this build (the Windows build "
+            "has no MQTT, syslog or journal client)");
     }
     CReceiverSettings settings;
     settings.caFile = options.caFile;
@@ -223,8 +225,8 @@ void CWatchForwarding::OnFetch(const CWatchStep& step, const CEventList* rows) {
         for (CReceiverWorker& worker : m_workers) {
             if (const CStatus queued = worker.worker->Enqueue(events); !queued) {
                 Report(worker.name, Cp1252ToUtf8(queued.Message().text) + "; " +
-                                        queued.Diagnosis() + ": " +
-                                        std::to_string(events.size()) + " events not queued");
+                                        queued.Diagnosis() + ": " + std::to_string(events.size()) +
+                                        " events not queued");
             }
         }
     }
@@ -242,7 +244,8 @@ void CWatchForwarding::WriteMetrics() {
                                              counts.queuedBytes, counts.delivered, counts.dropped,
                                              counts.reachable});
     }
-    const CStatus written = WriteFileAtomically(m_metricsFile, MetricsText({m_stationMetrics}, receivers));
+    const CStatus written =
+        WriteFileAtomically(m_metricsFile, MetricsText({m_stationMetrics}, receivers));
     // Said once, not at every fetch; the watch goes on.
     if (!written && !m_metricsFailed) {
         m_metricsFailed = true;

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -150,6 +151,18 @@ void CMosquittoBroker::Start() {
     }
 }
 
+bool CMosquittoBroker::WaitForSavedSessions(std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::error_code error;
+    while (!std::filesystem::exists(m_folder + "/mosquitto.db", error)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 std::string CMosquittoBroker::Url(const std::string& prefix) const {
     return "mqtt://127.0.0.1:" + std::to_string(m_port) + "/" + prefix;
 }
@@ -160,7 +173,7 @@ struct CMqttSubscriber::CState {
     mutable std::mutex mutex;
     std::condition_variable arrived;
     std::vector<CMqttMessage> messages;
-    bool subscribed = false;
+    int subscriptions = 0;
 };
 
 CMqttSubscriber::CMqttSubscriber(uint16_t port, const std::string& topic)
@@ -168,7 +181,8 @@ CMqttSubscriber::CMqttSubscriber(uint16_t port, const std::string& topic)
     static std::once_flag once;
     std::call_once(once, [] { mosquitto_lib_init(); });
     m_state->topic = topic;
-    const std::string id = "quellon-test-" + std::to_string(::getpid()) + "-" + std::to_string(port);
+    const std::string id =
+        "quellon-test-" + std::to_string(::getpid()) + "-" + std::to_string(port);
     m_state->client = mosquitto_new(id.c_str(), false, m_state.get());
     mosquitto_int_option(m_state->client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     mosquitto_reconnect_delay_set(m_state->client, 1, 1, false);
@@ -178,13 +192,13 @@ CMqttSubscriber::CMqttSubscriber(uint16_t port, const std::string& topic)
             mosquitto_subscribe(client, nullptr, state->topic.c_str(), 1);
         }
     });
-    mosquitto_subscribe_callback_set(
-        m_state->client, [](mosquitto*, void* self, int, int, const int*) {
-            auto* state = static_cast<CState*>(self);
-            std::lock_guard lock(state->mutex);
-            state->subscribed = true;
-            state->arrived.notify_all();
-        });
+    mosquitto_subscribe_callback_set(m_state->client,
+                                     [](mosquitto*, void* self, int, int, const int*) {
+                                         auto* state = static_cast<CState*>(self);
+                                         std::lock_guard lock(state->mutex);
+                                         ++state->subscriptions;
+                                         state->arrived.notify_all();
+                                     });
     mosquitto_message_callback_set(
         m_state->client, [](mosquitto*, void* self, const mosquitto_message* message) {
             auto* state = static_cast<CState*>(self);
@@ -199,7 +213,8 @@ CMqttSubscriber::CMqttSubscriber(uint16_t port, const std::string& topic)
         throw std::runtime_error("the test's subscriber cannot reach the broker");
     }
     std::unique_lock lock(m_state->mutex);
-    if (!m_state->arrived.wait_for(lock, kStartTimeout, [this] { return m_state->subscribed; })) {
+    if (!m_state->arrived.wait_for(lock, kStartTimeout,
+                                   [this] { return m_state->subscriptions > 0; })) {
         throw std::runtime_error("the test's subscriber got no SUBACK");
     }
 }
@@ -208,6 +223,12 @@ CMqttSubscriber::~CMqttSubscriber() {
     mosquitto_disconnect(m_state->client);
     mosquitto_loop_stop(m_state->client, true);
     mosquitto_destroy(m_state->client);
+}
+
+bool CMqttSubscriber::WaitForSubscriptions(int count, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_state->mutex);
+    return m_state->arrived.wait_for(lock, timeout,
+                                     [&] { return m_state->subscriptions >= count; });
 }
 
 bool CMqttSubscriber::WaitFor(size_t count, std::chrono::milliseconds timeout) {
@@ -228,7 +249,7 @@ CRsyslogServer::CRsyslogServer(std::string folder)
            << "module(load=\"imtcp\")\nmodule(load=\"imudp\")\n"
            << "input(type=\"imtcp\" port=\"" << m_tcpPort << "\" address=\"127.0.0.1\")\n"
            << "input(type=\"imudp\" port=\"" << m_udpPort << "\" address=\"127.0.0.1\")\n"
-           << "template(name=\"raw\" type=\"string\" string=\"%rawmsg%\\n\")\n"
+           << "template(name=\"raw\" type=\"string\" string=\"%inputname% %rawmsg%\\n\")\n"
            << "*.* action(type=\"omfile\" file=\"" << m_folder
            << "/messages.log\" template=\"raw\" flushOnTXEnd=\"on\" asyncWriting=\"off\")\n";
     config.close();
@@ -254,11 +275,15 @@ void CRsyslogServer::Start() {
     }
 }
 
-std::vector<std::string> CRsyslogServer::Messages() const {
+std::vector<std::string> CRsyslogServer::Messages(const std::string& input) const {
     std::vector<std::string> lines;
     std::ifstream in(m_folder + "/messages.log", std::ios::binary);
     for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
+        // "<input module> <raw message>"
+        const size_t blank = line.find(' ');
+        if (blank != std::string::npos && (input.empty() || line.compare(0, blank, input) == 0)) {
+            lines.push_back(line.substr(blank + 1));
+        }
     }
     return lines;
 }

@@ -45,6 +45,9 @@ class CMosquittoBroker {
     // Starts it (again) on the same port, and waits until it listens.
     void Start();
     std::string Url(const std::string& prefix) const;
+    // Waits until the broker has written its sessions (a subscriber's
+    // among them) to its file, so that a kill does not take them along.
+    bool WaitForSavedSessions(std::chrono::milliseconds timeout) const;
 
   private:
     std::string m_folder;
@@ -65,6 +68,9 @@ class CMqttSubscriber {
     CMqttSubscriber(const CMqttSubscriber&) = delete;
     CMqttSubscriber& operator=(const CMqttSubscriber&) = delete;
 
+    // Waits until the subscription has been made count times (once per
+    // connection: again after the broker came back).
+    bool WaitForSubscriptions(int count, std::chrono::milliseconds timeout);
     // Waits until at least count messages have arrived; false after the timeout.
     bool WaitFor(size_t count, std::chrono::milliseconds timeout);
     std::vector<CMqttMessage> Messages() const;
@@ -82,8 +88,9 @@ class CRsyslogServer {
     uint16_t UdpPort() const { return m_udpPort; }
     void Kill() { m_process.Kill(); }
     void Start();
-    // The raw messages received so far, one per line, in the order taken.
-    std::vector<std::string> Messages() const;
+    // The raw messages received so far, one per line, in the order taken;
+    // those of one input alone ("imtcp", "imudp") where it is named.
+    std::vector<std::string> Messages(const std::string& input = {}) const;
     // Waits until at least count messages of APP-NAME quellon have arrived.
     bool WaitFor(size_t count, std::chrono::milliseconds timeout) const;
 
@@ -99,7 +106,7 @@ struct CSyslogFields {
     std::string version, timestamp, hostname, appName, procId, msgId;
     std::string sdId;
     std::vector<std::pair<std::string, std::string>> params;  // values unescaped
-    std::string msg;                                         // after the BOM, if there is one
+    std::string msg;                                          // after the BOM, if there is one
     bool bom = false;
     std::string Param(const std::string& name) const;
 };

@@ -69,12 +69,12 @@ class CWorkerUnderTest {
         EXPECT_TRUE(made.IsOk()) << made.Message().text;
         auto queue = CSpoolQueue::Open(dir.Str(), SpoolNameOf(receiver, "10.1.2.3"), 1u << 20);
         EXPECT_TRUE(queue.IsOk()) << queue.Message().text;
-        worker = std::make_unique<CDeliveryWorker>(
-            std::move(made).Value(), std::move(queue).Value(), timings,
-            [this](const std::string& line) {
-                std::lock_guard lock(mutex);
-                reports.push_back(line);
-            });
+        worker =
+            std::make_unique<CDeliveryWorker>(std::move(made).Value(), std::move(queue).Value(),
+                                              timings, [this](const std::string& line) {
+                                                  std::lock_guard lock(mutex);
+                                                  reports.push_back(line);
+                                              });
         worker->Start();
     }
     std::vector<std::string> Reports() {
@@ -204,6 +204,7 @@ TEST(Delivery, TheBrokerKilledAndStartedAgain) {
     CWorkerUnderTest mqtt(broker.Url("plant"), dir);
     ASSERT_TRUE(mqtt.worker->Enqueue(Events(1, 20)).IsOk());
     ASSERT_TRUE(subscriber.WaitFor(20, 20s));
+    ASSERT_TRUE(broker.WaitForSavedSessions(10s));
 
     broker.Kill();
     for (int batch = 0; batch < 3; ++batch) {
@@ -244,7 +245,8 @@ TEST(Delivery, AReceiverThatNeverAnswersHoldsNothingElseUp) {
     ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(silent, 1), 0);
     ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::string silentUrl = "mqtt://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/p";
+    const std::string silentUrl =
+        "mqtt://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/p";
 
     CMosquittoBroker broker(dir.Str());
     CMqttSubscriber subscriber(broker.Port(), "plant/#");

@@ -39,8 +39,8 @@ TEST(ForwardFormats, SyslogMessageWithAndWithoutZone) {
     event.station = "station 7/a";  // no blank in a HOSTNAME
     event.task = "a\"b\\c]d";
     const std::string zoned = SyslogMessage(event);
-    EXPECT_EQ(zoned.rfind("<11>1 2011-06-30T14:05:10.880700+02:00 station_7/a quellon - 0x0407 ", 0),
-              0u)
+    EXPECT_EQ(
+        zoned.rfind("<11>1 2011-06-30T14:05:10.880700+02:00 station_7/a quellon - 0x0407 ", 0), 0u)
         << zoned;
     EXPECT_NE(zoned.find(" task=\"a\\\"b\\\\c\\]d\" "), std::string::npos) << zoned;
 }
@@ -102,14 +102,15 @@ TEST(ForwardFormats, EventFromARecord) {
     file.Record(fields).Empty(1);
     ASSERT_TRUE(fixture.Open(file.Bytes()).IsOk());
     const CStationZone zone = CStationZone::Parse("-05:00").Value();
-    const CForwardEvent event = MakeForwardEvent(fixture.last.rows.RecordAt(0), 1,
-                                                 fixture.last.rows.Texts(), "10.1.2.3", &zone, "k1");
-    EXPECT_EQ(event.json,
-              "{\"station\":\"10.1.2.3\",\"id\":\"k1\",\"counter\":1,"
-              "\"time\":\"2011-06-30T14:05:09.000000\",\"time_utc\":\"2011-06-30T19:05:09.000000Z\","
-              "\"task_id\":1,\"task\":\"IoScan\",\"address\":{\"kind\":\"module\",\"module\":3,"
-              "\"text\":\"Mod 03\"},\"priority\":{\"code\":11,\"name\":\"Error\"},\"code\":1031,"
-              "\"text\":\"Module missing\",\"repeat\":0,\"info\":\"\",\"info_hex\":\"\"}");
+    const CForwardEvent event = MakeForwardEvent(
+        fixture.last.rows.RecordAt(0), 1, fixture.last.rows.Texts(), "10.1.2.3", &zone, "k1");
+    EXPECT_EQ(
+        event.json,
+        "{\"station\":\"10.1.2.3\",\"id\":\"k1\",\"counter\":1,"
+        "\"time\":\"2011-06-30T14:05:09.000000\",\"time_utc\":\"2011-06-30T19:05:09.000000Z\","
+        "\"task_id\":1,\"task\":\"IoScan\",\"address\":{\"kind\":\"module\",\"module\":3,"
+        "\"text\":\"Mod 03\"},\"priority\":{\"code\":11,\"name\":\"Error\"},\"code\":1031,"
+        "\"text\":\"Module missing\",\"repeat\":0,\"info\":\"\",\"info_hex\":\"\"}");
     EXPECT_EQ(event.code, "0x0407");
     EXPECT_EQ(event.priority, "Error");
     EXPECT_EQ(event.address, "Mod 03");
@@ -128,7 +129,8 @@ TEST(ReceiverAddress, TheFormsOfForward) {
         const char* prefix;
     } good[] = {
         {"mqtt://broker/plant", EReceiverKind::kMqtt, "broker", 1883, "plant"},
-        {"mqtt://10.0.0.5:1884/plant/hall2/", EReceiverKind::kMqtt, "10.0.0.5", 1884, "plant/hall2"},
+        {"mqtt://10.0.0.5:1884/plant/hall2/", EReceiverKind::kMqtt, "10.0.0.5", 1884,
+         "plant/hall2"},
         {"mqtts://broker.example/p", EReceiverKind::kMqtts, "broker.example", 8883, "p"},
         {"mqtt://[::1]:1883/p", EReceiverKind::kMqtt, "::1", 1883, "p"},
         {"syslog+tcp://collector:514", EReceiverKind::kSyslogTcp, "collector", 514, ""},
@@ -195,11 +197,16 @@ TEST(MetricsText, PrometheusTextFormat) {
              "# TYPE quellon_station_events_total counter\n",
              "quellon_station_events_total{station=\"10.1.2.3\",priority=\"Error\"} 3\n",
              "quellon_station_events_total{station=\"10.1.2.3\",priority=\"Unknown\"} 0\n",
-             "quellon_forward_queue_length{receiver=\"mqtt://b/\\\"p\\\"\",station=\"10.1.2.3\"} 42\n",
-             "quellon_forward_queue_bytes{receiver=\"mqtt://b/\\\"p\\\"\",station=\"10.1.2.3\"} 4096\n",
-             "quellon_forward_delivered_total{receiver=\"mqtt://b/\\\"p\\\"\",station=\"10.1.2.3\"} 7\n",
-             "quellon_forward_dropped_total{receiver=\"mqtt://b/\\\"p\\\"\",station=\"10.1.2.3\"} 1\n",
-             "quellon_forward_receiver_up{receiver=\"mqtt://b/\\\"p\\\"\",station=\"10.1.2.3\"} 0\n",
+             "quellon_forward_queue_length{receiver=\"mqtt://b/\\\"p\\\"\",station=\"10.1.2.3\"} "
+             "42\n",
+             "quellon_forward_queue_bytes{receiver=\"mqtt://b/\\\"p\\\"\",station=\"10.1.2.3\"} "
+             "4096\n",
+             "quellon_forward_delivered_total{receiver=\"mqtt://b/"
+             "\\\"p\\\"\",station=\"10.1.2.3\"} 7\n",
+             "quellon_forward_dropped_total{receiver=\"mqtt://b/\\\"p\\\"\",station=\"10.1.2.3\"} "
+             "1\n",
+             "quellon_forward_receiver_up{receiver=\"mqtt://b/\\\"p\\\"\",station=\"10.1.2.3\"} "
+             "0\n",
          }) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }

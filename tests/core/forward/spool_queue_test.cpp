@@ -131,9 +131,9 @@ TEST(SpoolQueue, AHeadThatLagsOrLiesNeverSkips) {
     EXPECT_EQ(Contents(*OpenQueue(dir)), Numbered(3, 4));
     EXPECT_EQ(Contents(*OpenQueue(copy)), Numbered(2, 4));
     // Broken, inside the first record, past the end, of another generation, empty.
-    for (const std::string& head : {std::string("garbage"), std::string("1 30\n"),
-                                    std::string("1 99999\n"), std::string("7 24\n"),
-                                    std::string("")}) {
+    for (const std::string& head :
+         {std::string("garbage"), std::string("1 30\n"), std::string("1 99999\n"),
+          std::string("7 24\n"), std::string("")}) {
         SCOPED_TRACE(head);
         WriteBytes(copy.File("q.head"), head);
         EXPECT_EQ(Contents(*OpenQueue(copy)), Numbered(1, 4));
@@ -182,11 +182,11 @@ TEST(SpoolQueue, OneProcessAtATime) {
     auto first = OpenQueue(dir);
     const pid_t child = ::fork();
     if (child == 0) {
-        const CResult<std::unique_ptr<CSpoolQueue>> second = CSpoolQueue::Open(dir.Str(), "q", 4096);
+        const CResult<std::unique_ptr<CSpoolQueue>> second =
+            CSpoolQueue::Open(dir.Str(), "q", 4096);
         const bool refused =
-            !second.IsOk() &&
-            second.Message().text.rfind("The delivery queue is in use by another quellon-cli:", 0) ==
-                0;
+            !second.IsOk() && second.Message().text.rfind(
+                                  "The delivery queue is in use by another quellon-cli:", 0) == 0;
         ::_exit(refused ? 0 : 1);
     }
     int status = 0;
@@ -211,7 +211,8 @@ TEST(SpoolQueue, SurvivesSigkillAtAnyMoment) {
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(report[0]);
-            CResult<std::unique_ptr<CSpoolQueue>> opened = CSpoolQueue::Open(dir.Str(), "q", 1u << 30);
+            CResult<std::unique_ptr<CSpoolQueue>> opened =
+                CSpoolQueue::Open(dir.Str(), "q", 1u << 30);
             if (!opened) {
                 ::_exit(2);
             }
