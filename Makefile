@@ -8,17 +8,22 @@ FUZZ_SECONDS ?= 30
 
 # What each target needs. libxkbcommon-dev is what Qt's CMake package looks for
 # beside qt6-base-dev; libre2-dev gives the text search its regular expressions;
-# the date library with the system's tzdata turns a station's zone into UTC.
+# the date library with the system's tzdata turns a station's zone into UTC;
+# libmosquitto-dev and libsystemd-dev are the MQTT client and the journal of
+# watch --forward.
 BUILD_PACKAGES := cmake ninja-build g++ pkg-config libcli11-dev libre2-dev qt6-base-dev libxkbcommon-dev \
-	libhowardhinnant-date-dev tzdata
-# The tests: GoogleTest, and the FTP server they start on 127.0.0.1.
-TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev python3 python3-pyftpdlib $(PACKAGING_TEST_PACKAGES)
+	libhowardhinnant-date-dev tzdata libmosquitto-dev libsystemd-dev
+# The tests: GoogleTest, and the servers they start on 127.0.0.1: the FTP
+# server, the mosquitto broker and rsyslog (the receivers of --forward);
+# mosquitto-clients to look at a broker by hand.
+TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev python3 python3-pyftpdlib $(PACKAGING_TEST_PACKAGES) \
+	mosquitto mosquitto-clients rsyslog
 # The benchmarks: Google Benchmark, curl to compare a download with, and
 # time and bc for measure_cli.sh.
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev curl time bc
 # The fuzz targets: clang and its fuzzer runtime; no desktop program.
 FUZZ_PACKAGES := cmake ninja-build g++ pkg-config libcli11-dev libre2-dev clang-14 libclang-rt-14-dev \
-	libhowardhinnant-date-dev tzdata
+	libhowardhinnant-date-dev tzdata libmosquitto-dev libsystemd-dev
 CHECK_PACKAGES := clang-format git
 # The Debian package: dpkg-shlibdeps (dpkg-dev) and file for its dependencies,
 # help2man for the manual pages, and what check-package runs on it.

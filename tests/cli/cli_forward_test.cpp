@@ -125,9 +125,9 @@ class CliForward : public CliFixture {
     }
 
     std::vector<std::string> Watch(const CFtpTestServer& server, std::vector<std::string> more) {
-        std::vector<std::string> args = {program, "watch", "--host", "127.0.0.1", "--port",
-                                         std::to_string(server.Port()), "--user", "service",
-                                         "--file", "AR", "--columns", "Time,Code"};
+        std::vector<std::string> args = {
+            program,  "watch",   "--host", "127.0.0.1", "--port",    std::to_string(server.Port()),
+            "--user", "service", "--file", "AR",        "--columns", "Time,Code"};
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }
@@ -229,7 +229,8 @@ TEST_F(CliForward, EveryShownEventToEveryReceiver) {
     // The silent broker: said once, its events kept.
     const std::vector<std::string> err = Lines(result.err);
     ASSERT_EQ(err.size(), 2u) << result.err;
-    EXPECT_EQ(err[0].rfind("quellon-cli: " + silentUrl + ": not reachable since ", 0), 0u) << err[0];
+    EXPECT_EQ(err[0].rfind("quellon-cli: " + silentUrl + ": not reachable since ", 0), 0u)
+        << err[0];
     EXPECT_EQ(err[1], "quellon-cli: " + silentUrl + ": " + std::to_string(shown.size()) +
                           " events left queued for the next run");
 
@@ -306,7 +307,8 @@ TEST_F(CliForward, TheWatchKilledAndStartedAgain) {
     EXPECT_FALSE(QueueFiles().empty());
     broker.Start();
     ASSERT_TRUE(subscriber.WaitForSubscriptions(2, 10s));
-    const CProcessResult result = RunWatch(server, {"--count", "1", "--forward", broker.Url("plant")});
+    const CProcessResult result =
+        RunWatch(server, {"--count", "1", "--forward", broker.Url("plant")});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
     ASSERT_TRUE(subscriber.WaitFor(Shown(1, 15).size() + Shown(1, 20).size(), 10s));
@@ -324,8 +326,8 @@ TEST_F(CliForward, AFullQueueSaysWhatItDropped) {
     const std::string away = "mqtt://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/p";
     const std::string metrics = dir.File("m.prom");
     const CProcessResult result = RunProcess(
-        Watch(server, {"--count", "1", "--forward", away, "--queue-limit", "8KiB", "--metrics",
-                       metrics}),
+        Watch(server,
+              {"--count", "1", "--forward", away, "--queue-limit", "8KiB", "--metrics", metrics}),
         {"QUELLON_FTP_PASSWORD=secret",
          "QUELLON_FORWARD_TIMINGS=first_retry=50,longest_retry=100,finish=500"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
