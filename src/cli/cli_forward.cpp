@@ -14,8 +14,8 @@
 #include "core/events/priority.h"
 #include "core/files/atomic_file.h"
 #include "core/forward/forward_event.h"
+#include "core/forward/queue_store.h"
 #include "core/forward/receivers.h"
-#include "core/forward/spool_queue.h"
 #include "core/session/file_layout.h"
 #include "core/text/cp1252.h"
 
@@ -180,8 +180,8 @@ CStatus CWatchForwarding::Start(const CForwardOptions& options, const std::strin
         return WriteFileError(directory);
     }
     for (auto& [address, receiver] : receivers) {
-        CResult<std::unique_ptr<CSpoolQueue>> queue =
-            CSpoolQueue::Open(directory, SpoolNameOf(address.text, station), limit);
+        CResult<std::unique_ptr<IDeliveryQueue>> queue =
+            OpenDeliveryQueue(directory, QueueNameOf(address.text, station), limit);
         if (!queue) {
             return queue.Status();
         }

@@ -128,17 +128,23 @@ bool WaitForListener(uint16_t port, std::chrono::milliseconds timeout) {
     return false;
 }
 
-CMosquittoBroker::CMosquittoBroker(std::string folder)
+CMosquittoBroker::CMosquittoBroker(std::string folder, bool keepSessionsOnDisk)
     : m_folder(std::move(folder)), m_port(UnusedLocalPort()) {
     std::ofstream config(m_folder + "/mosquitto.conf");
     config << "listener " << m_port << " 127.0.0.1\n"
            << "allow_anonymous true\n"
            << "user " << CurrentUserName() << "\n"
-           << "persistence true\n"
-           << "persistence_location " << m_folder << "/\n"
-           << "autosave_on_changes true\n"
-           << "autosave_interval 1\n"
-           << "log_dest stdout\n";
+           << "log_dest stdout\n"
+           // Everything for a subscriber that lags behind, none dropped.
+           << "max_queued_messages 0\n";
+    if (keepSessionsOnDisk) {
+        // After every change: it writes its whole state each time, which
+        // tests can afford and a benchmark cannot.
+        config << "persistence true\n"
+               << "persistence_location " << m_folder << "/\n"
+               << "autosave_on_changes true\n"
+               << "autosave_interval 1\n";
+    }
     config.close();
     Start();
 }
@@ -185,6 +191,7 @@ CMqttSubscriber::CMqttSubscriber(uint16_t port, const std::string& topic)
         "quellon-test-" + std::to_string(::getpid()) + "-" + std::to_string(port);
     m_state->client = mosquitto_new(id.c_str(), false, m_state.get());
     mosquitto_int_option(m_state->client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    mosquitto_int_option(m_state->client, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_reconnect_delay_set(m_state->client, 1, 1, false);
     mosquitto_connect_callback_set(m_state->client, [](mosquitto* client, void* self, int rc) {
         auto* state = static_cast<CState*>(self);
@@ -291,10 +298,11 @@ std::vector<std::string> CRsyslogServer::Messages(const std::string& input) cons
 bool CRsyslogServer::WaitFor(size_t count, std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
+        // Ours are those of APP-NAME quellon with PROCID "-": counted without
+        // parsing every line, as a benchmark's file grows large.
         size_t ours = 0;
         for (const std::string& line : Messages()) {
-            CSyslogFields fields;
-            ours += ParseSyslog(line, fields) && fields.appName == "quellon" ? 1 : 0;
+            ours += line.find(" quellon - ") != std::string::npos ? 1 : 0;
         }
         if (ours >= count) {
             return true;

@@ -37,9 +37,10 @@ bool WaitForListener(uint16_t port, std::chrono::milliseconds timeout);
 
 class CMosquittoBroker {
   public:
-    // A broker on a free port; it keeps its sessions in a file of the folder
-    // after every change, so a subscriber's session outlives a kill.
-    explicit CMosquittoBroker(std::string folder);
+    // A broker on a free port, as Debian configures it otherwise; it keeps
+    // its sessions in a file of the folder after every change, so a
+    // subscriber's session outlives a kill.
+    explicit CMosquittoBroker(std::string folder, bool keepSessionsOnDisk = true);
     uint16_t Port() const { return m_port; }
     void Kill() { m_process.Kill(); }
     // Starts it (again) on the same port, and waits until it listens.

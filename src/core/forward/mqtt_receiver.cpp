@@ -1,6 +1,9 @@
 #include "core/forward/mqtt_receiver.h"
 
 #include <mosquitto.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <chrono>
@@ -79,6 +82,10 @@ CStatus CMqttReceiver::Connect(const std::atomic<bool>& cancel) {
     m_lost = false;
     mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     mosquitto_max_inflight_messages_set(m_client, kInFlight);
+    // Each publish goes out at once: Nagle's wait for the broker's
+    // acknowledgement held a fetch's few events back by tens of
+    // milliseconds each.
+    mosquitto_int_option(m_client, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(
         m_client, [](mosquitto*, void* self, int result) { Of(self).OnConnect(result); });
     mosquitto_disconnect_callback_set(
@@ -135,6 +142,16 @@ CStatus CMqttReceiver::LoopStep(int timeoutMs) {
     if (m_client == nullptr) {
         return ReceiverFailed("not connected");
     }
+#if defined(TCP_QUICKACK)
+    // A broker that keeps Nagle's algorithm (mosquitto's default) holds its
+    // next acknowledgement until ours of the last has come; the system's
+    // delayed acknowledgement would add tens of milliseconds to every batch.
+    // The flag is the system's for the next reads only: set before each.
+    if (const int socket = mosquitto_socket(m_client); socket >= 0) {
+        const int on = 1;
+        ::setsockopt(socket, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+    }
+#endif
     const int result = mosquitto_loop(m_client, timeoutMs, 1);
     if (result != MOSQ_ERR_SUCCESS) {
         return ReceiverFailed(ReasonOf(result));

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <cstring>
 
 #include "core/files/atomic_file.h"
+#include "core/forward/crc32.h"
 #include "core/forward/forward_messages.h"
 
 namespace {
@@ -27,38 +27,6 @@ constexpr uint64_t kCompactFrom = 1u << 20;
 // An empty queue whose file has grown past this starts a new one.
 constexpr uint64_t kCompactEmptyFrom = 64u << 10;
 constexpr int64_t kHeadWriteIntervalMs = 250;
-
-// CRC-32 (ISO-HDLC, the polynomial of zlib and Ethernet), table made once.
-class CCrc32 {
-  public:
-    CCrc32() {
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) {
-                c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            }
-            m_table[n] = c;
-        }
-    }
-    // The checksum of first and second one after the other.
-    uint32_t Of(std::string_view first, std::string_view second = {}) const {
-        uint32_t c = 0xFFFFFFFFu;
-        for (const std::string_view bytes : {first, second}) {
-            for (const char byte : bytes) {
-                c = m_table[(c ^ static_cast<uint8_t>(byte)) & 0xFFu] ^ (c >> 8);
-            }
-        }
-        return c ^ 0xFFFFFFFFu;
-    }
-
-  private:
-    std::array<uint32_t, 256> m_table{};
-};
-
-uint32_t Crc32(std::string_view first, std::string_view second = {}) {
-    static const CCrc32 crc;
-    return crc.Of(first, second);
-}
 
 void PutLittleEndian(std::string& out, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -161,27 +129,7 @@ bool ParseHead(const std::string& text, uint64_t& generation, uint64_t& offset) 
     return errno == 0 && end != start && (*end == '\n' || *end == '\0');
 }
 
-char NameCharacter(char c) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '.' || c == '-';
-    return plain ? c : '_';
-}
-
 }  // namespace
-
-std::string SpoolNameOf(const std::string& receiver, const std::string& station) {
-    std::string name;
-    for (const char c : receiver.substr(0, 80)) {
-        name += NameCharacter(c);
-    }
-    name += "--";
-    for (const char c : station.substr(0, 40)) {
-        name += NameCharacter(c);
-    }
-    char hash[16];
-    std::snprintf(hash, sizeof hash, "-%08x", Crc32(receiver + '\n', station));
-    return name + hash;
-}
 
 CSpoolQueue::CSpoolQueue(std::string directory, const std::string& name, uint64_t limit)
     : m_spoolPath(directory + "/" + name + ".spool"),
@@ -443,4 +391,14 @@ uint64_t CSpoolQueue::Bytes() const {
 uint64_t CSpoolQueue::Dropped() const {
     std::lock_guard lock(m_mutex);
     return m_dropped;
+}
+
+CResult<std::unique_ptr<IDeliveryQueue>> OpenDeliveryQueue(const std::string& directory,
+                                                           const std::string& name,
+                                                           uint64_t limit) {
+    CResult<std::unique_ptr<CSpoolQueue>> queue = CSpoolQueue::Open(directory, name, limit);
+    if (!queue) {
+        return queue.Status();
+    }
+    return std::unique_ptr<IDeliveryQueue>(std::move(queue).Value());
 }

@@ -27,15 +27,7 @@
 #include <string>
 
 #include "core/forward/delivery_queue.h"
-
-inline constexpr uint64_t kDefaultQueueLimit = 16ull << 20;  // 16 MiB per receiver
-inline constexpr uint64_t kSmallestQueueLimit = 4096;
-inline constexpr uint64_t kLargestQueueLimit = 1ull << 30;
-
-// The file name (without extension) of a receiver's queue for a station:
-// both in letters, digits, '.', '_' and '-', with a hash of the exact texts
-// so that two names that read alike stay apart.
-std::string SpoolNameOf(const std::string& receiver, const std::string& station);
+#include "core/forward/queue_store.h"
 
 class CSpoolQueue : public IDeliveryQueue {
   public:

@@ -67,7 +67,7 @@ class CWorkerUnderTest {
         settings.timeouts = timings.receiver;
         CResult<std::unique_ptr<IReceiver>> made = MakeReceiver(address, settings);
         EXPECT_TRUE(made.IsOk()) << made.Message().text;
-        auto queue = CSpoolQueue::Open(dir.Str(), SpoolNameOf(receiver, "10.1.2.3"), 1u << 20);
+        auto queue = CSpoolQueue::Open(dir.Str(), QueueNameOf(receiver, "10.1.2.3"), 1u << 20);
         EXPECT_TRUE(queue.IsOk()) << queue.Message().text;
         worker =
             std::make_unique<CDeliveryWorker>(std::move(made).Value(), std::move(queue).Value(),
