@@ -66,9 +66,9 @@ std::unique_ptr<CDeliveryWorker> StartWorker(const std::string& url, const CTemp
         MakeReceiver(ParseReceiverAddress(url).Value(), settings);
     CResult<std::unique_ptr<IDeliveryQueue>> queue =
         OpenDeliveryQueue(queues.Str(), QueueNameOf(url, "bench"), 1u << 30);
-    auto worker = std::make_unique<CDeliveryWorker>(std::move(receiver).Value(),
-                                                    std::move(queue).Value(), CWorkerTimings{},
-                                                    [](const std::string&) {});
+    auto worker =
+        std::make_unique<CDeliveryWorker>(std::move(receiver).Value(), std::move(queue).Value(),
+                                          CWorkerTimings{}, [](const std::string&) {});
     worker->Start();
     return worker;
 }

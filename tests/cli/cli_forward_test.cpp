@@ -25,10 +25,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The waits of forwarding, short: a watch's end need not wait out seconds.
+// The waits of forwarding, short: a watch's end need not wait out seconds
+// of back-off; long enough for an answer on a busy machine.
 const std::string kShortWaits =
-    "QUELLON_FORWARD_TIMINGS=first_retry=50,longest_retry=200,connect=500,deliver=2000,"
-    "finish=3000";
+    "QUELLON_FORWARD_TIMINGS=first_retry=50,longest_retry=200,connect=2000,deliver=5000,"
+    "finish=4000";
 
 // Event n of a station: at 14:05 + n seconds, code n, every fifth a Debug
 // event (hidden without a filter), every seventh an Error.
@@ -81,6 +82,18 @@ std::vector<int> DistinctCodes(const std::vector<CMqttMessage>& messages) {
         }
     }
     return codes;
+}
+
+// Waits until count different events have come (duplicates count for WaitFor).
+bool WaitForCodes(CMqttSubscriber& subscriber, size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (DistinctCodes(subscriber.Messages()).size() < count) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -188,7 +201,7 @@ TEST_F(CliForward, EveryShownEventToEveryReceiver) {
     const std::vector<int> shown = Shown(1, 20);
     EXPECT_EQ(Lines(result.out).size(), 2 + shown.size());
 
-    ASSERT_TRUE(subscriber.WaitFor(shown.size(), 10s));
+    ASSERT_TRUE(WaitForCodes(subscriber, shown.size()));
     const std::vector<CMqttMessage> got = subscriber.Messages();
     EXPECT_EQ(DistinctCodes(got), shown);
     const std::string address = "127.0.0.1:" + std::to_string(server.Port());
@@ -270,7 +283,7 @@ TEST_F(CliForward, TheBrokerKilledDuringAWatch) {
     broker.Start();
     const CProcessResult result = watch.Wait();
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    ASSERT_TRUE(subscriber.WaitFor(Shown(1, 32).size(), 10s));
+    ASSERT_TRUE(WaitForCodes(subscriber, Shown(1, 32).size()));
     EXPECT_EQ(DistinctCodes(subscriber.Messages()), Shown(1, 32));
     const std::vector<std::string> err = Lines(result.err);
     ASSERT_EQ(err.size(), 2u) << result.err;

@@ -115,7 +115,9 @@ bool CDeliveryWorker::WaitFor(std::chrono::milliseconds wait) {
 
 void CDeliveryWorker::ReportDown(const CStatus& why) {
     m_reachable = false;
-    if (m_down) {
+    // Broken off because the watch ends: the receiver is not to blame, and
+    // what is left is said once, by Finish.
+    if (m_down || m_cancel) {
         return;
     }
     m_down = true;

@@ -24,6 +24,7 @@ std::string QueueNameOf(const std::string& receiver, const std::string& station)
         name += NameCharacter(c);
     }
     char hash[16];
-    std::snprintf(hash, sizeof hash, "-%08x", static_cast<unsigned>(Crc32(receiver + '\n', station)));
+    std::snprintf(hash, sizeof hash, "-%08x",
+                  static_cast<unsigned>(Crc32(receiver + '\n', station)));
     return name + hash;
 }

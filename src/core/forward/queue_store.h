@@ -20,5 +20,4 @@ std::string QueueNameOf(const std::string& receiver, const std::string& station)
 // Opens (or makes) the queue <directory>/<name>.*; the directory must exist.
 // A build without forwarding has none.
 CResult<std::unique_ptr<IDeliveryQueue>> OpenDeliveryQueue(const std::string& directory,
-                                                           const std::string& name,
-                                                           uint64_t limit);
+                                                           const std::string& name, uint64_t limit);

@@ -47,13 +47,14 @@ std::vector<CForwardEvent> Events(int first, int last) {
     return events;
 }
 
+// Short back-off; waits for an answer long enough for a busy machine.
 CWorkerTimings ShortTimings() {
     CWorkerTimings timings;
     timings.firstRetry = 50ms;
     timings.longestRetry = 200ms;
     timings.pollStep = 20ms;
-    timings.receiver.connect = 500ms;
-    timings.receiver.deliver = 1000ms;
+    timings.receiver.connect = 5000ms;
+    timings.receiver.deliver = 5000ms;
     return timings;
 }
 
@@ -113,6 +114,18 @@ std::vector<int> DistinctNumbers(const std::vector<CMqttMessage>& messages) {
     return numbers;
 }
 
+// Duplicates count for WaitFor: this waits for count different events.
+bool WaitForDistinct(CMqttSubscriber& subscriber, size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (DistinctNumbers(subscriber.Messages()).size() < count) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
 std::vector<int> Range(int first, int last) {
     std::vector<int> numbers;
     for (int n = first; n <= last; ++n) {
@@ -130,7 +143,7 @@ TEST(Delivery, ToMosquittoInOrderUnderTheirTopics) {
     events[10].priorityCode = 11;
     events[11].priorityCode = 3;
     ASSERT_TRUE(mqtt.worker->Enqueue(events).IsOk());
-    ASSERT_TRUE(subscriber.WaitFor(300, 20s));
+    ASSERT_TRUE(WaitForDistinct(subscriber, 300));
     const std::vector<CMqttMessage> got = subscriber.Messages();
     EXPECT_EQ(DistinctNumbers(got), Range(1, 300));
     EXPECT_EQ(got[0].topic, "plant/10.1.2.3/Info");
@@ -217,7 +230,7 @@ TEST(Delivery, TheBrokerKilledAndStartedAgain) {
 
     broker.Start();
     ASSERT_TRUE(mqtt.WaitForReport("delivered ", 20s)) << ::testing::PrintToString(mqtt.Reports());
-    ASSERT_TRUE(subscriber.WaitFor(50, 20s));
+    ASSERT_TRUE(WaitForDistinct(subscriber, 50));
     const std::vector<CMqttMessage> got = subscriber.Messages();
     EXPECT_EQ(DistinctNumbers(got), Range(1, 50));
     // Duplicates (if any) only of what had been sent before, the same bytes.
@@ -250,7 +263,9 @@ TEST(Delivery, AReceiverThatNeverAnswersHoldsNothingElseUp) {
 
     CMosquittoBroker broker(dir.Str());
     CMqttSubscriber subscriber(broker.Port(), "plant/#");
-    CWorkerUnderTest never(silentUrl, dir);
+    CWorkerTimings impatient = ShortTimings();
+    impatient.receiver.connect = 500ms;
+    CWorkerUnderTest never(silentUrl, dir, impatient);
     CWorkerUnderTest good(broker.Url("plant"), dir);
     for (int batch = 0; batch < 5; ++batch) {
         ASSERT_TRUE(never.worker->Enqueue(Events(1 + 10 * batch, 10 + 10 * batch)).IsOk());

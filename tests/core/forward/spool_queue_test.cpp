@@ -249,9 +249,13 @@ TEST(SpoolQueue, SurvivesSigkillAtAnyMoment) {
 
         auto queue = OpenQueue(dir, 1u << 30);
         const std::vector<std::string> contents = Contents(*queue);
+        if (contents.empty()) {
+            // Killed before its first append came back: nothing was acknowledged.
+            ASSERT_EQ(last, appended);
+            continue;
+        }
         // What is there is a run of whole messages without a gap, ending at
         // or after the last one acknowledged.
-        ASSERT_FALSE(contents.empty());
         const int oldest = std::stoi(contents.front().substr(6));
         const int newest = std::stoi(contents.back().substr(6));
         EXPECT_GE(newest, last);
