@@ -140,21 +140,18 @@ void BM_ForwardToRsyslogTcp(benchmark::State& state) {
     worker->Finish(CClock::now() + std::chrono::seconds(5));
 }
 
-BENCHMARK(BM_ForwardToMosquitto)
-    ->Args({20000, 1000})
-    ->Args({20, 20})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)
-    ->ComputeStatistics("min", Min)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ForwardToRsyslogTcp)
-    ->Args({20000, 1000})
-    ->Args({20, 20})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)
-    ->ComputeStatistics("min", Min)
-    ->ReportAggregatesOnly(true);
+// 20,000 events in fetches of 1000 (events per second), and one fetch of 20
+// (the delay from its end to the last delivery); min and median of seven.
+void ForwardArguments(benchmark::internal::Benchmark* bench) {
+    bench->Args({20000, 1000})
+        ->Args({20, 20})
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(7)
+        ->ComputeStatistics("min", Min)
+        ->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_ForwardToMosquitto)->Apply(ForwardArguments);
+BENCHMARK(BM_ForwardToRsyslogTcp)->Apply(ForwardArguments);
 
 }  // namespace

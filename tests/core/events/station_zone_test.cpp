@@ -41,13 +41,26 @@ std::string WithOffset(const CStationZone& zone, const CStationTime& time) {
     return text;
 }
 
+// A station time in a zone, and what it gives in UTC and with its offset.
+struct CZoneCase {
+    const char* zone;
+    CStationTime local;
+    const char* utc;
+    const char* withOffset;
+};
+
+void ExpectZoneCases(std::initializer_list<CZoneCase> cases) {
+    for (const CZoneCase& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.withOffset);
+        const CStationZone zone = Zone(c.zone);
+        EXPECT_EQ(zone.Name(), c.zone);
+        EXPECT_EQ(Utc(zone, c.local), c.utc);
+        EXPECT_EQ(WithOffset(zone, c.local), c.withOffset);
+    }
+}
+
 TEST(StationZone, FixedOffsets) {
-    const struct {
-        const char* zone;
-        CStationTime local;
-        const char* utc;
-        const char* withOffset;
-    } cases[] = {
+    ExpectZoneCases({
         {"+00:00", Time(2011, 6, 30, 14, 5, 9, 880700), "2011-06-30T14:05:09.880700Z",
          "2011-06-30T14:05:09.880700+00:00"},
         {"+05:30", Time(2011, 6, 30, 2, 0), "2011-06-29T20:30:00.000000Z",
@@ -58,25 +71,16 @@ TEST(StationZone, FixedOffsets) {
          "2000-01-01T00:00:00.000000+23:59"},
         {"UTC", Time(2255, 12, 31, 23, 59, 59, 999980), "2255-12-31T23:59:59.999980Z",
          "2255-12-31T23:59:59.999980+00:00"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.zone);
-        const CStationZone zone = Zone(c.zone);
-        EXPECT_EQ(zone.Name(), c.zone);
-        EXPECT_EQ(Utc(zone, c.local), c.utc);
-        EXPECT_EQ(WithOffset(zone, c.local), c.withOffset);
-    }
+    });
 }
 
 // Europe/Berlin went to summer time at 2024-03-31 02:00 (to 03:00) and back
 // at 2023-10-29 03:00 (to 02:00); New York the other way round at 02:00.
 TEST(StationZone, ChangesOfTheClocksInRealZones) {
-    const struct {
-        const char* zone;
-        CStationTime local;
-        const char* utc;
-        const char* withOffset;
-    } cases[] = {
+    if (!nsZoneDatabase::Available()) {
+        GTEST_SKIP() << "this build has no time-zone database";
+    }
+    ExpectZoneCases({
         // Before, in and after the hour Berlin skips: the gap's times as if
         // the clock had not moved yet (+01:00).
         {"Europe/Berlin", Time(2024, 3, 31, 1, 59, 59), "2024-03-31T00:59:59.000000Z",
@@ -109,16 +113,7 @@ TEST(StationZone, ChangesOfTheClocksInRealZones) {
          "2024-03-10T02:30:00.000000-05:00"},
         {"Asia/Kolkata", Time(2020, 2, 29, 23, 0), "2020-02-29T17:30:00.000000Z",
          "2020-02-29T23:00:00.000000+05:30"},
-    };
-    if (!nsZoneDatabase::Available()) {
-        GTEST_SKIP() << "this build has no time-zone database";
-    }
-    for (const auto& c : cases) {
-        const CStationZone zone = Zone(c.zone);
-        SCOPED_TRACE(std::string(c.zone) + " " + c.withOffset);
-        EXPECT_EQ(Utc(zone, c.local), c.utc);
-        EXPECT_EQ(WithOffset(zone, c.local), c.withOffset);
-    }
+    });
 }
 
 // What the station stored but is no time has no instant; the list still
