@@ -130,7 +130,7 @@ check "$events" "quellon-cli catalog check Event.bin --catalog " "sub"
 check "$events" "quellon-cli e" "export"
 check "$events" "quellon-cli -" "-h --help --help-all --version"
 check "$events" "quellon-cli show --p" "--priority"
-check "$events" "quellon-cli export Event.bin -" "$view_options --csv --ascii --jsonl --tsv --sheet"
+check "$events" "quellon-cli export Event.bin -" "$view_options --csv --ascii --jsonl --tsv --sheet --zone"
 check "$events" "quellon-cli show Event.bin --color=" "auto always never"
 check "$events" "quellon-cli stats Event.bin --in Text,A" "Text,Adr Text,AddInfo" nospace
 check "$events" "quellon-cli stats Event.bin --jsonl " "- Event.bin CPU_CF.BIN notes.txt sub"
@@ -141,7 +141,7 @@ check "$events" "quellon-cli fetch --host 10.0.0.2 --port 2121 --" \
 check "$events" "quellon-cli watch --" \
     "--help --host --port --user --file --interval --keep --count --jsonl --timeout --columns --sep
     --address --event --priority --task --since --until --grep --regex --in --match-case
-    --color --catalog"
+    --color --catalog --zone --forward --queue-limit --ca-file --metrics"
 check "$events" "quellon-cli diff Event.bin Event.bin --e" "--exit-code --event"
 check "$events" "quellon-cli show Event.bin --address cpu:own --a" ""
 

@@ -17,6 +17,7 @@
 #include "core/events/query.h"
 #include "core/events/refresh.h"
 #include "core/events/ring_walk.h"
+#include "core/events/station_zone.h"
 #include "core/session/file_layout.h"
 #include "core/session/settings.h"
 #include "core/text/status.h"
@@ -34,6 +35,7 @@ struct CHistoryOptions {
     std::string color = "auto";  // show: auto, always or never
     size_t topCodes = 10;        // stats
     std::string catalog;         // --catalog; empty: QUELLON_CATALOG or the layout's
+    std::string zone;            // --zone: the station clock's time zone; empty: none
 };
 
 // Everything the desktop program would show right after Open File.
@@ -46,6 +48,9 @@ struct CShownHistory {
     CQuery query;
     CRefreshResult result;
     CColumnFlags columns{};
+    // The station clock's zone, when the user named it: times in UTC.
+    std::optional<CStationZone> zone;
+    const CStationZone* Zone() const { return zone ? &*zone : nullptr; }
 };
 
 // Where this program's files lie, with a catalogue directory named on the

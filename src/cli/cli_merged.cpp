@@ -275,6 +275,11 @@ int RunExportSeveral(const CHistoryOptions& options, const std::string& usage) {
     if (options.separator) {
         return Usage(UsageError("--sep: applies to --csv and --ascii of one event file"), usage);
     }
+    if (!options.zone.empty() && format != EDataFormat::kJsonLines) {
+        return Usage(UsageError("--zone: gives JSON Lines their time_utc; --tsv and --sheet have "
+                                "no field for it"),
+                     usage);
+    }
     CShownHistory prepared;
     std::vector<CCliFile> inputs;
     if (const int failed = PrepareSeveral(options, usage, out, prepared, inputs); failed != 0) {
@@ -291,7 +296,7 @@ int RunExportSeveral(const CHistoryOptions& options, const std::string& usage) {
     const CLeadOf leadOf = [&stations](const CMergedRow& row) {
         return CLeadValues{stations[row.list], {}};
     };
-    const CMergedDataView view{lists, order, lead, leadOf};
+    const CMergedDataView view{lists, order, lead, leadOf, prepared.Zone()};
     if (out == kStandardStreamArgument) {
         return WriteStdoutOrFail(WriteMergedDataExport(format, view, prepared.columns,
                                                        StdoutExportSink(EVisibleEncoding::kUtf8)));

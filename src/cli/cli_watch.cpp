@@ -79,11 +79,12 @@ CColumnWidths StreamWidths(const CEventTextSnapshot& texts) {
 class CWatchPrinter {
   public:
     CWatchPrinter(const CWatchOptions& options, const CShownHistory& prepared,
-                  const CStationAddress& station, int fileCode)
+                  const CStationAddress& station, int fileCode, CWatchForwarding& forwarding)
         : m_options(options),
           m_prepared(prepared),
           m_station(station),
           m_fileCode(fileCode),
+          m_forwarding(forwarding),
           m_shape(TerminalShapeFor(options.view.color)) {
         m_layout.columns = prepared.columns;
         m_layout.separator = options.view.separator ? Utf8ToCp1252(*options.view.separator)
@@ -95,6 +96,7 @@ class CWatchPrinter {
         if (!step.fetch.status) {
             m_failing = true;
             ReportAt(step.fetch.loadTime, m_station.Text(), OneLineText(step.fetch.status));
+            m_forwarding.OnFetch(step, nullptr);
             return;
         }
         if (m_failing) {
@@ -165,7 +167,7 @@ class CWatchPrinter {
             const CEventRecord record = rows.RecordAt(i);
             if (m_options.jsonl) {
                 AppendDataLine(EDataFormat::kJsonLines, record, rows.Row(i).counter, rows.Texts(),
-                               m_layout.columns, out);
+                               m_layout.columns, out, {}, {}, CJsonExtras{m_prepared.Zone(), {}});
                 continue;
             }
             rows.GetRowTexts(i, texts);
@@ -178,12 +180,14 @@ class CWatchPrinter {
         if (!WriteToStdout(out) || std::fflush(stdout) != 0) {
             m_writeFailed = true;
         }
+        m_forwarding.OnFetch(step, &rows);
     }
 
     const CWatchOptions& m_options;
     const CShownHistory& m_prepared;
     CStationAddress m_station;
     int m_fileCode;
+    CWatchForwarding& m_forwarding;
     CTerminalShape m_shape;
     CTableLayout m_layout;
     bool m_headerShown = false;
@@ -248,7 +252,16 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
     request.targetPath = Utf8Path(fs::temp_directory_path(error) /
                                   NativePath("quellon-watch." + UniqueTemporaryTag() + ".bin"));
 
-    CWatchPrinter printer(options, prepared, station, request.fileCode);
+    CWatchForwarding forwarding;
+    if (const CStatus started = forwarding.Start(options.forward, station.Text(), prepared.Zone());
+        !started) {
+        if (started.Kind() == EStatusKind::kUsage) {
+            return Usage(started, usage);
+        }
+        std::cerr << kProgramName << ": " << OneLine(started) << std::endl;
+        return kExitFailure;
+    }
+    CWatchPrinter printer(options, prepared, station, request.fileCode, forwarding);
     CStationWatch watch(request);
     CWatchSchedule schedule;
     schedule.interval = *interval;
@@ -258,6 +271,7 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
         watch, schedule, [&printer](CWatchStep& step) { printer.OnStep(step); },
         [&printer] { return StopRequested() || printer.WriteFailed(); });
     std::fflush(stdout);
+    forwarding.Finish();
     if (printer.WriteFailed()) {
         return ReportFailure(WriteFileError(kStandardOutputName),
                              {kStandardOutputPath, kStandardOutputName}, {kStandardOutputName});

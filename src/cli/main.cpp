@@ -154,6 +154,17 @@ void AddCatalogOption(CLI::App& command, CHistoryOptions& options) {
         ->type_name("DIR");
 }
 
+void AddZoneOption(CLI::App& command, std::string& zone) {
+    command
+        .add_option("--zone", zone,
+                    "The time zone the station's clock was set to, an IANA name of the system's "
+                    "database or a fixed offset: JSON Lines get \"time_utc\", the station time "
+                    "in UTC (RFC 3339, Z); a local time that occurs twice at a change of the "
+                    "clocks is taken as the first, one that never occurs as if the clock had not "
+                    "yet moved; e.g. --zone Europe/Berlin or --zone +01:00")
+        ->type_name("ZONE");
+}
+
 // The station and file of fetch and watch; the station's option.
 CLI::Option* AddStationOptions(CLI::App& command, CFetchOptions& fetch) {
     CLI::Option* host = command.add_option("--host", fetch.host,
@@ -258,6 +269,7 @@ int Run(int argc, const char* const* argv) {
     AddSeparatorOption(*exportCommand, options);
     AddQueryOptions(*exportCommand, options);
     AddCatalogOption(*exportCommand, options);
+    AddZoneOption(*exportCommand, options.zone);
     exportCommand->footer(std::string(kQueryFooter) +
                           " Rows come in the list's order, newest first; the counter of JSON "
                           "Lines, TSV and the spreadsheet CSV is the Cntr column's number.");
@@ -369,13 +381,41 @@ int Run(int argc, const char* const* argv) {
                            "Print the events as JSON Lines (one object per event, as export "
                            "--jsonl writes them) instead of the table, e.g. --jsonl | jq .text");
     AddTableOptions(*watchCommand, watch.view);
+    AddZoneOption(*watchCommand, watch.view.zone);
+    watchCommand
+        ->add_option("--forward", watch.forward.receivers,
+                     "Also hand every new event to a receiver (may be given several times; each "
+                     "gets every event, at least once, in order, through a queue on disk that "
+                     "survives outages and restarts): mqtt://HOST[:PORT]/PREFIX or mqtts://... "
+                     "(topic PREFIX/<station>/<priority>, the JSON line as payload, QoS 1), "
+                     "syslog+tcp://HOST:PORT or syslog+udp://HOST:PORT (RFC 5424), or journal; "
+                     "e.g. --forward mqtt://broker/plant")
+        ->type_name("RECEIVER");
+    watchCommand->add_option("--queue-limit", watch.forward.queueLimit,
+                             "The most each receiver's queue holds before its oldest events are "
+                             "dropped (default 16MiB), e.g. --queue-limit 64MiB");
+    watchCommand
+        ->add_option("--ca-file", watch.forward.caFile,
+                     "For mqtts://: the certificate authorities the broker's certificate is "
+                     "checked against (default: the system's), e.g. --ca-file plant-ca.pem")
+        ->type_name("FILE");
+    watchCommand
+        ->add_option("--metrics", watch.forward.metricsFile,
+                     "Write the watch's state after every fetch to FILE in the Prometheus text "
+                     "format, for node_exporter's textfile collector (last fetch, reachable, "
+                     "events by priority, queue lengths), e.g. --metrics "
+                     "/var/lib/node_exporter/quellon.prom")
+        ->type_name("FILE");
     watchCommand->footer(
         std::string(kQueryFooter) +
         " The first fetch prints what the station holds (--since -10min begins with the last ten "
         "minutes). A failed fetch prints one line with the time and the reason on standard "
         "error, and the next is tried at the next interval; every wait for the station is "
-        "bounded. The password is that of fetch. Exit status: 0 after Ctrl+C; with --count, 1 "
-        "when the last fetch failed or a file could not be kept.");
+        "bounded. The password is that of fetch; a broker's user and password come from "
+        "QUELLON_MQTT_USER and QUELLON_MQTT_PASSWORD. At the end (--count, Ctrl+C, SIGTERM) "
+        "the receivers get what they can within 5 s, and the rest waits in the queue for the "
+        "next watch. Exit status: 0 after Ctrl+C; with --count, 1 when the last fetch failed or "
+        "a file could not be kept.");
 
     CCatalogCheckOptions catalogCheck;
     CLI::App* catalogCheckCommand = AddCatalogCheckCommand(app, catalogCheck);

@@ -315,11 +315,11 @@ size_t ExplanationRoom(std::string_view text) {
 }
 
 size_t JsonLineRoom(const CEventRecord& record, const CEventTextSnapshot& texts,
-                    const CLeadValues& values) {
+                    const CLeadValues& values, const CJsonExtras& extras) {
     // The information: its JSON string or hex text, and its hex bytes.
     const size_t info = record.InfoDescriptor() != 0 ? record.InfoLength() : 0;
-    return kJsonFixedRoom + JsonStringRoom(values.station.size()) +
-           JsonStringRoom(values.change.size()) +
+    return kJsonFixedRoom + JsonStringRoom(extras.id.size()) +
+           JsonStringRoom(values.station.size()) + JsonStringRoom(values.change.size()) +
            JsonStringRoom(texts.GetTaskName(record.TaskId()).size()) +
            JsonStringRoom(texts.GetEventText(record.EventCode()).size()) +
            ExplanationRoom(texts.GetCause(record.EventCode())) +
@@ -354,6 +354,21 @@ char* PutJsonTime(char* p, const CEventRecord& record) {
     return p;
 }
 
+// ",\"time_utc\":\"...Z\"" where the zone gives the record's time an instant.
+char* PutUtcTime(char* p, const CEventRecord& record, const CStationZone& zone) {
+    const std::optional<CZonedInstant> instant = zone.ToUtc(StationTimeOf(record));
+    if (!instant) {
+        return p;
+    }
+    std::string text;
+    AppendUtcTime(text, instant->utcMicros);
+    p = PutLiteral(p, ",\"time_utc\":\"");
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
+    *p++ = '"';
+    return p;
+}
+
 // The key and its string, only for a text that is not empty.
 template <size_t N>
 char* PutExplanation(char* p, const char (&key)[N], std::string_view text) {
@@ -363,7 +378,7 @@ char* PutExplanation(char* p, const char (&key)[N], std::string_view text) {
 // The line of one event at p, within JsonLineRoom; returns its end.
 char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
                   const CEventTextSnapshot& texts, const CLeadFields& lead,
-                  const CLeadValues& values) {
+                  const CLeadValues& values, const CJsonExtras& extras) {
     using namespace nsColumnText;
     *p++ = '{';
     if (lead.station) {
@@ -376,9 +391,17 @@ char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
         p = PutJsonString(p, values.change);
         *p++ = ',';
     }
+    if (!extras.id.empty()) {
+        p = PutLiteral(p, "\"id\":");
+        p = PutJsonString(p, extras.id);
+        *p++ = ',';
+    }
     p = PutLiteral(p, "\"counter\":");
     p = PutUnsigned(p, counter);
     p = PutJsonTime(p, record);
+    if (extras.zone != nullptr) {
+        p = PutUtcTime(p, record, *extras.zone);
+    }
     p = PutLiteral(p, ",\"task_id\":");
     p = PutUnsigned(p, record.TaskId());
     p = PutLiteral(p, ",\"task\":");
@@ -434,10 +457,10 @@ char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
 
 void AppendJsonLineText(const CEventRecord& record, uint32_t counter,
                         const CEventTextSnapshot& texts, std::string& out, const CLeadFields& lead,
-                        const CLeadValues& values) {
+                        const CLeadValues& values, const CJsonExtras& extras) {
     const size_t start = out.size();
-    out.resize(start + JsonLineRoom(record, texts, values));
-    char* const end = PutJsonLine(out.data() + start, record, counter, texts, lead, values);
+    out.resize(start + JsonLineRoom(record, texts, values, extras));
+    char* const end = PutJsonLine(out.data() + start, record, counter, texts, lead, values, extras);
     out.resize(static_cast<size_t>(end - out.data()));
 }
 
@@ -495,9 +518,9 @@ void AppendJsonString(std::string& out, std::string_view text) {
 
 void AppendJsonLine(COutputBlock& out, const CEventRecord& record, uint32_t counter,
                     const CEventTextSnapshot& texts, const CLeadFields& lead,
-                    const CLeadValues& values) {
-    out.Commit(PutJsonLine(out.Room(JsonLineRoom(record, texts, values)), record, counter, texts,
-                           lead, values));
+                    const CLeadValues& values, const CJsonExtras& extras) {
+    out.Commit(PutJsonLine(out.Room(JsonLineRoom(record, texts, values, extras)), record, counter,
+                           texts, lead, values, extras));
 }
 
 void AppendTsvField(std::string& out, std::string_view text) {
@@ -575,10 +598,10 @@ void AppendDataHeader(EDataFormat format, const CColumnFlags& columns, std::stri
 
 void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t counter,
                     const CEventTextSnapshot& texts, const CColumnFlags& columns, std::string& out,
-                    const CLeadFields& lead, const CLeadValues& values) {
+                    const CLeadFields& lead, const CLeadValues& values, const CJsonExtras& extras) {
     switch (format) {
         case EDataFormat::kJsonLines:
-            AppendJsonLineText(record, counter, texts, out, lead, values);
+            AppendJsonLineText(record, counter, texts, out, lead, values, extras);
             break;
         case EDataFormat::kTsv:
             AppendTsvLine(record, counter, texts, columns, out, lead, values);

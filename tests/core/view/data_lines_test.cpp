@@ -94,6 +94,60 @@ TEST_F(DataLines, JsonLinesCarryCauseAndRemedyOnlyWhereTheCatalogueGivesThem) {
     EXPECT_EQ(line(0x8807), prefix + "\"code\":2055,\"text\":\"Neither\"" + suffix);
 }
 
+// With the station's zone a line tells its instant in UTC after the
+// station time; a time that is none has no instant and no key. The identity
+// key leads the event's own fields.
+TEST_F(DataLines, JsonLinesWithTheZoneAndTheIdentity) {
+    const CStationZone zone = CStationZone::Parse("+02:00").Value();
+    const auto line = [&](const CRecordSpec& fields, const CJsonExtras& extras) {
+        CEventFileBuilder file;
+        file.Record(fields).Empty(1);
+        EXPECT_TRUE(fixture.Open(file.Bytes()).IsOk());
+        std::string out;
+        AppendDataLine(EDataFormat::kJsonLines, fixture.last.rows.RecordAt(0), 1,
+                       fixture.last.rows.Texts(), OnlyColumns({}), out, {true, false},
+                       {"10.1.2.3", {}}, extras);
+        return out;
+    };
+    CRecordSpec fields;  // 2011/06/30 14:05:09
+    fields.ticks = 25;
+    const std::string zoned = line(fields, {&zone, "00ff00ff00ff00ff"});
+    EXPECT_EQ(zoned.rfind("{\"station\":\"10.1.2.3\",\"id\":\"00ff00ff00ff00ff\",\"counter\":1,"
+                          "\"time\":\"2011-06-30T14:05:09.000500\","
+                          "\"time_utc\":\"2011-06-30T12:05:09.000500Z\",\"task_id\":0,",
+                          0),
+              0u)
+        << zoned;
+    const std::string plain = line(fields, {});
+    EXPECT_EQ(plain.rfind(
+                  "{\"station\":\"10.1.2.3\",\"counter\":1,\"time\":\"2011-06-30T14:05:09.000500\","
+                  "\"task_id\":0,",
+                  0),
+              0u)
+        << plain;
+    fields.month = 2;
+    fields.day = 30;  // no such day
+    const std::string none = line(fields, {&zone, {}});
+    EXPECT_NE(none.find("\"time\":null,\"time_text\":\"2011/02/30 14:05:09.000500\",\"task_id\""),
+              std::string::npos)
+        << none;
+
+    // The export's blocks write the same key.
+    fields.day = 28;
+    CEventFileBuilder file;
+    file.Record(fields).Empty(1);
+    ASSERT_TRUE(fixture.Open(file.Bytes()).IsOk());
+    std::string out;
+    ASSERT_TRUE(WriteDataExport(
+        EDataFormat::kJsonLines, fixture.last.rows, OnlyColumns({}),
+        [&](std::string_view b) {
+            out += b;
+            return true;
+        },
+        &zone));
+    EXPECT_NE(out.find("\"time_utc\":\"2011-02-28T12:05:09.000500Z\""), std::string::npos) << out;
+}
+
 TEST_F(DataLines, TsvAndSheetHoldTheShownColumnsWithAHeader) {
     CRecordSpec fields;
     fields.address = 0x2250;
