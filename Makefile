@@ -8,9 +8,14 @@ FUZZ_SECONDS ?= 30
 
 # What each target needs. libxkbcommon-dev is what Qt's CMake package looks for
 # beside qt6-base-dev; libre2-dev gives the text search its regular expressions.
-BUILD_PACKAGES := cmake ninja-build g++ pkg-config libcli11-dev libre2-dev qt6-base-dev libxkbcommon-dev
-# The tests: GoogleTest, and the FTP server they start on 127.0.0.1.
-TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev python3 python3-pyftpdlib $(PACKAGING_TEST_PACKAGES)
+# qt6-svg-dev draws the service report's timeline in the desktop program's printout.
+BUILD_PACKAGES := cmake ninja-build g++ pkg-config libcli11-dev libre2-dev qt6-base-dev libxkbcommon-dev \
+	qt6-svg-dev
+# The tests: GoogleTest, and the FTP server they start on 127.0.0.1; a real
+# browser for the service report's page (chromium) and the PDF's pictures and
+# page size (poppler-utils).
+TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev python3 python3-pyftpdlib chromium poppler-utils \
+	$(PACKAGING_TEST_PACKAGES)
 # The benchmarks: Google Benchmark, curl to compare a download with, and
 # time and bc for measure_cli.sh.
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev curl time bc

@@ -42,9 +42,12 @@ std::vector<CAxisTick> TimeAxisTicks(const CTimelineBuckets& buckets, double len
     }
     const double secondsPerUnit = static_cast<double>(buckets.bucketSeconds) *
                                   static_cast<double>(buckets.counts.size()) / length;
-    const auto wanted = static_cast<int64_t>(std::ceil(secondsPerUnit * leastApart));
-    const int64_t step =
-        ChooseBucketSpan(0, std::max<int64_t>(wanted, 1) - 1, 1, buckets.bucketSeconds);
+    // A readable step of at least one bucket; not always a whole number of
+    // buckets: no number of weeks makes a month, and a page of weekly bars
+    // over a year still wants its months named.
+    const auto wanted = std::max(static_cast<int64_t>(std::ceil(secondsPerUnit * leastApart)),
+                                 buckets.bucketSeconds);
+    const int64_t step = ChooseBucketSpan(0, wanted - 1, 1);
     const int64_t end = buckets.BucketEnd(buckets.counts.size() - 1);
     std::optional<CStationTime> previous;
     for (int64_t tick = BucketStart(buckets.firstBucket, step); tick <= end; tick += step) {

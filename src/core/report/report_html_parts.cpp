@@ -216,7 +216,11 @@ void CHtmlParts::KeyFacts(std::string& out, const CEventStats& stats, uint64_t e
            "\"><span class=\"k\">Events shown</span> <b>" + GroupedNumber(stats.events) +
            "</b> of " + GroupedNumber(entries) + "</li>\n";
     if (stats.first && stats.last) {
-        out += "<li data-fact=\"span\"><span class=\"k\">Span</span> <b>" +
+        std::string first, last;
+        AppendIsoTime(first, *stats.first);
+        AppendIsoTime(last, *stats.last);
+        out += "<li data-fact=\"span\" data-first=\"" + first + "\" data-last=\"" + last +
+               "\"><span class=\"k\">Span</span> <b>" +
                DurationText(std::max<int64_t>(
                    0, MicrosecondsOf(*stats.last) - MicrosecondsOf(*stats.first))) +
                "</b></li>\n";
