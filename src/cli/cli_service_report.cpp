@@ -10,20 +10,19 @@
 #include "core/events/event_file_header.h"
 #include "core/files/atomic_file.h"
 #include "core/files/file_messages.h"
-#include "core/report/catalogue_identity.h"
+#include "core/report/history_report.h"
 #include "core/report/report_baseline.h"
 #include "core/report/report_gatherer.h"
 #include "core/report/report_html.h"
-#include "core/report/report_query_text.h"
 #include "core/report/service_report.h"
 #include "core/text/program_version.h"
-#include "core/text/time_text.h"
 
 namespace {
 
 struct CEarlierFile {
     CLoadedFile loaded;
     std::string argument;  // as the command line named it
+    std::string name;      // as the page names it: the file's name alone
 };
 
 bool SameStationFile(const CEventBuffer& a, const CEventBuffer& b) {
@@ -67,10 +66,6 @@ CResult<std::vector<const CEarlierFile*>> PairEarlierFiles(
     return pairs;
 }
 
-std::string MadeAt() {
-    return FormatLocalTime(CurrentCalendarTime(), "%Y-%m-%d %H:%M");
-}
-
 int WriteReport(const std::string& out, const std::string& html) {
     if (out == kStandardStreamArgument) {
         if (WriteToStdout(html) && std::fflush(stdout) == 0) {
@@ -109,13 +104,13 @@ int RunServiceReport(const CServiceReportOptions& options, const std::string& us
             return failed;
         }
         earlier[i].argument = options.sinceFiles[i];
+        earlier[i].name = CPath::GetFileName(input.shown);
     }
 
     std::vector<CReportGatherer> gathered(inputs.size());
     std::vector<CLoadedFile> loaded;
-    const int failed = LoadEachFile(inputs, prepared, loaded, [&gathered](size_t file) {
-        return gathered[file].Observers();
-    });
+    const int failed = LoadEachFile(
+        inputs, prepared, loaded, [&gathered](size_t file) { return gathered[file].Observers(); });
     if (failed != 0) {
         return failed;
     }
@@ -138,7 +133,7 @@ int RunServiceReport(const CServiceReportOptions& options, const std::string& us
         if (const CEarlierFile* pair = pairs.Value()[i]) {
             station.baseline =
                 CompareWithEarlier(*pair->loaded.history.buffer, *file.history.buffer,
-                                   file.result.rows, station.oldestEntry, pair->argument);
+                                   file.result.rows, station.oldestEntry, pair->name);
         }
         report.stations.push_back(std::move(station));
     }
@@ -146,14 +141,11 @@ int RunServiceReport(const CServiceReportOptions& options, const std::string& us
     if (report.stations.size() > 1) {
         report.plant = MakePlantSummary(report.stations, texts, {}, report.limits);
     }
-    CReportHeader& header = report.header;
-    header.madeAt = MadeAt();
-    header.program = std::string(kProgramName) + " " + kProjectVersion + " (" + kProjectName + ")";
-    header.catalogue = CatalogueIdentity(prepared.catalog.GetSearchPath());
     // A bound counted back is told as the time it stands for where there is
     // one newest event to count from.
-    header.filter = DescribeQuery(
-        prepared.query, texts,
+    report.header = MakeReportHeader(
+        std::string(kProgramName) + " " + kProjectVersion + " (" + kProjectName + ")",
+        prepared.catalog, prepared.query, texts,
         loaded.size() == 1 ? report.stations.front().newestEntry : std::nullopt);
     return WriteReport(out, ServiceReportHtml(report));
 }

@@ -13,8 +13,10 @@ namespace {
 
 class CPageWriter {
   public:
-    CPageWriter(const CServiceReport& report, EReportTimelines timelines)
-        : m_report(report), m_clock(report.header.timeBasis), m_timelines(timelines) {}
+    CPageWriter(const CServiceReport& report, EReportPageKind kind)
+        : m_report(report), m_clock(report.header.timeBasis), m_kind(kind) {
+        m_parts.SetRichText(kind == EReportPageKind::kRichText);
+    }
 
     CReportPage Write();
 
@@ -29,7 +31,7 @@ class CPageWriter {
 
     const CServiceReport& m_report;
     CReportClock m_clock;
-    EReportTimelines m_timelines;
+    EReportPageKind m_kind;
     CReportPage m_page;
     CHtmlParts m_parts{m_clock};
 };
@@ -59,7 +61,9 @@ void CPageWriter::Head() {
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<meta name=\"generator\" content=\"" +
         HtmlUtf8(m_report.header.program, EHtmlPlace::kPlain) + "\">\n<title>" + title +
-        "</title>\n<style>" + ReportStyleSheet() + "</style>\n</head>\n<body>\n<main>\n";
+        "</title>\n<style>" +
+        (m_kind == EReportPageKind::kBrowser ? ReportStyleSheet() : ReportRichTextStyleSheet()) +
+        "</style>\n</head>\n<body>\n<main>\n";
 }
 
 void CPageWriter::Masthead() {
@@ -132,8 +136,9 @@ void CPageWriter::StationsTable() {
 void CPageWriter::Timeline(const CTimelineBuckets& buckets) {
     std::string& out = m_page.html;
     const std::string prefix = "t" + std::to_string(m_page.timelines.size() + 1);
-    out += "<figure class=\"timeline\">";
-    if (m_timelines == EReportTimelines::kInlineSvg) {
+    // A division, not a figure: rich text takes a figure for a line of text.
+    out += "<div class=\"timeline\">";
+    if (m_kind == EReportPageKind::kBrowser) {
         out += TimelineSvg(buckets, m_clock, prefix, ESvgUse::kInline);
         m_page.timelines.emplace_back();
     } else {
@@ -141,7 +146,7 @@ void CPageWriter::Timeline(const CTimelineBuckets& buckets) {
                "\" width=\"760\" height=\"190\" alt=\"Timeline\">";
         m_page.timelines.push_back(TimelineSvg(buckets, m_clock, prefix, ESvgUse::kStandalone));
     }
-    out += "</figure>\n";
+    out += "</div>\n";
 }
 
 void CPageWriter::PlantSummary(const CPlantSummary& plant) {
@@ -258,8 +263,8 @@ std::string TimelineImageName(size_t index) {
     return "timeline-" + std::to_string(index) + ".svg";
 }
 
-CReportPage WriteReportPage(const CServiceReport& report, EReportTimelines timelines) {
-    return CPageWriter(report, timelines).Write();
+CReportPage WriteReportPage(const CServiceReport& report, EReportPageKind kind) {
+    return CPageWriter(report, kind).Write();
 }
 
 std::string ServiceReportHtml(const CServiceReport& report) {

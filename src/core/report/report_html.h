@@ -9,22 +9,25 @@
 
 #include "core/report/service_report.h"
 
-enum class EReportTimelines {
-    kInlineSvg,  // the page to keep and send
-    // Each timeline an <img> of the name TimelineImageName(i), its drawing
-    // handed over beside the page: for a renderer of rich text that draws
-    // no inline SVG (the desktop program's printout).
-    kImages,
+enum class EReportPageKind {
+    kBrowser,  // the page to keep and send
+    // The same content for a renderer of rich text (the desktop program's
+    // printout through Qt): each timeline an <img> of the name
+    // TimelineImageName(i), its drawing handed over beside the page, since
+    // such a renderer draws no inline SVG; tables sized by their attributes
+    // and a style sheet in points, which it takes where it takes no CSS
+    // layout.
+    kRichText,
 };
 
 struct CReportPage {
     std::string html;
-    // With kImages: the SVG drawing of timeline i, standalone.
+    // With kRichText: the SVG drawing of timeline i, standalone.
     std::vector<std::string> timelines;
 };
 
 CReportPage WriteReportPage(const CServiceReport& report,
-                            EReportTimelines timelines = EReportTimelines::kInlineSvg);
+                            EReportPageKind kind = EReportPageKind::kBrowser);
 
 // The page to keep and send.
 std::string ServiceReportHtml(const CServiceReport& report);

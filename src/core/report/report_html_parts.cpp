@@ -66,9 +66,9 @@ std::string AddressText(uint16_t address) {
 }
 
 // A header row and the body's opening; the first column the station's where given.
-void OpenTable(std::string& out, const char* cssClass, bool withStation,
-               std::initializer_list<const char*> headers) {
-    out += "<table class=\"data " + std::string(cssClass) + "\">\n<thead><tr>";
+void OpenTable(std::string& out, const char* cssClass, const std::string& attributes,
+               bool withStation, std::initializer_list<const char*> headers) {
+    out += "<table class=\"data " + std::string(cssClass) + "\"" + attributes + ">\n<thead><tr>";
     if (withStation) {
         out += "<th>Station</th>";
     }
@@ -182,6 +182,10 @@ void CHtmlParts::Heading(std::string& out, const char* text) const {
     out += "<" + m_heading + ">" + text + "</" + m_heading + ">\n";
 }
 
+std::string CHtmlParts::TableAttributes() const {
+    return m_richText ? " width=\"100%\" cellspacing=\"0\" cellpadding=\"3\"" : "";
+}
+
 void CHtmlParts::FactRow(std::string& out, const char* label, const std::string& value) const {
     out += "<tr><th>" + std::string(label) + "</th><td>" + value + "</td></tr>\n";
 }
@@ -192,7 +196,9 @@ void CHtmlParts::NumberCell(std::string& out, uint64_t value) const {
 
 void CHtmlParts::Cards(std::string& out, const CEventStats& stats,
                        const std::array<uint64_t, 16>& entriesPerCode, const char* ofWhat) const {
-    out += "<table class=\"cards\"><tr>\n";
+    out += "<table class=\"cards\"" +
+           std::string(m_richText ? " width=\"100%\" cellspacing=\"5\" cellpadding=\"5\"" : "") +
+           "><tr>\n";
     for (const CCardLevel& level : kCardLevels) {
         const uint64_t shown = CountOfLevel(stats.perPriorityCode, level.code);
         const uint64_t total = CountOfLevel(entriesPerCode, level.code);
@@ -201,11 +207,11 @@ void CHtmlParts::Cards(std::string& out, const CEventStats& stats,
         }
         out += "<td class=\"card " + std::string(level.cssClass) + (shown == 0 ? " zero" : "") +
                "\" data-priority=\"" + level.name + "\" data-count=\"" + Count(shown) +
-               "\" data-total=\"" + Count(total) + "\"><span class=\"label\">" + level.name +
-               "</span><span class=\"n\">" + GroupedNumber(shown) + "</span><span class=\"of\">" +
+               "\" data-total=\"" + Count(total) + "\"><div class=\"label\">" + level.name +
+               "</div><div class=\"n\">" + GroupedNumber(shown) + "</div><div class=\"of\">" +
                (shown == total ? std::string("all ") + ofWhat
                                : "of " + GroupedNumber(total) + " " + ofWhat) +
-               "</span></td>\n";
+               "</div></td>\n";
     }
     out += "</tr></table>\n";
 }
@@ -270,7 +276,8 @@ void CHtmlParts::TopCodes(std::string& out, const std::vector<CReportCode>& code
         out += "<p class=\"empty\">No events shown.</p>\n";
         return;
     }
-    OpenTable(out, "codes", false, {"Code", "Event", "Priority", "#Count", "First", "Last"});
+    OpenTable(out, "codes", TableAttributes(), false,
+              {"Code", "Event", "Priority", "#Count", "First", "Last"});
     for (size_t i = 0; i < codes.size() && i < limit; ++i) {
         const CReportCode& code = codes[i];
         const bool hasAdvice = !code.advice.cause.empty() || !code.advice.remedy.empty();
@@ -303,7 +310,8 @@ void CHtmlParts::Units(std::string& out, const std::vector<const CReportUnit*>& 
         return;
     }
     const bool withStation = !stations.empty();
-    OpenTable(out, "units", withStation, {"Address", "#Fatal", "#Error", "#All", "Last"});
+    OpenTable(out, "units", TableAttributes(), withStation,
+              {"Address", "#Fatal", "#Error", "#All", "Last"});
     for (size_t i = 0; i < units.size(); ++i) {
         const CReportUnit& unit = *units[i];
         out += StrFormat("<tr data-address=\"0x%4.4X\">", static_cast<unsigned>(unit.address));
@@ -329,7 +337,8 @@ void CHtmlParts::Tasks(std::string& out, const std::vector<CReportTask>& tasks, 
         out += "<p class=\"empty\">No events shown.</p>\n";
         return;
     }
-    OpenTable(out, "tasks", false, {"Id", "Task", "#Events", "#Fatal", "#Error"});
+    OpenTable(out, "tasks", TableAttributes(), false,
+              {"Id", "Task", "#Events", "#Fatal", "#Error"});
     const size_t shown = std::min(tasks.size(), limit);
     for (size_t i = 0; i < shown; ++i) {
         const CReportTask& task = tasks[i];
@@ -354,7 +363,8 @@ void CHtmlParts::RecentEvents(std::string& out, const std::vector<const CReportE
     }
     const bool withStation = !stations.empty();
     const int columns = withStation ? 7 : 6;
-    OpenTable(out, "recent", withStation, {"Time", "Priority", "Address", "Event", "Task", "#Rep"});
+    OpenTable(out, "recent", TableAttributes(), withStation,
+              {"Time", "Priority", "Address", "Event", "Task", "#Rep"});
     for (size_t i = 0; i < events.size(); ++i) {
         const CReportEvent& event = *events[i];
         const CEventDetails& details = event.details;

@@ -21,6 +21,10 @@ class CHtmlParts {
     // The level of the tables' headings: "h2" on a page of one station,
     // "h3" in a station's section and the plant summary.
     void SetHeading(std::string tag) { m_heading = std::move(tag); }
+    // Tables sized by their attributes, for a renderer of rich text.
+    void SetRichText(bool richText) { m_richText = richText; }
+    // The attributes of a data table's element (" width=..." or nothing).
+    std::string TableAttributes() const;
     void Heading(std::string& out, const char* text) const;
 
     // "2013/09/16 06:00:01 – 2013/09/17 17:10:45 · 62 events".
@@ -55,6 +59,7 @@ class CHtmlParts {
   private:
     const CReportClock* m_clock;
     std::string m_heading = "h3";
+    bool m_richText = false;
 };
 
 // "1,234,567".

@@ -19,3 +19,6 @@ inline constexpr std::array<const char*, kSeverityClassCount> kReportSeverityCla
 
 // The style sheet of the page (screen and A4 print).
 const char* ReportStyleSheet();
+// The same look for a renderer of rich text on paper (Qt's): sizes in
+// points, since its pixels are the printer's, and what it draws of CSS.
+const char* ReportRichTextStyleSheet();

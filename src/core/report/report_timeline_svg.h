@@ -15,7 +15,9 @@ inline constexpr double kTimelineWidth = 760;
 inline constexpr double kTimelineHeight = 190;
 
 // Inline in a page the element needs no namespace (the page names none,
-// so it refers to nothing); a drawing of its own (for an SVG renderer) does.
+// so it refers to nothing); a drawing of its own (for an SVG renderer) does,
+// and it draws the patterns' marks out, since a renderer of SVG Tiny (Qt's)
+// fills with no pattern.
 enum class ESvgUse { kInline, kStandalone };
 
 // idPrefix makes the patterns' ids unique on a page of several timelines.

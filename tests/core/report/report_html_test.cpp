@@ -147,9 +147,16 @@ TEST(ReportTimeline, StacksInTheDesktopColoursWithAPatternAndNameEach) {
     EXPECT_NE(svg.find("fill=\"url(#t1-error)\""), std::string::npos);
     // Inline it names no namespace: nothing on the page refers outside.
     EXPECT_EQ(svg.find("http"), std::string::npos);
-    EXPECT_NE(TimelineSvg(counts.Buckets(96), clock, "t1", ESvgUse::kStandalone)
-                  .find("xmlns=\"http://www.w3.org/2000/svg\""),
-              std::string::npos);
+    // A drawing of its own for a renderer without patterns: the marks drawn out.
+    const std::string standalone =
+        TimelineSvg(counts.Buckets(96), clock, "t1", ESvgUse::kStandalone);
+    EXPECT_NE(standalone.find("xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
+    EXPECT_EQ(standalone.find("<pattern"), std::string::npos);
+    EXPECT_EQ(standalone.find("url("), std::string::npos);
+    EXPECT_NE(standalone.find("fill=\"none\" stroke=\"#fff\""), std::string::npos);
+    EXPECT_NE(
+        standalone.find(std::string("fill=\"") + kReportSeverityFills[kSeverityError] + "\" d=\"M"),
+        std::string::npos);
     EXPECT_NE(TimelineSvg({}, clock, "t2").find(">No events<"), std::string::npos);
 }
 
