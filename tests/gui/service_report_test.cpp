@@ -59,7 +59,7 @@ class ServiceReportTest : public CGuiTest {
         return cli.out;
     }
     // What poppler reads of a PDF: its facts, and its text as one line, each
-// line of the page in its turn.
+    // line of the page in its turn.
     static std::string PdfInfo(const std::string& pdf) {
         return RunProcess({"/usr/bin/pdfinfo", pdf}).out;
     }
@@ -84,8 +84,7 @@ TEST_F(ServiceReportTest, ThePageIsTheCommandLineToolsForWhatTheWindowShows) {
         {"the priority filter and a time range",
          [this] {
              Click(Control<QRadioButton>(window.get(), ids::main::kPriorityRadio));
-             const CStationTime from =
-                 ParseTimeBound("2013-09-17 08:00", EBoundSide::kFrom)->at;
+             const CStationTime from = ParseTimeBound("2013-09-17 08:00", EBoundSide::kFrom)->at;
              const CStationTime to =
                  ParseTimeBound("2013-09-17 15:59:59.999999", EBoundSide::kTo)->at;
              window->SetTimeRange(CTimeRange{MicrosecondsOf(from), MicrosecondsOf(to)});
@@ -116,8 +115,9 @@ TEST_F(ServiceReportTest, AfterCompareWithThePageTellsWhatIsNew) {
     const std::string page = Run(kReportCommand, Path("report.html"));
     EXPECT_NE(page.find("<span class=\"k\">New since earlier.bin</span> <b>0</b>"),
               std::string::npos);
-    EXPECT_EQ(WithoutMaker(page), WithoutMaker(CliReport({sample, "--catalog", ProgramDir(),
-                                                          "--since-file", earlier})));
+    EXPECT_EQ(
+        WithoutMaker(page),
+        WithoutMaker(CliReport({sample, "--catalog", ProgramDir(), "--since-file", earlier})));
 }
 
 TEST_F(ServiceReportTest, PdfAndPrintoutAreA4PagesOfTheSameContent) {
@@ -141,17 +141,17 @@ TEST_F(ServiceReportTest, PdfAndPrintoutAreA4PagesOfTheSameContent) {
         EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
         const std::string text = PdfText(file);
         for (const char* expected :
-             {"Station 192.168.0.10", "Summary", "Fatal Error Warn Info Debug Unknown 2 8 12 41 0 3",
-              "Events shown 66 of 71", "Events over time", "Most frequent event codes",
-              "Ethernet link up", "Addresses with the most Fatal and Error events", "Tasks",
+             {"Station 192.168.0.10", "Summary",
+              "Fatal Error Warn Info Debug Unknown 2 8 12 41 0 3", "Events shown 66 of 71",
+              "Events over time", "Most frequent event codes", "Ethernet link up",
+              "Addresses with the most Fatal and Error events", "Tasks",
               "Most recent Fatal and Error events", "Watchdog triggered, CPU restart"}) {
             EXPECT_NE(text.find(expected), std::string::npos) << expected << " in " << text;
         }
         // pdftoppm draws the first page; the timeline on it in the severities' colours.
         const std::string pictures = Path("page");
-        const CProcessResult drawn =
-            RunProcess({"/usr/bin/pdftoppm", "-r", "100", "-png", "-f", "1", "-l", "1", file,
-                        pictures});
+        const CProcessResult drawn = RunProcess(
+            {"/usr/bin/pdftoppm", "-r", "100", "-png", "-f", "1", "-l", "1", file, pictures});
         ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
         const QImage page(QString::fromStdString(pictures + "-1.png"));
         ASSERT_FALSE(page.isNull());

@@ -67,7 +67,7 @@ CResult<CServiceReport> MakeHistoryReport(const CHistoryReportInput& input) {
         made.baseline = CompareWithEarlier(*input.earlier->buffer, *history.buffer, result.rows,
                                            made.oldestEntry, input.earlier->name);
     }
-    report.header = MakeReportHeader(input.program, input.catalog, input.query,
-                                     result.rows.Texts(), made.newestEntry);
+    report.header = MakeReportHeader(input.program, input.catalog, input.query, result.rows.Texts(),
+                                     made.newestEntry);
     return report;
 }

@@ -32,7 +32,7 @@ struct CHistoryReportInput {
     const CQuery& query;
     const CEventTextCatalog& catalog;
     std::string program;
-    std::optional<CEarlierHistory> earlier;
+    std::optional<CEarlierHistory> earlier = {};
     CReportLimits limits = {};
     CAdviceLookup advice = {};
 };

@@ -1,8 +1,19 @@
 #include "core/report/report_gatherer.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "core/events/priority.h"
+
+namespace {
+
+// The time of the shown event with that counter: the list holds the rows
+// newest first, so counter k is k rows from its end.
+CStationTime TimeOfCounter(const CEventList& rows, uint32_t counter) {
+    return StationTimeOf(rows.RecordAt(rows.RowCount() - counter));
+}
+
+}  // namespace
 
 int PriorityRank(unsigned priorityCode) {
     switch (PriorityLevelOfCode(priorityCode)) {
@@ -22,7 +33,15 @@ int PriorityRank(unsigned priorityCode) {
 }
 
 CReportGatherer::CReportGatherer()
-    : m_units(kReportUnitCount), m_codeTimes(4096), m_codeSeen(4096, false) {}
+    : m_unitEvents(kReportUnitCount),
+      m_unitFatal(kReportUnitCount),
+      m_unitError(kReportUnitCount),
+      m_unitLastSevere(kReportUnitCount),
+      m_codeFirst(kEventTextCodeCount),
+      m_codeLast(kEventTextCodeCount),
+      m_codeWorst(kEventTextCodeCount) {
+    m_stats.keepSeconds = false;
+}
 
 CWalkObservers CReportGatherer::Observers() {
     CWalkObservers observers;
@@ -35,53 +54,91 @@ CWalkObservers CReportGatherer::Observers() {
 }
 
 void CReportGatherer::AddEntry(const CEventRecord& record) {
-    ++m_entries;
     ++m_entriesPerPriority[record.PriorityCode() & 0xFu];
-    const CStationTime time = StationTimeOf(record);
     if (!m_oldestEntry) {
-        m_oldestEntry = time;
+        m_oldestEntry = record;
     }
-    m_newestEntry = time;
+    m_newestEntry = record;
 }
 
 void CReportGatherer::AddShown(const CEventRecord& record, uint32_t counter) {
     m_stats.Add(record);
     m_timeline.Add(record, EQueryMatch::kShown);
-    const CStationTime time = *m_stats.last;
-    const ESeverityClass severity = SeverityClassOfCode(record.PriorityCode());
-
     if (record.RepeatCounter() != 0) {
         ++m_repeatedEvents;
         m_repetitions += record.RepeatCounter();
     }
+    const unsigned priority = record.PriorityCode();
     const unsigned code = record.EventCode();
-    CReportCodeTimes& times = m_codeTimes[code];
-    if (!m_codeSeen[code]) {
-        m_codeSeen[code] = true;
-        times.first = time;
-        times.worstPriority = record.PriorityCode();
+    if (m_codeFirst[code] == 0) {
+        m_codeFirst[code] = counter;
+        m_codeWorst[code] = static_cast<uint8_t>(priority);
+    } else if (PriorityRank(priority) > PriorityRank(m_codeWorst[code])) {
+        m_codeWorst[code] = static_cast<uint8_t>(priority);
     }
-    times.last = time;
-    if (PriorityRank(record.PriorityCode()) > PriorityRank(times.worstPriority)) {
-        times.worstPriority = record.PriorityCode();
-    }
+    m_codeLast[code] = counter;
 
-    CReportUnitCounts& unit = m_units[ReportUnitOf(record.Address())];
-    ++unit.events;
+    const size_t unit = ReportUnitOf(record.Address());
+    ++m_unitEvents[unit];
+    const ESeverityClass severity = SeverityClassOfCode(priority);
     if (severity != kSeverityFatal && severity != kSeverityError) {
         return;
     }
     CReportTaskCounts& task = m_tasks[record.TaskId()];
     if (severity == kSeverityFatal) {
-        ++unit.fatal;
+        ++m_unitFatal[unit];
         ++task.fatal;
     } else {
-        ++unit.error;
+        ++m_unitError[unit];
         ++task.error;
     }
-    unit.lastSevere = time;
+    m_unitLastSevere[unit] = counter;
     m_recent[m_severeEvents % kMostRecentKept] = counter;
     ++m_severeEvents;
+}
+
+uint64_t CReportGatherer::Entries() const {
+    return std::accumulate(m_entriesPerPriority.begin(), m_entriesPerPriority.end(), uint64_t{0});
+}
+
+std::optional<CStationTime> CReportGatherer::OldestEntry() const {
+    return m_oldestEntry ? std::optional(StationTimeOf(*m_oldestEntry)) : std::nullopt;
+}
+
+std::optional<CStationTime> CReportGatherer::NewestEntry() const {
+    return m_newestEntry ? std::optional(StationTimeOf(*m_newestEntry)) : std::nullopt;
+}
+
+CReportUnitCounts CReportGatherer::Unit(size_t unit, const CEventList& rows) const {
+    CReportUnitCounts counts;
+    counts.events = m_unitEvents[unit];
+    counts.fatal = m_unitFatal[unit];
+    counts.error = m_unitError[unit];
+    if (m_unitLastSevere[unit] != 0) {
+        counts.lastSevere = TimeOfCounter(rows, m_unitLastSevere[unit]);
+    }
+    return counts;
+}
+
+CReportCodeTimes CReportGatherer::CodeTimes(unsigned code, const CEventList& rows) const {
+    code &= 0xFFFu;
+    CReportCodeTimes times;
+    if (m_codeFirst[code] != 0) {
+        times.first = TimeOfCounter(rows, m_codeFirst[code]);
+        times.last = TimeOfCounter(rows, m_codeLast[code]);
+        times.worstPriority = m_codeWorst[code];
+    }
+    return times;
+}
+
+std::vector<size_t> CReportGatherer::SevereUnits() const {
+    std::vector<size_t> units;
+    for (size_t unit = 0; unit < kReportUnitCount; ++unit) {
+        if (m_unitFatal[unit] + m_unitError[unit] != 0) {
+            units.push_back(unit);
+        }
+    }
+    return units;
 }
 
 std::vector<uint32_t> CReportGatherer::MostRecentSevere() const {

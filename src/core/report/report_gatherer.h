@@ -4,7 +4,9 @@
 // beside them what a report asks besides (each event code's first and last
 // time, the Fatal and Error events per module and signal and per task, the
 // repeats, the newest Fatal and Error events, every entry's priority). Only
-// the record fields are read; no text is made for any event here.
+// the record fields are read, and per event only small tables are touched:
+// times are kept as the list's counters and read back from the rows for the
+// few codes and addresses the page lists. No text is made for any event.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/events/event_list.h"
 #include "core/events/event_record.h"
 #include "core/events/event_stats.h"
 #include "core/events/query.h"
@@ -57,13 +60,13 @@ struct CReportCodeTimes {
     unsigned worstPriority = 0;
 };
 
-// The order of severity of a priority code: higher is more severe.
-int PriorityRank(unsigned priorityCode);
-
 struct CReportTaskCounts {
     uint64_t fatal = 0;
     uint64_t error = 0;
 };
+
+// The order of severity of a priority code: higher is more severe.
+int PriorityRank(unsigned priorityCode);
 
 class CReportGatherer {
   public:
@@ -79,7 +82,8 @@ class CReportGatherer {
     // Counts one shown event, with its counter in the list.
     void AddShown(const CEventRecord& record, uint32_t counter);
 
-    // The shown events, as stats counts them.
+    // The shown events, as stats counts them (without their time stamps:
+    // the timeline holds the events over time).
     const CEventStats& Stats() const { return m_stats; }
     // The shown events over time, by severity; their span is the shown one.
     const CTimelineCounts& Timeline() const { return m_timeline.Counts(); }
@@ -88,18 +92,22 @@ class CReportGatherer {
     CTimelineCounts TakeTimeline() { return m_timeline.Take(); }
 
     // Every entry of the file, shown or not: per priority code, and the
-    // oldest one (the first the walk meets).
-    uint64_t Entries() const { return m_entries; }
+    // oldest and the newest one the walk met (read while its bytes live).
+    uint64_t Entries() const;
     const std::array<uint64_t, 16>& EntriesPerPriorityCode() const { return m_entriesPerPriority; }
-    const std::optional<CStationTime>& OldestEntry() const { return m_oldestEntry; }
-    const std::optional<CStationTime>& NewestEntry() const { return m_newestEntry; }
+    std::optional<CStationTime> OldestEntry() const;
+    std::optional<CStationTime> NewestEntry() const;
 
     // Shown events with a repeat counter above 0, and those counters summed.
     uint64_t RepeatedEvents() const { return m_repeatedEvents; }
     uint64_t Repetitions() const { return m_repetitions; }
 
-    const std::vector<CReportUnitCounts>& Units() const { return m_units; }
-    const CReportCodeTimes& CodeTimes(unsigned code) const { return m_codeTimes[code & 0xFFFu]; }
+    // The counts of one address unit and one event code (whose shown count
+    // is not 0), their times read from the rows the walk listed.
+    CReportUnitCounts Unit(size_t unit, const CEventList& rows) const;
+    CReportCodeTimes CodeTimes(unsigned code, const CEventList& rows) const;
+    // The units with Fatal or Error events.
+    std::vector<size_t> SevereUnits() const;
     const std::array<CReportTaskCounts, 256>& Tasks() const { return m_tasks; }
     // The counters of the newest shown Fatal and Error events, newest first
     // (at most kMostRecentKept), and how many there were in all.
@@ -109,15 +117,21 @@ class CReportGatherer {
   private:
     CEventStats m_stats;
     CTimelineCounter m_timeline;
-    uint64_t m_entries = 0;
     std::array<uint64_t, 16> m_entriesPerPriority{};
-    std::optional<CStationTime> m_oldestEntry;
-    std::optional<CStationTime> m_newestEntry;
+    std::optional<CEventRecord> m_oldestEntry;
+    std::optional<CEventRecord> m_newestEntry;
     uint64_t m_repeatedEvents = 0;
     uint64_t m_repetitions = 0;
-    std::vector<CReportUnitCounts> m_units;
-    std::vector<CReportCodeTimes> m_codeTimes;
-    std::vector<bool> m_codeSeen;
+    // Per unit: events, Fatal and Error events, the newest severe one's counter.
+    std::vector<uint32_t> m_unitEvents;
+    std::vector<uint32_t> m_unitFatal;
+    std::vector<uint32_t> m_unitError;
+    std::vector<uint32_t> m_unitLastSevere;
+    // Per event code: the first and the last shown event's counter, the most
+    // severe priority code.
+    std::vector<uint32_t> m_codeFirst;
+    std::vector<uint32_t> m_codeLast;
+    std::vector<uint8_t> m_codeWorst;
     std::array<CReportTaskCounts, 256> m_tasks{};
     // A ring of the newest severe events' counters.
     std::array<uint32_t, kMostRecentKept> m_recent{};

@@ -33,14 +33,11 @@ bool MoreSevere(const CReportUnitCounts& a, uint16_t addressA, const CReportUnit
     return addressA < addressB;
 }
 
-std::vector<CReportUnit> SevereUnits(const CReportGatherer& gathered, size_t limit,
-                                     size_t& leftOut) {
+std::vector<CReportUnit> SevereUnits(const CReportGatherer& gathered, const CEventList& rows,
+                                     size_t limit, size_t& leftOut) {
     std::vector<CReportUnit> units;
-    const std::vector<CReportUnitCounts>& counts = gathered.Units();
-    for (size_t unit = 0; unit < counts.size(); ++unit) {
-        if (counts[unit].fatal + counts[unit].error != 0) {
-            units.push_back({ReportUnitAddress(unit), UnitText(unit), counts[unit]});
-        }
+    for (const size_t unit : gathered.SevereUnits()) {
+        units.push_back({ReportUnitAddress(unit), UnitText(unit), gathered.Unit(unit, rows)});
     }
     std::sort(units.begin(), units.end(), [](const CReportUnit& a, const CReportUnit& b) {
         return MoreSevere(a.counts, a.address, b.counts, b.address);
@@ -127,22 +124,22 @@ CStationReport MakeStationReport(CReportGatherer&& gathered, const CEventList& r
 
     const CEventTextSnapshot& texts = rows.Texts();
     const CReportLimits& limits = input.limits;
+    // Every code's times, from the rows: a few thousand records at most.
+    report.codeTimes.resize(kEventTextCodeCount);
+    for (unsigned code = 0; code < kEventTextCodeCount; ++code) {
+        if (gathered.Stats().perEventCode[code] != 0) {
+            report.codeTimes[code] = gathered.CodeTimes(code, rows);
+        }
+    }
     for (const unsigned code : TopEventCodes(gathered.Stats(), limits.topCodes)) {
         report.topCodes.push_back(CodeOf(code, gathered.Stats().perEventCode[code],
-                                         gathered.CodeTimes(code), texts, input.advice));
+                                         report.codeTimes[code], texts, input.advice));
     }
-    report.codeTimes.reserve(kEventTextCodeCount);
-    for (unsigned code = 0; code < kEventTextCodeCount; ++code) {
-        report.codeTimes.push_back(gathered.CodeTimes(code));
-    }
-    report.units = SevereUnits(gathered, limits.units, report.unitsLeftOut);
+    report.units = SevereUnits(gathered, rows, limits.units, report.unitsLeftOut);
     report.tasks = BusiestTasks(gathered, texts, limits.tasks, report.tasksLeftOut);
     report.recent = RecentSevere(gathered, rows, limits.recentEvents);
     report.timeline = gathered.TakeTimeline();
     report.stats = gathered.TakeStats();
-    // The timeline holds the events over time; a second copy would only weigh.
-    report.stats.seconds.clear();
-    report.stats.seconds.shrink_to_fit();
     return report;
 }
 

@@ -59,10 +59,10 @@ bool CServiceReportFeature::Loaded(const CSubject& subject) {
 
 std::optional<CServiceReport> CServiceReportFeature::MakeReport(CSubject& subject) {
     const CReportWaitCursor wait;
-    CHistoryReportInput input{*subject.history, subject.query, *subject.catalog,
-                              std::string(kDesktopProgram) + " " + kProjectVersion + " (" +
-                                  kProjectName + ")",
-                              std::move(subject.earlier)};
+    CHistoryReportInput input{
+        *subject.history, subject.query, *subject.catalog,
+        std::string(kDesktopProgram) + " " + kProjectVersion + " (" + kProjectName + ")",
+        std::move(subject.earlier)};
     CResult<CServiceReport> report = MakeHistoryReport(input);
     if (!report) {
         Show(report.Status());
@@ -100,8 +100,7 @@ void CServiceReportFeature::OnReport() {
     if (!report) {
         return;
     }
-    if (const CStatus written = WriteFileAtomically(*path, ServiceReportHtml(*report));
-        !written) {
+    if (const CStatus written = WriteFileAtomically(*path, ServiceReportHtml(*report)); !written) {
         Show(written);
     }
 }

@@ -23,8 +23,8 @@ QSizeF CSvgTextObjects::intrinsicSize(QTextDocument* document, int, const QTextF
     // once given stays the object's, so it must fit from the first.
     const QTextFrameFormat frame = document->rootFrame()->frameFormat();
     const qreal page = document->textWidth() > 0 ? document->textWidth()
-                       : device != nullptr     ? device->width()
-                                               : size.width();
+                       : device != nullptr       ? device->width()
+                                                 : size.width();
     const qreal room =
         page - frame.leftMargin() - frame.rightMargin() - 2 * (frame.border() + frame.padding());
     if (size.width() > room && room > 0) {

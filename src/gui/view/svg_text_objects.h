@@ -16,8 +16,7 @@ class CSvgTextObjects final : public QObject, public QTextObjectInterface {
   public:
     void Add(const QString& name, const std::string& svg);
 
-    QSizeF intrinsicSize(QTextDocument* document, int position,
-                         const QTextFormat& format) override;
+    QSizeF intrinsicSize(QTextDocument* document, int position, const QTextFormat& format) override;
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
                     const QTextFormat& format) override;
 

@@ -80,18 +80,21 @@ TEST(ReportGatherer, CountsEveryEntryAndWhatTheQueryShowsInOneWalk) {
     EXPECT_EQ(gathered.RepeatedEvents(), 1u);
     EXPECT_EQ(gathered.Repetitions(), 4u);
 
-    const CReportUnitCounts& signal = gathered.Units()[ReportUnitOf(0x2250)];
+    const CEventList& rows = history.result.rows;
+    const CReportUnitCounts signal = gathered.Unit(ReportUnitOf(0x2250), rows);
     EXPECT_EQ(ReportUnitOf(0x2253), ReportUnitOf(0x2250));
     EXPECT_EQ(signal.events, 3u);
     EXPECT_EQ(signal.fatal, 1u);
     EXPECT_EQ(signal.error, 1u);
     EXPECT_EQ(signal.lastSevere->minute, 30);
-    EXPECT_EQ(gathered.Units()[ReportUnitOf(0x1600)].events, 1u);
+    EXPECT_EQ(gathered.Unit(ReportUnitOf(0x1600), rows).events, 1u);
+    EXPECT_FALSE(gathered.Unit(ReportUnitOf(0x1600), rows).lastSevere);
 
-    const CReportCodeTimes& wireBreak = gathered.CodeTimes(0x805);
+    const CReportCodeTimes wireBreak = gathered.CodeTimes(0x805, rows);
     EXPECT_EQ(wireBreak.first.hour, 8);
     EXPECT_EQ(wireBreak.last.hour, 9);
     EXPECT_EQ(wireBreak.worstPriority, 14u);
+    EXPECT_EQ(gathered.CodeTimes(0x407, rows).worstPriority, 5u);
     EXPECT_EQ(gathered.Tasks()[1].fatal, 1u);
     EXPECT_EQ(gathered.Tasks()[1].error, 1u);
     EXPECT_EQ(gathered.Tasks()[2].error, 1u);
