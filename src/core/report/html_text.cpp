@@ -43,46 +43,7 @@ bool IsCp1252Control(unsigned char byte) {
            byte == 0x90 || byte == 0x9D;
 }
 
-// The length of the valid UTF-8 character at the start of text and its
-// code point; 0 when none begins there.
-size_t DecodeUtf8(std::string_view text, uint32_t& codePoint) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    size_t length = 0;
-    uint32_t least = 0;
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1Fu;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0Fu;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07u;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) {
-        return 0;
-    }
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0u) != 0x80u) {
-            return 0;
-        }
-        codePoint = (codePoint << 6) | (byte(i) & 0x3Fu);
-    }
-    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    return codePoint < least || codePoint > 0x10FFFF || surrogate ? 0 : length;
-}
-
-bool IsUnfitForPage(uint32_t codePoint) {
+bool IsUnfitForPage(char32_t codePoint) {
     const bool control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
     const bool nonCharacter =
         (codePoint >= 0xFDD0 && codePoint <= 0xFDEF) || (codePoint & 0xFFFEu) == 0xFFFEu;
@@ -123,8 +84,8 @@ std::string HtmlCp1252(std::string_view text, EHtmlPlace place) {
 
 void AppendHtmlUtf8(std::string& out, std::string_view text, EHtmlPlace place) {
     for (size_t i = 0; i < text.size();) {
-        uint32_t codePoint = 0;
-        const size_t length = DecodeUtf8(text.substr(i), codePoint);
+        char32_t codePoint = 0;
+        const size_t length = DecodeUtf8(text, i, codePoint);
         if (length == 0) {
             AppendVisible(out, StrFormat("\\x%2.2X", static_cast<unsigned char>(text[i])), place);
             ++i;
@@ -132,8 +93,9 @@ void AppendHtmlUtf8(std::string& out, std::string_view text, EHtmlPlace place) {
         }
         if (IsUnfitForPage(codePoint)) {
             AppendVisible(out,
-                          codePoint < 0x80 ? StrFormat("\\x%2.2X", codePoint)
-                                           : StrFormat("\\u%4.4X", codePoint),
+                          codePoint < 0x80
+                              ? StrFormat("\\x%2.2X", static_cast<unsigned>(codePoint))
+                              : StrFormat("\\u%4.4X", static_cast<unsigned>(codePoint)),
                           place);
         } else if (length > 1 || !AppendEntity(out, text[i])) {
             out.append(text.substr(i, length));

@@ -1,6 +1,5 @@
 #include "gui/app/service_report_feature.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -10,6 +9,7 @@
 #include "core/report/report_html.h"
 #include "core/text/program_version.h"
 #include "core/view/export.h"
+#include "gui/kit/wait_cursor.h"
 #include "gui/view/report_document.h"
 
 namespace {
@@ -24,15 +24,6 @@ bool AskWithPrintDialog(QPrinter& printer, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }
-
-// The wait cursor while a report is made and written.
-class CReportWaitCursor {
-  public:
-    CReportWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CReportWaitCursor() { QApplication::restoreOverrideCursor(); }
-    CReportWaitCursor(const CReportWaitCursor&) = delete;
-    CReportWaitCursor& operator=(const CReportWaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -58,7 +49,7 @@ bool CServiceReportFeature::Loaded(const CSubject& subject) {
 }
 
 std::optional<CServiceReport> CServiceReportFeature::MakeReport(CSubject& subject) {
-    const CReportWaitCursor wait;
+    const CWaitCursor wait;
     CHistoryReportInput input{
         *subject.history, subject.query, *subject.catalog,
         std::string(kDesktopProgram) + " " + kProjectVersion + " (" + kProjectName + ")",
@@ -87,35 +78,37 @@ std::optional<std::string> CServiceReportFeature::ChooseTarget(const CSubject& s
     return path;
 }
 
-void CServiceReportFeature::OnReport() {
+std::optional<CServiceReportFeature::CReportToFile> CServiceReportFeature::PrepareReportToFile(
+    const char* filter, const char* extension) {
     CSubject subject = m_subject();
     if (!Loaded(subject)) {
-        return;
+        return std::nullopt;
     }
-    const std::optional<std::string> path = ChooseTarget(subject, kHtmlFilter, ".html");
+    std::optional<std::string> path = ChooseTarget(subject, filter, extension);
     if (!path) {
-        return;
+        return std::nullopt;
     }
-    const std::optional<CServiceReport> report = MakeReport(subject);
+    std::optional<CServiceReport> report = MakeReport(subject);
     if (!report) {
+        return std::nullopt;
+    }
+    return CReportToFile{std::move(*path), std::move(*report)};
+}
+
+void CServiceReportFeature::OnReport() {
+    const std::optional<CReportToFile> ready = PrepareReportToFile(kHtmlFilter, ".html");
+    if (!ready) {
         return;
     }
-    if (const CStatus written = WriteFileAtomically(*path, ServiceReportHtml(*report)); !written) {
+    if (const CStatus written = WriteFileAtomically(ready->path, ServiceReportHtml(ready->report));
+        !written) {
         Show(written);
     }
 }
 
 void CServiceReportFeature::OnSaveReportPdf() {
-    CSubject subject = m_subject();
-    if (!Loaded(subject)) {
-        return;
-    }
-    const std::optional<std::string> path = ChooseTarget(subject, kPdfFilter, ".pdf");
-    if (!path) {
-        return;
-    }
-    const std::optional<CServiceReport> report = MakeReport(subject);
-    if (!report) {
+    const std::optional<CReportToFile> ready = PrepareReportToFile(kPdfFilter, ".pdf");
+    if (!ready) {
         return;
     }
     // Made in memory and written as every export is: whole or not at all.
@@ -128,10 +121,10 @@ void CServiceReportFeature::OnSaveReportPdf() {
         pdf.setTitle(QStringLiteral("Service report"));
         pdf.setCreator(QString::fromLatin1(kDesktopProgram));
         CReportDocument::SetUpPage(pdf);
-        const CReportWaitCursor wait;
-        CReportDocument(*report).Print(pdf);
+        const CWaitCursor wait;
+        CReportDocument(ready->report).Print(pdf);
     }
-    if (const CStatus written = WriteFileAtomically(*path, bytes.toStdString()); !written) {
+    if (const CStatus written = WriteFileAtomically(ready->path, bytes.toStdString()); !written) {
         Show(written);
     }
 }
@@ -150,6 +143,6 @@ void CServiceReportFeature::OnPrintReport() {
     if (!m_printerSetup(printer, m_window)) {
         return;
     }
-    const CReportWaitCursor wait;
+    const CWaitCursor wait;
     CReportDocument(*report).Print(printer);
 }

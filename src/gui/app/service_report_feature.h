@@ -46,6 +46,13 @@ class CServiceReportFeature final : public QObject {
     void OnSaveReportPdf();
 
   private:
+    struct CReportToFile {
+        std::string path;
+        CServiceReport report;
+    };
+    // What File -> Report... and Save Report as PDF... share: the target
+    // chosen, the report made; nothing after a cancel or a failure shown.
+    std::optional<CReportToFile> PrepareReportToFile(const char* filter, const char* extension);
     // Nothing loaded is told, as the exports tell it.
     bool Loaded(const CSubject& subject);
     // The report of what the window shows now; nothing after a failure the
