@@ -208,7 +208,8 @@ void CHtmlParts::Cards(std::string& out, const CEventStats& stats,
         out += "<td class=\"card " + std::string(level.cssClass) + (shown == 0 ? " zero" : "") +
                "\" data-priority=\"" + level.name + "\" data-count=\"" + Count(shown) +
                "\" data-total=\"" + Count(total) + "\"><div class=\"label\">" + level.name +
-               "</div><div class=\"n\">" + GroupedNumber(shown) + "</div><div class=\"of\">" +
+               "</div><div class=\"n" + (shown == 0 ? " none" : "") + "\">" + GroupedNumber(shown) +
+               "</div><div class=\"of\">" +
                (shown == total ? std::string("all ") + ofWhat
                                : "of " + GroupedNumber(total) + " " + ofWhat) +
                "</div></td>\n";
@@ -394,7 +395,7 @@ void CHtmlParts::RecentEvents(std::string& out, const std::vector<const CReportE
                 }
                 out += "</pre>";
             } else {
-                out += ": <span class=\"info\">" + HtmlCp1252(details.addInfo) + "</span>";
+                out += ": <span class=\"addinfo\">" + HtmlCp1252(details.addInfo) + "</span>";
             }
         }
         out += "</td></tr>\n";

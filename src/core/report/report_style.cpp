@@ -39,7 +39,7 @@ td.card.zero{background:#fff}
 .card .label{display:block;font-weight:bold;text-transform:uppercase;font-size:11.5px;
 letter-spacing:.06em}
 .card .n{display:block;font-size:27px;font-weight:bold;line-height:1.15}
-.card.zero .n{color:#a2a8b3}
+.card .none{color:#a2a8b3}
 .card .of{display:block;font-size:11px;color:#5b6474}
 ul.keyfacts{list-style:none;padding:0;margin:12px 0 0;font-size:13px}
 ul.keyfacts li{display:inline-block;margin:0 22px 4px 0}
@@ -107,7 +107,7 @@ td.warn{border-top:4px solid #7e4e07;background-color:#faf5ec}
 td.info{border-top:4px solid #3c6e9f;background-color:#f1f5fa}
 .label{font-weight:bold;font-size:7.5pt}
 .n{font-size:16pt;font-weight:bold}
-td.zero .n{color:#a2a8b3}
+.none{color:#a2a8b3}
 .of{font-size:7pt;color:#5b6474}
 ul.keyfacts{margin:5pt 0 0 0}
 .k{color:#5b6474}
@@ -117,7 +117,7 @@ table.data th{text-align:left;font-size:6.5pt;color:#5b6474;border-bottom:1px so
 table.data td{border-bottom:1px solid #d9dde5;font-size:8pt}
 table.data th.num,table.data td.num{text-align:right}
 table.data tr.has-more td{border-bottom:0}
-table.data tr.more td,.info{color:#5b6474;font-size:7pt}
+table.data tr.more td,.addinfo{color:#5b6474;font-size:7pt}
 table.data tr.advice td{font-size:7pt}
 .left-out{color:#5b6474;font-size:7pt}
 .empty{color:#5b6474;font-style:italic}
