@@ -66,6 +66,33 @@ CResult<std::vector<const CEarlierFile*>> PairEarlierFiles(
     return pairs;
 }
 
+// The earlier files, read before the walks: a wrong one stops the report
+// before the work. Standard input is read once, by an event file or by an
+// earlier one. 0, or the exit status of what was wrong.
+int LoadEarlierFiles(const CServiceReportOptions& options, const std::string& usage,
+                     std::vector<CEarlierFile>& earlier) {
+    std::vector<std::string> named = options.history.eventFiles;
+    named.insert(named.end(), options.sinceFiles.begin(), options.sinceFiles.end());
+    const CResult<std::vector<CCliFile>> all = InputFilesOf(named);
+    if (!all) {
+        return Usage(all.Status(), usage);
+    }
+    const size_t first = options.history.eventFiles.size();
+    earlier.resize(options.sinceFiles.size());
+    for (size_t i = 0; i < earlier.size(); ++i) {
+        const CCliFile& input = all.Value()[first + i];
+        if (const CStatus target = CheckOutputTarget(input, options.htmlOut); !target) {
+            return ReportFailure(target, input, NamedFiles(input, options.htmlOut));
+        }
+        if (const int failed = LoadWithoutList(input, earlier[i].loaded); failed != 0) {
+            return failed;
+        }
+        earlier[i].argument = options.sinceFiles[i];
+        earlier[i].name = CPath::GetFileName(input.shown);
+    }
+    return 0;
+}
+
 int WriteReport(const std::string& out, const std::string& html) {
     if (out == kStandardStreamArgument) {
         if (WriteToStdout(html) && std::fflush(stdout) == 0) {
@@ -88,23 +115,9 @@ int RunServiceReport(const CServiceReportOptions& options, const std::string& us
         failed != 0) {
         return failed;
     }
-    // The earlier files are read before the walks: a wrong one stops the
-    // report before the work.
-    CResult<std::vector<CCliFile>> earlierInputs = InputFilesOf(options.sinceFiles);
-    if (!earlierInputs) {
-        return Usage(earlierInputs.Status(), usage);
-    }
-    std::vector<CEarlierFile> earlier(options.sinceFiles.size());
-    for (size_t i = 0; i < earlier.size(); ++i) {
-        const CCliFile& input = earlierInputs.Value()[i];
-        if (const CStatus target = CheckOutputTarget(input, out); !target) {
-            return ReportFailure(target, input, NamedFiles(input, out));
-        }
-        if (const int failed = LoadWithoutList(input, earlier[i].loaded); failed != 0) {
-            return failed;
-        }
-        earlier[i].argument = options.sinceFiles[i];
-        earlier[i].name = CPath::GetFileName(input.shown);
+    std::vector<CEarlierFile> earlier;
+    if (const int failed = LoadEarlierFiles(options, usage, earlier); failed != 0) {
+        return failed;
     }
 
     std::vector<CReportGatherer> gathered(inputs.size());

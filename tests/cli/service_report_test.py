@@ -367,6 +367,8 @@ class SummaryAgainstStats(unittest.TestCase):
         message = self.program.run("report", SAMPLE, self.generated, "--since-file", SAMPLE,
                                    "--since-file", SAMPLE, "--html", "-", expect=2)
         self.assertIn("are both of the station", message)
+        message = self.program.run("report", "-", "--since-file", "-", "--html", "-", expect=2)
+        self.assertIn("standard input ('-') can be read only once", message)
         other = generate(self.program.path("other.bin"), 100, 9, ip="10.9.9.9")
         message = self.program.run("report", SAMPLE, self.generated, "--since-file", other,
                                    "--html", "-", expect=2)

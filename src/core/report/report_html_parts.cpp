@@ -274,7 +274,7 @@ void CHtmlParts::TopCodes(std::string& out, const std::vector<CReportCode>& code
                           size_t limit) const {
     Heading(out, "Most frequent event codes");
     if (codes.empty()) {
-        out += "<p class=\"empty\">No events shown.</p>\n";
+        out += "<p class=\"empty\">No event codes to list.</p>\n";
         return;
     }
     OpenTable(out, "codes", TableAttributes(), false,

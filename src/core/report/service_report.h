@@ -166,7 +166,7 @@ CStationReport MakeStationReport(CReportGatherer&& gathered, const CEventList& r
 // How the page gives a time. The station's clock has no zone: its times are
 // shown as it wrote them, unless the zone is known.
 struct CReportTimeBasis {
-    std::string name = "station time";  // UTF-8, as the header tells it
+    std::string name = "station time (the station's clock has no time zone)";  // UTF-8
     // A station time as UTC microseconds from 1970, once the station's zone
     // is known (none for a stored time that is no time); empty: every time
     // stays the station's.

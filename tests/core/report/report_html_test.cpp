@@ -218,15 +218,17 @@ TEST(ReportQueryText, EachCriterionOnALineOfItsOwn) {
     combined.combined.taskId = 1;
     combined.since = ParseTimeBound("-12h", EBoundSide::kFrom);
     combined.until = ParseTimeBound("2013-09-17 14:05", EBoundSide::kTo);
+    // A substring: the Windows build has no regular expressions.
+    CColumnFlags searched{};
+    searched[kColAdr] = searched[kColText] = 1;
     combined.search =
-        CTextSearch::Make("wire|<b>", ESearchKind::kRegex, true, CColumnFlags{}).Value();
+        CTextSearch::Make("wire <b>", ESearchKind::kSubstring, true, searched).Value();
     cases.push_back(
         {"several criteria",
          combined,
          {"Address: every signal of Mod 03", "Event code: 0x0805 Wire break", "Task: 0x01 IoScan",
           "From: 12 h before the newest event (2013/09/17 05:10:45)", "Until: 2013/09/17 14:05:59",
-          "Text: 'wire|<b>' (regular expression) "
-          "(match case) in no column"}});
+          "Text: 'wire <b>' (match case) in Adr, Text"}});
     for (const CCase& test : cases) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(DescribeQuery(test.query, texts, newest), test.lines);
@@ -250,9 +252,18 @@ TEST(ReportPage, AHostileCatalogueTextIsTextOnThePage) {
     CNoProgress progress;
     const CRefreshResult result = RefreshEventList(fixture.history, CQuery{}, fixture.catalog,
                                                    progress, gatherer.Observers());
+    // The catalogue's cause and remedy of a code, where it gives them, from outside too.
+    CStationReportInput input;
+    input.advice = [](unsigned code) {
+        return code == 0x805 ? CCodeAdvice{"Cable cut <b>", "Check \x01 wiring"} : CCodeAdvice{};
+    };
     CServiceReport report;
-    report.stations.push_back(MakeStationReport(std::move(gatherer), result.rows, {}));
+    report.stations.push_back(MakeStationReport(std::move(gatherer), result.rows, input));
     const std::string html = ServiceReportHtml(report);
+    EXPECT_NE(
+        html.find("<tr class=\"advice\"><td></td><td colspan=\"5\"><b>Cause:</b> Cable "
+                  "cut &lt;b&gt; <b>Remedy:</b> Check <span class=\"ctl\">\\x01</span> wiring"),
+        std::string::npos);
     EXPECT_EQ(html.find("<script"), std::string::npos);
     EXPECT_EQ(html.find("<img"), std::string::npos);
     EXPECT_NE(html.find("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;<span class=\"ctl\">"
