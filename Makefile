@@ -11,9 +11,10 @@ FUZZ_SECONDS ?= 30
 # help2man makes the manual pages every build makes (an install lays them out);
 # the date library with the system's tzdata turns a station's zone into UTC;
 # libmosquitto-dev and libsystemd-dev are the MQTT client and the journal of
-# watch --forward.
+# watch --forward; qt6-svg-dev draws the service report's timeline in the desktop
+# program's printout.
 BUILD_PACKAGES := cmake ninja-build g++ pkg-config libcli11-dev libre2-dev qt6-base-dev libxkbcommon-dev \
-	help2man gzip libhowardhinnant-date-dev tzdata libmosquitto-dev libsystemd-dev
+	help2man gzip libhowardhinnant-date-dev tzdata libmosquitto-dev libsystemd-dev qt6-svg-dev
 # The packaging checks among the tests: bash-completion for the completion,
 # the desktop's validators and MIME database tools for its files, man for
 # the manual pages. Defined before the lists that name it: a list made with
@@ -23,9 +24,10 @@ PACKAGING_TEST_PACKAGES := bash-completion desktop-file-utils appstream shared-m
 # The tests: GoogleTest, and the servers they start on 127.0.0.1: the FTP
 # server, the mosquitto broker and rsyslog (the receivers of --forward);
 # mosquitto-clients to look at a broker by hand; sqlite3, whose .import reads
-# the TSV back.
+# the TSV back; a real browser for the service report's page (chromium) and
+# the PDF's pictures and page size (poppler-utils).
 TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev python3 python3-pyftpdlib sqlite3 $(PACKAGING_TEST_PACKAGES) \
-	mosquitto mosquitto-clients rsyslog
+	mosquitto mosquitto-clients rsyslog chromium poppler-utils
 # The benchmarks: Google Benchmark, curl to compare a download with, and
 # time and bc for measure_cli.sh.
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev curl time bc

@@ -1,6 +1,6 @@
 // The questions on a generated 1M-slot file: the machine-readable formats
-// beside the station's CSV lines, a refresh under a regular expression, and
-// a refresh that gathers the statistics.
+// beside the station's CSV lines, a refresh under a regular expression, a
+// refresh that gathers the statistics, and the service report.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +11,8 @@
 #include "core/events/event_history.h"
 #include "core/events/event_stats.h"
 #include "core/events/refresh.h"
+#include "core/report/history_report.h"
+#include "core/report/report_html.h"
 #include "core/view/data_export.h"
 #include "core/view/export.h"
 #include "event_generator.h"
@@ -128,5 +130,20 @@ void BM_RefreshStats(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefreshStats)->Unit(benchmark::kMillisecond);
+
+// The service report of the same history: its one walk with the report's
+// counts, its lists and the page, beside the statistics' walk above.
+void BM_ServiceReport(benchmark::State& state) {
+    CQueryBench bench;
+    const CQuery query;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const CHistoryReportInput input{bench.history, query, bench.catalog, "bench"};
+        bytes = ServiceReportHtml(MakeHistoryReport(input).Value()).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["page_kB"] = static_cast<double>(bytes) / 1024;
+}
+BENCHMARK(BM_ServiceReport)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,12 +21,13 @@ declare -A below=(
     [core/view]="core/text core/files core/config core/events"
     [core/device]="core/text core/files core/config core/events"
     [core/forward]="core/text core/files core/config core/events core/view core/device"
-    [core/session]="core/text core/files core/config core/events core/view core/device core/forward"
-    [cli]="core/text core/files core/config core/events core/view core/device core/forward core/session"
-    [gui/kit]="core/text core/files core/config core/events core/view core/device core/forward core/session"
-    [gui/view]="core/text core/files core/config core/events core/view core/device core/forward core/session gui/kit"
-    [gui/device]="core/text core/files core/config core/events core/view core/device core/forward core/session gui/kit"
-    [gui/app]="core/text core/files core/config core/events core/view core/device core/forward core/session gui/kit gui/view gui/device"
+    [core/report]="core/text core/files core/config core/events core/view core/device"
+    [core/session]="core/text core/files core/config core/events core/view core/device core/forward core/report"
+    [cli]="core/text core/files core/config core/events core/view core/device core/forward core/report core/session"
+    [gui/kit]="core/text core/files core/config core/events core/view core/device core/forward core/report core/session"
+    [gui/view]="core/text core/files core/config core/events core/view core/device core/forward core/report core/session gui/kit"
+    [gui/device]="core/text core/files core/config core/events core/view core/device core/forward core/report core/session gui/kit"
+    [gui/app]="core/text core/files core/config core/events core/view core/device core/forward core/report core/session gui/kit gui/view gui/device"
 )
 
 # The layer of a path below src/ ("core/events/x.h" gives core/events);

@@ -122,7 +122,7 @@ priorities="Debug Info Warn Error Fatal Unknown"
 columns="Cntr Date Time ms us Id Name Adr Prio Code Text Rep AddInfo"
 
 # Subcommands and options.
-check "$events" "quellon-cli " "show export stats fetch diff watch catalog"
+check "$events" "quellon-cli " "show export stats report fetch diff watch catalog"
 check "$events" "quellon-cli catalog " "check"
 check "$events" "quellon-cli catalog check " "Event.bin CPU_CF.BIN sub"
 check "$events" "quellon-cli catalog check --l" "--language"
@@ -134,6 +134,8 @@ check "$events" "quellon-cli export Event.bin -" "$view_options --csv --ascii --
 check "$events" "quellon-cli show Event.bin --color=" "auto always never"
 check "$events" "quellon-cli stats Event.bin --in Text,A" "Text,Adr Text,AddInfo" nospace
 check "$events" "quellon-cli stats Event.bin --jsonl " "- Event.bin CPU_CF.BIN notes.txt sub"
+check "$events" "quellon-cli report Event.bin --h" "--help --html"
+check "$events" "quellon-cli report Event.bin --since-file " "Event.bin CPU_CF.BIN sub"
 check "$events" "quellon-cli fetch --" \
     "--help --host --port --user --file --output --hosts --output-dir --parallel --timeout"
 check "$events" "quellon-cli fetch --host 10.0.0.2 --port 2121 --" \

@@ -169,8 +169,6 @@ int LoadWithoutList(const CCliFile& input, CLoadedFile& loaded) {
     return status ? 0 : ReportFailure(status, input, NamedFiles(input));
 }
 
-// The query, the files named and the output checked before any file is
-// read: 0, or the exit status of what was wrong.
 int PrepareSeveral(const CHistoryOptions& options, const std::string& usage, const std::string& out,
                    CShownHistory& prepared, std::vector<CCliFile>& inputs) {
     if (const CStatus status = PrepareView(options, prepared); !status) {

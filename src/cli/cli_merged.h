@@ -41,6 +41,11 @@ int LoadEachFile(const std::vector<CCliFile>& inputs, const CShownHistory& prepa
 // The station address is the header's, as the refresh would set it.
 int LoadWithoutList(const CCliFile& input, CLoadedFile& loaded);
 
+// The query, the files named and the output checked before any file is
+// read: 0, or the exit status of what was wrong.
+int PrepareSeveral(const CHistoryOptions& options, const std::string& usage, const std::string& out,
+                   CShownHistory& prepared, std::vector<CCliFile>& inputs);
+
 // The exit statuses of show, export and stats for several files.
 int RunShowSeveral(const CHistoryOptions& options, const std::string& usage);
 int RunExportSeveral(const CHistoryOptions& options, const std::string& usage);

@@ -15,6 +15,7 @@
 #include "cli/cli_history.h"
 #include "cli/cli_interrupt.h"
 #include "cli/cli_report.h"
+#include "cli/cli_service_report.h"
 #include "cli/cli_show.h"
 #include "cli/cli_stats.h"
 #include "cli/cli_watch.h"
@@ -28,7 +29,7 @@ namespace {
 const std::string kUsage = WrappedText(
     std::string("Usage: ") + kProgramName +
         " (show EVENTFILE... | export EVENTFILE... (--csv|--ascii|--jsonl|--tsv|--sheet) OUT | "
-        "stats EVENTFILE... | diff OLD NEW | watch --host ADDR --file TAG | fetch --host ADDR "
+        "stats EVENTFILE... | report EVENTFILE... --html OUT | diff OLD NEW | watch --host ADDR --file TAG | fetch --host ADDR "
         "--file TAG --output OUT | fetch --hosts FILE --file TAG --output-dir DIR | catalog check "
         "[EVENTFILE...]) [options]; see --help",
     80, {}, "  ");
@@ -292,6 +293,41 @@ int Run(int argc, const char* const* argv) {
                   " --columns chooses the columns --grep and --regex search unless --in names "
                   "them.");
 
+    CServiceReportOptions report;
+    CLI::App* reportCommand = app.add_subcommand(
+        "report",
+        "Write the service report: one HTML page (it needs nothing else and prints on A4) with "
+        "the events by priority, a timeline, the most frequent codes, the addresses with the "
+        "most Fatal and Error events, the tasks and the newest Fatal and Error events in full");
+    reportCommand
+        ->add_option("EVENTFILE", report.history.eventFiles,
+                     "Event file (.bin; '-': standard input); several files, one station's "
+                     "each, get a section each and a plant summary on top")
+        ->required()
+        ->type_name("BIN");
+    reportCommand
+        ->add_option("--html", report.htmlOut,
+                     "Write the page to OUT ('-': standard output), e.g. --html visit.html")
+        ->required()
+        ->type_name("OUT");
+    reportCommand
+        ->add_option("--since-file", report.sinceFiles,
+                     "An earlier file of the station: the page tells what is new since then and "
+                     "whether events may have been lost in between; with several event files "
+                     "once per station, each matched by its header's station and file; e.g. "
+                     "--since-file last_visit.bin")
+        ->allow_extra_args(false)
+        ->type_name("BIN");
+    reportCommand->add_option("--top", report.history.topCodes,
+                              "How many event codes the list of the most frequent ones holds "
+                              "(default 10), e.g. --top 15");
+    AddColumnOptions(*reportCommand, report.history);
+    AddQueryOptions(*reportCommand, report.history);
+    AddCatalogOption(*reportCommand, report.history);
+    reportCommand->footer(std::string(kQueryFooter) +
+                          " Several event files, a plant's stations, get a section each and a "
+                          "plant summary on top.");
+
     CFetchOptions fetch;
     CLI::App* fetchCommand = app.add_subcommand(
         "fetch",
@@ -460,6 +496,9 @@ int Run(int argc, const char* const* argv) {
     }
     if (catalogCheckCommand->parsed()) {
         return RunCatalogCheck(catalogCheck, kUsage);
+    }
+    if (reportCommand->parsed()) {
+        return RunServiceReport(report, kUsage);
     }
     return RunExport(options, kUsage);
 }

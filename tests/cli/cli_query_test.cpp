@@ -292,7 +292,7 @@ namespace {
 
 // Every option of every subcommand says what it takes with an example.
 TEST_F(CliQuery, EveryOptionInTheHelpHasAnExample) {
-    for (const char* command : {"show", "export", "stats", "fetch", "diff", "watch"}) {
+    for (const char* command : {"show", "export", "stats", "report", "fetch", "diff", "watch"}) {
         const CProcessResult help = Run({command, "--help"});
         ASSERT_EQ(help.exitCode, 0);
         const std::string options = help.out.substr(help.out.find("Options:"));

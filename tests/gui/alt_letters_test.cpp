@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "gui/app/mnemonic_keys.h"
 #include "gui/kit/ui_seams.h"
@@ -140,6 +141,10 @@ class AltLettersTest : public CGuiTest {
         }
         std::set<QString> seen;
         const auto look = [&](QDialog& dialog) {
+            // Qt's own print dialog brings Qt's letters, not ours.
+            if (dialog.inherits("QAbstractPrintDialog")) {
+                return;
+            }
             SCOPED_TRACE(dialog.objectName().toStdString());
             visit(dialog);
             seen.insert(dialog.objectName());

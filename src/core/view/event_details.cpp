@@ -136,3 +136,13 @@ CEventDetails MakeEventDetails(const CEventList& rows, size_t row) {
     }
     return details;
 }
+
+const std::string& DetailValue(const CEventDetails& details, std::string_view label) {
+    static const std::string none;
+    for (const CDetailField& field : details.fields) {
+        if (field.label == label) {
+            return field.value;
+        }
+    }
+    return none;
+}

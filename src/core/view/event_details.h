@@ -26,6 +26,10 @@ struct CEventDetails {
 };
 
 CEventDetails MakeEventDetails(const CEventList& rows, size_t row);
+// The value of the field with this label; empty where the details have none
+// (the cause and the remedy stand only where the catalogue gives them, so a
+// field is found by its label, never by its place).
+const std::string& DetailValue(const CEventDetails& details, std::string_view label);
 
 // "0x2250: signal 5 of module 3, sub-signal 0", from the word alone.
 std::string DecodedAddressText(uint16_t address);

@@ -84,6 +84,10 @@ constexpr auto kFileMenu = std::to_array<CMenuItem>({
     {kCmdSaveAs, "Save &As..."},
     {kCmdClose, "C&lose"},  // C is Open CPU's
     {kMenuSeparator, nullptr},
+    {kCmdReport, "Re&port..."},
+    {kCmdSaveReportPdf, "Save Report as P&DF..."},
+    {kCmdPrintReport, "Pr&int Report..."},
+    {kMenuSeparator, nullptr},
     {kCmdExit, "E&xit"},
 });
 constexpr auto kExportMenu = std::to_array<CMenuItem>({

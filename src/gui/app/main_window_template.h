@@ -29,6 +29,9 @@ enum EMainCommand : int {
     kCmdCompareWith = 40108,
     kCmdWatch = 40109,
     kCmdWatchInterval = 40110,
+    kCmdReport = 40111,
+    kCmdPrintReport = 40112,
+    kCmdSaveReportPdf = 40113,
 };
 
 inline constexpr int kMenuSeparator = 0;

@@ -24,6 +24,7 @@
 #include "core/session/diag_setting_data.h"
 #include "gui/app/main_window_template.h"
 #include "gui/app/mnemonic_keys.h"
+#include "gui/app/service_report_feature.h"
 #include "gui/kit/combo_list_keys.h"
 #include "gui/kit/network_startup.h"
 #include "gui/kit/program_icon.h"
@@ -218,6 +219,11 @@ void CQuellonDlg::ConnectControls() {
     onCommand(kCmdFindPrevious, [this] { OnFindPrevious(); });
     onCommand(kCmdGoToTime, [this] { OnGoToTime(); });
     onCommand(kCmdCompareWith, [this] { OnCompareWith(); });
+    m_serviceReport = new CServiceReportFeature(this, *m_fileChooser, *m_messageSink,
+                                                [this] { return ReportSubject(); });
+    onCommand(kCmdReport, [this] { m_serviceReport->OnReport(); });
+    onCommand(kCmdPrintReport, [this] { m_serviceReport->OnPrintReport(); });
+    onCommand(kCmdSaveReportPdf, [this] { m_serviceReport->OnSaveReportPdf(); });
     onCommand(kCmdWatchInterval, [this] { OnWatchInterval(); });
     m_watchAction = m_menuBar->findChild<QAction*>(QString::number(kCmdWatch));
     connect(m_watchAction, &QAction::triggered, this, &CQuellonDlg::OnWatchToggled);

@@ -34,6 +34,7 @@
 #include "core/session/file_layout.h"
 #include "core/session/settings.h"
 #include "core/view/export.h"
+#include "gui/app/service_report_feature.h"
 #include "gui/app/vanished_events_dlg.h"
 #include "gui/device/dlg_progress.h"
 #include "gui/kit/dialog_template.h"
@@ -139,6 +140,9 @@ class CQuellonDlg final : public QDialog {
     // with (none before the first File -> Compare with...).
     CVanishedEventsDlg* VanishedEvents() const { return m_vanishedDlg; }
 
+    // File -> Report..., Print Report..., Save Report as PDF...
+    CServiceReportFeature* ServiceReport() const { return m_serviceReport; }
+
     // Column layout.
     int ShowColumn(int flag, int width, int column);
     void UpdateColumns();
@@ -213,6 +217,8 @@ class CQuellonDlg final : public QDialog {
     // the find bar's search while it shows only matches.
     CQuery CurrentQuery() const;
     void ShowTimelineCounts(CTimelineCounts counts);
+    // What the service report is made of: what the window shows now.
+    CServiceReportFeature::CSubject ReportSubject() const;
 
     // Find bar.
     void OnFind();
@@ -385,4 +391,6 @@ class CQuellonDlg final : public QDialog {
     // The last File -> Compare with..., until the next load.
     std::optional<CEarlierFileComparison> m_comparison;
     QPointer<CVanishedEventsDlg> m_vanishedDlg;
+
+    CServiceReportFeature* m_serviceReport = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "gui/app/quellon_dlg.h"
 #include "gui/device/open_cpu.h"
 #include "gui/kit/qt_text.h"
+#include "gui/kit/wait_cursor.h"
 #include "gui/view/event_status_bar.h"
 #include "gui/view/list_cntrl_ext.h"
 #include "gui/view/list_place.h"
@@ -23,15 +24,6 @@
 namespace {
 
 constexpr int kNoteMs = 4000;
-
-// The wait cursor for as long as a command runs.
-class CWaitCursor {
-  public:
-    CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-};
 
 // Marks the window busy for as long as a load or a re-filter runs.
 class CBusyScope {

@@ -2,8 +2,11 @@
 // status bar that follow the current row and the selection.
 #include <QAction>
 
+#include "core/config/path.h"
 #include "core/events/row_search.h"
 #include "core/events/station_time.h"
+#include "core/text/cp1252.h"
+#include "core/view/save_event_file.h"
 #include "gui/app/go_to_time_dlg.h"
 #include "gui/app/quellon_dlg.h"
 #include "gui/kit/qt_text.h"
@@ -35,6 +38,20 @@ CQuery CQuellonDlg::CurrentQuery() const {
         query.search = *m_search;
     }
     return query;
+}
+
+CServiceReportFeature::CSubject CQuellonDlg::ReportSubject() const {
+    CServiceReportFeature::CSubject subject;
+    subject.history = &m_history;
+    subject.query = CurrentQuery();
+    subject.catalog = &m_catalog;
+    if (m_comparison) {
+        subject.earlier =
+            CEarlierHistory{CPath::GetFileName(m_comparison->path), m_comparison->earlier};
+    }
+    subject.loadedFile = LoadedFilePath();
+    subject.proposedName = Cp1252ToUtf8(DefaultFileName(m_history));
+    return subject;
 }
 
 void CQuellonDlg::ShowTimelineCounts(CTimelineCounts counts) {
