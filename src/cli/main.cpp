@@ -29,7 +29,8 @@ namespace {
 const std::string kUsage = WrappedText(
     std::string("Usage: ") + kProgramName +
         " (show EVENTFILE... | export EVENTFILE... (--csv|--ascii|--jsonl|--tsv|--sheet) OUT | "
-        "stats EVENTFILE... | report EVENTFILE... --html OUT | diff OLD NEW | watch --host ADDR --file TAG | fetch --host ADDR "
+        "stats EVENTFILE... | report EVENTFILE... --html OUT | diff OLD NEW | watch --host ADDR "
+        "--file TAG | fetch --host ADDR "
         "--file TAG --output OUT | fetch --hosts FILE --file TAG --output-dir DIR | catalog check "
         "[EVENTFILE...]) [options]; see --help",
     80, {}, "  ");
