@@ -1,0 +1,68 @@
+#include "core/archive/archived_history.h"
+
+#include <cstring>
+#include <memory>
+
+#include "core/archive/load_entries.h"
+#include "core/events/event_file_header.h"
+#include "core/events/event_record.h"
+
+namespace {
+
+constexpr size_t kRolloverByte = 1;
+constexpr size_t kDescriptorByte = 14;
+
+size_t SlotsFor(size_t bytes) {
+    return (bytes + kSlotSize - 1) / kSlotSize;
+}
+
+// The descriptor that names the bytes an entry holds.
+uint8_t ToldDescriptor(const uint8_t* entry, size_t size) {
+    const auto held = static_cast<uint8_t>(size - kSlotSize);
+    return static_cast<uint8_t>((entry[kDescriptorByte] & 0x80u) | held);
+}
+
+}  // namespace
+
+CArchivedHistory ArchivedHistoryOf(const std::array<uint8_t, 16>& header, const CEventRows& rows) {
+    size_t slots = 1;  // the header
+    for (size_t i = 0; i < rows.Size(); ++i) {
+        slots += SlotsFor(rows.Length(i));
+    }
+    ++slots;  // the empty slot behind the data
+    const size_t size = slots * kSlotSize;
+    auto bytes = std::make_unique<uint8_t[]>(size);
+    std::memset(bytes.get(), 0, size);
+    std::memcpy(bytes.get(), header.data(), header.size());
+    // A ring that never wrapped, of the one version the walk reads.
+    bytes[0] = static_cast<uint8_t>(kSupportedVersion);
+    bytes[kRolloverByte] = 0;
+
+    CArchivedHistory history;
+    history.slots.reserve(rows.Size());
+    size_t at = kSlotSize;
+    for (size_t i = 0; i < rows.Size(); ++i) {
+        const std::span<const uint8_t> entry = rows.Bytes(i);
+        std::memcpy(bytes.get() + at, entry.data(), entry.size());
+        if (IsCutShort(entry.data(), entry.size())) {
+            bytes[at + kDescriptorByte] = ToldDescriptor(entry.data(), entry.size());
+        }
+        history.slots.push_back(static_cast<uint32_t>(at / kSlotSize));
+        at += SlotsFor(entry.size()) * kSlotSize;
+    }
+    history.buffer = std::make_shared<const CEventBuffer>(std::move(bytes), size);
+    return history;
+}
+
+CEventBufferPtr WithCutShortEntryTold(const CEventBufferPtr& load, uint64_t lastEntryOffset,
+                                      uint32_t lastEntrySize) {
+    const uint8_t* entry = load->Data() + lastEntryOffset;
+    if (!IsCutShort(entry, lastEntrySize)) {
+        return load;
+    }
+    const size_t size = static_cast<size_t>(load->GetLength());
+    auto bytes = std::make_unique<uint8_t[]>(size);
+    std::memcpy(bytes.get(), load->Data(), size);
+    bytes[lastEntryOffset + kDescriptorByte] = ToldDescriptor(entry, lastEntrySize);
+    return std::make_shared<const CEventBuffer>(std::move(bytes), size);
+}
