@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "cli/cli_archived_history.h"
 #include "cli/cli_fleet.h"
 #include "cli/cli_history.h"
 #include "cli/cli_report.h"
@@ -18,12 +19,15 @@
 #include "cli/cli_standard_streams_win32.h"
 #endif
 #include "core/device/fetch_event_file.h"
+#include "core/device/station_list.h"
+#include "core/events/event_history.h"
 #include "core/events/file_codes.h"
 #include "core/files/atomic_file.h"
 #include "core/session/file_layout.h"
 #include "core/session/settings.h"
 #include "core/session/settings_keys.h"
 #include "core/text/cp1252.h"
+#include "core/text/time_text.h"
 
 namespace {
 
@@ -48,6 +52,22 @@ class CTerminalProgress final : public IProgressSink {
   private:
     bool m_shown;
 };
+
+// The fetched copy added to the archive, before it is renamed to the output.
+bool ArchiveFetchedCopy(CFetchArchive& archive, const CFetchedEventFile& fetched,
+                        const CFetchOptions& options, int64_t loadTime) {
+    CNoProgress progress;
+    CEventSource source;
+    source.localPath = fetched.file.Path();
+    CResult<CEventBufferPtr> bytes = ReadEventFile(fetched.file.Path(), source, progress);
+    const std::string station = CStationAddress{options.host, options.port}.Text();
+    if (!bytes) {
+        std::cerr << kProgramName << ": " << station
+                  << ": archive: " << Cp1252ToUtf8(bytes.Message().text) << std::endl;
+        return false;
+    }
+    return archive.Add(bytes.Value(), station, fetched.remotePath, loadTime, true);
+}
 
 }  // namespace
 
@@ -118,6 +138,14 @@ int RunFetch(const CFetchOptions& options, const std::string& usage) {
     if (!CheckWriteTarget(output.path)) {
         return failed(WriteFileError(output.shown));
     }
+    int archiveStatus = 0;
+    const std::unique_ptr<CFetchArchive> archive =
+        options.archive.empty() ? nullptr
+                                : CFetchArchive::Open(options.archive, usage, archiveStatus);
+    if (archiveStatus != 0) {
+        return archiveStatus;
+    }
+    const int64_t loadTime = CurrentCalendarTime();
 
     CFetchRequest request;
     request.logon.host = options.host;
@@ -136,6 +164,8 @@ int RunFetch(const CFetchOptions& options, const std::string& usage) {
         }
         return failed(fetched.Status());
     }
+    const bool archived =
+        archive == nullptr || ArchiveFetchedCopy(*archive, fetched.Value(), options, loadTime);
     if (!fetched->file.Commit()) {
         return failed(WriteFileError(output.shown));
     }
@@ -144,5 +174,5 @@ int RunFetch(const CFetchOptions& options, const std::string& usage) {
         return failed(WriteFileError(output.shown));
     }
 #endif
-    return 0;
+    return archived ? 0 : kExitFailure;
 }

@@ -8,16 +8,20 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/cli_archived_history.h"
 #include "cli/cli_history.h"
 #include "cli/cli_report.h"
 #include "core/device/device_messages.h"
 #include "core/device/fleet_fetch.h"
 #include "core/device/station_list.h"
+#include "core/events/event_history.h"
+#include "core/events/file_codes.h"
 #include "core/files/atomic_file.h"
 #include "core/files/file_messages.h"
 #include "core/files/native_path.h"
 #include "core/text/cp1252.h"
 #include "core/text/format.h"
+#include "core/text/time_text.h"
 
 namespace fs = std::filesystem;
 
@@ -102,6 +106,23 @@ class CFleetTable {
     size_t m_stationWidth = 7;  // "Station"
 };
 
+// A station's saved file added to the archive.
+bool ArchiveSavedFile(CFetchArchive& archive, const CFleetResult& result) {
+    CNoProgress progress;
+    CEventSource source;
+    source.localPath = result.savedPath;
+    CResult<CEventBufferPtr> bytes = ReadEventFile(result.savedPath, source, progress);
+    if (!bytes) {
+        std::cerr << kProgramName << ": " << result.station.Text()
+                  << ": archive: " << Cp1252ToUtf8(bytes.Message().text) << std::endl;
+        return false;
+    }
+    return archive.Add(
+        bytes.Value(), result.station.Text(),
+        RemoteEventFileName(bytes.Value()->GetLength() > 9 ? bytes.Value()->Data()[9] : 0),
+        CurrentCalendarTime(), true);
+}
+
 }  // namespace
 
 int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
@@ -127,6 +148,15 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
                              {options.outputDirectory});
     }
 
+    int archiveStatus = 0;
+    const std::unique_ptr<CFetchArchive> archive =
+        options.archive.empty() ? nullptr
+                                : CFetchArchive::Open(options.archive, usage, archiveStatus);
+    if (archiveStatus != 0) {
+        return archiveStatus;
+    }
+    bool archived = true;
+
     CFleetRequest request;
     request.stations = std::move(stations).Value();
     request.logon.user = options.user;
@@ -142,6 +172,9 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
         failed += result.status ? 0 : 1;
         // Each row as soon as it is known: a long list shows its progress.
         written = WriteToStdout(table.Row(result)) && std::fflush(stdout) == 0 && written;
+        if (archive != nullptr && result.status) {
+            archived = ArchiveSavedFile(*archive, result) && archived;
+        }
     });
     const size_t count = request.stations.size();
     std::cerr << kProgramName << ": " << count << (count == 1 ? " station: " : " stations: ")
@@ -150,5 +183,5 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
         return ReportFailure(WriteFileError(kStandardOutputName),
                              {kStandardOutputPath, kStandardOutputName}, {kStandardOutputName});
     }
-    return failed == 0 ? 0 : kExitFailure;
+    return failed == 0 && archived ? 0 : kExitFailure;
 }

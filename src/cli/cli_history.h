@@ -34,6 +34,9 @@ struct CHistoryOptions {
     std::string color = "auto";  // show: auto, always or never
     size_t topCodes = 10;        // stats
     std::string catalog;         // --catalog; empty: QUELLON_CATALOG or the layout's
+    // Instead of the event files: an archive's stations (all, or those named).
+    std::string archive;
+    std::vector<std::string> stations;
 };
 
 // Everything the desktop program would show right after Open File.

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/cli_archived_history.h"
 #include "cli/cli_interrupt.h"
 #include "cli/cli_report.h"
 #include "cli/cli_table.h"
@@ -121,10 +122,16 @@ class CWatchPrinter {
             ReportAt(step.fetch.loadTime, m_station.Text(), "fetched again");
         }
         Keep(step.fetch);
+        if (m_archive != nullptr) {
+            m_archiveFailed = !m_archive->Add(step.fetch.buffer, m_station.Text(),
+                                              step.fetch.remotePath, step.fetch.loadTime, false);
+        }
         Print(step);
     }
+    // Each good fetch goes into the archive as well.
+    void ArchiveInto(CFetchArchive* archive) { m_archive = archive; }
 
-    bool Failed() const { return m_lastFailed || m_keepFailed || m_writeFailed; }
+    bool Failed() const { return m_lastFailed || m_keepFailed || m_writeFailed || m_archiveFailed; }
     bool WriteFailed() const { return m_writeFailed; }
 
   private:
@@ -217,6 +224,8 @@ class CWatchPrinter {
     bool m_keepFailed = false;
     bool m_writeFailed = false;
     CEventBufferPtr m_lastKept;
+    CFetchArchive* m_archive = nullptr;
+    bool m_archiveFailed = false;
 };
 
 }  // namespace
@@ -292,7 +301,15 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
     std::error_code error;
     request.directory = Utf8Path(fs::temp_directory_path(error));
 
+    int archiveStatus = 0;
+    const std::unique_ptr<CFetchArchive> archive =
+        options.archive.empty() ? nullptr
+                                : CFetchArchive::Open(options.archive, usage, archiveStatus);
+    if (archiveStatus != 0) {
+        return archiveStatus;
+    }
     CWatchPrinter printer(options, prepared, station, request.fileCode);
+    printer.ArchiveInto(archive.get());
     CStationWatch watch(request);
     CWatchSchedule schedule;
     schedule.interval = *interval;

@@ -19,6 +19,7 @@ struct CWatchOptions {
     std::string keepDirectory;  // empty: the fetched files are not kept
     int count = 0;              // 0: until Ctrl+C
     bool jsonl = false;
+    std::string archive;  // each good fetch is added to it (empty: none)
 };
 
 // "30s", "0.5s", "500ms", "2min", "1h", or seconds without a unit; from

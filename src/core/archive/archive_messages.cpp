@@ -1,19 +1,32 @@
 #include "core/archive/archive_messages.h"
 
+#include "core/text/cp1252.h"
 #include "core/text/format.h"
 
+// The archive's name and the engines' reasons are UTF-8; messages are code
+// page 1252 text, as every message of the system.
+namespace {
+
+std::string Text(const std::string& utf8) {
+    return Utf8ToCp1252(utf8);
+}
+
+}  // namespace
+
 CStatus ArchiveEngineFailed(const std::string& archive, const std::string& reason) {
-    return CStatus::Fail(EStatusKind::kArchiveFailed, "Archive " + archive + ": " + reason);
+    return CStatus::Fail(EStatusKind::kArchiveFailed,
+                         "Archive " + Text(archive) + ": " + Text(reason));
 }
 
 CStatus ArchiveMissing(const std::string& archive) {
     return CStatus::Fail(EStatusKind::kArchiveFailed,
-                         "No archive at " + archive + " (archive add makes one)");
+                         "No archive at " + Text(archive) + " (archive add makes one)");
 }
 
 CStatus NotAnArchive(const std::string& archive) {
-    return CStatus::Fail(EStatusKind::kArchiveFailed,
-                         archive + " is not an event archive of this program; it was not changed");
+    return CStatus::Fail(
+        EStatusKind::kArchiveFailed,
+        Text(archive) + " is not an event archive of this program; it was not changed");
 }
 
 CStatus ArchiveTooNew(const std::string& archive, int found, int known) {
@@ -21,7 +34,7 @@ CStatus ArchiveTooNew(const std::string& archive, int found, int known) {
         EStatusKind::kArchiveTooNew,
         StrFormat("The archive %s was made by a newer version of this program (schema version %d; "
                   "this one knows up to %d). It was not changed: use a newer version with it.",
-                  archive.c_str(), found, known));
+                  Text(archive).c_str(), found, known));
 }
 
 CStatus ArchiveUnavailable() {
@@ -39,11 +52,21 @@ CStatus PasswordInArchiveAddress(const std::string& archive) {
 
 CStatus StationNotArchived(const std::string& archive, const std::string& station) {
     return CStatus::Fail(EStatusKind::kNotFound,
-                         "The archive " + archive + " holds no station " + station);
+                         "The archive " + Text(archive) + " holds no station " + Text(station));
 }
 
 CStatus InvalidStationName() {
     return CStatus::Fail(EStatusKind::kUsage,
                          "--station: a station's name is 1 to 64 characters of UTF-8 text, "
                          "without control characters");
+}
+
+CStatus OutputOverwritesArchive(const std::string& path) {
+    return CStatus::Fail(EStatusKind::kOverwritesInput,
+                         "The output would overwrite the archive:\n" + Text(path));
+}
+
+CStatus ArchiveHoldsNoStation(const std::string& archive) {
+    return CStatus::Fail(EStatusKind::kNoData,
+                         "The archive " + Text(archive) + " holds no station yet");
 }

@@ -22,3 +22,7 @@ CStatus StationNotArchived(const std::string& archive, const std::string& statio
 // A station name that would reach a terminal or a file with control
 // characters (it is not repeated: it is what must not reach the terminal).
 CStatus InvalidStationName();
+// An export into the archive's own file.
+CStatus OutputOverwritesArchive(const std::string& path);
+// Nothing to show: no station was ever added.
+CStatus ArchiveHoldsNoStation(const std::string& archive);

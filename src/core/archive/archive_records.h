@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/events/station_time.h"
+
 // The schema this program writes; it reads this one and older ones.
 inline constexpr int kArchiveSchemaVersion = 1;
 
@@ -136,5 +138,7 @@ struct CAddOutcome {
     int64_t entries = 0;
     int64_t newEvents = 0;
     std::optional<CGapRecord> gap;  // a gap found before the new events
-    int64_t gapsClosed = 0;         // gaps the load filled in
+    // The station times of the events on either side of that gap.
+    CStationTime lastBeforeGap, firstAfterGap;
+    int64_t gapsClosed = 0;  // gaps the load filled in
 };

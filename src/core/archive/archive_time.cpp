@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "core/events/event_buffer.h"
+#include "core/events/event_record.h"
+
 namespace {
 
 unsigned DaysInMonth(unsigned year, unsigned month) {
@@ -53,4 +56,11 @@ int64_t ArchiveTimeOf(const CStationTime& time) {
         clamped.micros = std::min<uint32_t>(clamped.micros, 999'999);
     }
     return MicrosecondsOf(clamped);
+}
+
+CStationTime StationTimeOfSlot(const uint8_t* slot) {
+    const CEventBuffer bytes(std::vector<uint8_t>(slot, slot + kSlotSize));
+    CEventRecord record(bytes);
+    record.ReadNext();
+    return StationTimeOf(record);
 }

@@ -8,7 +8,11 @@
 // time range then reads a superset of its events from the engine, and the
 // walk's own comparison of the fields decides exactly.
 #include <cstdint>
+#include <vector>
 
 #include "core/events/station_time.h"
 
 int64_t ArchiveTimeOf(const CStationTime& time);
+
+// The station time of an entry's record slot (its first 16 bytes).
+CStationTime StationTimeOfSlot(const uint8_t* slot);

@@ -282,6 +282,15 @@ CResult<CAddOutcome> CEventArchive::Add(const CEventBufferPtr& load, const CAddS
             }
             gap.id = gapId.Value();
             outcome.gap = gap;
+            CEventRows before;
+            if (CStatus read = transaction.ReadEvent(station.id, gap.before, before); !read) {
+                return read;
+            }
+            if (!before.Empty()) {
+                outcome.lastBeforeGap = StationTimeOfSlot(before.Bytes(0).data());
+            }
+            outcome.firstAfterGap =
+                StationTimeOfSlot(load->Data() + entries[plan.newEntries.front()].offset);
         }
         const auto ring = [](const CArchivedEventKey& a, const CArchivedEventKey& b) {
             return a.ComesBefore(b);

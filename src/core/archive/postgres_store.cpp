@@ -643,6 +643,31 @@ CResult<int> SchemaVersion(CPostgresArchive& archive) {
     return std::atoi(Value(version->get(), 0, 0));
 }
 
+// The tables of this version, made or brought up to it in one transaction.
+CStatus MakeSchema(CPostgresArchive& archive) {
+    if (CStatus begun = archive.Execute("BEGIN"); !begun) {
+        return begun;
+    }
+    CResult<int> now = SchemaVersion(archive);
+    if (!now) {
+        archive.Discard("ROLLBACK");
+        return now.Status();
+    }
+    if (now.Value() > kArchiveSchemaVersion) {
+        archive.Discard("ROLLBACK");
+        return ArchiveTooNew(archive.Describe(), now.Value(), kArchiveSchemaVersion);
+    }
+    if (now.Value() < kArchiveSchemaVersion) {
+        for (const std::string& step : PostgresSchemaSteps(now.Value())) {
+            if (CStatus done = archive.Execute(step); !done) {
+                archive.Discard("ROLLBACK");
+                return done;
+            }
+        }
+    }
+    return archive.Execute("COMMIT");
+}
+
 void IgnoreNotice(void*, const char*) {}
 
 }  // namespace
@@ -694,30 +719,18 @@ CResult<std::unique_ptr<IArchiveStore>> OpenPostgresArchive(const std::string& a
         return ArchiveMissing(address);
     }
     // Made (or brought up to this version) by whichever writer comes first.
-    if (CStatus begun = archive->Execute("BEGIN"); !begun) {
-        return begun;
+    // The lock is taken before the transaction begins: a transaction that
+    // began before another one made the tables could take their names for
+    // free still.
+    if (CStatus locked =
+            archive->Execute(std::string("SELECT pg_advisory_lock(") + kSchemaLockKey + ")");
+        !locked) {
+        return locked;
     }
-    CStatus status =
-        archive->Execute(std::string("SELECT pg_advisory_xact_lock(") + kSchemaLockKey + ")");
-    CResult<int> now = status ? SchemaVersion(*archive) : CResult<int>(status);
-    if (!now) {
-        archive->Discard("ROLLBACK");
-        return now.Status();
-    }
-    if (now.Value() > kArchiveSchemaVersion) {
-        archive->Discard("ROLLBACK");
-        return ArchiveTooNew(address, now.Value(), kArchiveSchemaVersion);
-    }
-    if (now.Value() < kArchiveSchemaVersion) {
-        for (const std::string& step : PostgresSchemaSteps(now.Value())) {
-            if (CStatus done = archive->Execute(step); !done) {
-                archive->Discard("ROLLBACK");
-                return done;
-            }
-        }
-    }
-    if (CStatus committed = archive->Execute("COMMIT"); !committed) {
-        return committed;
+    CStatus made = MakeSchema(*archive);
+    archive->Discard((std::string("SELECT pg_advisory_unlock(") + kSchemaLockKey + ")").c_str());
+    if (!made) {
+        return made;
     }
     return std::unique_ptr<IArchiveStore>(std::move(archive));
 }

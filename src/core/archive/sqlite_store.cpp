@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "core/archive/archive_messages.h"
 #include "core/archive/sqlite_schema.h"
@@ -588,8 +590,9 @@ CResult<CEngineCheck> CSqliteArchive::CheckEngine() {
     return check;
 }
 
-// The user_version and application_id of the file: nothing for a file that
-// is no SQLite database.
+// The user_version and application_id of the file and how many things its
+// schema holds, read in one transaction (another program may be making the
+// schema meanwhile); a file that is no SQLite database is no archive.
 CStatus ReadIdentity(sqlite3* db, const std::string& path, int& version, int& application,
                      int& tables) {
     const struct {
@@ -598,6 +601,11 @@ CStatus ReadIdentity(sqlite3* db, const std::string& path, int& version, int& ap
     } questions[] = {{"PRAGMA user_version", &version},
                      {"PRAGMA application_id", &application},
                      {"SELECT count(*) FROM sqlite_schema", &tables}};
+    const bool outside = sqlite3_get_autocommit(db) != 0;
+    if (outside && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return ArchiveEngineFailed(path, sqlite3_errmsg(db));
+    }
+    CStatus status;
     for (const auto& question : questions) {
         sqlite3_stmt* statement = nullptr;
         const bool answered =
@@ -609,11 +617,40 @@ CStatus ReadIdentity(sqlite3* db, const std::string& path, int& version, int& ap
         const int code = sqlite3_extended_errcode(db);
         sqlite3_finalize(statement);
         if (!answered) {
-            return code == SQLITE_NOTADB ? NotAnArchive(path)
-                                         : ArchiveEngineFailed(path, sqlite3_errmsg(db));
+            status = code == SQLITE_NOTADB ? NotAnArchive(path)
+                                           : ArchiveEngineFailed(path, sqlite3_errmsg(db));
+            break;
         }
     }
-    return CStatus::Ok();
+    if (outside) {
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    return status;
+}
+
+// WAL mode, which stays with the file. Another process making the same new
+// file may hold it for a moment: the change is tried again for as long as a
+// writer would wait for it.
+CStatus UseWriteAheadLog(CSqliteArchive& archive, const std::string& path) {
+    {
+        CResult<CStatement> mode = archive.Prepare("PRAGMA journal_mode");
+        if (mode && sqlite3_step(mode->Get()) == SQLITE_ROW && TextAt(mode->Get(), 0) == "wal") {
+            return CStatus::Ok();
+        }
+    }
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kSqliteBusyMilliseconds);
+    for (;;) {
+        const int result =
+            sqlite3_exec(archive.Db(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (result == SQLITE_OK) {
+            return CStatus::Ok();
+        }
+        if ((result & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() > until) {
+            return ArchiveEngineFailed(path, sqlite3_errmsg(archive.Db()));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 }  // namespace
@@ -649,8 +686,10 @@ CResult<std::unique_ptr<IArchiveStore>> OpenSqliteArchive(const std::string& pat
         return ArchiveMissing(path);
     }
     // Readers never wait for a writer; a commit is on the disk when it returns.
-    for (const char* setting :
-         {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL", "PRAGMA cache_size = -65536"}) {
+    if (CStatus logged = UseWriteAheadLog(*archive, path); !logged) {
+        return logged;
+    }
+    for (const char* setting : {"PRAGMA synchronous = FULL", "PRAGMA cache_size = -65536"}) {
         if (CStatus set = archive->Execute(setting); !set) {
             return set;
         }
@@ -663,6 +702,14 @@ CResult<std::unique_ptr<IArchiveStore>> OpenSqliteArchive(const std::string& pat
         if (CStatus identity = ReadIdentity(db, path, version, application, tables); !identity) {
             archive->Discard("ROLLBACK");
             return identity;
+        }
+        if ((application != 0 && application != kApplicationId) ||
+            version > kArchiveSchemaVersion ||
+            (application == 0 && (version != 0 || tables != 0))) {
+            archive->Discard("ROLLBACK");
+            return version > kArchiveSchemaVersion
+                       ? ArchiveTooNew(path, version, kArchiveSchemaVersion)
+                       : NotAnArchive(path);
         }
         for (const std::string& step : SqliteSchemaSteps(version)) {
             if (CStatus done = archive->Execute(step.c_str()); !done) {
