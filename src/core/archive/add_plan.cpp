@@ -114,6 +114,36 @@ bool PairsAgree(const CEventBuffer& load, const std::vector<CLoadEntry>& entries
     return true;
 }
 
+// The load's entries lie one after another among the window's, as they lie
+// in the load: every one of them is archived (a file added again, the
+// station's unchanged ring in a file of another name), and the comparison
+// would find nothing new.
+bool HoldsAsOneRun(const CEventBuffer& load, const std::vector<CLoadEntry>& entries,
+                   const CArchivedHistory& archived) {
+    constexpr int kTriedStarts = 16;
+    const auto archivedAt = [&archived](size_t w) {
+        return CEventIdentity::At(*archived.buffer, uint64_t{archived.slots[w]} * kSlotSize);
+    };
+    const CEventIdentity first = CEventIdentity::At(load, entries.front().offset);
+    int tried = 0;
+    for (size_t start = 0; start + entries.size() <= archived.slots.size() && tried < kTriedStarts;
+         ++start) {
+        if (!(archivedAt(start) == first)) {
+            continue;
+        }
+        ++tried;
+        size_t i = 1;
+        while (i < entries.size() &&
+               CEventIdentity::At(load, entries[i].offset) == archivedAt(start + i)) {
+            ++i;
+        }
+        if (i == entries.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 CAddPlan PlanAdd(const CEventBufferPtr& load, const std::vector<CLoadEntry>& entries,
@@ -127,6 +157,9 @@ CAddPlan PlanAdd(const CEventBufferPtr& load, const std::vector<CLoadEntry>& ent
         entries.begin(), entries.end(),
         [](const CLoadEntry& a, const CLoadEntry& b) { return a.offset < b.offset; });
     const CEventBufferPtr told = WithCutShortEntryTold(load, lastInFile->offset, lastInFile->size);
+    if (HoldsAsOneRun(*told, entries, archived)) {
+        return plan;
+    }
     const CHistoryComparison comparison = CompareHistories(*archived.buffer, *told);
 
     std::vector<size_t> fresh, matched;

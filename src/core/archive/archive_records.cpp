@@ -3,6 +3,15 @@
 #include <algorithm>
 #include <numeric>
 
+CQueryFields QueryFieldsOf(const uint8_t* slot) {
+    CQueryFields fields;
+    fields.priority = slot[12] >> 4;
+    fields.code = (slot[12] & 0x0F) << 8 | slot[13];
+    fields.address = slot[10] << 8 | slot[11];
+    fields.task = slot[9];
+    return fields;
+}
+
 void CEventRows::Reserve(size_t events, size_t bytes) {
     m_keys.reserve(events);
     m_ends.reserve(events);

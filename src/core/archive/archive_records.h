@@ -34,6 +34,16 @@ struct CArchivedEventKey {
     }
 };
 
+// The fields of a record slot a query asks for beside the time, which the
+// engines keep in columns of their own beside the bytes.
+struct CQueryFields {
+    int priority = 0;  // bits 15 to 12 of the event word
+    int code = 0;      // bits 11 to 0
+    int address = 0;   // the address word
+    int task = 0;
+};
+CQueryFields QueryFieldsOf(const uint8_t* slot);
+
 // Events as a store reads or writes them: their keys, and their bytes one
 // after another in one block of memory (a million events are three vectors,
 // not a million strings).
@@ -108,6 +118,8 @@ struct CAddRecord {
     std::array<uint8_t, 16> header{};
     int64_t entries = 0;    // entries of the load
     int64_t newEvents = 0;  // of them the archive did not hold yet
+    // The digest of the (last) load's bytes (LoadDigestOf); zeros when unknown.
+    std::array<uint8_t, 16> digest{};
 };
 
 // Why events may be missing between two archived events.

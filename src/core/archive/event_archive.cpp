@@ -8,6 +8,7 @@
 #include "core/archive/archive_messages.h"
 #include "core/archive/archive_time.h"
 #include "core/archive/archived_history.h"
+#include "core/archive/load_digest.h"
 #include "core/archive/load_entries.h"
 #include "core/events/event_file_header.h"
 #include "core/events/event_record.h"
@@ -129,16 +130,14 @@ CResult<int64_t> CloseFilledGaps(IAddTransaction& transaction, std::vector<CGapR
 // The add of a load that brought nothing new: counted on the station's last
 // add when that one came from the same place and brought nothing either, so
 // that a watch of a quiet station adds no record per fetch.
-CStatus RecordEmptyAdd(IAddTransaction& transaction, CAddRecord add) {
-    CResult<std::optional<CAddRecord>> last = transaction.LastAdd();
-    if (!last) {
-        return last.Status();
-    }
-    if (last.Value() && last.Value()->newEvents == 0 && last.Value()->entries == add.entries &&
-        last.Value()->header == add.header && last.Value()->source.SameOrigin(add.source)) {
-        CAddRecord repeated = *last.Value();
+CStatus RecordEmptyAdd(IAddTransaction& transaction, const std::optional<CAddRecord>& last,
+                       const CAddRecord& add) {
+    if (last && last->newEvents == 0 && last->entries == add.entries &&
+        last->header == add.header && last->source.SameOrigin(add.source)) {
+        CAddRecord repeated = *last;
         ++repeated.repeats;
         repeated.lastSeenAt = add.source.seenAt;
+        repeated.digest = add.digest;
         return transaction.UpdateAddRepeats(repeated);
     }
     CResult<int64_t> inserted = transaction.InsertAdd(add);
@@ -211,9 +210,17 @@ CResult<CAddOutcome> CEventArchive::Add(const CEventBufferPtr& load, const CAddS
         }
     }
 
+    CResult<std::optional<CAddRecord>> lastAdd = transaction.LastAdd();
+    if (!lastAdd) {
+        return lastAdd.Status();
+    }
+    const std::optional<std::array<uint8_t, 16>> digest = LoadDigestOf(*load);
+    // The station's last file again: nothing to compare.
+    const bool sameFileAgain = digest && lastAdd.Value() && lastAdd.Value()->digest == *digest;
+
     CEventRows window;
     CAddPlan plan;
-    for (int attempt = 0;; ++attempt) {
+    for (int attempt = 0; !sameFileAgain; ++attempt) {
         if (CStatus read = ReadWindow(transaction, station, entries, window); !read) {
             return read;
         }
@@ -239,9 +246,10 @@ CResult<CAddOutcome> CEventArchive::Add(const CEventBufferPtr& load, const CAddS
     add.header = HeaderOf(*load);
     add.entries = outcome.entries;
     add.newEvents = static_cast<int64_t>(plan.newEntries.size());
+    add.digest = digest.value_or(std::array<uint8_t, 16>{});
     outcome.newEvents = add.newEvents;
     if (plan.newEntries.empty()) {
-        if (CStatus recorded = RecordEmptyAdd(transaction, add); !recorded) {
+        if (CStatus recorded = RecordEmptyAdd(transaction, lastAdd.Value(), add); !recorded) {
             return recorded;
         }
     } else {
@@ -343,6 +351,10 @@ CResult<CStationHistory> CEventArchive::History(const CStationRecord& station,
         return view.Status();
     }
     CEventRows rows;
+    // Room for every event of the station at once: growing by doubling
+    // would copy (and fault in) the bytes of a million events again and again.
+    const auto events = static_cast<size_t>(std::max<int64_t>(station.events, 0));
+    rows.Reserve(events, events * kSlotSize + events / 4 * kSlotSize);
     if (CStatus read = view.Value()->ReadEvents(station.id, fromTime.value_or(kEarliest),
                                                 toTime.value_or(kLatest), rows);
         !read) {

@@ -4,8 +4,7 @@
 
 namespace {
 
-// Version 1, as in an SQLite archive; the events' fields beside the time are
-// columns the server computes from the record when it stores it.
+// Version 1, as in an SQLite archive.
 std::vector<std::string> VersionOne() {
     return {
         "CREATE TABLE archive_info (key text PRIMARY KEY, value text NOT NULL)",
@@ -31,7 +30,8 @@ std::vector<std::string> VersionOne() {
         " seen_at bigint NOT NULL, last_seen_at bigint NOT NULL,"
         " repeats bigint NOT NULL DEFAULT 0,"
         " header bytea NOT NULL,"
-        " entries bigint NOT NULL, new_events bigint NOT NULL)",
+        " entries bigint NOT NULL, new_events bigint NOT NULL,"
+        " digest bytea NOT NULL)",
         "CREATE INDEX adds_by_station ON adds(station, id)",
         "CREATE TABLE gaps ("
         " id bigserial PRIMARY KEY,"
@@ -46,13 +46,11 @@ std::vector<std::string> VersionOne() {
         " time bigint NOT NULL,"
         " seq bigint NOT NULL,"
         " add_id bigint NOT NULL,"
+        " priority smallint NOT NULL,"
+        " code smallint NOT NULL,"
+        " address integer NOT NULL,"
+        " task smallint NOT NULL,"
         " slots bytea NOT NULL,"
-        " task smallint GENERATED ALWAYS AS (get_byte(slots, 9)) STORED,"
-        " address integer GENERATED ALWAYS AS (get_byte(slots, 10) * 256 + get_byte(slots, 11))"
-        " STORED,"
-        " priority smallint GENERATED ALWAYS AS (get_byte(slots, 12) / 16) STORED,"
-        " code smallint GENERATED ALWAYS AS ((get_byte(slots, 12) % 16) * 256 +"
-        " get_byte(slots, 13)) STORED,"
         " PRIMARY KEY (station, time, seq, add_id))",
     };
 }

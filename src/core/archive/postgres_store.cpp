@@ -230,7 +230,7 @@ CStationRecord StationAt(const PGresult* result, int row) {
 
 constexpr const char* kAddColumns =
     "id, station, kind, file, host, user_name, machine, seen_at, last_seen_at, repeats, header, "
-    "entries, new_events";
+    "entries, new_events, digest";
 
 CAddRecord AddAt(const PGresult* result, int row) {
     CAddRecord add;
@@ -247,6 +247,7 @@ CAddRecord AddAt(const PGresult* result, int row) {
     add.header = HeaderOfHex(Value(result, row, 10));
     add.entries = Integer(result, row, 11);
     add.newEvents = Integer(result, row, 12);
+    add.digest = HeaderOfHex(Value(result, row, 13));
     return add;
 }
 
@@ -454,11 +455,12 @@ CStatus CPostgresView::ReadEvent(int64_t station, const CArchivedEventKey& key, 
 CResult<int64_t> CPostgresView::InsertAdd(const CAddRecord& add) {
     CResult<CPgResult> inserted = m_archive.Run(
         "INSERT INTO adds(station, kind, file, host, user_name, machine, seen_at, last_seen_at, "
-        "repeats, header, entries, new_events) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, "
-        "$11, $12) RETURNING id",
+        "repeats, header, entries, new_events, digest) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, "
+        "$10, $11, $12, $13) RETURNING id",
         {Number(add.station), AddSourceKindText(add.source.kind), add.source.file, add.source.host,
          add.source.user, add.source.machine, Number(add.source.seenAt), Number(add.lastSeenAt),
-         Number(add.repeats), HexOf(add.header), Number(add.entries), Number(add.newEvents)});
+         Number(add.repeats), HexOf(add.header), Number(add.entries), Number(add.newEvents),
+         HexOf(add.digest)});
     if (!inserted) {
         return inserted.Status();
     }
@@ -466,18 +468,19 @@ CResult<int64_t> CPostgresView::InsertAdd(const CAddRecord& add) {
 }
 
 CStatus CPostgresView::UpdateAddRepeats(const CAddRecord& add) {
-    CResult<CPgResult> updated =
-        m_archive.Run("UPDATE adds SET repeats = $2, last_seen_at = $3 WHERE id = $1",
-                      {Number(add.id), Number(add.repeats), Number(add.lastSeenAt)});
+    CResult<CPgResult> updated = m_archive.Run(
+        "UPDATE adds SET repeats = $2, last_seen_at = $3, digest = $4 WHERE id = $1",
+        {Number(add.id), Number(add.repeats), Number(add.lastSeenAt), HexOf(add.digest)});
     return updated ? CStatus::Ok() : updated.Status();
 }
 
 CStatus CPostgresView::InsertEvents(int64_t station, const CEventRows& rows) {
     PGconn* connection = m_archive.Connection();
     {
-        CPgResult started(
-            PQexec(connection,
-                   "COPY events (station, time, seq, add_id, slots) FROM STDIN (FORMAT binary)"));
+        CPgResult started(PQexec(
+            connection,
+            "COPY events (station, time, seq, add_id, priority, code, address, task, slots) FROM "
+            "STDIN (FORMAT binary)"));
         if (PQresultStatus(started.get()) != PGRES_COPY_IN) {
             return m_archive.Failed(started.get());
         }
@@ -490,11 +493,20 @@ CStatus CPostgresView::InsertEvents(int64_t station, const CEventRows& rows) {
     for (size_t i = 0; i < rows.Size() && sent; ++i) {
         const CArchivedEventKey& key = rows.Key(i);
         const std::span<const uint8_t> bytes = rows.Bytes(i);
-        PutBig16(chunk, 5);
+        PutBig16(chunk, 9);
         for (const int64_t value : {station, key.time, key.seq, key.add}) {
             PutBig32(chunk, 8);
             PutBig64(chunk, value);
         }
+        const CQueryFields fields = QueryFieldsOf(bytes.data());
+        for (const int value : {fields.priority, fields.code}) {
+            PutBig32(chunk, 2);
+            PutBig16(chunk, static_cast<uint16_t>(value));
+        }
+        PutBig32(chunk, 4);
+        PutBig32(chunk, static_cast<uint32_t>(fields.address));
+        PutBig32(chunk, 2);
+        PutBig16(chunk, static_cast<uint16_t>(fields.task));
         PutBig32(chunk, static_cast<uint32_t>(bytes.size()));
         chunk.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         if (chunk.size() >= kCopyChunk) {

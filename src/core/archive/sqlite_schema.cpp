@@ -4,18 +4,9 @@
 
 namespace {
 
-// Byte k (from 0) of an event's slots as a number: SQLite has no function
-// that reads a byte of a blob, its hexadecimal text does.
-std::string SlotByte(int k) {
-    const std::string at = "substr(hex(substr(slots, " + std::to_string(k + 1) + ", 1)), ";
-    return "((instr('0123456789ABCDEF', " + at + "1, 1)) - 1) * 16 + instr('0123456789ABCDEF', " +
-           at + "2, 1)) - 1)";
-}
-
-// Version 1: the stations, their adds and gaps, and the events. The events'
-// fields a query asks for beside the time (priority, code, address, task)
-// are columns computed from the record when they are read: they cost no
-// byte on disk, and an index on one of them can still be made.
+// Version 1: the stations, their adds and gaps, and the events: each with
+// its record's bytes and the fields a query asks for beside the time
+// (priority, code, address, task) as columns of their own.
 std::vector<std::string> VersionOne() {
     return {
         "CREATE TABLE stations ("
@@ -40,7 +31,8 @@ std::vector<std::string> VersionOne() {
         " seen_at INTEGER NOT NULL, last_seen_at INTEGER NOT NULL,"
         " repeats INTEGER NOT NULL DEFAULT 0,"
         " header BLOB NOT NULL,"
-        " entries INTEGER NOT NULL, new_events INTEGER NOT NULL)",
+        " entries INTEGER NOT NULL, new_events INTEGER NOT NULL,"
+        " digest BLOB NOT NULL)",
         "CREATE INDEX adds_by_station ON adds(station, id)",
         "CREATE TABLE gaps ("
         " id INTEGER PRIMARY KEY,"
@@ -50,26 +42,21 @@ std::vector<std::string> VersionOne() {
         " after_time INTEGER NOT NULL, after_seq INTEGER NOT NULL, after_add INTEGER NOT NULL,"
         " kind TEXT NOT NULL CHECK (kind IN ('ring turned', 'station cleared')),"
         " seen_at INTEGER NOT NULL)",
+        // Without a rowid, the events lie in the order of their key: a
+        // station's time range is one run of pages, and no second index
+        // doubles the key's bytes.
         "CREATE TABLE events ("
         " station INTEGER NOT NULL,"
         " time INTEGER NOT NULL,"
         " seq INTEGER NOT NULL,"
         " add_id INTEGER NOT NULL,"
+        " priority INTEGER NOT NULL,"
+        " code INTEGER NOT NULL,"
+        " address INTEGER NOT NULL,"
+        " task INTEGER NOT NULL,"
         " slots BLOB NOT NULL,"
-        " task INTEGER GENERATED ALWAYS AS (" +
-            SlotByte(9) +
-            ") VIRTUAL,"
-            " address INTEGER GENERATED ALWAYS AS (" +
-            SlotByte(10) + " * 256 + " + SlotByte(11) +
-            ") VIRTUAL,"
-            " priority INTEGER GENERATED ALWAYS AS (" +
-            SlotByte(12) +
-            " / 16) VIRTUAL,"
-            " code INTEGER GENERATED ALWAYS AS ((" +
-            SlotByte(12) + " % 16) * 256 + " + SlotByte(13) +
-            ") VIRTUAL,"
-            " PRIMARY KEY (station, time, seq, add_id)"
-            ") WITHOUT ROWID",
+        " PRIMARY KEY (station, time, seq, add_id)"
+        ") WITHOUT ROWID",
     };
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -21,6 +22,7 @@ constexpr int32_t kApplicationId = 0x514C4152;
 // Rows in one INSERT: one statement per row would spend as much time in the
 // statement's machinery as in the table.
 constexpr size_t kRowsPerInsert = 64;
+constexpr size_t kInsertColumns = 9;
 
 class CStatement {
   public:
@@ -182,7 +184,7 @@ CStationRecord StationAt(sqlite3_stmt* statement) {
 
 constexpr const char* kAddColumns =
     "id, station, kind, file, host, user_name, machine, seen_at, last_seen_at, repeats, header, "
-    "entries, new_events";
+    "entries, new_events, digest";
 
 CAddRecord AddAt(sqlite3_stmt* statement) {
     CAddRecord add;
@@ -199,6 +201,7 @@ CAddRecord AddAt(sqlite3_stmt* statement) {
     add.header = HeaderAt(statement, 10);
     add.entries = sqlite3_column_int64(statement, 11);
     add.newEvents = sqlite3_column_int64(statement, 12);
+    add.digest = HeaderAt(statement, 13);
     return add;
 }
 
@@ -393,8 +396,8 @@ CStatus CSqliteView::ReadEvent(int64_t station, const CArchivedEventKey& key, CE
 CResult<int64_t> CSqliteView::InsertAdd(const CAddRecord& add) {
     CResult<CStatement> insert = m_archive.Prepare(
         "INSERT INTO adds(station, kind, file, host, user_name, machine, seen_at, last_seen_at, "
-        "repeats, header, entries, new_events) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-        "?11, ?12)");
+        "repeats, header, entries, new_events, digest) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+        "?10, ?11, ?12, ?13)");
     if (!insert) {
         return insert.Status();
     }
@@ -413,6 +416,8 @@ CResult<int64_t> CSqliteView::InsertAdd(const CAddRecord& add) {
                       SQLITE_TRANSIENT);
     sqlite3_bind_int64(statement, 11, add.entries);
     sqlite3_bind_int64(statement, 12, add.newEvents);
+    sqlite3_bind_blob(statement, 13, add.digest.data(), static_cast<int>(add.digest.size()),
+                      SQLITE_TRANSIENT);
     if (sqlite3_step(statement) != SQLITE_DONE) {
         return m_archive.Failed();
     }
@@ -420,25 +425,30 @@ CResult<int64_t> CSqliteView::InsertAdd(const CAddRecord& add) {
 }
 
 CStatus CSqliteView::UpdateAddRepeats(const CAddRecord& add) {
-    CResult<CStatement> update =
-        m_archive.Prepare("UPDATE adds SET repeats = ?2, last_seen_at = ?3 WHERE id = ?1");
+    CResult<CStatement> update = m_archive.Prepare(
+        "UPDATE adds SET repeats = ?2, last_seen_at = ?3, digest = ?4 WHERE id = ?1");
     if (!update) {
         return update.Status();
     }
     sqlite3_bind_int64(update->Get(), 1, add.id);
     sqlite3_bind_int64(update->Get(), 2, add.repeats);
     sqlite3_bind_int64(update->Get(), 3, add.lastSeenAt);
+    sqlite3_bind_blob(update->Get(), 4, add.digest.data(), static_cast<int>(add.digest.size()),
+                      SQLITE_TRANSIENT);
     return sqlite3_step(update->Get()) == SQLITE_DONE ? CStatus::Ok() : m_archive.Failed();
 }
 
 CStatus CSqliteView::InsertEvents(int64_t station, const CEventRows& rows) {
-    std::string sql = "INSERT INTO events(station, time, seq, add_id, slots) VALUES ";
+    std::string sql =
+        "INSERT INTO events(station, time, seq, add_id, priority, code, address, task, slots) "
+        "VALUES ";
     for (size_t i = 0; i < kRowsPerInsert; ++i) {
-        sql += i == 0 ? "(?,?,?,?,?)" : ",(?,?,?,?,?)";
+        sql += i == 0 ? "(?,?,?,?,?,?,?,?,?)" : ",(?,?,?,?,?,?,?,?,?)";
     }
     CResult<CStatement> many = m_archive.Prepare(sql.c_str());
     CResult<CStatement> one = m_archive.Prepare(
-        "INSERT INTO events(station, time, seq, add_id, slots) VALUES (?,?,?,?,?)");
+        "INSERT INTO events(station, time, seq, add_id, priority, code, address, task, slots) "
+        "VALUES (?,?,?,?,?,?,?,?,?)");
     if (!many || !one) {
         return !many ? many.Status() : one.Status();
     }
@@ -447,12 +457,17 @@ CStatus CSqliteView::InsertEvents(int64_t station, const CEventRows& rows) {
         sqlite3_bind_int64(statement, first, station);
         BindKey(statement, first + 1, rows.Key(row));
         const std::span<const uint8_t> bytes = rows.Bytes(row);
-        sqlite3_bind_blob(statement, first + 4, bytes.data(), static_cast<int>(bytes.size()),
+        const CQueryFields fields = QueryFieldsOf(bytes.data());
+        sqlite3_bind_int(statement, first + 4, fields.priority);
+        sqlite3_bind_int(statement, first + 5, fields.code);
+        sqlite3_bind_int(statement, first + 6, fields.address);
+        sqlite3_bind_int(statement, first + 7, fields.task);
+        sqlite3_bind_blob(statement, first + 8, bytes.data(), static_cast<int>(bytes.size()),
                           SQLITE_STATIC);
     };
     for (; i + kRowsPerInsert <= rows.Size(); i += kRowsPerInsert) {
         for (size_t k = 0; k < kRowsPerInsert; ++k) {
-            bindRow(many->Get(), static_cast<int>(5 * k + 1), i + k);
+            bindRow(many->Get(), static_cast<int>(kInsertColumns * k + 1), i + k);
         }
         if (sqlite3_step(many->Get()) != SQLITE_DONE) {
             return m_archive.Failed();
@@ -656,12 +671,18 @@ CStatus UseWriteAheadLog(CSqliteArchive& archive, const std::string& path) {
 }  // namespace
 
 CResult<std::unique_ptr<IArchiveStore>> OpenSqliteArchive(const std::string& path, bool create) {
+    // Counting the memory of every allocation takes a lock each time: a
+    // million events would spend a third of their add in it.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     std::error_code error;
     if (!create && !std::filesystem::exists(NativePath(path), error)) {
         return ArchiveMissing(path);
     }
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // Each connection is used by one thread at a time: no mutex around every call.
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         const std::string reason = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close_v2(db);
