@@ -237,6 +237,40 @@ TEST_P(CliArchive, ShowExportAndStatsOfTheArchiveAreThoseOfTheFiles) {
     }
 }
 
+// A large station is read on several connections at once, each part in
+// the same view: the export is the file's all the same, and a load compared
+// with the archive finds what the archive holds.
+TEST_P(CliArchive, ALargeStationReadInPartsIsTheFilesAllTheSame) {
+    const std::string file = Generated(
+        "large.bin", {"--slots", "400000", "--rollover", "--seed", "5", "--ip", "10.0.0.5"});
+    ASSERT_EQ(Run({"archive", "add", archiveName, file}).exitCode, 0);
+    for (const std::vector<std::string>& query :
+         {std::vector<std::string>{"--jsonl", "-"},
+          std::vector<std::string>{"--tsv", "-", "--columns", "all", "--since", "2012-05-02 07:30",
+                                   "--until", "2012-05-02 08:10"}}) {
+        std::vector<std::string> fromFile = {"export", file, dir.File("other.bin")};
+        std::vector<std::string> fromArchive = {"export", "--archive", archiveName};
+        fromFile.insert(fromFile.end(), query.begin(), query.end());
+        fromArchive.insert(fromArchive.end(), query.begin(), query.end());
+        // The other file: a second station, so that the file's export has
+        // the station column too; the archive holds only the first.
+        File("other.bin", CEventFileBuilder(2, 0, {10, 0, 0, 6}).Empty(1).Bytes());
+        const CProcessResult expected = Run(fromFile);
+        const CProcessResult archived = Run(fromArchive);
+        ASSERT_EQ(expected.exitCode, 0) << expected.err;
+        ASSERT_EQ(archived.exitCode, 0) << archived.err;
+        EXPECT_GT(archived.out.size(), 10'000u);
+        EXPECT_EQ(archived.out, expected.out);
+    }
+    // The same events in other bytes (record byte 8 is none of an event's).
+    std::string other = ReadBytes(file);
+    other[16 + 8] = static_cast<char>(other[16 + 8] ^ 0xFF);
+    const CProcessResult again = Run({"archive", "add", archiveName, File("again.bin", other)});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("  0\n"), std::string::npos) << again.out;
+    ExpectSound();
+}
+
 // A process killed at any moment of a large add leaves the archive as it
 // was or with the whole add, and the check finds nothing wrong.
 TEST_P(CliArchive, AKilledAddLeavesTheArchiveAsItWasOrWithTheWholeAdd) {

@@ -80,11 +80,13 @@ std::string ArchiveEngineTest::RunSql(const std::string& sql) {
     return first;
 }
 
-CStationRing::CStationRing(size_t slots, std::array<uint8_t, 4> ip, bool clockSet, int kinds)
+CStationRing::CStationRing(size_t slots, std::array<uint8_t, 4> ip, bool clockSet, int kinds,
+                           int setBackAt)
     : m_slots(slots),
       m_ip(ip),
       m_clockSet(clockSet),
       m_kinds(kinds),
+      m_setBackAt(setBackAt),
       m_ring(slots, std::string(16, '\0')) {}
 
 CRecordSpec CStationRing::Event(int n) const {
@@ -96,7 +98,8 @@ CRecordSpec CStationRing::Event(int n) const {
     spec.month = 9;
     spec.day = 17;
     if (m_clockSet) {
-        spec.hour = static_cast<uint8_t>(6 + n / 3600);
+        const bool setBack = m_setBackAt > 0 && n >= m_setBackAt;
+        spec.hour = static_cast<uint8_t>(6 + n / 3600 - (setBack ? 1 : 0));
         spec.minute = static_cast<uint8_t>(n / 60 % 60);
         spec.second = static_cast<uint8_t>(n % 60);
     } else {

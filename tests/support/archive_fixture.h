@@ -49,11 +49,13 @@ std::string ArchiveEngineName(const ::testing::TestParamInfo<EArchiveEngine>& en
 // rollover count raised when the ring wraps. Each event is one record slot;
 // event n happens at second n of 2013-09-17 06:00 (or all at one time for a
 // clock that was never set). With kinds, event n is the record of event
-// n % kinds: the same records again and again.
+// n % kinds: the same records again and again. From event setBackAt on the
+// clock stands an hour earlier (someone set it back): the ring's order is
+// no longer the order of the time stamps.
 class CStationRing {
   public:
     CStationRing(size_t slots, std::array<uint8_t, 4> ip = {192, 168, 0, 10}, bool clockSet = true,
-                 int kinds = 0);
+                 int kinds = 0, int setBackAt = 0);
 
     // Writes the events up to and including n.
     CStationRing& WriteUpTo(int n);
@@ -70,6 +72,7 @@ class CStationRing {
     std::array<uint8_t, 4> m_ip;
     bool m_clockSet;
     int m_kinds;
+    int m_setBackAt;
     std::vector<std::string> m_ring;
     size_t m_next = 0;
     int m_written = 0;

@@ -24,6 +24,15 @@ void CEventRows::Append(const CArchivedEventKey& key, const uint8_t* bytes, size
     m_ends.push_back(m_bytes.size());
 }
 
+void CEventRows::AppendRows(const CEventRows& other) {
+    const size_t base = m_bytes.size();
+    m_keys.insert(m_keys.end(), other.m_keys.begin(), other.m_keys.end());
+    m_bytes.insert(m_bytes.end(), other.m_bytes.begin(), other.m_bytes.end());
+    for (const size_t end : other.m_ends) {
+        m_ends.push_back(base + end);
+    }
+}
+
 void CEventRows::Clear() {
     m_keys.clear();
     m_ends.clear();

@@ -51,6 +51,7 @@ class CEventRows {
   public:
     void Reserve(size_t events, size_t bytes);
     void Append(const CArchivedEventKey& key, const uint8_t* bytes, size_t size);
+    void AppendRows(const CEventRows& other);
     void Clear();
 
     size_t Size() const { return m_keys.size(); }

@@ -23,13 +23,18 @@ class IArchiveView {
     virtual CResult<std::vector<CGapRecord>> Gaps() = 0;
     virtual CResult<std::vector<CAddRecord>> Adds(int64_t station) = 0;
     // The station's events whose time key lies in [fromTime, toTime], in the
-    // order of their time keys (not ring order: see CEventRows).
-    virtual CStatus ReadEvents(int64_t station, int64_t fromTime, int64_t toTime,
-                               CEventRows& rows) = 0;
-    // The same, and the station's nearest event before fromTime and after
-    // toTime (where there are such): what an add compares a load with.
-    virtual CStatus ReadEventsAround(int64_t station, int64_t fromTime, int64_t toTime,
-                                     CEventRows& rows) = 0;
+    // order of their time keys (not ring order: see CEventRows); the first
+    // limit of them when limit is not 0 (a page of a list).
+    virtual CStatus ReadEvents(int64_t station, int64_t fromTime, int64_t toTime, CEventRows& rows,
+                               size_t limit = 0) = 0;
+    // The station's nearest event before fromTime and after toTime (where
+    // there are such): with the events between, what an add compares a
+    // load with.
+    virtual CStatus ReadNeighbours(int64_t station, int64_t fromTime, int64_t toTime,
+                                   CEventRows& rows) = 0;
+    // The least and the greatest time key of the station's events; lowest
+    // above highest when it has none.
+    virtual CStatus TimeSpan(int64_t station, int64_t& lowest, int64_t& highest) = 0;
     // One event by its key; nothing appended when there is none.
     virtual CStatus ReadEvent(int64_t station, const CArchivedEventKey& key, CEventRows& rows) = 0;
 };
@@ -71,7 +76,15 @@ class IArchiveStore {
 
     // The archive as the user named it, never with a password.
     virtual std::string Describe() const = 0;
-    virtual CResult<std::unique_ptr<IArchiveView>> BeginRead() = 0;
+    // shared: other connections are to read beside it (ShareView), and see
+    // what it sees.
+    virtual CResult<std::unique_ptr<IArchiveView>> BeginRead(bool shared = false) = 0;
+    // What another connection needs to read in the same view as this one
+    // (a view begun shared, or an add); then, on any thread, a view of its
+    // own connection that sees the same (a large range is read in parts at
+    // once).
+    virtual CResult<std::string> ShareView(IArchiveView& view) = 0;
+    virtual CResult<std::unique_ptr<IArchiveView>> BeginReadWith(const std::string& shared) = 0;
     // Waits for another writer of the same station (bounded) before it begins.
     virtual CResult<std::unique_ptr<IAddTransaction>> BeginAdd(const std::string& station) = 0;
     virtual CResult<CEngineCheck> CheckEngine() = 0;

@@ -10,6 +10,7 @@
 #include "core/archive/archived_history.h"
 #include "core/archive/load_digest.h"
 #include "core/archive/load_entries.h"
+#include "core/archive/parallel_read.h"
 #include "core/events/event_file_header.h"
 #include "core/events/event_record.h"
 #include "core/text/format.h"
@@ -28,8 +29,9 @@ std::array<uint8_t, 16> HeaderOf(const CEventBuffer& load) {
 
 // The station's archived events the load can share with it (those in its
 // time range), and the nearest one on each side, in ring order.
-CStatus ReadWindow(IAddTransaction& transaction, const CStationRecord& station,
-                   const std::vector<CLoadEntry>& entries, CEventRows& window) {
+CStatus ReadWindow(IArchiveStore& store, IAddTransaction& transaction,
+                   const CStationRecord& station, const std::vector<CLoadEntry>& entries,
+                   CEventRows& window) {
     window.Clear();
     if (station.events == 0 || entries.empty()) {
         return CStatus::Ok();
@@ -37,7 +39,18 @@ CStatus ReadWindow(IAddTransaction& transaction, const CStationRecord& station,
     const auto [lowest, highest] = std::minmax_element(
         entries.begin(), entries.end(),
         [](const CLoadEntry& a, const CLoadEntry& b) { return a.time < b.time; });
-    return transaction.ReadEventsAround(station.id, lowest->time, highest->time, window);
+    if (CStatus read =
+            ReadEventsInParts(store, transaction, station.id, lowest->time, highest->time,
+                              static_cast<size_t>(station.events), window);
+        !read) {
+        return read;
+    }
+    if (CStatus read = transaction.ReadNeighbours(station.id, lowest->time, highest->time, window);
+        !read) {
+        return read;
+    }
+    window.SortByRingOrder();
+    return CStatus::Ok();
 }
 
 // Gives the station's events places roomy enough for step between
@@ -221,7 +234,7 @@ CResult<CAddOutcome> CEventArchive::Add(const CEventBufferPtr& load, const CAddS
     CEventRows window;
     CAddPlan plan;
     for (int attempt = 0; !sameFileAgain; ++attempt) {
-        if (CStatus read = ReadWindow(transaction, station, entries, window); !read) {
+        if (CStatus read = ReadWindow(*m_store, transaction, station, entries, window); !read) {
             return read;
         }
         plan = PlanAdd(load, entries, window, station, wrapped);
@@ -346,17 +359,20 @@ CResult<std::vector<CGapRecord>> CEventArchive::Gaps() {
 CResult<CStationHistory> CEventArchive::History(const CStationRecord& station,
                                                 std::optional<int64_t> fromTime,
                                                 std::optional<int64_t> toTime) {
-    CResult<std::unique_ptr<IArchiveView>> view = m_store->BeginRead();
+    const auto events = static_cast<size_t>(std::max<int64_t>(station.events, 0));
+    CResult<std::unique_ptr<IArchiveView>> view = m_store->BeginRead(ReadsInParts(events));
     if (!view) {
         return view.Status();
     }
     CEventRows rows;
     // Room for every event of the station at once: growing by doubling
     // would copy (and fault in) the bytes of a million events again and again.
-    const auto events = static_cast<size_t>(std::max<int64_t>(station.events, 0));
-    rows.Reserve(events, events * kSlotSize + events / 4 * kSlotSize);
-    if (CStatus read = view.Value()->ReadEvents(station.id, fromTime.value_or(kEarliest),
-                                                toTime.value_or(kLatest), rows);
+    if (!ReadsInParts(events)) {
+        rows.Reserve(events, events * kSlotSize + events / 4 * kSlotSize);
+    }
+    if (CStatus read =
+            ReadEventsInParts(*m_store, *view.Value(), station.id, fromTime.value_or(kEarliest),
+                              toTime.value_or(kLatest), events, rows);
         !read) {
         return read;
     }

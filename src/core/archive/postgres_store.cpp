@@ -98,13 +98,17 @@ class CPostgresView : public IAddTransaction {
     CResult<std::vector<CStationRecord>> Stations() override;
     CResult<std::vector<CGapRecord>> Gaps() override;
     CResult<std::vector<CAddRecord>> Adds(int64_t station) override;
-    CStatus ReadEvents(int64_t station, int64_t fromTime, int64_t toTime,
-                       CEventRows& rows) override;
-    CStatus ReadEventsAround(int64_t station, int64_t fromTime, int64_t toTime,
-                             CEventRows& rows) override;
+    CStatus ReadEvents(int64_t station, int64_t fromTime, int64_t toTime, CEventRows& rows,
+                       size_t limit = 0) override;
+    CStatus ReadNeighbours(int64_t station, int64_t fromTime, int64_t toTime,
+                           CEventRows& rows) override;
     CStatus ReadEvent(int64_t station, const CArchivedEventKey& key, CEventRows& rows) override;
+    CStatus TimeSpan(int64_t station, int64_t& lowest, int64_t& highest) override;
 
     CStationRecord& Station() override { return m_station; }
+    CPostgresArchive& Archive() { return m_archive; }
+    // Begins the view in the snapshot another connection shared (ShareView).
+    CStatus BeginIn(const std::string& snapshot);
     CResult<std::optional<CAddRecord>> LastAdd() override;
     CResult<int64_t> InsertAdd(const CAddRecord& add) override;
     CStatus UpdateAddRepeats(const CAddRecord& add) override;
@@ -134,7 +138,7 @@ class CPostgresArchive final : public IArchiveStore {
     ~CPostgresArchive() override { PQfinish(m_connection); }
 
     std::string Describe() const override { return m_address; }
-    CResult<std::unique_ptr<IArchiveView>> BeginRead() override {
+    CResult<std::unique_ptr<IArchiveView>> BeginRead(bool) override {
         auto view = std::make_unique<CPostgresView>(*this, false);
         if (CStatus begun = view->Begin({}); !begun) {
             return begun;
@@ -149,6 +153,9 @@ class CPostgresArchive final : public IArchiveStore {
         return std::unique_ptr<IAddTransaction>(std::move(transaction));
     }
     CResult<CEngineCheck> CheckEngine() override;
+    // The view's snapshot, for connections that read beside it.
+    CResult<std::string> ShareView(IArchiveView& view) override;
+    CResult<std::unique_ptr<IArchiveView>> BeginReadWith(const std::string& snapshot) override;
 
     CStatus Failed(const PGresult* result = nullptr) const {
         const char* reason =
@@ -257,6 +264,13 @@ CPostgresView::~CPostgresView() {
     }
 }
 
+// Every read of the archive follows the events' key (a station's time range
+// in the key's order): so the planner is told, since right after a large
+// add it has no statistics yet and would sort a whole range for a page of it.
+constexpr const char* kKeyOrderPlans[] = {"SET LOCAL enable_bitmapscan = off",
+                                          "SET LOCAL enable_seqscan = off",
+                                          "SET LOCAL enable_sort = off"};
+
 CStatus CPostgresView::Begin(const std::string& station) {
     if (CStatus begun = m_archive.Execute(m_writes ? "BEGIN"
                                                    : "BEGIN ISOLATION LEVEL REPEATABLE READ "
@@ -265,6 +279,11 @@ CStatus CPostgresView::Begin(const std::string& station) {
         return begun;
     }
     m_open = true;
+    for (const char* plan : kKeyOrderPlans) {
+        if (CStatus planned = m_archive.Execute(plan); !planned) {
+            return planned;
+        }
+    }
     if (!m_writes) {
         return CStatus::Ok();
     }
@@ -419,15 +438,16 @@ CStatus CPostgresView::CopyRows(const std::string& select, CEventRows& rows) {
 }
 
 CStatus CPostgresView::ReadEvents(int64_t station, int64_t fromTime, int64_t toTime,
-                                  CEventRows& rows) {
+                                  CEventRows& rows, size_t limit) {
     return CopyRows("SELECT time, seq, add_id, slots FROM events WHERE station = " +
                         Number(station) + " AND time >= " + Number(fromTime) +
-                        " AND time <= " + Number(toTime) + " ORDER BY station, time, seq, add_id",
+                        " AND time <= " + Number(toTime) + " ORDER BY station, time, seq, add_id" +
+                        (limit == 0 ? std::string() : " LIMIT " + std::to_string(limit)),
                     rows);
 }
 
-CStatus CPostgresView::ReadEventsAround(int64_t station, int64_t fromTime, int64_t toTime,
-                                        CEventRows& rows) {
+CStatus CPostgresView::ReadNeighbours(int64_t station, int64_t fromTime, int64_t toTime,
+                                      CEventRows& rows) {
     const std::string events =
         "SELECT time, seq, add_id, slots FROM events WHERE station = " + Number(station);
     if (CStatus before = CopyRows(events + " AND time < " + Number(fromTime) +
@@ -436,9 +456,6 @@ CStatus CPostgresView::ReadEventsAround(int64_t station, int64_t fromTime, int64
                                   rows);
         !before) {
         return before;
-    }
-    if (CStatus within = ReadEvents(station, fromTime, toTime, rows); !within) {
-        return within;
     }
     return CopyRows(
         events + " AND time > " + Number(toTime) + " ORDER BY station, time, seq, add_id LIMIT 1",
@@ -450,6 +467,44 @@ CStatus CPostgresView::ReadEvent(int64_t station, const CArchivedEventKey& key, 
                         Number(station) + " AND time = " + Number(key.time) +
                         " AND seq = " + Number(key.seq) + " AND add_id = " + Number(key.add),
                     rows);
+}
+
+CStatus CPostgresView::BeginIn(const std::string& snapshot) {
+    // The server's snapshot names are hexadecimal digits and dashes.
+    if (snapshot.empty() ||
+        snapshot.find_first_not_of("0123456789ABCDEFabcdef-") != std::string::npos) {
+        return ArchiveEngineFailed(m_archive.Describe(), "no snapshot to read in");
+    }
+    if (CStatus begun = m_archive.Execute("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        !begun) {
+        return begun;
+    }
+    m_open = true;
+    if (CStatus set = m_archive.Execute("SET TRANSACTION SNAPSHOT '" + snapshot + "'"); !set) {
+        return set;
+    }
+    for (const char* plan : kKeyOrderPlans) {
+        if (CStatus planned = m_archive.Execute(plan); !planned) {
+            return planned;
+        }
+    }
+    return CStatus::Ok();
+}
+
+CStatus CPostgresView::TimeSpan(int64_t station, int64_t& lowest, int64_t& highest) {
+    lowest = 0;
+    highest = -1;
+    const std::string where = " FROM events WHERE station = " + Number(station);
+    CResult<CPgResult> span =
+        m_archive.Run("SELECT (SELECT min(time)" + where + "), (SELECT max(time)" + where + ")");
+    if (!span) {
+        return span.Status();
+    }
+    if (PQgetisnull(span->get(), 0, 0) == 0) {
+        lowest = Integer(span->get(), 0, 0);
+        highest = Integer(span->get(), 0, 1);
+    }
+    return CStatus::Ok();
 }
 
 CResult<int64_t> CPostgresView::InsertAdd(const CAddRecord& add) {
@@ -682,7 +737,63 @@ CStatus MakeSchema(CPostgresArchive& archive) {
 
 void IgnoreNotice(void*, const char*) {}
 
+// A connection to the database of the address (its password from the
+// environment or the password file, as libpq looks for it).
+CResult<std::unique_ptr<CPostgresArchive>> Connect(const std::string& address) {
+    // The address's own settings come after these defaults and win.
+    const std::string timeout = std::to_string(kPostgresConnectSeconds);
+    const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
+    const char* values[] = {timeout.c_str(), "quellon", address.c_str(), nullptr};
+    PGconn* connection = PQconnectdbParams(keywords, values, 1);
+    if (connection == nullptr) {
+        return ArchiveEngineFailed(address, "out of memory");
+    }
+    auto archive = std::make_unique<CPostgresArchive>(connection, address);
+    if (PQstatus(connection) != CONNECTION_OK) {
+        return ArchiveEngineFailed(address, OneLine(PQerrorMessage(connection)));
+    }
+    PQsetNoticeProcessor(connection, IgnoreNotice, nullptr);
+    return archive;
+}
+
+// A view with a connection of its own, which it closes at its end.
+struct CPostgresConnection {
+    std::unique_ptr<CPostgresArchive> archive;
+};
+class CPostgresOwnView final : private CPostgresConnection, public CPostgresView {
+  public:
+    explicit CPostgresOwnView(std::unique_ptr<CPostgresArchive> own)
+        : CPostgresConnection{std::move(own)}, CPostgresView(*archive, false) {}
+};
+
 }  // namespace
+
+CResult<std::string> CPostgresArchive::ShareView(IArchiveView& view) {
+    auto* own = dynamic_cast<CPostgresView*>(&view);
+    if (own == nullptr) {
+        return ArchiveEngineFailed(m_address, "a view of another engine");
+    }
+    CResult<CPgResult> exported = own->Archive().Run("SELECT pg_export_snapshot()");
+    if (!exported) {
+        return exported.Status();
+    }
+    return Text(exported->get(), 0, 0);
+}
+
+CResult<std::unique_ptr<IArchiveView>> CPostgresArchive::BeginReadWith(
+    const std::string& snapshot) {
+    CResult<std::unique_ptr<CPostgresArchive>> connected = Connect(m_address);
+    if (!connected) {
+        return connected.Status();
+    }
+    auto view = std::make_unique<CPostgresOwnView>(std::move(connected).Value());
+    if (CStatus begun = view->BeginIn(snapshot); !begun) {
+        return begun;
+    }
+    return std::unique_ptr<IArchiveView>(std::move(view));
+}
+
+namespace {}  // namespace
 
 CResult<std::unique_ptr<IArchiveStore>> OpenPostgresArchive(const std::string& address,
                                                             bool create) {
@@ -703,19 +814,11 @@ CResult<std::unique_ptr<IArchiveStore>> OpenPostgresArchive(const std::string& a
         return PasswordInArchiveAddress("the PostgreSQL address");
     }
 
-    // The address's own settings come after these defaults and win.
-    const std::string timeout = std::to_string(kPostgresConnectSeconds);
-    const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
-    const char* values[] = {timeout.c_str(), "quellon", address.c_str(), nullptr};
-    PGconn* connection = PQconnectdbParams(keywords, values, 1);
-    if (connection == nullptr) {
-        return ArchiveEngineFailed(address, "out of memory");
+    CResult<std::unique_ptr<CPostgresArchive>> connected = Connect(address);
+    if (!connected) {
+        return connected.Status();
     }
-    auto archive = std::make_unique<CPostgresArchive>(connection, address);
-    if (PQstatus(connection) != CONNECTION_OK) {
-        return ArchiveEngineFailed(address, OneLine(PQerrorMessage(connection)));
-    }
-    PQsetNoticeProcessor(connection, IgnoreNotice, nullptr);
+    std::unique_ptr<CPostgresArchive> archive = std::move(connected).Value();
 
     CResult<int> version = SchemaVersion(*archive);
     if (!version) {

@@ -50,16 +50,19 @@ class CSqliteView : public IAddTransaction {
     CSqliteView(CSqliteArchive& archive, bool writes) : m_archive(archive), m_writes(writes) {}
     ~CSqliteView() override;
 
-    CStatus Begin(const std::string& station);
+    // shared: for connections that read beside it; it holds off other
+    // writers while it lasts, so that they see the same.
+    CStatus Begin(const std::string& station, bool shared = false);
 
     CResult<std::vector<CStationRecord>> Stations() override;
     CResult<std::vector<CGapRecord>> Gaps() override;
     CResult<std::vector<CAddRecord>> Adds(int64_t station) override;
-    CStatus ReadEvents(int64_t station, int64_t fromTime, int64_t toTime,
-                       CEventRows& rows) override;
-    CStatus ReadEventsAround(int64_t station, int64_t fromTime, int64_t toTime,
-                             CEventRows& rows) override;
+    CStatus ReadEvents(int64_t station, int64_t fromTime, int64_t toTime, CEventRows& rows,
+                       size_t limit = 0) override;
+    CStatus ReadNeighbours(int64_t station, int64_t fromTime, int64_t toTime,
+                           CEventRows& rows) override;
     CStatus ReadEvent(int64_t station, const CArchivedEventKey& key, CEventRows& rows) override;
+    CStatus TimeSpan(int64_t station, int64_t& lowest, int64_t& highest) override;
 
     CStationRecord& Station() override { return m_station; }
     CResult<std::optional<CAddRecord>> LastAdd() override;
@@ -90,13 +93,17 @@ class CSqliteArchive final : public IArchiveStore {
     ~CSqliteArchive() override { sqlite3_close_v2(m_db); }
 
     std::string Describe() const override { return m_path; }
-    CResult<std::unique_ptr<IArchiveView>> BeginRead() override {
+    CResult<std::unique_ptr<IArchiveView>> BeginRead(bool shared) override {
         auto view = std::make_unique<CSqliteView>(*this, false);
-        if (CStatus begun = view->Begin({}); !begun) {
+        if (CStatus begun = view->Begin({}, shared); !begun) {
             return begun;
         }
         return std::unique_ptr<IArchiveView>(std::move(view));
     }
+    // No writer can come between a view begun shared (or an add) and the
+    // connections beside it: they read what the file holds now.
+    CResult<std::string> ShareView(IArchiveView&) override { return std::string(); }
+    CResult<std::unique_ptr<IArchiveView>> BeginReadWith(const std::string&) override;
     CResult<std::unique_ptr<IAddTransaction>> BeginAdd(const std::string& station) override {
         auto transaction = std::make_unique<CSqliteView>(*this, true);
         if (CStatus begun = transaction->Begin(station); !begun) {
@@ -213,11 +220,16 @@ CSqliteView::~CSqliteView() {
     }
 }
 
-CStatus CSqliteView::Begin(const std::string& station) {
+CStatus CSqliteView::Begin(const std::string& station, bool shared) {
     // IMMEDIATE takes the file's write lock at once (waiting for another
     // writer within the busy time-out), so no other writer can come between
-    // what the add reads and what it writes.
-    if (CStatus begun = m_archive.Execute(m_writes ? "BEGIN IMMEDIATE" : "BEGIN"); !begun) {
+    // what the add reads and what it writes. A file this user may only read
+    // has no writer to hold off.
+    CStatus begun = m_archive.Execute(m_writes || shared ? "BEGIN IMMEDIATE" : "BEGIN");
+    if (!begun && shared && !m_writes) {
+        begun = m_archive.Execute("BEGIN");
+    }
+    if (!begun) {
         return begun;
     }
     m_open = true;
@@ -348,25 +360,23 @@ CStatus CSqliteView::ReadRows(const char* sql, int64_t station, int64_t a, int64
     return step == SQLITE_DONE ? CStatus::Ok() : m_archive.Failed();
 }
 
-CStatus CSqliteView::ReadEvents(int64_t station, int64_t fromTime, int64_t toTime,
-                                CEventRows& rows) {
-    return ReadRows(
+CStatus CSqliteView::ReadEvents(int64_t station, int64_t fromTime, int64_t toTime, CEventRows& rows,
+                                size_t limit) {
+    const std::string sql =
         "SELECT time, seq, add_id, slots FROM events WHERE station = ?1 AND time >= ?2 AND "
-        "time <= ?3 ORDER BY station, time, seq, add_id",
-        station, fromTime, toTime, rows);
+        "time <= ?3 ORDER BY station, time, seq, add_id" +
+        (limit == 0 ? std::string() : " LIMIT " + std::to_string(limit));
+    return ReadRows(sql.c_str(), station, fromTime, toTime, rows);
 }
 
-CStatus CSqliteView::ReadEventsAround(int64_t station, int64_t fromTime, int64_t toTime,
-                                      CEventRows& rows) {
+CStatus CSqliteView::ReadNeighbours(int64_t station, int64_t fromTime, int64_t toTime,
+                                    CEventRows& rows) {
     if (CStatus before = ReadRows("SELECT time, seq, add_id, slots FROM events WHERE station = ?1 "
                                   "AND time < ?2 AND ?3 = ?3 ORDER BY station DESC, time DESC, "
                                   "seq DESC, add_id DESC LIMIT 1",
                                   station, fromTime, 0, rows);
         !before) {
         return before;
-    }
-    if (CStatus within = ReadEvents(station, fromTime, toTime, rows); !within) {
-        return within;
     }
     return ReadRows(
         "SELECT time, seq, add_id, slots FROM events WHERE station = ?1 AND time > ?2 AND ?3 = ?3 "
@@ -391,6 +401,31 @@ CStatus CSqliteView::ReadEvent(int64_t station, const CArchivedEventKey& key, CE
         return CStatus::Ok();
     }
     return step == SQLITE_DONE ? CStatus::Ok() : m_archive.Failed();
+}
+
+CStatus CSqliteView::TimeSpan(int64_t station, int64_t& lowest, int64_t& highest) {
+    lowest = 0;
+    highest = -1;
+    // One end a statement: each is a step along the key.
+    for (const auto& [sql, end] :
+         {std::pair{"SELECT min(time) FROM events WHERE station = ?1", &lowest},
+          std::pair{"SELECT max(time) FROM events WHERE station = ?1", &highest}}) {
+        CResult<CStatement> select = m_archive.Prepare(sql);
+        if (!select) {
+            return select.Status();
+        }
+        sqlite3_bind_int64(select->Get(), 1, station);
+        if (sqlite3_step(select->Get()) != SQLITE_ROW) {
+            return m_archive.Failed();
+        }
+        if (sqlite3_column_type(select->Get(), 0) == SQLITE_NULL) {
+            lowest = 0;
+            highest = -1;
+            return CStatus::Ok();
+        }
+        *end = sqlite3_column_int64(select->Get(), 0);
+    }
+    return CStatus::Ok();
 }
 
 CResult<int64_t> CSqliteView::InsertAdd(const CAddRecord& add) {
@@ -583,6 +618,43 @@ CStatus CSqliteView::Commit() {
     return CStatus::Ok();
 }
 
+// A view with a connection of its own, which it closes at its end.
+struct CSqliteConnection {
+    std::unique_ptr<CSqliteArchive> archive;
+};
+class CSqliteOwnView final : private CSqliteConnection, public CSqliteView {
+  public:
+    explicit CSqliteOwnView(std::unique_ptr<CSqliteArchive> own)
+        : CSqliteConnection{std::move(own)}, CSqliteView(*archive, false) {}
+};
+
+// A connection to the file, used by one thread at a time (no mutex around
+// every call), waiting for another writer within the busy time-out.
+CResult<sqlite3*> OpenConnection(const std::string& path, int flags) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        const std::string reason = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close_v2(db);
+        return ArchiveEngineFailed(path, reason);
+    }
+    sqlite3_busy_timeout(db, kSqliteBusyMilliseconds);
+    sqlite3_extended_result_codes(db, 1);
+    return db;
+}
+
+CResult<std::unique_ptr<IArchiveView>> CSqliteArchive::BeginReadWith(const std::string&) {
+    CResult<sqlite3*> db = OpenConnection(m_path, SQLITE_OPEN_READWRITE);
+    if (!db) {
+        return db.Status();
+    }
+    auto view =
+        std::make_unique<CSqliteOwnView>(std::make_unique<CSqliteArchive>(db.Value(), m_path));
+    if (CStatus begun = view->Begin({}); !begun) {
+        return begun;
+    }
+    return std::unique_ptr<IArchiveView>(std::move(view));
+}
+
 CResult<CEngineCheck> CSqliteArchive::CheckEngine() {
     CEngineCheck check;
     for (const char* pragma : {"PRAGMA integrity_check", "PRAGMA foreign_key_check"}) {
@@ -679,18 +751,13 @@ CResult<std::unique_ptr<IArchiveStore>> OpenSqliteArchive(const std::string& pat
     if (!create && !std::filesystem::exists(NativePath(path), error)) {
         return ArchiveMissing(path);
     }
-    sqlite3* db = nullptr;
-    // Each connection is used by one thread at a time: no mutex around every call.
-    const int flags =
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        const std::string reason = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close_v2(db);
-        return ArchiveEngineFailed(path, reason);
+    CResult<sqlite3*> opened =
+        OpenConnection(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+    if (!opened) {
+        return opened.Status();
     }
+    sqlite3* db = opened.Value();
     auto archive = std::make_unique<CSqliteArchive>(db, path);
-    sqlite3_busy_timeout(db, kSqliteBusyMilliseconds);
-    sqlite3_extended_result_codes(db, 1);
 
     int version = 0, application = 0, tables = 0;
     if (CStatus identity = ReadIdentity(db, path, version, application, tables); !identity) {
