@@ -7,13 +7,19 @@ SAMPLE := $(BIN)/sample/Sample_AR.bin
 FUZZ_SECONDS ?= 30
 
 # What each target needs. libxkbcommon-dev is what Qt's CMake package looks for
-# beside qt6-base-dev; libre2-dev gives the text search its regular expressions.
-BUILD_PACKAGES := cmake ninja-build g++ pkg-config libcli11-dev libre2-dev qt6-base-dev libxkbcommon-dev
-# The tests: GoogleTest, and the FTP server they start on 127.0.0.1.
-TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev python3 python3-pyftpdlib $(PACKAGING_TEST_PACKAGES)
-# The benchmarks: Google Benchmark, curl to compare a download with, and
-# time and bc for measure_cli.sh.
-BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev curl time bc
+# beside qt6-base-dev; libre2-dev gives the text search its regular expressions;
+# the archive's engines are libsqlite3-dev and libpq-dev, and libxxhash-dev
+# the digest that knows a file added again.
+BUILD_PACKAGES := cmake ninja-build g++ pkg-config libcli11-dev libre2-dev qt6-base-dev libxkbcommon-dev \
+	libsqlite3-dev libpq-dev libxxhash-dev
+# The tests: GoogleTest, the FTP server and the PostgreSQL server they start
+# themselves (postgresql: initdb and pg_ctl in a temporary folder).
+TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev python3 python3-pyftpdlib postgresql \
+	$(PACKAGING_TEST_PACKAGES)
+# The benchmarks: Google Benchmark, curl to compare a download with, time and
+# bc for measure_cli.sh, and sqlite3 (its .import) for measure_archive.sh,
+# which compares with PostgreSQL's COPY through psql.
+BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev curl time bc sqlite3
 # The fuzz targets: clang and its fuzzer runtime; no desktop program.
 FUZZ_PACKAGES := cmake ninja-build g++ pkg-config libcli11-dev libre2-dev clang-14 libclang-rt-14-dev
 CHECK_PACKAGES := clang-format git
@@ -107,6 +113,7 @@ bench: deps-bench
 	build/release/bench/bin/quellon-bench --benchmark_counters_tabular=true
 	QT_QPA_PLATFORM=offscreen build/release/bench/bin/quellon-bench-gui --benchmark_counters_tabular=true
 	bench/measure_cli.sh build/release/bin build/release/tools/bin
+	bench/measure_archive.sh build/release/bin build/release/tools/bin build/release/bench/bin
 
 # The Debian package of the two programs: build/<preset>/orvanel_<version>_<arch>.deb,
 # to install with apt install ./build/release/orvanel_..._amd64.deb.

@@ -122,24 +122,26 @@ priorities="Debug Info Warn Error Fatal Unknown"
 columns="Cntr Date Time ms us Id Name Adr Prio Code Text Rep AddInfo"
 
 # Subcommands and options.
-check "$events" "quellon-cli " "show export stats fetch diff watch"
+check "$events" "quellon-cli " "show export stats fetch diff watch archive"
 check "$events" "quellon-cli e" "export"
 check "$events" "quellon-cli -" "-h --help --help-all --version"
 check "$events" "quellon-cli show --p" "--priority"
-check "$events" "quellon-cli export Event.bin -" "$view_options --csv --ascii --jsonl --tsv --sheet"
+check "$events" "quellon-cli export Event.bin -" \
+    "$view_options --archive --station --csv --ascii --jsonl --tsv --sheet"
 check "$events" "quellon-cli show Event.bin --color=" "auto always never"
 check "$events" "quellon-cli stats Event.bin --in Text,A" "Text,Adr Text,AddInfo" nospace
 check "$events" "quellon-cli stats Event.bin --jsonl " "- Event.bin CPU_CF.BIN notes.txt sub"
 check "$events" "quellon-cli fetch --" \
-    "--help --host --port --user --file --output --hosts --output-dir --parallel"
+    "--help --host --port --user --file --output --hosts --output-dir --parallel --archive"
 check "$events" "quellon-cli fetch --host 10.0.0.2 --port 2121 --" \
-    "--help --user --file --output --hosts --output-dir --parallel"
+    "--help --user --file --output --hosts --output-dir --parallel --archive"
 check "$events" "quellon-cli watch --" \
-    "--help --host --port --user --file --interval --keep --count --jsonl --columns --sep
-    --address --event --priority --task --since --until --grep --regex --in --match-case
+    "--help --host --port --user --file --interval --keep --count --jsonl --archive --columns
+    --sep --address --event --priority --task --since --until --grep --regex --in --match-case
     --color --catalog"
+check "$events" "quellon-cli archive " "add stations gaps check"
 check "$events" "quellon-cli diff Event.bin Event.bin --e" "--exit-code --event"
-check "$events" "quellon-cli show Event.bin --address cpu:own --a" ""
+check "$events" "quellon-cli show Event.bin --address cpu:own --a" "--archive"
 
 # Values that are one of a few words.
 check "$events" "quellon-cli fetch --file " "AR CR SR CF SF"
@@ -196,7 +198,7 @@ check "$events" "quellon-cli fetch --file AR --output " "Event.bin CPU_CF.BIN no
 # A catalogue directory: folders only.
 check "$events" "quellon-cli show Event.bin --catalog " "sub"
 check "$events" "quellon-cli fetch " \
-    "--help -h --host --port --user --file --output --hosts --output-dir --parallel"
+    "--help -h --host --port --user --file --output --hosts --output-dir --parallel --archive"
 # Several event files for show, export and stats; two for diff.
 check "$events" "quellon-cli show Event.bin " "Event.bin CPU_CF.BIN sub"
 check "$events" "quellon-cli export Event.bin CPU_CF.BIN E" "Event.bin"
@@ -238,9 +240,19 @@ if [[ -n $program ]]; then
                 fail "$command options: --help lists [${listed//$'\n'/ }], completion offers [${offered//$'\n'/ }]"
             fi
             listed=$(sed -n '/^Positionals:/,/^$/p' <<<"$help" | grep -cE '^  [A-Z]')
+            # A command of subcommands takes one of them as its argument.
+            subcommands=$(sed -n '/^Subcommands:/,/^$/p' <<<"$help" | grep -oE '^  [a-z][a-z-]*' |
+                sed 's/^  //' | paste -sd '|')
+            [[ -n $subcommands ]] && listed=$((listed + 1))
             offered=$(_quellon_cli_entries "$command" | grep -c '^ARG ')
             if [[ $listed == "$offered" ]]; then pass; else
                 fail "$command arguments: --help lists $listed, completion offers $offered"
+            fi
+            if [[ -n $subcommands ]]; then
+                offered=$(_quellon_cli_entries "$command" | awk '$1 == "ARG" { print $2; exit }')
+                if [[ one:$subcommands == "$offered" ]]; then pass; else
+                    fail "$command subcommands: --help lists $subcommands, completion offers $offered"
+                fi
             fi
             # Options whose --help names their values: TEXT:{A,B,C}.
             while read -r option values; do
