@@ -321,19 +321,35 @@ void AddFetchArchiveOption(CLI::App& command, std::string& archive) {
         ->type_name("DB");
 }
 
-std::unique_ptr<CFetchArchive> CFetchArchive::Open(const std::string& name,
-                                                   const std::string& usage, int& exitStatus) {
-    exitStatus = 0;
+int CFetchArchive::Open(const std::string& name, const std::string& usage,
+                        std::unique_ptr<CFetchArchive>& archive) {
+    archive.reset();
+    if (name.empty()) {
+        return 0;
+    }
     if (!ArchiveAvailable()) {
-        exitStatus = Usage(ArchiveUnavailable(), usage);
-        return nullptr;
+        return Usage(ArchiveUnavailable(), usage);
     }
     CResult<std::unique_ptr<CEventArchive>> opened = OpenEventArchive(name, EArchiveAccess::kWrite);
     if (!opened) {
-        exitStatus = ArchiveOpenFailed(opened.Status(), name, usage);
-        return nullptr;
+        return ArchiveOpenFailed(opened.Status(), name, usage);
     }
-    return std::unique_ptr<CFetchArchive>(new CFetchArchive(std::move(opened).Value()));
+    archive.reset(new CFetchArchive(std::move(opened).Value()));
+    return 0;
+}
+
+bool CFetchArchive::AddFile(const std::string& path, const std::string& station,
+                            const std::string& remotePath, int64_t loadTime) {
+    CNoProgress progress;
+    CEventSource source;
+    source.localPath = path;
+    CResult<CEventBufferPtr> bytes = ReadEventFile(path, source, progress);
+    if (!bytes) {
+        std::cerr << kProgramName << ": " << station
+                  << ": archive: " << Cp1252ToUtf8(bytes.Message().text) << std::endl;
+        return false;
+    }
+    return Add(bytes.Value(), station, remotePath, loadTime, true);
 }
 
 bool CFetchArchive::Add(const CEventBufferPtr& bytes, const std::string& station,

@@ -29,15 +29,19 @@ void AddFetchArchiveOption(CLI::App& command, std::string& archive);
 // missing) before the first fetch.
 class CFetchArchive {
   public:
-    // Nothing when the archive cannot be opened: its failure is reported,
-    // exitStatus says how the run ends.
-    static std::unique_ptr<CFetchArchive> Open(const std::string& name, const std::string& usage,
-                                               int& exitStatus);
+    // The archive named (none for an empty name); the exit status of the
+    // failure it has reported when it cannot be opened, 0 otherwise.
+    static int Open(const std::string& name, const std::string& usage,
+                    std::unique_ptr<CFetchArchive>& archive);
 
     // Adds the bytes a fetch of the station (address[:port]) brought;
-    // reports on standard error what went wrong, or a gap. False on failure.
+    // reports on standard error what went wrong, or a gap, and with
+    // reportAdded what was added. False on failure.
     bool Add(const CEventBufferPtr& bytes, const std::string& station,
              const std::string& remotePath, int64_t loadTime, bool reportAdded);
+    // The same for the fetched file at path.
+    bool AddFile(const std::string& path, const std::string& station, const std::string& remotePath,
+                 int64_t loadTime);
 
   private:
     explicit CFetchArchive(std::unique_ptr<CEventArchive> archive)

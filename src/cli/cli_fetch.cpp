@@ -20,7 +20,6 @@
 #endif
 #include "core/device/fetch_event_file.h"
 #include "core/device/station_list.h"
-#include "core/events/event_history.h"
 #include "core/events/file_codes.h"
 #include "core/files/atomic_file.h"
 #include "core/session/file_layout.h"
@@ -52,22 +51,6 @@ class CTerminalProgress final : public IProgressSink {
   private:
     bool m_shown;
 };
-
-// The fetched copy added to the archive, before it is renamed to the output.
-bool ArchiveFetchedCopy(CFetchArchive& archive, const CFetchedEventFile& fetched,
-                        const CFetchOptions& options, int64_t loadTime) {
-    CNoProgress progress;
-    CEventSource source;
-    source.localPath = fetched.file.Path();
-    CResult<CEventBufferPtr> bytes = ReadEventFile(fetched.file.Path(), source, progress);
-    const std::string station = CStationAddress{options.host, options.port}.Text();
-    if (!bytes) {
-        std::cerr << kProgramName << ": " << station
-                  << ": archive: " << Cp1252ToUtf8(bytes.Message().text) << std::endl;
-        return false;
-    }
-    return archive.Add(bytes.Value(), station, fetched.remotePath, loadTime, true);
-}
 
 }  // namespace
 
@@ -138,12 +121,9 @@ int RunFetch(const CFetchOptions& options, const std::string& usage) {
     if (!CheckWriteTarget(output.path)) {
         return failed(WriteFileError(output.shown));
     }
-    int archiveStatus = 0;
-    const std::unique_ptr<CFetchArchive> archive =
-        options.archive.empty() ? nullptr
-                                : CFetchArchive::Open(options.archive, usage, archiveStatus);
-    if (archiveStatus != 0) {
-        return archiveStatus;
+    std::unique_ptr<CFetchArchive> archive;
+    if (const int unopened = CFetchArchive::Open(options.archive, usage, archive); unopened != 0) {
+        return unopened;
     }
     const int64_t loadTime = CurrentCalendarTime();
 
@@ -164,8 +144,11 @@ int RunFetch(const CFetchOptions& options, const std::string& usage) {
         }
         return failed(fetched.Status());
     }
+    // The fetched copy, before it is renamed to the output.
     const bool archived =
-        archive == nullptr || ArchiveFetchedCopy(*archive, fetched.Value(), options, loadTime);
+        archive == nullptr ||
+        archive->AddFile(fetched->file.Path(), CStationAddress{options.host, options.port}.Text(),
+                         fetched->remotePath, loadTime);
     if (!fetched->file.Commit()) {
         return failed(WriteFileError(output.shown));
     }

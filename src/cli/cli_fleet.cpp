@@ -14,7 +14,6 @@
 #include "core/device/device_messages.h"
 #include "core/device/fleet_fetch.h"
 #include "core/device/station_list.h"
-#include "core/events/event_history.h"
 #include "core/events/file_codes.h"
 #include "core/files/atomic_file.h"
 #include "core/files/file_messages.h"
@@ -106,23 +105,6 @@ class CFleetTable {
     size_t m_stationWidth = 7;  // "Station"
 };
 
-// A station's saved file added to the archive.
-bool ArchiveSavedFile(CFetchArchive& archive, const CFleetResult& result) {
-    CNoProgress progress;
-    CEventSource source;
-    source.localPath = result.savedPath;
-    CResult<CEventBufferPtr> bytes = ReadEventFile(result.savedPath, source, progress);
-    if (!bytes) {
-        std::cerr << kProgramName << ": " << result.station.Text()
-                  << ": archive: " << Cp1252ToUtf8(bytes.Message().text) << std::endl;
-        return false;
-    }
-    return archive.Add(
-        bytes.Value(), result.station.Text(),
-        RemoteEventFileName(bytes.Value()->GetLength() > 9 ? bytes.Value()->Data()[9] : 0),
-        CurrentCalendarTime(), true);
-}
-
 }  // namespace
 
 int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
@@ -148,12 +130,9 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
                              {options.outputDirectory});
     }
 
-    int archiveStatus = 0;
-    const std::unique_ptr<CFetchArchive> archive =
-        options.archive.empty() ? nullptr
-                                : CFetchArchive::Open(options.archive, usage, archiveStatus);
-    if (archiveStatus != 0) {
-        return archiveStatus;
+    std::unique_ptr<CFetchArchive> archive;
+    if (const int unopened = CFetchArchive::Open(options.archive, usage, archive); unopened != 0) {
+        return unopened;
     }
     bool archived = true;
 
@@ -173,7 +152,10 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
         // Each row as soon as it is known: a long list shows its progress.
         written = WriteToStdout(table.Row(result)) && std::fflush(stdout) == 0 && written;
         if (archive != nullptr && result.status) {
-            archived = ArchiveSavedFile(*archive, result) && archived;
+            archived =
+                archive->AddFile(result.savedPath, result.station.Text(),
+                                 RemoteEventFileName(request.fileCode), CurrentCalendarTime()) &&
+                archived;
         }
     });
     const size_t count = request.stations.size();

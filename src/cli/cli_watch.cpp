@@ -301,12 +301,9 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
     std::error_code error;
     request.directory = Utf8Path(fs::temp_directory_path(error));
 
-    int archiveStatus = 0;
-    const std::unique_ptr<CFetchArchive> archive =
-        options.archive.empty() ? nullptr
-                                : CFetchArchive::Open(options.archive, usage, archiveStatus);
-    if (archiveStatus != 0) {
-        return archiveStatus;
+    std::unique_ptr<CFetchArchive> archive;
+    if (const int unopened = CFetchArchive::Open(options.archive, usage, archive); unopened != 0) {
+        return unopened;
     }
     CWatchPrinter printer(options, prepared, station, request.fileCode);
     printer.ArchiveInto(archive.get());
