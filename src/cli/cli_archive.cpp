@@ -238,10 +238,14 @@ int RunCheck(CEventArchive& archive, const CArchiveOptions& options) {
     for (const std::string& problem : problems.Value()) {
         out += ShownText(archive.Describe()) + ": " + ShownText(problem) + "\n";
     }
-    out += StrFormat(
-        "%s: %zu %s wrong; %zu stations, %lld events (%s)\n", ShownText(archive.Describe()).c_str(),
-        problems->size(), problems->size() == 1 ? "thing" : "things",
-        stations ? stations->size() : size_t{0}, static_cast<long long>(events), note.c_str());
+    const size_t wrong = problems->size();
+    const std::string verdict = wrong == 0 ? "nothing is wrong"
+                                : wrong == 1
+                                    ? "1 thing is wrong"
+                                    : Count(static_cast<int64_t>(wrong)) + " things are wrong";
+    out += ShownText(archive.Describe()) + ": " + verdict + "; " +
+           Count(stations ? static_cast<int64_t>(stations->size()) : 0) + " stations, " +
+           Count(events) + " events (" + note + ")\n";
     const int written = Written(WriteToStdout(out));
     return written != 0 ? written : problems->empty() ? 0 : kExitFailure;
 }

@@ -8,6 +8,7 @@
 #include "core/archive/postgres_store.h"
 #endif
 
+#if defined(QUELLON_HAVE_SQLITE) || defined(QUELLON_HAVE_POSTGRES)
 namespace {
 
 CResult<std::unique_ptr<CEventArchive>> Wrapped(CResult<std::unique_ptr<IArchiveStore>> store) {
@@ -18,6 +19,7 @@ CResult<std::unique_ptr<CEventArchive>> Wrapped(CResult<std::unique_ptr<IArchive
 }
 
 }  // namespace
+#endif
 
 bool NamesPostgresArchive(const std::string& name) {
     return name.rfind("postgresql://", 0) == 0 || name.rfind("postgres://", 0) == 0;
