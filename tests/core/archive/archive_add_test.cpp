@@ -1,10 +1,13 @@
 // Which events an add takes, matched as diff matches two files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "archive_fixture.h"
+#include "core/events/event_record.h"
 #include "core/events/history_comparison.h"
+#include "core/events/ring_walk.h"
 
 namespace {
 
@@ -22,10 +25,16 @@ TEST_P(ArchiveAddTest, TheSameFileTwiceAddsNothingTheSecondTime) {
     const std::string visit = CStationRing(16).WriteUpTo(12).Bytes();
     EXPECT_EQ(NewEvents(*archive, visit), 12);
     EXPECT_EQ(NewEvents(*archive, visit), 0);
+    // The same events in other bytes: record byte 8 is none of an event's,
+    // nor are the slots behind the ring's end.
+    std::string other = visit;
+    other[16 * 3 + 8] = '\x5A';
+    other += std::string(16, '\x01');
+    EXPECT_EQ(NewEvents(*archive, other), 0);
     EXPECT_EQ(ArchivedEventNumbers(*archive, "192.168.0.10"), Range(1, 12));
     const CStationRecord station = archive->Stations().Value().at(0);
     EXPECT_EQ(station.events, 12);
-    EXPECT_EQ(station.adds, 2);
+    EXPECT_EQ(station.adds, 3);
     EXPECT_EQ(station.gaps, 0);
 }
 
@@ -125,6 +134,51 @@ TEST_P(ArchiveAddTest, StationsAreNamedByTheHeaderOrByTheUser) {
     EXPECT_EQ(stations[1].name, "spare CPU");
     EXPECT_EQ(stations[1].address, "10.0.0.7");
     EXPECT_EQ(stations[1].events, 5);
+}
+
+// More events of a file added later than there are places between two
+// archived neighbours: the station's places are given anew in the same
+// add, and what refers to them (a gap, the first and last event) follows.
+TEST_P(ArchiveAddTest, EventsBetweenTwoNeighboursWithoutRoomGetNewPlaces) {
+    const auto event = [](int second, int tick, uint16_t code) {
+        CRecordSpec spec;
+        spec.hour = 6;
+        spec.minute = static_cast<uint8_t>(second / 60);
+        spec.second = static_cast<uint8_t>(second % 60);
+        spec.ticks = static_cast<uint16_t>(tick);
+        spec.eventWord = static_cast<uint16_t>(0x5000 | code);
+        return spec;
+    };
+    constexpr int kBetween = 70'000;  // more than the places between two appended events
+    CEventFileBuilder neighbours(2, 0, {10, 0, 0, 4});
+    neighbours.Record(event(0, 0, 1)).Record(event(120, 0, 2)).Empty(1);
+    CEventFileBuilder filled(2, 0, {10, 0, 0, 4});
+    filled.Reserve(kBetween + 3).Record(event(0, 0, 1));
+    for (int i = 0; i < kBetween; ++i) {
+        filled.Record(event(1 + i / 40'000, i % 40'000, 3));
+    }
+    filled.Record(event(120, 0, 2)).Empty(1);
+    CEventFileBuilder later(2, 1, {10, 0, 0, 4});
+    later.Record(event(600, 0, 4)).Empty(1);
+
+    auto archive = Open();
+    EXPECT_EQ(NewEvents(*archive, neighbours.Bytes()), 2);
+    EXPECT_EQ(NewEvents(*archive, later.Bytes()), 1);  // after a gap
+    EXPECT_EQ(NewEvents(*archive, filled.Bytes()), kBetween);
+    const CStationRecord station = archive->Stations().Value().at(0);
+    EXPECT_EQ(station.events, kBetween + 3);
+    std::vector<unsigned> codes;
+    VisitRingEntries(*archive->History(station)->buffer, false,
+                     [&codes](const CEventRecord& record) { codes.push_back(record.EventCode()); });
+    ASSERT_EQ(codes.size(), static_cast<size_t>(kBetween + 3));
+    EXPECT_EQ(codes.front(), 1u);
+    EXPECT_EQ(std::count(codes.begin() + 1, codes.end() - 2, 3u), kBetween);
+    EXPECT_EQ(codes[codes.size() - 2], 2u);
+    EXPECT_EQ(codes.back(), 4u);
+    ASSERT_EQ(archive->Gaps()->size(), 1u);
+    const CResult<std::vector<std::string>> problems = archive->Check();
+    ASSERT_TRUE(problems) << problems.Message().text;
+    EXPECT_TRUE(problems->empty()) << problems->front();
 }
 
 // A watch and a fleet fetch into one archive: each writer its own
