@@ -291,7 +291,14 @@ int RunExportSeveral(const CHistoryOptions& options, const std::string& usage,
     }
     CShownHistory prepared;
     std::vector<CLoadedFile> loaded;
-    if (const int failed = LoadSeveral(options, usage, out, source, prepared, loaded);
+    // These formats pad nothing to the columns' widths: the walk makes no
+    // texts, the export makes each row's once.
+    const auto unmeasured = [](size_t) {
+        CWalkObservers observers;
+        observers.measureWidths = false;
+        return observers;
+    };
+    if (const int failed = LoadSeveral(options, usage, out, source, prepared, loaded, unmeasured);
         failed != 0) {
         return failed;
     }
@@ -330,6 +337,8 @@ int RunStatsSeveral(const CHistoryOptions& options, const std::string& usage,
                                        observers.records = [&stats = perFile[file]](
                                                                const CEventRecord& record,
                                                                uint32_t) { stats.Add(record); };
+                                       // The statistics pad nothing either.
+                                       observers.measureWidths = false;
                                        return observers;
                                    });
     if (failed != 0) {

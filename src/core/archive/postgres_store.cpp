@@ -388,44 +388,49 @@ CStatus CPostgresView::CopyRows(const std::string& select, CEventRows& rows) {
             return m_archive.Failed(started.get());
         }
     }
+    // Each message of a COPY OUT is one row (the first also holds the
+    // header): read where libpq put it; bytes are kept over only should a
+    // row ever come in pieces.
     std::string pending;
     bool headerRead = false;
     char* data = nullptr;
     int length;
     while ((length = PQgetCopyData(connection, &data, 0)) > 0) {
-        pending.append(data, static_cast<size_t>(length));
-        PQfreemem(data);
-        const auto* bytes = reinterpret_cast<const uint8_t*>(pending.data());
+        const bool piecewise = !pending.empty();
+        if (piecewise) {
+            pending.append(data, static_cast<size_t>(length));
+        }
+        const auto* bytes = reinterpret_cast<const uint8_t*>(piecewise ? pending.data() : data);
+        const size_t size = piecewise ? pending.size() : static_cast<size_t>(length);
         size_t at = 0;
-        if (!headerRead) {
+        if (!headerRead && size >= 19) {
             // "PGCOPY\n\377\r\n\0", flags, and the header extension's length.
-            if (pending.size() < 19) {
-                continue;
-            }
             at = 19 + Big32(bytes + 15);
             headerRead = true;
         }
-        while (pending.size() - at >= 2) {
+        while (headerRead && size - at >= 2) {
             const auto fields = static_cast<int16_t>((bytes[at] << 8) | bytes[at + 1]);
             if (fields < 0) {
-                at = pending.size();
+                at = size;
                 break;
             }
             // Three 8-byte integers and the bytes: a whole row or none.
             size_t end = at + 2 + 3 * 12 + 4;
-            if (pending.size() < end) {
+            if (size < end || size < end + Big32(bytes + at + 2 + 36)) {
                 break;
             }
             const uint32_t slotsLength = Big32(bytes + at + 2 + 36);
             end += slotsLength;
-            if (pending.size() < end) {
-                break;
-            }
             const uint8_t* row = bytes + at + 2;
             rows.Append({Big64(row + 4), Big64(row + 16), Big64(row + 28)}, row + 40, slotsLength);
             at = end;
         }
-        pending.erase(0, at);
+        if (piecewise) {
+            pending.erase(0, at);
+        } else if (at < size) {
+            pending.assign(data + at, size - at);
+        }
+        PQfreemem(data);
     }
     CPgResult finished(PQgetResult(connection));
     if (length == -2 || PQresultStatus(finished.get()) != PGRES_COMMAND_OK) {
