@@ -133,15 +133,14 @@ int RunAdd(CEventArchive& archive, const CArchiveOptions& options, const std::st
         CNoProgress progress;
         CStatus loaded = LoadEventFile(history, progress);
         CResult<CAddOutcome> added =
-            loaded ? archive.Add(history.buffer, FileAddSource(input.path), options.station)
+            loaded ? archive.Add(history.buffer, FileAddSourceOf(input), options.station)
                    : CResult<CAddOutcome>(loaded);
         if (!added) {
             std::fflush(stdout);
             status = ReportFailure(added.Status(), input, NamedFiles(input));
             continue;
         }
-        const std::string gap =
-            added->gap ? GapText(*added->gap, added->lastBeforeGap, added->firstAfterGap) : "";
+        const std::string gap = GapTextOf(added.Value());
         written = WriteToStdout(line(ShownText(input.shown), ShownText(added->station),
                                      Count(added->entries), Count(added->newEvents), gap)) &&
                   std::fflush(stdout) == 0 && written;

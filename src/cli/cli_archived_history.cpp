@@ -1,12 +1,5 @@
 #include "cli/cli_archived_history.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <pwd.h>
-#include <unistd.h>
-#endif
-
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -21,6 +14,7 @@
 #include "cli/cli_report.h"
 #include "cli/cli_show.h"
 #include "cli/cli_stats.h"
+#include "core/archive/add_source.h"
 #include "core/archive/archive_messages.h"
 #include "core/archive/archive_open.h"
 #include "core/archive/archive_time.h"
@@ -39,36 +33,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kFileCodeByte = 9;
-
-int64_t NowMicros() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-std::string HostUser() {
-#if defined(_WIN32)
-    const char* user = std::getenv("USERNAME");
-    return user != nullptr ? user : "";
-#else
-    if (const passwd* entry = ::getpwuid(::geteuid());
-        entry != nullptr && entry->pw_name != nullptr) {
-        return entry->pw_name;
-    }
-    const char* user = std::getenv("USER");
-    return user != nullptr ? user : "";
-#endif
-}
-
-std::string MachineName() {
-#if defined(_WIN32)
-    const char* name = std::getenv("COMPUTERNAME");
-    return name != nullptr ? name : "";
-#else
-    char name[256] = {};
-    return ::gethostname(name, sizeof name - 1) == 0 ? name : "";
-#endif
-}
 
 // What the archive's failure looks like on standard error.
 int ReportArchiveFailure(const CStatus& failure) {
@@ -240,24 +204,12 @@ std::string FormatUtcTime(int64_t calendarTime) {
     return std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts) > 0 ? text : "";
 }
 
-CAddSource FileAddSource(const std::string& path) {
-    CAddSource source;
-    source.kind = EAddSourceKind::kFile;
-    std::error_code error;
-    const fs::path absolute = fs::absolute(NativePath(path), error);
-    source.file = path == kStandardInputPath ? std::string(kStandardInputName)
-                  : error                    ? path
-                                             : Utf8Path(absolute.lexically_normal());
-    source.user = HostUser();
-    source.machine = MachineName();
-    source.seenAt = NowMicros();
+CAddSource FileAddSourceOf(const CCliFile& file) {
+    CAddSource source = FileAddSource(file.path);
+    if (file.path == kStandardInputPath) {
+        source.file = kStandardInputName;
+    }
     return source;
-}
-
-std::string GapText(const CGapRecord& gap, const CStationTime& lastBefore,
-                    const CStationTime& firstAfter) {
-    return GapKindText(gap.kind) + " after " + ListTimeText(lastBefore) + ", before " +
-           ListTimeText(firstAfter);
 }
 
 int ArchiveOpenFailed(const CStatus& failure, const std::string&, const std::string& usage) {
@@ -354,22 +306,15 @@ bool CFetchArchive::AddFile(const std::string& path, const std::string& station,
 
 bool CFetchArchive::Add(const CEventBufferPtr& bytes, const std::string& station,
                         const std::string& remotePath, int64_t loadTime, bool reportAdded) {
-    CAddSource source;
-    source.kind = EAddSourceKind::kFetch;
-    source.file = Cp1252ToUtf8(remotePath);
-    source.host = station;
-    source.user = HostUser();
-    source.machine = MachineName();
-    source.seenAt = loadTime * 1'000'000;
-    const CResult<CAddOutcome> added = m_archive->Add(bytes, source);
+    const CResult<CAddOutcome> added =
+        m_archive->Add(bytes, FetchAddSource(station, Cp1252ToUtf8(remotePath), loadTime));
     const std::string prefix = std::string(kProgramName) + ": " + station + ": archive: ";
     if (!added) {
         std::cerr << prefix << Cp1252ToUtf8(added.Message().text) << std::endl;
         return false;
     }
     if (added->gap) {
-        std::cerr << prefix << "events may be missing: "
-                  << GapText(*added->gap, added->lastBeforeGap, added->firstAfterGap) << std::endl;
+        std::cerr << prefix << "events may be missing: " << GapTextOf(added.Value()) << std::endl;
     }
     if (reportAdded) {
         std::cerr << prefix << "station " << ShownText(added->station) << ", " << added->entries

@@ -52,12 +52,9 @@ class CFetchArchive {
 // What reaches a terminal of a text from outside (a station's name, a file
 // name): its control characters as '?'.
 std::string ShownText(const std::string& text);
-// Where an event file added from this machine comes from: its absolute path,
-// this machine and its user, now.
-CAddSource FileAddSource(const std::string& path);
-// "gap after 2013/09/17 17:16:30 before 2013/09/18 06:00:00 (ring turned)".
-std::string GapText(const CGapRecord& gap, const CStationTime& lastBefore,
-                    const CStationTime& firstAfter);
+// Where an event file of the command line comes from: its absolute path (or
+// standard input), this machine and its user, now.
+CAddSource FileAddSourceOf(const CCliFile& file);
 // Reports the failure to open the archive: exit 2 (with the usage) for bad
 // usage or a build without the archive, 1 otherwise.
 int ArchiveOpenFailed(const CStatus& failure, const std::string& archive, const std::string& usage);

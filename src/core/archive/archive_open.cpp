@@ -50,3 +50,18 @@ CResult<std::unique_ptr<CEventArchive>> OpenEventArchive(const std::string& name
     return ArchiveUnavailable();
 #endif
 }
+
+CStatus CheckArchiveName(const std::string& name) {
+    if (NamesPostgresArchive(name)) {
+#if defined(QUELLON_HAVE_POSTGRES)
+        return CheckPostgresAddress(name);
+#else
+        return ArchiveUnavailable();
+#endif
+    }
+#if defined(QUELLON_HAVE_SQLITE)
+    return CStatus::Ok();
+#else
+    return ArchiveUnavailable();
+#endif
+}

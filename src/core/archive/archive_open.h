@@ -22,3 +22,7 @@ bool ArchiveAvailable();
 
 CResult<std::unique_ptr<CEventArchive>> OpenEventArchive(const std::string& name,
                                                          EArchiveAccess access);
+
+// Whether the name can be kept to open later (a setting): this build has its
+// engine, and a PostgreSQL address holds no password. Nothing is opened.
+CStatus CheckArchiveName(const std::string& name);

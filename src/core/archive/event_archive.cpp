@@ -159,6 +159,14 @@ CStatus RecordEmptyAdd(IAddTransaction& transaction, const std::optional<CAddRec
 
 }  // namespace
 
+std::string GapTextOf(const CAddOutcome& outcome) {
+    if (!outcome.gap) {
+        return {};
+    }
+    return GapKindText(outcome.gap->kind) + " after " + ListTimeText(outcome.lastBeforeGap) +
+           ", before " + ListTimeText(outcome.firstAfterGap);
+}
+
 std::string StationNameOf(const CEventBuffer& load) {
     const uint8_t* header = load.Data();
     return StrFormat("%u.%u.%u.%u", unsigned{header[5]}, unsigned{header[6]}, unsigned{header[7]},

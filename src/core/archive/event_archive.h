@@ -58,6 +58,10 @@ class CEventArchive {
     std::unique_ptr<IArchiveStore> m_store;
 };
 
+// "ring turned after 2013/09/17 17:16:30, before 2013/09/18 06:00:00": the
+// gap an add found; empty when it found none.
+std::string GapTextOf(const CAddOutcome& outcome);
+
 // The header's station address as "a.b.c.d": the name of a station unless
 // the user names it otherwise.
 std::string StationNameOf(const CEventBuffer& load);

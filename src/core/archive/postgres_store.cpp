@@ -800,8 +800,7 @@ CResult<std::unique_ptr<IArchiveView>> CPostgresArchive::BeginReadWith(
 
 namespace {}  // namespace
 
-CResult<std::unique_ptr<IArchiveStore>> OpenPostgresArchive(const std::string& address,
-                                                            bool create) {
+CStatus CheckPostgresAddress(const std::string& address) {
     char* parseError = nullptr;
     PQconninfoOption* options = PQconninfoParse(address.c_str(), &parseError);
     if (options == nullptr) {
@@ -815,10 +814,14 @@ CResult<std::unique_ptr<IArchiveStore>> OpenPostgresArchive(const std::string& a
                                       option->val != nullptr && *option->val != '\0');
     }
     PQconninfoFree(options);
-    if (hasPassword) {
-        return PasswordInArchiveAddress("the PostgreSQL address");
-    }
+    return hasPassword ? PasswordInArchiveAddress("the PostgreSQL address") : CStatus::Ok();
+}
 
+CResult<std::unique_ptr<IArchiveStore>> OpenPostgresArchive(const std::string& address,
+                                                            bool create) {
+    if (CStatus usable = CheckPostgresAddress(address); !usable) {
+        return usable;
+    }
     CResult<std::unique_ptr<CPostgresArchive>> connected = Connect(address);
     if (!connected) {
         return connected.Status();

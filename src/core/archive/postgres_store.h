@@ -19,3 +19,7 @@ inline constexpr int kPostgresConnectSeconds = 10;
 
 CResult<std::unique_ptr<IArchiveStore>> OpenPostgresArchive(const std::string& address,
                                                             bool create);
+
+// Whether the address can be used as it is, without connecting: libpq reads
+// it, and it holds no password.
+CStatus CheckPostgresAddress(const std::string& address);

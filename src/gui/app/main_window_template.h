@@ -29,6 +29,7 @@ enum EMainCommand : int {
     kCmdCompareWith = 40108,
     kCmdWatch = 40109,
     kCmdWatchInterval = 40110,
+    kCmdWatchArchive = 40111,
 };
 
 inline constexpr int kMenuSeparator = 0;
