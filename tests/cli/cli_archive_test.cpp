@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <thread>
 
 #include "archive_fixture.h"
@@ -27,6 +26,35 @@ std::vector<std::string> Lines(const std::string& text) {
         lines.push_back(text.substr(start, end - start));
     }
     return lines;
+}
+
+// Whether the text has the shape of the pattern, where '#' stands for a
+// digit and every other character for itself.
+bool HasShape(std::string_view text, std::string_view pattern) {
+    if (text.size() != pattern.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == '#' ? !digit : text[i] != pattern[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The value of a key of a JSON line: what follows "key": up to the next
+// comma or brace, its quotes taken off.
+std::string JsonValue(const std::string& line, const std::string& key) {
+    const std::string named = "\"" + key + "\":";
+    const size_t at = line.find(named);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const size_t begin = at + named.size();
+    const bool quoted = line[begin] == '"';
+    const size_t end = quoted ? line.find('"', begin + 1) : line.find_first_of(",}", begin);
+    return line.substr(begin + (quoted ? 1 : 0), end - begin - (quoted ? 1 : 0));
 }
 
 // quellon-cli copied beside a catalogue of the test's own, and the archive
@@ -67,12 +95,8 @@ class CliArchive : public ArchiveEngineTest {
         const CProcessResult listed = Run({"archive", "stations", archiveName, "--jsonl"});
         EXPECT_EQ(listed.exitCode, 0) << listed.err;
         std::string counts;
-        const std::regex pattern("\"station\":\"([^\"]*)\".*\"events\":([0-9]+)");
         for (const std::string& line : Lines(listed.out)) {
-            std::smatch match;
-            if (std::regex_search(line, match, pattern)) {
-                counts += match[1].str() + "=" + match[2].str() + " ";
-            }
+            counts += JsonValue(line, "station") + "=" + JsonValue(line, "events") + " ";
         }
         return counts;
     }
@@ -118,17 +142,15 @@ TEST_P(CliArchive, AddListsEachFileAndStationsAndGapsTellWhatTheArchiveHolds) {
     EXPECT_EQ(table[0],
               "Station       Address       Events  First                Last                 "
               "Last add             Adds  Gaps");
-    EXPECT_TRUE(
-        std::regex_match(table[1], std::regex("192\\.168\\.0\\.10  192\\.168\\.0\\.10      "
-                                              "25  2013/09/17 06:00:01  2013/09/17 "
-                                              "06:00:40  [0-9-]{10} [0-9:]{8}     4     1")))
+    EXPECT_TRUE(HasShape(table[1],
+                         "192.168.0.10  192.168.0.10      25  2013/09/17 06:00:01  2013/09/17 "
+                         "06:00:40  ####-##-## ##:##:##     4     1"))
         << table[1];
     const CProcessResult jsonl = Run({"archive", "stations", archiveName, "--jsonl"});
-    EXPECT_TRUE(std::regex_match(
-        jsonl.out, std::regex("\\{\"station\":\"192\\.168\\.0\\.10\",\"address\":\"192\\.168\\.0\\."
-                              "10\",\"events\":25,\"first\":\"2013-09-17T06:00:01\\.000000\","
-                              "\"last\":\"2013-09-17T06:00:40\\.000000\",\"last_add\":\"[0-9-]{10}"
-                              "T[0-9:]{8}Z\",\"adds\":4,\"gaps\":1\\}\n")))
+    EXPECT_TRUE(HasShape(jsonl.out,
+                         "{\"station\":\"192.168.0.10\",\"address\":\"192.168.0.10\",\"events\":25,"
+                         "\"first\":\"2013-09-17T06:00:01.000000\",\"last\":\"2013-09-17T06:00:40."
+                         "000000\",\"last_add\":\"####-##-##T##:##:##Z\",\"adds\":4,\"gaps\":1}\n"))
         << jsonl.out;
     const CProcessResult gaps = Run({"archive", "gaps", archiveName, "--station", "192.168.0.10"});
     ASSERT_EQ(gaps.exitCode, 0) << gaps.err;
@@ -137,9 +159,9 @@ TEST_P(CliArchive, AddListsEachFileAndStationsAndGapsTellWhatTheArchiveHolds) {
     EXPECT_EQ(gapLines[0].rfind("Station       Last event before    First event after    Seen", 0),
               0u)
         << gapLines[0];
-    EXPECT_TRUE(std::regex_match(gapLines[1],
-                                 std::regex("192\\.168\\.0\\.10  2013/09/17 06:00:14  2013/09/17 "
-                                            "06:00:30  [0-9-]{10} [0-9:]{8}  ring turned")))
+    EXPECT_TRUE(HasShape(gapLines[1],
+                         "192.168.0.10  2013/09/17 06:00:14  2013/09/17 06:00:30  ####-##-## "
+                         "##:##:##  ring turned"))
         << gapLines[1];
     ExpectSound();
 }
