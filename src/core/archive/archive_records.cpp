@@ -39,6 +39,19 @@ void CEventRows::Clear() {
     m_bytes.clear();
 }
 
+bool CEventRows::InRingOrder(const std::vector<CEventRows>& parts) {
+    const CArchivedEventKey* previous = nullptr;
+    for (const CEventRows& rows : parts) {
+        for (const CArchivedEventKey& key : rows.m_keys) {
+            if (previous != nullptr && !previous->ComesBefore(key)) {
+                return false;
+            }
+            previous = &key;
+        }
+    }
+    return true;
+}
+
 void CEventRows::SortByRingOrder() {
     const auto before = [this](size_t a, size_t b) { return m_keys[a].ComesBefore(m_keys[b]); };
     std::vector<size_t> order(m_keys.size());

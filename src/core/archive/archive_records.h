@@ -66,6 +66,8 @@ class CEventRows {
     const std::vector<uint8_t>& AllBytes() const { return m_bytes; }
     // The rows in the station's ring order (stores read them in time order).
     void SortByRingOrder();
+    // Whether rows read in parts, one after another, are in ring order.
+    static bool InRingOrder(const std::vector<CEventRows>& parts);
 
   private:
     std::vector<CArchivedEventKey> m_keys;

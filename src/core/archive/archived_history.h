@@ -25,6 +25,9 @@ struct CArchivedHistory {
 
 // rows: in ring order.
 CArchivedHistory ArchivedHistoryOf(const std::array<uint8_t, 16>& header, const CEventRows& rows);
+// The same of rows read in parts, one after another in ring order.
+CArchivedHistory ArchivedHistoryOf(const std::array<uint8_t, 16>& header,
+                                   const std::vector<CEventRows>& parts);
 
 // A load's bytes with its cut-short entry (only the one that lies last in
 // the file can be) told as ArchivedHistoryOf tells it, so that the two

@@ -372,22 +372,25 @@ CResult<CStationHistory> CEventArchive::History(const CStationRecord& station,
     if (!view) {
         return view.Status();
     }
-    CEventRows rows;
-    // Room for every event of the station at once: growing by doubling
-    // would copy (and fault in) the bytes of a million events again and again.
-    if (!ReadsInParts(events)) {
-        rows.Reserve(events, events * kSlotSize + events / 4 * kSlotSize);
-    }
+    std::vector<CEventRows> parts;
     if (CStatus read =
             ReadEventsInParts(*m_store, *view.Value(), station.id, fromTime.value_or(kEarliest),
-                              toTime.value_or(kLatest), events, rows);
+                              toTime.value_or(kLatest), events, parts);
         !read) {
         return read;
     }
-    rows.SortByRingOrder();
+    // A station whose clock was set back: its parts as one, sorted.
+    if (!CEventRows::InRingOrder(parts)) {
+        CEventRows rows;
+        for (const CEventRows& part : parts) {
+            rows.AppendRows(part);
+        }
+        rows.SortByRingOrder();
+        parts.assign(1, std::move(rows));
+    }
     CStationHistory history;
     history.station = station;
-    history.buffer = ArchivedHistoryOf(station.header, rows).buffer;
+    history.buffer = ArchivedHistoryOf(station.header, parts).buffer;
     return history;
 }
 

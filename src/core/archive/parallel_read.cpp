@@ -22,8 +22,32 @@ bool ReadsInParts(size_t stationEvents) {
 CStatus ReadEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t station,
                           int64_t fromTime, int64_t toTime, size_t stationEvents,
                           CEventRows& rows) {
+    std::vector<CEventRows> parts;
+    if (CStatus read =
+            ReadEventsInParts(store, view, station, fromTime, toTime, stationEvents, parts);
+        !read) {
+        return read;
+    }
+    size_t events = rows.Size(), bytes = rows.TotalBytes();
+    for (const CEventRows& part : parts) {
+        events += part.Size();
+        bytes += part.TotalBytes();
+    }
+    rows.Reserve(events, bytes);
+    for (const CEventRows& part : parts) {
+        rows.AppendRows(part);
+    }
+    return CStatus::Ok();
+}
+
+CStatus ReadEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t station,
+                          int64_t fromTime, int64_t toTime, size_t stationEvents,
+                          std::vector<CEventRows>& read) {
+    read.clear();
     if (!ReadsInParts(stationEvents)) {
-        return view.ReadEvents(station, fromTime, toTime, rows);
+        read.resize(1);
+        read[0].Reserve(stationEvents, stationEvents * kSlotSize * 5 / 4);
+        return view.ReadEvents(station, fromTime, toTime, read[0]);
     }
     int64_t first = 0, last = -1;
     if (CStatus span = view.TimeSpan(station, first, last); !span) {
@@ -34,6 +58,7 @@ CStatus ReadEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t stat
     if (lowest > highest) {
         return CStatus::Ok();
     }
+    read.resize(1);
     // About as many events in the range as its share of the station's time.
     const double share = (static_cast<double>(highest) - static_cast<double>(lowest) + 1) /
                          (static_cast<double>(last) - static_cast<double>(first) + 1);
@@ -42,7 +67,8 @@ CStatus ReadEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t stat
     const auto parts = static_cast<unsigned>(
         std::min<size_t>({kMostParts, cores, std::max<size_t>(1, expected / kEventsPerPart)}));
     if (parts <= 1) {
-        return view.ReadEvents(station, lowest, highest, rows);
+        read[0].Reserve(expected, expected * kSlotSize * 5 / 4);
+        return view.ReadEvents(station, lowest, highest, read[0]);
     }
     CResult<std::string> shared = store.ShareView(view);
     if (!shared) {
@@ -54,7 +80,7 @@ CStatus ReadEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t stat
     for (unsigned i = 0; i <= parts; ++i) {
         bounds[i] = lowest + static_cast<int64_t>(width / parts * i + width % parts * i / parts);
     }
-    std::vector<CEventRows> read(parts);
+    read.resize(parts);
     std::vector<CStatus> statuses(parts);
     std::vector<std::exception_ptr> thrown(parts);
     const auto readPart = [&](unsigned part, IArchiveView& partView) {
@@ -81,7 +107,6 @@ CStatus ReadEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t stat
     for (std::thread& thread : threads) {
         thread.join();
     }
-    size_t events = rows.Size(), bytes = rows.TotalBytes();
     for (unsigned part = 0; part < parts; ++part) {
         if (thrown[part]) {
             std::rethrow_exception(thrown[part]);
@@ -89,12 +114,6 @@ CStatus ReadEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t stat
         if (!statuses[part]) {
             return statuses[part];
         }
-        events += read[part].Size();
-        bytes += read[part].TotalBytes();
-    }
-    rows.Reserve(events, bytes);
-    for (const CEventRows& part : read) {
-        rows.AppendRows(part);
     }
     return CStatus::Ok();
 }
