@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 #include "core/archive/archived_history.h"
 #include "core/events/event_identity.h"
@@ -152,6 +153,14 @@ CAddPlan PlanAdd(const CEventBufferPtr& load, const std::vector<CLoadEntry>& ent
     if (entries.empty()) {
         return plan;
     }
+    CPlacer placer(entries, window, station, plan);
+    if (station.events == 0) {
+        // Nothing to compare with: every entry is new, in the load's order.
+        std::vector<size_t> all(entries.size());
+        std::iota(all.begin(), all.end(), size_t{0});
+        placer.PlaceRun(all, 0, 0, nullptr, nullptr);
+        return plan;
+    }
     const CArchivedHistory archived = ArchivedHistoryOf(station.header, window);
     const auto lastInFile = std::max_element(
         entries.begin(), entries.end(),
@@ -177,7 +186,6 @@ CAddPlan PlanAdd(const CEventBufferPtr& load, const std::vector<CLoadEntry>& ent
         }
     }
 
-    CPlacer placer(entries, window, station, plan);
     if (PairsAgree(*told, entries, matched, archived, kept)) {
         for (size_t k = 0; k < kept.size(); ++k) {
             plan.shared.push_back(window.Key(kept[k]));
