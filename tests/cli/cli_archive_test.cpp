@@ -457,14 +457,24 @@ TEST_P(CliPostgresArchive, AConnectionThatFailsSaysWhyAndNoPasswordIsPrinted) {
             EXPECT_EQ(result.out.find(secret), std::string::npos) << result.out;
         }
     }
-    // With the password where libpq looks for it, everything works and
-    // nothing shows it.
+    // With the password where libpq looks for it (PGPASSWORD, or the
+    // user's password file), everything works and nothing shows it; the
+    // address's other scheme names the same database.
+    const std::string passwords = File("pgpass", "*:*:*:quellon:" + secret + "\n");
+    std::filesystem::permissions(
+        passwords, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const std::string file = File("a.bin", CStationRing(16).WriteUpTo(5).Bytes());
-    for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"archive", "add", database, file},
-          std::vector<std::string>{"archive", "check", database},
-          std::vector<std::string>{"show", "--archive", database}}) {
-        const CProcessResult result = Run(command, {"PGPASSWORD=" + secret});
+    const std::string other = "postgres://" + database.substr(std::string("postgresql://").size());
+    const struct {
+        std::vector<std::string> command;
+        std::vector<std::string> environment;
+    } runs[] = {
+        {{"archive", "add", database, file}, {"PGPASSWORD=" + secret}},
+        {{"archive", "check", database}, {"PGPASSWORD", "PGPASSFILE=" + passwords}},
+        {{"show", "--archive", other}, {"PGPASSWORD=" + secret}},
+    };
+    for (const auto& run : runs) {
+        const CProcessResult result = Run(run.command, run.environment);
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ((result.out + result.err).find(secret), std::string::npos);
     }
