@@ -122,7 +122,7 @@ priorities="Debug Info Warn Error Fatal Unknown"
 columns="Cntr Date Time ms us Id Name Adr Prio Code Text Rep AddInfo"
 
 # Subcommands and options.
-check "$events" "quellon-cli " "show export stats report fetch diff watch catalog"
+check "$events" "quellon-cli " "show export stats report fetch diff watch catalog archive"
 check "$events" "quellon-cli catalog " "check"
 check "$events" "quellon-cli catalog check " "Event.bin CPU_CF.BIN sub"
 check "$events" "quellon-cli catalog check --l" "--language"
@@ -130,22 +130,24 @@ check "$events" "quellon-cli catalog check Event.bin --catalog " "sub"
 check "$events" "quellon-cli e" "export"
 check "$events" "quellon-cli -" "-h --help --help-all --version"
 check "$events" "quellon-cli show --p" "--priority"
-check "$events" "quellon-cli export Event.bin -" "$view_options --csv --ascii --jsonl --tsv --sheet --zone"
+check "$events" "quellon-cli export Event.bin -" \
+    "$view_options --archive --station --csv --ascii --jsonl --tsv --sheet --zone"
 check "$events" "quellon-cli show Event.bin --color=" "auto always never"
 check "$events" "quellon-cli stats Event.bin --in Text,A" "Text,Adr Text,AddInfo" nospace
 check "$events" "quellon-cli stats Event.bin --jsonl " "- Event.bin CPU_CF.BIN notes.txt sub"
 check "$events" "quellon-cli report Event.bin --h" "--help --html"
 check "$events" "quellon-cli report Event.bin --since-file " "Event.bin CPU_CF.BIN sub"
 check "$events" "quellon-cli fetch --" \
-    "--help --host --port --user --file --output --hosts --output-dir --parallel --timeout"
+    "--help --host --port --user --file --output --hosts --output-dir --parallel --timeout --archive"
 check "$events" "quellon-cli fetch --host 10.0.0.2 --port 2121 --" \
-    "--help --user --file --output --hosts --output-dir --parallel --timeout"
+    "--help --user --file --output --hosts --output-dir --parallel --timeout --archive"
 check "$events" "quellon-cli watch --" \
-    "--help --host --port --user --file --interval --keep --count --jsonl --timeout --columns --sep
+    "--help --host --port --user --file --interval --keep --count --jsonl --timeout --archive --columns --sep
     --address --event --priority --task --since --until --grep --regex --in --match-case
     --color --catalog --zone --forward --queue-limit --ca-file --metrics"
+check "$events" "quellon-cli archive " "add stations gaps check"
 check "$events" "quellon-cli diff Event.bin Event.bin --e" "--exit-code --event"
-check "$events" "quellon-cli show Event.bin --address cpu:own --a" ""
+check "$events" "quellon-cli show Event.bin --address cpu:own --a" "--archive"
 
 # Values that are one of a few words.
 check "$events" "quellon-cli fetch --file " "AR CR SR CF SF"
@@ -202,7 +204,7 @@ check "$events" "quellon-cli fetch --file AR --output " "Event.bin CPU_CF.BIN no
 # A catalogue directory: folders only.
 check "$events" "quellon-cli show Event.bin --catalog " "sub"
 check "$events" "quellon-cli fetch " \
-    "--help -h --host --port --user --file --output --hosts --output-dir --parallel --timeout"
+    "--help -h --host --port --user --file --output --hosts --output-dir --parallel --timeout --archive"
 # Several event files for show, export and stats; two for diff.
 check "$events" "quellon-cli show Event.bin " "Event.bin CPU_CF.BIN sub"
 check "$events" "quellon-cli export Event.bin CPU_CF.BIN E" "Event.bin"

@@ -36,6 +36,9 @@ struct CHistoryOptions {
     size_t topCodes = 10;        // stats
     std::string catalog;         // --catalog; empty: QUELLON_CATALOG or the layout's
     std::string zone;            // --zone: the station clock's time zone; empty: none
+    // Instead of the event files: an archive's stations (all, or those named).
+    std::string archive;
+    std::vector<std::string> stations;
 };
 
 // Everything the desktop program would show right after Open File.

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/cli_archived_history.h"
 #include "cli/cli_duration.h"
 #include "cli/cli_interrupt.h"
 #include "cli/cli_report.h"
@@ -104,10 +105,16 @@ class CWatchPrinter {
             ReportAt(step.fetch.loadTime, m_station.Text(), "fetched again");
         }
         Keep(step.fetch);
+        if (m_archive != nullptr) {
+            m_archiveFailed = !m_archive->Add(step.fetch.buffer, m_station.Text(),
+                                              step.fetch.remotePath, step.fetch.loadTime, false);
+        }
         Print(step);
     }
+    // Each good fetch goes into the archive as well.
+    void ArchiveInto(CFetchArchive* archive) { m_archive = archive; }
 
-    bool Failed() const { return m_lastFailed || m_keepFailed || m_writeFailed; }
+    bool Failed() const { return m_lastFailed || m_keepFailed || m_writeFailed || m_archiveFailed; }
     bool WriteFailed() const { return m_writeFailed; }
 
   private:
@@ -196,6 +203,8 @@ class CWatchPrinter {
     bool m_keepFailed = false;
     bool m_writeFailed = false;
     CEventBufferPtr m_lastKept;
+    CFetchArchive* m_archive = nullptr;
+    bool m_archiveFailed = false;
 };
 
 }  // namespace
@@ -261,7 +270,12 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
         std::cerr << kProgramName << ": " << OneLine(started) << std::endl;
         return kExitFailure;
     }
+    std::unique_ptr<CFetchArchive> archive;
+    if (const int unopened = CFetchArchive::Open(options.archive, usage, archive); unopened != 0) {
+        return unopened;
+    }
     CWatchPrinter printer(options, prepared, station, request.fileCode, forwarding);
+    printer.ArchiveInto(archive.get());
     CStationWatch watch(request);
     CWatchSchedule schedule;
     schedule.interval = *interval;

@@ -21,6 +21,7 @@ struct CWatchOptions {
     std::optional<int> count;   // none: until Ctrl+C
     bool jsonl = false;
     CForwardOptions forward;  // receivers, queue limit, metrics
+    std::string archive;      // each good fetch is added to it (empty: none)
 };
 
 // "30s", "0.5s", "500ms", "2min", "1h", or seconds without a unit; from

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <string>
 
+#include "cli/cli_archive.h"
+#include "cli/cli_archived_history.h"
 #include "cli/cli_catalog.h"
 #include "cli/cli_console.h"
 #include "cli/cli_diff.h"
@@ -32,7 +34,7 @@ const std::string kUsage = WrappedText(
         "stats EVENTFILE... | report EVENTFILE... --html OUT | diff OLD NEW | watch --host ADDR "
         "--file TAG | fetch --host ADDR "
         "--file TAG --output OUT | fetch --hosts FILE --file TAG --output-dir DIR | catalog check "
-        "[EVENTFILE...]) [options]; see --help",
+        "[EVENTFILE...] | archive (add|stations|gaps|check) DB) [options]; see --help",
     80, {}, "  ");
 
 // A negative number for an unsigned option would wrap around to a huge one
@@ -130,14 +132,16 @@ void AddQueryOptions(CLI::App& command, CHistoryOptions& options) {
 }
 
 void AddEventFileArgument(CLI::App& command, CHistoryOptions& options) {
-    command
-        .add_option("EVENTFILE", options.eventFiles,
-                    "Event file (.bin; '-': standard input); several files, one station's "
-                    "each, are merged by time stamp with a Station column")
-        ->required()
-        // Short enough that the description stands apart from the name, for
-        // the manual page made from this text.
-        ->type_name("BIN");
+    CLI::Option* files =
+        command
+            .add_option("EVENTFILE", options.eventFiles,
+                        "Event file (.bin; '-': standard input); several files, one station's "
+                        "each, are merged by time stamp with a Station column")
+            ->required()
+            // Short enough that the description stands apart from the name, for
+            // the manual page made from this text.
+            ->type_name("BIN");
+    AddArchiveSourceOptions(command, options, files);
 }
 
 const char* const kQueryFooter =
@@ -335,6 +339,7 @@ int Run(int argc, const char* const* argv) {
         "Fetch an event file from the station by FTP, as Open CPU does, and save it; or from "
         "every station of a list at once");
     CLI::Option* host = AddStationOptions(*fetchCommand, fetch);
+    AddFetchArchiveOption(*fetchCommand, fetch.archive);
     fetchCommand->add_option("--output", fetch.output,
                              "File to save the event file as ('-': standard output, written once "
                              "the whole file has arrived), e.g. --output station.bin");
@@ -402,6 +407,7 @@ int Run(int argc, const char* const* argv) {
         "Fetch the station's file every interval and print the events that are new since the "
         "previous fetch, newest last, like journalctl -f; Ctrl+C ends it");
     AddStationOptions(*watchCommand, watch.station)->required();
+    AddFetchArchiveOption(*watchCommand, watch.archive);
     watchCommand->add_option("--interval", watch.interval,
                              "Time from one fetch to the next (default 30s): a number with ms, "
                              "s, min or h, from 100 ms; e.g. --interval 10s");
@@ -458,6 +464,9 @@ int Run(int argc, const char* const* argv) {
     CLI::App* catalogCheckCommand = AddCatalogCheckCommand(app, catalogCheck);
     AddCatalogOption(*catalogCheckCommand, catalogCheck.view);
 
+    CArchiveOptions archive;
+    CLI::App* archiveCommand = AddArchiveCommand(app, archive);
+
     // After the subcommands, which would take it over otherwise.
     app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
     RefuseNegativeUnsignedValues(app);
@@ -481,7 +490,10 @@ int Run(int argc, const char* const* argv) {
         options.eventFile = options.eventFiles.front();
     }
     if (show->parsed()) {
-        return RunShow(options, kUsage);
+        return RunHistoryCommand(EHistoryCommand::kShow, options, kUsage);
+    }
+    if (archiveCommand->parsed()) {
+        return RunArchive(*archiveCommand, archive, kUsage);
     }
     if (fetchCommand->parsed()) {
         return RunFetch(fetch, kUsage);
@@ -493,7 +505,7 @@ int Run(int argc, const char* const* argv) {
         return RunWatch(watch, kUsage);
     }
     if (stats->parsed()) {
-        return RunStats(options, kUsage);
+        return RunHistoryCommand(EHistoryCommand::kStats, options, kUsage);
     }
     if (catalogCheckCommand->parsed()) {
         return RunCatalogCheck(catalogCheck, kUsage);
@@ -501,7 +513,7 @@ int Run(int argc, const char* const* argv) {
     if (reportCommand->parsed()) {
         return RunServiceReport(report, kUsage);
     }
-    return RunExport(options, kUsage);
+    return RunHistoryCommand(EHistoryCommand::kExport, options, kUsage);
 }
 
 }  // namespace

@@ -184,6 +184,7 @@ const std::set<QString> kDialogsOfTheMenus = {
     QString::number(ids::open_cpu::kDialog), QString::number(ids::settings::kDialog),
     QString::number(ids::about::kDialog),    QStringLiteral("goToTime"),
     QStringLiteral("watchInterval"),         QStringLiteral("vanishedEvents"),
+    QStringLiteral("watchArchive"),
 };
 
 TEST_F(AltLettersTest, NoMenuUnderlinesALetterTwice) {
@@ -250,8 +251,8 @@ TEST_F(AltLettersTest, TheLetterOfAFieldsLabelMovesTheFocusToTheField) {
         }
     });
     // The address and the user name; the two separators and the password;
-    // the time to go to; the watch's interval.
-    EXPECT_EQ(labels, 7);
+    // the time to go to; the watch's interval and its archive.
+    EXPECT_EQ(labels, 8);
 }
 
 TEST_F(AltLettersTest, EveryDialogIsAsWideAsItsCaptionNeeds) {

@@ -14,6 +14,7 @@
 #include "core/report/report_style.h"
 #include "core/text/cp1252.h"
 #include "core/view/save_event_file.h"
+#include "gui/app/main_window_template.h"
 #include "gui/app/service_report_feature.h"
 #include "gui/view/list_cntrl_ext.h"
 #include "gui/view/severity_colours.h"
@@ -22,9 +23,9 @@
 
 namespace {
 
-constexpr int kReportCommand = 40111;
-constexpr int kPrintReportCommand = 40112;
-constexpr int kSaveReportPdfCommand = 40113;
+constexpr int kReportCommand = kCmdReport;
+constexpr int kPrintReportCommand = kCmdPrintReport;
+constexpr int kSaveReportPdfCommand = kCmdSaveReportPdf;
 constexpr int kCompareCommand = 40108;
 
 // The page without what tells when, by which program and from which path

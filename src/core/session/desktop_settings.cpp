@@ -15,6 +15,7 @@ constexpr const char* kWindowHeightKey = "WindowHeight";
 constexpr const char* kFindMatchCaseKey = "FindMatchCase";
 constexpr const char* kFindRegexKey = "FindRegex";
 constexpr const char* kWatchIntervalKey = "WatchInterval";
+constexpr const char* kWatchArchiveKey = "WatchArchive";
 
 std::string RecentKey(size_t index) {
     return StrFormat("Recent%i", static_cast<int>(index + 1));
@@ -51,6 +52,9 @@ CDesktopSettings LoadDesktopSettings(const CIniFile& file) {
     if (seconds >= kLeastWatchSeconds && seconds <= kMostWatchSeconds) {
         settings.watchSeconds = seconds;
     }
+    const std::optional<std::string> archive = document.Find(kDesktopSection, kWatchArchiveKey);
+    settings.watchArchive = archive.value_or("");
+    settings.watchArchiveChosen = archive.has_value();
 
     CWindowPlacement window;
     window.x = document.FindInt(kDesktopSection, kWindowXKey, 0);
@@ -80,6 +84,10 @@ std::vector<CIniFile::CEntry> DesktopSettingsEntries(const CDesktopSettings& set
         {kDesktopSection, kFindRegexKey, FlagText(settings.findRegex)},
         {kDesktopSection, kWatchIntervalKey, StrFormat("%i", settings.watchSeconds)},
     };
+    // Only once one was chosen: the section of a user who never did stays as it was.
+    if (settings.watchArchiveChosen) {
+        entries.push_back({kDesktopSection, kWatchArchiveKey, settings.watchArchive});
+    }
     if (settings.window) {
         const CWindowPlacement& window = *settings.window;
         entries.push_back({kDesktopSection, kWindowXKey, StrFormat("%i", window.x)});
@@ -103,5 +111,14 @@ bool RememberRecentFile(CDesktopSettings& settings, const std::string& path) {
     if (recent.size() > kRecentFileCount) {
         recent.resize(kRecentFileCount);
     }
+    return true;
+}
+
+bool ChooseWatchArchive(CDesktopSettings& settings, const std::string& name) {
+    if (!name.empty() && !StoresAsItIs(name)) {
+        return false;
+    }
+    settings.watchArchive = name;
+    settings.watchArchiveChosen = true;
     return true;
 }

@@ -38,6 +38,11 @@ struct CDesktopSettings {
     bool findRegex = false;
     // From the start of one fetch of a watched station to the next.
     int watchSeconds = kDefaultWatchSeconds;
+    // The archive every fetch of the watch is added to (an SQLite file or a
+    // PostgreSQL address without a password); empty: none. Written once one
+    // was chosen (an empty one then too, which replaces the one before).
+    std::string watchArchive;
+    bool watchArchiveChosen = false;
 };
 
 // The section's keys; defaults where the file, the section or a key is missing.
@@ -50,3 +55,7 @@ std::vector<CIniFile::CEntry> DesktopSettingsEntries(const CDesktopSettings& set
 // nothing changes, for a path the settings file could not give back as it
 // is: one with a line break, or longer than an INI value reads back.
 bool RememberRecentFile(CDesktopSettings& settings, const std::string& path);
+
+// Sets the watch's archive (empty: none). False, and nothing changes, for a
+// name the settings file could not give back as it is.
+bool ChooseWatchArchive(CDesktopSettings& settings, const std::string& name);

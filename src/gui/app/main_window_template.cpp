@@ -110,6 +110,7 @@ constexpr auto kOptionsMenu = std::to_array<CMenuItem>({
     {kMenuSeparator, nullptr},
     {kCmdWatch, "&Watch", nullptr, EMenuItemKind::kToggle},
     {kCmdWatchInterval, "Watch &Interval..."},
+    {kCmdWatchArchive, "Watch &Archive..."},
 });
 constexpr auto kHelpMenu = std::to_array<CMenuItem>({
     {kCmdHelp, "&Help..."},

@@ -32,6 +32,7 @@ enum EMainCommand : int {
     kCmdReport = 40111,
     kCmdPrintReport = 40112,
     kCmdSaveReportPdf = 40113,
+    kCmdWatchArchive = 40114,
 };
 
 inline constexpr int kMenuSeparator = 0;

@@ -225,6 +225,7 @@ void CQuellonDlg::ConnectControls() {
     onCommand(kCmdPrintReport, [this] { m_serviceReport->OnPrintReport(); });
     onCommand(kCmdSaveReportPdf, [this] { m_serviceReport->OnSaveReportPdf(); });
     onCommand(kCmdWatchInterval, [this] { OnWatchInterval(); });
+    onCommand(kCmdWatchArchive, [this] { OnWatchArchive(); });
     m_watchAction = m_menuBar->findChild<QAction*>(QString::number(kCmdWatch));
     connect(m_watchAction, &QAction::triggered, this, &CQuellonDlg::OnWatchToggled);
     connect(m_watchCheck, &QCheckBox::clicked, this, &CQuellonDlg::OnWatchToggled);
@@ -294,6 +295,7 @@ void CQuellonDlg::OnInitDialog() {
     m_columnFlags = m_settings.columnFlags;
     m_filter.priorityFlags = m_settings.priorityFlags;
     m_desktop = LoadDesktopSettings(m_settingsFile);
+    m_watchArchive.Choose(m_desktop.watchArchive);
     m_findBar->SetMatchCase(m_desktop.findMatchCase);
     m_findBar->SetRegex(m_desktop.findRegex);
     m_timelineAction->setChecked(m_desktop.timeline);

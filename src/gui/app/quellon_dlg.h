@@ -36,6 +36,7 @@
 #include "core/view/export.h"
 #include "gui/app/service_report_feature.h"
 #include "gui/app/vanished_events_dlg.h"
+#include "gui/app/watch_archive.h"
 #include "gui/device/dlg_progress.h"
 #include "gui/kit/dialog_template.h"
 #include "gui/kit/help_viewer.h"
@@ -270,6 +271,8 @@ class CQuellonDlg final : public QDialog {
     // progress window and without a message box; the status bar tells.
     void OnWatchToggled(bool on);
     void OnWatchInterval();
+    // Options → Watch Archive...: the archive every good fetch goes into.
+    void OnWatchArchive();
     void StartWatch();
     // Ends the watch; a fetch still running ends on its own thread.
     void StopWatch(const QString& note = {});
@@ -284,6 +287,9 @@ class CQuellonDlg final : public QDialog {
     void TakeWatchStep(CWatchStep step);
     void ShowWatchFailure(const CStatus& status, int64_t when);
     void ShowWatchFetched(int64_t when);
+    // Adds a good fetch to the watch's archive; the status bar tells when it
+    // could not, or where events may be missing before it.
+    void ArchiveWatchFetch(const CFetchOutcome& fetch);
     std::chrono::milliseconds WatchInterval() const;
     void SetWatchChecked(bool on);
     // What the next fetch is compared with: the last load of the source.
@@ -358,6 +364,7 @@ class CQuellonDlg final : public QDialog {
 
     // The views beside the station tool's.
     CDesktopSettings m_desktop;
+    CWatchArchive m_watchArchive;
     std::optional<CTimeRange> m_timeRange;
     // The find bar's search while its pattern is valid, and the one the list
     // was last filtered with ("Show only matches").

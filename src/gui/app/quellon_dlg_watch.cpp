@@ -208,6 +208,7 @@ void CQuellonDlg::TakeWatchStep(CWatchStep step) {
     place.RestoreIn(*m_list, *m_history.buffer);
     m_watchFailingSince.reset();
     ShowWatchFetched(fetch.loadTime);
+    ArchiveWatchFetch(fetch);
 }
 
 QString CQuellonDlg::WatchTip() const {

@@ -47,6 +47,31 @@ TEST_F(DesktopSettings, TheSectionIsAppendedAndTheRestStaysByteForByte) {
     EXPECT_EQ(loaded.watchSeconds, 90);
 }
 
+// The watch's archive: kept where one is chosen, and only a name the file
+// gives back as it is.
+TEST_F(DesktopSettings, TheWatchArchiveIsKeptWhereOneIsChosen) {
+    CDesktopSettings desktop;
+    const auto written = [&] {
+        CIniFile file = File();
+        EXPECT_TRUE(
+            SaveSettings(file, LoadSettings(file, "Dflt123"), DesktopSettingsEntries(desktop))
+                .IsOk());
+        return ReadBytes(Path());
+    };
+    EXPECT_EQ(written().find("WatchArchive"), std::string::npos);
+    EXPECT_TRUE(ChooseWatchArchive(desktop, "postgresql://quellon@db.plant/quellon"));
+    EXPECT_NE(written().find(
+                  "WatchInterval=30\r\nWatchArchive=postgresql://quellon@db.plant/quellon\r\n"),
+              std::string::npos);
+    EXPECT_EQ(LoadDesktopSettings(File()).watchArchive, "postgresql://quellon@db.plant/quellon");
+    EXPECT_FALSE(ChooseWatchArchive(desktop, "/plant\n.db"));
+    EXPECT_EQ(desktop.watchArchive, "postgresql://quellon@db.plant/quellon");
+    // None again: the key stays, empty, over the one before.
+    EXPECT_TRUE(ChooseWatchArchive(desktop, ""));
+    EXPECT_NE(written().find("WatchArchive=\r\n"), std::string::npos);
+    EXPECT_EQ(LoadDesktopSettings(File()).watchArchive, "");
+}
+
 TEST_F(DesktopSettings, DefaultsWhereTheFileSaysNothingUseful) {
     WriteBytes(Path(),
                "[Desktop]\r\nTimeline=7\r\nDetails=\r\nWindowWidth=-3\r\nWindowHeight=500\r\n"
