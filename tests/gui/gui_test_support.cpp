@@ -86,8 +86,8 @@ std::unique_ptr<CQuellonDlg> CGuiTest::Start(const std::string& commandLine) {
     setup.helpViewer = &help;
     setup.ftpPort = ftpPort;
     setup.ftpTimeout = ftpTimeout;
-    setup.watchSecond = watchSecond;
-    setup.watchPoll = watchPoll;
+    setup.watchClock.second = watchSecond;
+    setup.watchClock.poll = watchPoll;
     return std::make_unique<CQuellonDlg>(std::move(setup));
 }
 
@@ -169,6 +169,12 @@ std::vector<std::string> ColumnTexts(const CQuellonDlg& window, size_t column) {
 
 std::string WindowTitle(const QWidget& window) {
     return FromQString(window.windowTitle());
+}
+
+QRect InClient(const CQuellonDlg& window, const QWidget& control) {
+    const auto* client = window.findChild<QWidget*>(QStringLiteral("client"));
+    EXPECT_NE(client, nullptr);
+    return {control.mapTo(client, QPoint(0, 0)), control.size()};
 }
 
 const std::vector<CTaggedRecord> kTaggedRecords = {
