@@ -25,11 +25,11 @@ constexpr std::chrono::milliseconds kFilterPause{250};
 }  // namespace
 
 CFindController::CFindController(const QMenuBar& menuBar, CListCntrlExt* list,
-                                 CEventStatusBar* statusBar, IHost& host)
+                                 CEventStatusBar* statusBar, QWidget* window, IHost& host)
     : m_list(list),
       m_statusBar(statusBar),
       m_host(host),
-      m_bar(new CFindBar),
+      m_bar(new CFindBar(window)),
       m_finder(new CRowFinder(this)),
       m_filterTimer(new QTimer(this)) {
     m_filterTimer->setSingleShot(true);

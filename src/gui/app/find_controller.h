@@ -16,6 +16,7 @@
 
 class QMenuBar;
 class QTimer;
+class QWidget;
 class CEventStatusBar;
 class CFindBar;
 class CListCntrlExt;
@@ -37,8 +38,9 @@ class CFindController final : public CWindowFeature {
         ~IHost() = default;
     };
 
+    // The bar is the window's, in the window's font.
     CFindController(const QMenuBar& menuBar, CListCntrlExt* list, CEventStatusBar* statusBar,
-                    IHost& host);
+                    QWidget* window, IHost& host);
     ~CFindController() override;
 
     CFindBar* Bar() const { return m_bar; }

@@ -57,12 +57,12 @@ void CQuellonDlg::BuildListArea() {
                 pane = m_list;
                 break;
             case EListPane::kFindBar:
-                m_find = Adopt(
-                    std::make_unique<CFindController>(*m_menuBar, m_list, m_statusBar, *this));
+                m_find = Adopt(std::make_unique<CFindController>(*m_menuBar, m_list, m_statusBar,
+                                                                 this, *this));
                 pane = m_find->Bar();
                 break;
             case EListPane::kDetails:
-                m_details = Adopt(std::make_unique<CRowDetails>(m_list, m_statusBar));
+                m_details = Adopt(std::make_unique<CRowDetails>(m_list, m_statusBar, this));
                 pane = m_details->Pane();
                 views->KeepHeightOf(pane);
                 break;

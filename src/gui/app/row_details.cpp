@@ -6,8 +6,8 @@
 #include "gui/view/event_status_bar.h"
 #include "gui/view/list_cntrl_ext.h"
 
-CRowDetails::CRowDetails(CListCntrlExt* list, CEventStatusBar* statusBar)
-    : m_list(list), m_pane(new CDetailsPane) {
+CRowDetails::CRowDetails(CListCntrlExt* list, CEventStatusBar* statusBar, QWidget* window)
+    : m_list(list), m_pane(new CDetailsPane(window)) {
     m_pane->hide();
     // Shown, the pane shows the current row at once.
     m_pane->installEventFilter(this);

@@ -4,6 +4,7 @@
 // selected rows.
 #include "gui/app/window_feature.h"
 
+class QWidget;
 class CDetailsPane;
 class CEventStatusBar;
 class CListCntrlExt;
@@ -11,7 +12,8 @@ class CListCntrlExt;
 class CRowDetails final : public CWindowFeature {
     Q_OBJECT
   public:
-    CRowDetails(CListCntrlExt* list, CEventStatusBar* statusBar);
+    // The pane is the window's, in the window's font.
+    CRowDetails(CListCntrlExt* list, CEventStatusBar* statusBar, QWidget* window);
 
     CDetailsPane* Pane() const { return m_pane; }
 

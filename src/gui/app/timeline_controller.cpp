@@ -29,7 +29,7 @@ CTimelineController::CTimelineController(const QMenuBar& menuBar, CListCntrlExt*
       m_statusBar(statusBar),
       m_window(window),
       m_host(host),
-      m_strip(new CTimelineStrip),
+      m_strip(new CTimelineStrip(window)),
       m_menuBar(menuBar) {
     connect(MenuCommand(menuBar, kCmdGoToTime), &QAction::triggered, this,
             &CTimelineController::OnGoToTime);

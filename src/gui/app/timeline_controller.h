@@ -29,7 +29,7 @@ class CTimelineController final : public CWindowFeature {
         ~IHost() = default;
     };
 
-    // The dialogs it opens are the window's.
+    // The strip and the dialogs it opens are the window's, in its font.
     CTimelineController(const QMenuBar& menuBar, CListCntrlExt* list, CEventStatusBar* statusBar,
                         QWidget* window, IHost& host);
 
