@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -59,6 +60,17 @@ TEST_F(DialogTest, EveryControlOfTheMainWindowIsFoundByItsId) {
             }
         }
     }
+    // The View menu holds the toggles of the list area's panes, in their order.
+    QAction* timeline = Command(window.get(), ids::menu::kViewTimeline);
+    QAction* details = Command(window.get(), ids::menu::kViewDetails);
+    ASSERT_NE(timeline->parent(), nullptr);
+    EXPECT_EQ(qobject_cast<QMenu*>(timeline->parent())->actions(),
+              (QList<QAction*>{timeline, details}));
+    EXPECT_EQ(qobject_cast<QMenu*>(timeline->parent())->title(), QStringLiteral("&View"));
+    EXPECT_EQ(timeline->text(), QStringLiteral("&Timeline"));
+    EXPECT_EQ(details->text(), QStringLiteral("&Details"));
+    EXPECT_TRUE(timeline->isCheckable());
+    EXPECT_TRUE(details->isCheckable());
     EXPECT_NE(window->findChild<QMenuBar*>(QString::number(ids::menu::kMenuBar)), nullptr);
     EXPECT_FALSE(
         Control<QWidget>(window.get(), ids::main::kLayoutFrame)->isVisibleTo(window.get()));

@@ -185,6 +185,10 @@ TEST_F(QUELLON_SCREEN_TEST, TheFindBarAndTheDetailsLeaveEachControlWholeAndTheLi
     EXPECT_LE(InClient(*window, *list).bottom(), InClient(*window, *bar).top());
     EXPECT_LE(InClient(*window, *bar).bottom(), InClient(*window, *window->Details()).top());
     EXPECT_GE(list->viewport()->height(), 3 * list->rowHeight(0));
+    // Beside the details the list keeps half the room they share.
+    const int shared = list->height() + 3 + window->Details()->height();
+    EXPECT_GE(list->height() + 3, std::max(80, shared / 2));
+    EXPECT_GT(window->Details()->height(), 0);
 }
 
 TEST_F(QUELLON_SCREEN_TEST, TheDialogsStayWithinTheScreen) {

@@ -138,10 +138,12 @@ void CListArea::ArrangeSplit() {
             continue;
         }
         const std::optional<int> dragged = SplitHeight(pane);
-        // As tall as it asks, the list keeps half the room; as tall as the
-        // user made it, the list keeps its least height.
+        // As tall as it asks, the list keeps half the room (the gap
+        // included); as tall as the user made it, the list keeps its least
+        // height.
         const int wanted = dragged.value_or(pane->sizeHint().height());
-        const int least = dragged ? kLeastListHeight : std::max(kLeastListHeight, shared / 2);
+        const int least =
+            dragged ? kLeastListHeight + kPaneGap : std::max(kLeastListHeight, shared / 2);
         const int height = std::clamp(wanted, 0, std::max(0, shared - least - used));
         sizes.append(height);
         used += height + kPaneGap;
@@ -153,8 +155,11 @@ void CListArea::ArrangeSplit() {
 }
 
 void CListArea::OnSplitterMoved(int index) {
-    // The user drags the handle above a split pane: it keeps that height.
+    // The user drags the handle above a split pane: it keeps the height it
+    // is shown at, where the list keeps its least height.
     if (QWidget* pane = m_splitter->widget(index); pane != nullptr && pane != m_listPart) {
+        m_draggedHeights[pane] = m_splitter->sizes().at(index);
+        ArrangeSplit();
         m_draggedHeights[pane] = m_splitter->sizes().at(index);
     }
 }
