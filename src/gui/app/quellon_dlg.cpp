@@ -3,19 +3,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -23,6 +18,7 @@
 #include "core/files/native_path.h"
 #include "core/session/diag_setting_data.h"
 #include "gui/app/client_layout.h"
+#include "gui/app/dropped_files.h"
 #include "gui/app/list_area.h"
 #include "gui/app/main_menu.h"
 #include "gui/app/main_window_template.h"
@@ -42,8 +38,6 @@
 
 namespace {
 
-// How often a file dropped during a load looks whether the load has ended.
-constexpr std::chrono::milliseconds kBusyRetry{50};
 // Room left between the list's area and the client area's right and bottom edges.
 constexpr int kListMargin = 10;
 
@@ -100,7 +94,6 @@ void CQuellonDlg::BuildWindow() {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
-    setAcceptDrops(true);
     setFont(DialogFont());
 
     m_menuBar = BuildMainMenu(this);
@@ -169,6 +162,8 @@ void CQuellonDlg::MakeFeatures(QCheckBox* watchToggle) {
     m_comparison =
         Adopt(std::make_unique<CFileComparison>(*m_menuBar, m_history, m_catalog, m_statusBar,
                                                 *m_fileChooser, *m_messageSink, this, *this));
+    Adopt(std::make_unique<CDroppedFiles>(
+        this, [this] { return m_busy; }, [this](const std::string& path) { OpenLocalFile(path); }));
 }
 
 void CQuellonDlg::ConnectControls() {
@@ -378,33 +373,4 @@ bool CQuellonDlg::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void CQuellonDlg::dragEnterEvent(QDragEnterEvent* event) {
-    const QMimeData* dropped = event->mimeData();
-    if (dropped->hasUrls() && !dropped->urls().isEmpty() &&
-        dropped->urls().constFirst().isLocalFile()) {
-        event->acceptProposedAction();
-    }
-}
-
-void CQuellonDlg::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.constFirst().isLocalFile()) {
-        return;
-    }
-    event->acceptProposedAction();
-    // The program that dragged the file waits until the drop has ended: the
-    // load, and any message it shows, comes after.
-    const std::string path = PathFromQString(urls.constFirst().toLocalFile());
-    QTimer::singleShot(0, this, [this, path] { OpenDroppedFile(path); });
-}
-
-void CQuellonDlg::OpenDroppedFile(const std::string& path) {
-    if (m_busy) {
-        // Dropped while a load runs: it is opened once that load has ended.
-        QTimer::singleShot(kBusyRetry, this, [this, path] { OpenDroppedFile(path); });
-        return;
-    }
-    OpenLocalFile(path);
 }

@@ -113,7 +113,7 @@ class CQuellonDlg final : public QDialog,
     CFileComparison& Comparison() const { return *m_comparison; }
     CRowMenu& RowMenu() const { return *m_rowMenu; }
 
-    // Open File without its dialog (command line, a dropped file).
+    // Open File without its dialog (command line, a dropped file, a recent one).
     void OpenLocalFile(const std::string& path);
 
     // Column layout.
@@ -126,8 +126,6 @@ class CQuellonDlg final : public QDialog,
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
@@ -172,8 +170,6 @@ class CQuellonDlg final : public QDialog,
     // watch's fetch) leaves the user's place to an open find bar's search.
     CStatus RunRefresh(bool keepPlace = false);
     void ShowRefresh(CRefreshResult result, const CPixelWidths& widest);
-    // A dropped file, opened once the drop has ended and no load runs.
-    void OpenDroppedFile(const std::string& path);
 
     // Filter panel.
     void ResetFilterPanel();
