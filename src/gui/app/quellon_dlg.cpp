@@ -97,37 +97,36 @@ void CQuellonDlg::BuildWindow() {
     setFont(DialogFont());
 
     m_menuBar = BuildMainMenu(this);
-    m_client = new QWidget(this);
-    m_client->setObjectName(QStringLiteral("client"));
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
     m_statusBar = new CEventStatusBar(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(m_menuBar);
     // The client area takes the growth of the window; the status bar keeps its height.
-    layout->addWidget(m_client, 1);
+    layout->addWidget(client, 1);
     layout->addWidget(m_statusBar, 0);
 
     const CDialogUnits units(font());
     // The controls left of the list on a panel of their own, which scrolls
     // where the window is too small for them; the list's area takes the rest.
-    m_panelArea = new CScrolledPanel(m_client);
+    auto* panelArea = new CScrolledPanel(client);
     m_controls = BuildDialogControls(
-        m_panelArea->Panel(), MainWindowTemplate(), units,
-        [this](const CDialogControl&, QWidget*) { return new CListCntrlExt(m_client); });
+        panelArea->Panel(), MainWindowTemplate(), units,
+        [client](const CDialogControl&, QWidget*) { return new CListCntrlExt(client); });
     m_list = m_controls.Get<CListCntrlExt>(kIdEventList);
     // The list's area begins where the template puts the list.
     const QPoint listAreaTopLeft = m_list->pos();
     m_infoList = m_controls.Get<QListWidget>(kIdInfoList);
     // Below the buttons, in the room the station tool's layout leaves there.
-    auto* watchCheck = new QCheckBox(QStringLiteral("&Watch"), m_panelArea->Panel());
+    auto* watchCheck = new QCheckBox(QStringLiteral("&Watch"), panelArea->Panel());
     watchCheck->setObjectName(QString::number(kIdWatchCheck));
     watchCheck->setGeometry(units.ToPixels(6, 216, 50, 10));
-    m_panelArea->SetPanelSize(PanelSize(*m_panelArea->Panel(), m_controls.Find(kIdLayoutFrame),
-                                        listAreaTopLeft.x(), units));
-    m_listArea =
-        new CListArea(m_client, QMargins(0, listAreaTopLeft.y(), kListMargin, kListMargin));
-    new CClientLayout(m_client, m_panelArea, m_listArea, listAreaTopLeft.x());
+    panelArea->SetPanelSize(PanelSize(*panelArea->Panel(), m_controls.Find(kIdLayoutFrame),
+                                      listAreaTopLeft.x(), units));
+    m_listArea = new CListArea(client, QMargins(0, listAreaTopLeft.y(), kListMargin, kListMargin));
+    new CClientLayout(client, panelArea, m_listArea, listAreaTopLeft.x());
     for (size_t column = 0; column < kColumnCount; ++column) {
         m_columnChecks[column] = m_controls.Get<QCheckBox>(kColumnWidgets[column].checkBoxId);
     }

@@ -54,7 +54,6 @@ class CListArea;
 class CListCntrlExt;
 class CRecentFiles;
 class CRowDetails;
-class CScrolledPanel;
 class CTimelineStrip;
 class CWindowFeature;
 
@@ -215,9 +214,6 @@ class CQuellonDlg final : public QDialog,
 
     // Controls.
     QMenuBar* m_menuBar = nullptr;
-    QWidget* m_client = nullptr;
-    // The controls left of the list.
-    CScrolledPanel* m_panelArea = nullptr;
     CDialogControls m_controls;
     CListArea* m_listArea = nullptr;
     CListCntrlExt* m_list = nullptr;
