@@ -86,8 +86,8 @@ std::unique_ptr<CQuellonDlg> CGuiTest::Start(const std::string& commandLine) {
     setup.helpViewer = &help;
     setup.ftpPort = ftpPort;
     setup.ftpTimeout = ftpTimeout;
-    setup.watchClock.second = watchSecond;
-    setup.watchClock.poll = watchPoll;
+    setup.watchSecond = watchSecond;
+    setup.watchPoll = watchPoll;
     return std::make_unique<CQuellonDlg>(std::move(setup));
 }
 

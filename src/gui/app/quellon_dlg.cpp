@@ -156,8 +156,9 @@ void CQuellonDlg::MakeFeatures(QCheckBox* watchToggle) {
     m_recent = Adopt(
         std::make_unique<CRecentFiles>(SubMenu(*m_menuBar, kCmdRecentFiles),
                                        [this](const std::string& path) { OpenLocalFile(path); }));
-    m_watch = Adopt(std::make_unique<CWatchController>(*m_menuBar, watchToggle, m_list, m_statusBar,
-                                                       m_history, this, *this, m_setup.watchClock));
+    m_watch = Adopt(std::make_unique<CWatchController>(
+        *m_menuBar, watchToggle, m_list, m_statusBar, m_history, this, *this,
+        CWatchClock{m_setup.watchSecond, m_setup.watchPoll}));
     m_comparison =
         Adopt(std::make_unique<CFileComparison>(*m_menuBar, m_history, m_catalog, m_statusBar,
                                                 *m_fileChooser, *m_messageSink, this, *this));

@@ -55,7 +55,6 @@ class CListCntrlExt;
 class CRecentFiles;
 class CRowDetails;
 class CTimelineStrip;
-class CWindowFeature;
 
 // What the window is given at start: where it finds its files, what to
 // open, and its seams to the desktop (null: Qt's own).
@@ -70,8 +69,11 @@ struct CQuellonDlgSetup {
     // The station's FTP server; tests give their own server and a short time limit.
     uint16_t ftpPort = nsFTP::kDefaultPort;
     std::chrono::milliseconds ftpTimeout = nsFTP::kDefaultTimeout;
-    // The watch's clock; tests make it short.
-    CWatchClock watchClock;
+    // The watch's clock: how long one second of its interval lasts, and how
+    // often the window looks whether a running fetch has ended. Tests make
+    // both short; the texts still speak of the interval as set.
+    std::chrono::milliseconds watchSecond{1000};
+    std::chrono::milliseconds watchPoll{100};
 };
 
 // Each feature is given the window through its own small interface.

@@ -28,8 +28,7 @@ class CEventStatusBar;
 class CListCntrlExt;
 
 // The watch's clock: how long one second of its interval lasts, and how
-// often the window looks whether a running fetch has ended. Tests make
-// both short; the texts still speak of the interval as set.
+// often the window looks whether a running fetch has ended.
 struct CWatchClock {
     std::chrono::milliseconds second{1000};
     std::chrono::milliseconds poll{100};
