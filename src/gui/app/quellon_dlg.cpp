@@ -77,8 +77,11 @@ CQuellonDlg::CQuellonDlg(CQuellonDlgSetup setup, QWidget* parent)
 
 CQuellonDlg::~CQuellonDlg() {
     m_closing = true;
-    // Before the state they were given; a fetch still running ends on its own thread.
-    m_features.clear();
+    // Before the state they were given, the last made first (a feature may
+    // be given one made before it); a fetch still running ends on its own thread.
+    while (!m_features.empty()) {
+        m_features.pop_back();
+    }
 }
 
 void CQuellonDlg::TellFeatures(void (CWindowFeature::*happened)()) {
