@@ -200,7 +200,7 @@ TEST_F(AltLettersTest, NoMenuUnderlinesALetterTwice) {
     Q_EMIT recent->aboutToShow();
     ASSERT_EQ(recent->actions().size(), 10);
     CListCntrlExt* list = window->EventList();
-    QMenu* rowMenu = window->ShowRowMenu(list->visualRect(list->model()->index(0, 0)).center());
+    QMenu* rowMenu = window->RowMenu().Show(list->visualRect(list->model()->index(0, 0)).center());
     ASSERT_NE(rowMenu, nullptr);
     menus.push_back(rowMenu);
     // The six menus of the bar, the recent files and the rows' menu.

@@ -88,7 +88,8 @@ TEST_F(ServiceReportTest, ThePageIsTheCommandLineToolsForWhatTheWindowShows) {
              const CStationTime from = ParseTimeBound("2013-09-17 08:00", EBoundSide::kFrom)->at;
              const CStationTime to =
                  ParseTimeBound("2013-09-17 15:59:59.999999", EBoundSide::kTo)->at;
-             window->SetTimeRange(CTimeRange{MicrosecondsOf(from), MicrosecondsOf(to)});
+             window->TimelineController().SetRange(
+                 CTimeRange{MicrosecondsOf(from), MicrosecondsOf(to)});
          },
          {"--priority", "Info,Warn,Error,Fatal,Unknown", "--since", "2013-09-17 08:00:00",
           "--until", "2013-09-17 15:59:59.999999"}},

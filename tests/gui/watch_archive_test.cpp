@@ -136,7 +136,7 @@ TEST_F(WatchArchiveChoice, AnArchiveThatFailsSaysSoAndAPasswordIsNeverKept) {
         [&] { return window->StatusBar()->WatchLabel()->text().endsWith(", not archived"); },
         kFetchWaitMs));
     EXPECT_TRUE(window->StatusBar()->WatchLabel()->toolTip().startsWith("Archive "));
-    EXPECT_TRUE(window->IsWatching());
+    EXPECT_TRUE(window->Watch().IsWatching());
     EXPECT_EQ(messages.messages.size(), 1u);
 }
 

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     CQuellonDlg window(std::move(setup));
     window.show();
     if (from && to && Micros(*from) && Micros(*to)) {
-        window.SetTimeRange(CTimeRange{*Micros(*from), *Micros(*to)});
+        window.TimelineController().SetRange(CTimeRange{*Micros(*from), *Micros(*to)});
     }
     window.EventList()->SelectRow(static_cast<size_t>(row));
     // The details of the chosen row; then the search, which goes to its first match.

@@ -6,8 +6,7 @@
 
 namespace {
 
-constexpr const char* kTimelineKey = "Timeline";
-constexpr const char* kDetailsKey = "Details";
+constexpr const char* kDetailsHeightKey = "DetailsHeight";
 constexpr const char* kWindowXKey = "WindowX";
 constexpr const char* kWindowYKey = "WindowY";
 constexpr const char* kWindowWidthKey = "WindowWidth";
@@ -42,8 +41,14 @@ bool StoresAsItIs(const std::string& path) {
 CDesktopSettings LoadDesktopSettings(const CIniFile& file) {
     const CIniDocument document = file.Load();
     CDesktopSettings settings;
-    settings.timeline = ReadFlag(document, kTimelineKey, settings.timeline);
-    settings.details = ReadFlag(document, kDetailsKey, settings.details);
+    for (size_t view = 0; view < kDesktopViewCount; ++view) {
+        settings.views[view] =
+            ReadFlag(document, kDesktopViews[view].key, kDesktopViews[view].shown);
+    }
+    // A height that is no height gives the details' own.
+    if (const int height = document.FindInt(kDesktopSection, kDetailsHeightKey, 0); height > 0) {
+        settings.detailsHeight = height;
+    }
     settings.findMatchCase = ReadFlag(document, kFindMatchCaseKey, settings.findMatchCase);
     settings.findRegex = ReadFlag(document, kFindRegexKey, settings.findRegex);
     // An interval the program would not offer gives the default: a watch
@@ -77,13 +82,18 @@ CDesktopSettings LoadDesktopSettings(const CIniFile& file) {
 }
 
 std::vector<CIniFile::CEntry> DesktopSettingsEntries(const CDesktopSettings& settings) {
-    std::vector<CIniFile::CEntry> entries = {
-        {kDesktopSection, kTimelineKey, FlagText(settings.timeline)},
-        {kDesktopSection, kDetailsKey, FlagText(settings.details)},
-        {kDesktopSection, kFindMatchCaseKey, FlagText(settings.findMatchCase)},
-        {kDesktopSection, kFindRegexKey, FlagText(settings.findRegex)},
-        {kDesktopSection, kWatchIntervalKey, StrFormat("%i", settings.watchSeconds)},
-    };
+    std::vector<CIniFile::CEntry> entries;
+    for (size_t view = 0; view < kDesktopViewCount; ++view) {
+        entries.push_back(
+            {kDesktopSection, kDesktopViews[view].key, FlagText(settings.views[view])});
+    }
+    if (settings.detailsHeight) {
+        entries.push_back(
+            {kDesktopSection, kDetailsHeightKey, StrFormat("%i", *settings.detailsHeight)});
+    }
+    entries.push_back({kDesktopSection, kFindMatchCaseKey, FlagText(settings.findMatchCase)});
+    entries.push_back({kDesktopSection, kFindRegexKey, FlagText(settings.findRegex)});
+    entries.push_back({kDesktopSection, kWatchIntervalKey, StrFormat("%i", settings.watchSeconds)});
     // Only once one was chosen: the section of a user who never did stays as it was.
     if (settings.watchArchiveChosen) {
         entries.push_back({kDesktopSection, kWatchArchiveKey, settings.watchArchive});

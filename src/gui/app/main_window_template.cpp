@@ -101,10 +101,6 @@ constexpr auto kEditMenu = std::to_array<CMenuItem>({
     {kMenuSeparator, nullptr},
     {kCmdGoToTime, "&Go to Time...", "Ctrl+G"},
 });
-constexpr auto kViewMenu = std::to_array<CMenuItem>({
-    {kCmdViewTimeline, "&Timeline", nullptr, EMenuItemKind::kToggle},
-    {kCmdViewDetails, "&Details", nullptr, EMenuItemKind::kToggle},
-});
 constexpr auto kOptionsMenu = std::to_array<CMenuItem>({
     {kCmdSettings, "&Settings"},
     {kMenuSeparator, nullptr},
@@ -125,7 +121,9 @@ constexpr auto kMainMenu = std::to_array<CMenuDefinition>({
     // The desktop program's own menus after the station tool's (whose order
     // stays); Alt+E stays the Export menu's.
     {"E&dit", kEditMenu},
-    {"&View", kViewMenu},
+    // Its items are the toggles of the list area's panes, made with the
+    // panes (quellon_dlg_layout.cpp).
+    {kViewMenuTitle, {}},
     {"&Help", kHelpMenu},
 });
 

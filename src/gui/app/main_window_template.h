@@ -36,6 +36,8 @@ enum EMainCommand : int {
 };
 
 inline constexpr int kMenuSeparator = 0;
+// The menu of the toggles that show and hide the list area's panes.
+inline constexpr const char* kViewMenuTitle = "&View";
 
 // The file dialog of Open File, and of Compare with... which opens the same files.
 inline constexpr const char* kEventFileFilter = "Quellon (*.bin)|*.bin|All Files (*.*)|*.*||";

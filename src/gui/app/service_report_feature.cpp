@@ -1,5 +1,6 @@
 #include "gui/app/service_report_feature.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -9,6 +10,8 @@
 #include "core/report/report_html.h"
 #include "core/text/program_version.h"
 #include "core/view/export.h"
+#include "gui/app/main_menu.h"
+#include "gui/app/main_window_template.h"
 #include "gui/kit/wait_cursor.h"
 #include "gui/view/report_document.h"
 
@@ -27,14 +30,21 @@ bool AskWithPrintDialog(QPrinter& printer, QWidget* parent) {
 
 }  // namespace
 
-CServiceReportFeature::CServiceReportFeature(QWidget* window, IFileChooser& files,
-                                             IMessageSink& messages, CSubjectOf subject)
-    : QObject(window),
-      m_window(window),
+CServiceReportFeature::CServiceReportFeature(const QMenuBar& menuBar, QWidget* window,
+                                             IFileChooser& files, IMessageSink& messages,
+                                             CSubjectOf subject)
+    : m_window(window),
       m_files(&files),
       m_messages(&messages),
       m_subject(std::move(subject)),
-      m_printerSetup(AskWithPrintDialog) {}
+      m_printerSetup(AskWithPrintDialog) {
+    connect(MenuCommand(menuBar, kCmdReport), &QAction::triggered, this,
+            &CServiceReportFeature::OnReport);
+    connect(MenuCommand(menuBar, kCmdPrintReport), &QAction::triggered, this,
+            &CServiceReportFeature::OnPrintReport);
+    connect(MenuCommand(menuBar, kCmdSaveReportPdf), &QAction::triggered, this,
+            &CServiceReportFeature::OnSaveReportPdf);
+}
 
 void CServiceReportFeature::Show(const CStatus& failure) {
     m_messages->ShowMessage(m_window, failure);

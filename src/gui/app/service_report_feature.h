@@ -4,7 +4,6 @@
 // bar's search while it shows only matches) and, after Compare with..., what
 // is new since that file. The page is the one quellon-cli report writes; the
 // printout and the PDF carry the same content through Qt's printing.
-#include <QObject>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,12 +13,14 @@
 #include "core/events/query.h"
 #include "core/report/history_report.h"
 #include "core/report/service_report.h"
+#include "gui/app/window_feature.h"
 #include "gui/kit/ui_seams.h"
 
+class QMenuBar;
 class QPrinter;
 class QWidget;
 
-class CServiceReportFeature final : public QObject {
+class CServiceReportFeature final : public CWindowFeature {
     Q_OBJECT
   public:
     // What a report is made of, asked for at each command.
@@ -36,8 +37,9 @@ class CServiceReportFeature final : public QObject {
     // cancels. The default asks with the print dialog.
     using CPrinterSetup = std::function<bool(QPrinter& printer, QWidget* parent)>;
 
-    CServiceReportFeature(QWidget* window, IFileChooser& files, IMessageSink& messages,
-                          CSubjectOf subject);
+    // Binds its three commands of the File menu.
+    CServiceReportFeature(const QMenuBar& menuBar, QWidget* window, IFileChooser& files,
+                          IMessageSink& messages, CSubjectOf subject);
 
     void SetPrinterSetup(CPrinterSetup setup) { m_printerSetup = std::move(setup); }
 
