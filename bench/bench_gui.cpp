@@ -211,6 +211,34 @@ BENCHMARK(BM_RefilterByPriority)
     ->UseManualTime()
     ->Apply(Repeated);
 
+// The same with rows selected in the middle of the list: the re-filter
+// keeps them, by event, where the filter still shows them.
+void BM_RefilterKeepingTheSelection(benchmark::State& state) {
+    CSilentSink sink;
+    const auto window = StartWindow(Files().EventFile(1'000'000), sink);
+    window->findChild<QAbstractButton*>(QStringLiteral("1029"))->click();
+    auto* detail = window->findChild<QAbstractButton*>(QStringLiteral("1035"));
+    CListCntrlExt* list = window->EventList();
+    const int rows = list->model()->rowCount();
+    const int selected = static_cast<int>(state.range(0));
+    const int first = (rows - selected) / 2;
+    list->SelectRow(static_cast<size_t>(first));
+    list->selectionModel()->select(
+        QItemSelection(list->model()->index(first, 0),
+                       list->model()->index(first + selected - 1, kColumnCount - 1)),
+        QItemSelectionModel::Select);
+    for (auto _ : state) {
+        detail->click();
+        QApplication::processEvents();
+    }
+    state.counters["selected"] = static_cast<double>(list->SelectedRows().size());
+}
+BENCHMARK(BM_RefilterKeepingTheSelection)
+    ->Arg(1)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // A file chooser that answers with one path, for File -> Compare with...
 class CFixedChooser final : public IFileChooser {
   public:
@@ -362,7 +390,7 @@ void BM_SearchAsYouType(benchmark::State& state) {
         heldMs += ms;
         worstHeldMs = std::max(worstHeldMs, ms);
         ++keystrokes;
-        while (window->FindIsRunning()) {
+        while (window->Find().IsRunning()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         }
         QCoreApplication::processEvents();

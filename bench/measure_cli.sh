@@ -11,7 +11,9 @@
 #      show, show of three files, stats, a search and diff, each beside its
 #      copy limit and beside export --csv and export --ascii of the same file;
 #   3. export --csv and stats of 1M slots on 1 core, 2 cores (taskset) and
-#      all cores, the copy limit on the same cores.
+#      all cores, the copy limit on the same cores;
+#   4. the service report beside stats on the same 1M slots, for one and
+#      four stations.
 #
 # The runs are interleaved: round after round every command runs once and
 # its copy limit right after it, so a change in the machine's load meets all
@@ -130,11 +132,12 @@ add() {
     names+=("$1") outs+=("$2") commands+=("$3") prefixes+=("$4") inputs+=("$5") rows+=("$6")
 }
 
-# run_table ROUNDS TITLE [against]: runs the commands added, interleaved,
-# and prints the table; with "against", each beside the first command (the
-# CSV export) and the second (the ASCII export, where it is one).
+# run_table ROUNDS TITLE [against [NAME]]: runs the commands added,
+# interleaved, and prints the table; with "against", each beside the first
+# command (the CSV export, or what NAME names) and the second (the ASCII
+# export, where it is one).
 run_table() {
-    local rounds=$1 title=$2 against=${3:-} count=${#names[@]} i r
+    local rounds=$1 title=$2 against=${3:-} first=${4:-x_csv} count=${#names[@]} i r
     local -a times copies peaks sizes
     for ((i = 0; i < count; ++i)); do times[i]="" copies[i]="" peaks[i]=""; done
     for ((r = 0; r < rounds; ++r)); do
@@ -152,7 +155,7 @@ run_table() {
     echo
     echo "$title (least and median of $rounds interleaved rounds; x: least/least, median/median)"
     printf '%-38s %8s %8s %8s %8s %11s %11s %11s %8s %7s\n' command out_MB s_least s_median \
-        copy_s x_copy x_csv x_ascii peak_MB B/row
+        copy_s x_copy "$first" x_ascii peak_MB B/row
     local csv_l csv_m ascii_l ascii_m l m cl cm
     # shellcheck disable=SC2086
     csv_l=$(least ${times[0]}) csv_m=$(median ${times[0]})
@@ -179,7 +182,7 @@ run_table() {
                 ascii_x=$(printf '%.2f/%.2f' "$(ratio "$l" "$ascii_l")" "$(ratio "$m" "$ascii_m")")
             fi
         fi
-        printf '%-38s %8.1f %8.3f %8.3f %8.3f %11s %11s %11s %8.1f %7s\n' "${names[i]}" \
+        printf '%-38s %8.2f %8.3f %8.3f %8.3f %11s %11s %11s %8.1f %7s\n' "${names[i]}" \
             "$(mb "${sizes[i]}")" "$l" "$m" "$cl" \
             "$(printf '%.2f/%.2f' "$(ratio "$l" "$cl")" "$(ratio "$m" "$cm")")" "$csv_x" \
             "$ascii_x" "$(echo "$peak_kb / 1024" | bc -l)" "$per_row"
@@ -259,6 +262,31 @@ for cores in 0 0,1 ""; do
         "exec $prefix '$cli' stats '$file' --jsonl '$work/c.stats'" "$prefix" "$file" "$shown"
     run_table "$runs" "1M slots on $label" against
 done
+
+# 4. The service report: one walk as stats walks, a page of a bounded size.
+file=$(event_file 1000000)
+later=$(later_file 1000000)
+shown=$(shown_rows "$file")
+add "stats --jsonl" "$work/r.stats" "exec '$cli' stats '$file' --jsonl '$work/r.stats'" "" \
+    "$file" "$shown"
+add "report --html" "$work/r.html" "exec '$cli' report '$file' --html '$work/r.html'" "" "$file" \
+    "$shown"
+add "report --html, every priority" "$work/r.all.html" \
+    "exec '$cli' report '$file' --priority Debug,Info,Warn,Error,Fatal,Unknown --html '$work/r.all.html'" \
+    "" "$file" ""
+add "report --html --since-file (diff's)" "$work/r.since.html" \
+    "exec '$cli' report '$later' --since-file '$file' --html '$work/r.since.html'" "" \
+    "$file $later" ""
+# Three more stations of a plant, each a 1M-slot ring of its own.
+stations="$file" quoted="'$file'"
+for n in 2 3 4; do
+    "$tools/quellon-gen" --slots 1000000 --rollover --gap 10000 --seed $n --ip "10.0.0.$n" \
+        -o "$work/station_$n.bin" > /dev/null
+    stations+=" $work/station_$n.bin" quoted+=" '$work/station_$n.bin'"
+done
+add "report --html, four 1M stations" "$work/r.four.html" \
+    "exec '$cli' report $quoted --html '$work/r.four.html'" "" "$stations" ""
+run_table "$runs" "The service report beside stats, 1M slots" against x_stats
 
 echo
 echo "load after: $(load)"

@@ -1,7 +1,5 @@
 #include "cli/cli_console.h"
 
-#include "core/text/cp1252.h"
-
 #if defined(_WIN32)
 // windows.h first: shellapi.h builds on its types.
 #include <windows.h>
@@ -99,19 +97,10 @@ CConsoleSession::~CConsoleSession() {
 #endif
 }
 
-std::string TerminalText(std::string_view cp1252Lines) {
+bool ConsoleTakesUtf8() {
 #if defined(_WIN32)
-    // Windows consoles and editors take CR LF as they stand.
-    return g_consoleTakesUtf8 ? Cp1252ToUtf8(cp1252Lines) : std::string(cp1252Lines);
+    return g_consoleTakesUtf8;
 #else
-    const std::string text = Cp1252ToUtf8(cp1252Lines);
-    std::string lines;
-    lines.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-            lines.push_back(text[i]);
-        }
-    }
-    return lines;
+    return true;
 #endif
 }

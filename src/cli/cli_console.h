@@ -8,7 +8,6 @@
 // as the tool runs; where a console cannot take UTF-8, show writes the code
 // page 1252 bytes of the station's texts, which a console set to 1252 reads.
 #include <string>
-#include <string_view>
 #include <vector>
 
 class CConsoleSession {
@@ -29,7 +28,7 @@ class CConsoleSession {
     std::vector<const char*> m_pointers;
 };
 
-// The lines show prints, from the code page 1252 bytes of the ASCII table:
-// UTF-8 (or, on a Windows console that takes no UTF-8, the bytes as they
-// are), with the line ends the system's terminals expect.
-std::string TerminalText(std::string_view cp1252Lines);
+// Whether standard output takes UTF-8: false only on a Windows console that
+// cannot be switched to it, where show writes the code page 1252 bytes of
+// the station's texts.
+bool ConsoleTakesUtf8();

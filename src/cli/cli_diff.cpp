@@ -111,7 +111,8 @@ int WriteStdout(bool written) {
 
 bool WriteTable(const CDiffOptions& options, const CShownHistory& prepared,
                 const std::vector<const CEventList*>& lists, const std::vector<CLoadedFile>& loaded,
-                const std::vector<CMergedRow>& order, const CLeadOf& leadOf) {
+                const std::vector<CVisibleWidths>& visible, const std::vector<CMergedRow>& order,
+                const CLeadOf& leadOf) {
     CTableLayout layout;
     layout.columns = prepared.columns;
     layout.separator = options.view.separator ? Utf8ToCp1252(*options.view.separator)
@@ -119,8 +120,9 @@ bool WriteTable(const CDiffOptions& options, const CShownHistory& prepared,
     if (options.all) {
         layout.AddLead(kChangeHeader, {kNewWord, kVanishedWord, kBothWord});
     }
-    for (const CLoadedFile& file : loaded) {
-        layout.Widen(file.result.widths);
+    for (size_t file = 0; file < loaded.size(); ++file) {
+        layout.Widen(loaded[file].result.widths);
+        layout.Widen(visible[file].Widths());
     }
     const CTerminalShape shape = TerminalShapeFor(options.view.color);
     std::string chunk;
@@ -194,16 +196,20 @@ int RunDiff(const CDiffOptions& options, const std::string& usage) {
             return ReportFailure(checked, input, NamedFiles(input, toStdout ? "" : target));
         }
     }
-    // The table pads to the widths of the listed files' texts; the data
-    // formats pad nothing, so their walks make no texts.
-    const auto observersOf = [toTable = out == nullptr](size_t) {
-        CWalkObservers observers;
-        observers.measureWidths = toTable;
-        return observers;
-    };
     // The older file's events are listed only when some of them are shown:
     // for the new events alone its bytes are enough.
     std::vector<CLoadedFile> loaded;
+    // The table's widths of the texts from outside, measured in the walks.
+    // The data formats pad nothing, so their walks make no texts.
+    std::vector<CVisibleWidths> visible(2);
+    const auto observersOf = [&visible, out](size_t file) {
+        if (out == nullptr) {
+            return TableWalkObservers(visible[file]);
+        }
+        CWalkObservers observers;
+        observers.measureWidths = false;
+        return observers;
+    };
     if (options.vanished || options.all) {
         if (const int failed = LoadEachFile(inputs.Value(), prepared, loaded, observersOf);
             failed != 0) {
@@ -216,7 +222,8 @@ int RunDiff(const CDiffOptions& options, const std::string& usage) {
             return failed;
         }
         std::vector<CLoadedFile> newer;
-        if (const int failed = LoadEachFile({inputs.Value()[kNewer]}, prepared, newer, observersOf);
+        if (const int failed = LoadEachFile({inputs.Value()[kNewer]}, prepared, newer,
+                                            [&observersOf](size_t) { return observersOf(kNewer); });
             failed != 0) {
             return failed;
         }
@@ -248,13 +255,13 @@ int RunDiff(const CDiffOptions& options, const std::string& usage) {
               << rows.both << " in both" << std::endl;
     int status = 0;
     if (out == nullptr) {
-        status = WriteStdout(WriteTable(options, prepared, lists, loaded, order, leadOf));
+        status = WriteStdout(WriteTable(options, prepared, lists, loaded, visible, order, leadOf));
     } else {
         const CLeadFields lead{false, options.all};
         const CMergedDataView dataView{lists, order, lead, leadOf};
         if (toStdout) {
-            status = WriteStdout(
-                WriteMergedDataExport(format, dataView, prepared.columns, WriteToStdout));
+            status = WriteStdout(WriteMergedDataExport(format, dataView, prepared.columns,
+                                                       StdoutExportSink(EVisibleEncoding::kUtf8)));
         } else {
             const CStatus written =
                 MergedDataExportToFile(format, dataView, prepared.columns, target);

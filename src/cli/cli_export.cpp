@@ -7,6 +7,7 @@
 
 #include "cli/cli_merged.h"
 #include "cli/cli_report.h"
+#include "cli/cli_terminal.h"
 #include "core/text/cp1252.h"
 #include "core/view/data_export.h"
 #include "core/view/export.h"
@@ -30,7 +31,7 @@ bool WriteChosen(const CExportChoice& choice, const CShownHistory& shown,
                                shown.columns, separator};
         return WriteExport(choice.stationFormat, view, sink);
     }
-    return WriteDataExport(choice.dataFormat, shown.result.rows, shown.columns, sink);
+    return WriteDataExport(choice.dataFormat, shown.result.rows, shown.columns, sink, shown.Zone());
 }
 
 CStatus ExportChosenToFile(const CExportChoice& choice, const CShownHistory& shown,
@@ -40,7 +41,8 @@ CStatus ExportChosenToFile(const CExportChoice& choice, const CShownHistory& sho
                                shown.columns, separator};
         return ExportToFile(choice.stationFormat, view, *choice.out);
     }
-    return DataExportToFile(choice.dataFormat, shown.result.rows, shown.columns, *choice.out);
+    return DataExportToFile(choice.dataFormat, shown.result.rows, shown.columns, *choice.out,
+                            shown.Zone());
 }
 
 }  // namespace
@@ -74,6 +76,11 @@ int RunExport(const CHistoryOptions& options, const std::string& usage) {
                                 chosen->option + " has a separator of its own"),
                      usage);
     }
+    if (!options.zone.empty() && chosen->dataFormat != EDataFormat::kJsonLines) {
+        return Usage(UsageError(std::string("--zone: gives JSON Lines their time_utc; ") +
+                                chosen->option + " has no field for it"),
+                     usage);
+    }
     CShownHistory shown;
     if (const CStatus prepared = PrepareView(options, shown); !prepared) {
         return Usage(prepared, usage);
@@ -100,7 +107,10 @@ int RunExport(const CHistoryOptions& options, const std::string& usage) {
                                       ? shown.settings.diag.GetSepCsv()
                                       : shown.settings.diag.GetSepAscii();
     if (toStdout) {
-        const bool written = WriteChosen(*chosen, shown, separator, WriteToStdout);
+        const bool written =
+            WriteChosen(*chosen, shown, separator,
+                        StdoutExportSink(chosen->station ? EVisibleEncoding::kCp1252
+                                                         : EVisibleEncoding::kUtf8));
         return written && std::fflush(stdout) == 0 ? 0 : StdoutWriteFailed(input);
     }
     const CStatus status = ExportChosenToFile(*chosen, shown, separator);

@@ -7,6 +7,7 @@
 
 #include "core/text/cp1252.h"
 #include "core/text/path_text.h"
+#include "core/text/visible_text.h"
 
 #if defined(_WIN32)
 #include "cli/cli_standard_streams_win32.h"
@@ -55,8 +56,10 @@ std::optional<std::string> FileNamedBy(const std::string& line, const CCliFile& 
 
 }  // namespace
 
+// Messages carry texts from outside (the station's replies, names from an
+// event file's header): their control characters are shown, never sent raw.
 std::string OneLineText(const std::string& text) {
-    return Cp1252ToUtf8(Joined(LinesOf(text)));
+    return Cp1252ToUtf8(VisibleText(Joined(LinesOf(text))));
 }
 
 std::string OneLineText(const CStatus& failure) {
@@ -101,7 +104,7 @@ int ReportFailure(const CStatus& failure, const CCliFile& concerned,
         }
     }
     const std::string lead = std::string(kProgramName) + ": " + name + ": ";
-    std::cerr << lead << Cp1252ToUtf8(Joined(lines)) << '\n';
+    std::cerr << lead << Cp1252ToUtf8(VisibleText(Joined(lines))) << '\n';
     if (!failure.Diagnosis().empty()) {
         std::cerr << lead << OneLineText(failure.Diagnosis()) << '\n';
     }

@@ -5,6 +5,7 @@
 
 #include "cli/cli_merged.h"
 #include "cli/cli_report.h"
+#include "cli/cli_table.h"
 #include "cli/cli_terminal.h"
 #include "core/events/priority.h"
 #include "core/text/cp1252.h"
@@ -16,23 +17,22 @@ namespace {
 // The table's chunks: large enough for fast writes, small enough to stream.
 constexpr size_t kChunkSize = 1 << 20;
 
-bool WriteTable(const CShownHistory& shown, const std::string& separator,
+bool WriteTable(const CShownHistory& shown, const CTableLayout& layout,
                 const CTerminalShape& shape) {
     const CEventList& rows = shown.result.rows;
-    const CColumnWidths& widths = shown.result.widths;
     std::string chunk;
     chunk.reserve(kChunkSize + 4096);
     for (const std::string& line : shown.result.infoLines) {
         AppendTerminalLine(chunk, line + kLineEnd, shape, {});
     }
-    AppendTerminalLine(chunk, BuildHeaderLine(shown.columns, separator, &widths), shape, {});
-    AppendTerminalLine(chunk, BuildRulerLine(shown.columns, widths), shape, {});
+    AppendTerminalLine(chunk, TableHeaderLine(layout), shape, {});
+    AppendTerminalLine(chunk, TableRulerLine(layout), shape, {});
     CRowTexts texts;
     std::string line;
     for (size_t row = 0; row < rows.RowCount(); ++row) {
         rows.GetRowTexts(row, texts);
         line.clear();
-        AppendRowLine(line, texts, shown.columns, separator, &widths);
+        AppendTableRow(line, layout, {}, texts);
         const EPriorityLevel level = PriorityLevelOfCode(rows.RecordAt(row).PriorityCode());
         AppendTerminalLine(chunk, line, shape, ColorOfLevel(level));
         if (chunk.size() >= kChunkSize) {
@@ -59,11 +59,16 @@ int RunShow(const CHistoryOptions& options, const std::string& usage) {
     if (StdoutIsTheInput(input)) {
         return ReportFailure(StdoutOverwritesInput(), input, NamedFiles(input));
     }
-    if (const CStatus loaded = LoadAndRefresh(input, shown); !loaded) {
+    CVisibleWidths visible;
+    if (const CStatus loaded = LoadAndRefresh(input, shown, TableWalkObservers(visible)); !loaded) {
         return ReportFailure(loaded, input, NamedFiles(input));
     }
-    const std::string separator =
+    CTableLayout layout;
+    layout.columns = shown.columns;
+    layout.separator =
         options.separator ? Utf8ToCp1252(*options.separator) : shown.settings.diag.GetSepAscii();
-    const bool written = WriteTable(shown, separator, TerminalShapeFor(options.color));
+    layout.widths = shown.result.widths;
+    layout.Widen(visible.Widths());
+    const bool written = WriteTable(shown, layout, TerminalShapeFor(options.color));
     return written && std::fflush(stdout) == 0 ? 0 : StdoutWriteFailed(input);
 }

@@ -6,10 +6,10 @@
 
 #include "cli/cli_merged.h"
 #include "cli/cli_report.h"
+#include "cli/cli_terminal.h"
 #include "core/config/path.h"
 #include "core/events/event_stats.h"
 #include "core/files/atomic_file.h"
-#include "core/text/cp1252.h"
 #include "core/view/export.h"
 #include "core/view/stats_report.h"
 
@@ -42,9 +42,10 @@ int RunStats(const CHistoryOptions& options, const std::string& usage) {
     const CStatsReportInput report{stats, shown.result.rows.Texts(), shown.history.stationAddress,
                                    CPath::GetFileName(shown.history.loadedSource.remotePath),
                                    options.topCodes};
-    // The text is the terminal's (UTF-8); JSON Lines are UTF-8 already.
+    // The text is the terminal's, the texts from outside with their control
+    // characters visible; JSON Lines are UTF-8 and escape them already.
     const std::string bytes =
-        out.empty() ? Cp1252ToUtf8(StatsText(report)) : StatsJsonLines(report);
+        out.empty() ? TerminalLines(StatsText(report)) : StatsJsonLines(report);
     if (toStdout) {
         return WriteToStdout(bytes) && std::fflush(stdout) == 0 ? 0 : StdoutWriteFailed(input);
     }

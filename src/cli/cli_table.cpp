@@ -2,9 +2,34 @@
 
 #include <algorithm>
 
+#include "core/text/visible_text.h"
 #include "core/view/export_lines.h"
 
 namespace {
+
+// The columns whose texts come from outside: the catalogue's task names and
+// event texts, the record's additional information. The others are made from
+// numbers and fixed words and never hold a control character.
+constexpr EColumn kOutsideColumns[] = {kColName, kColText, kColAddInfo};
+
+void RaiseWidths(CColumnWidths& widths, const CColumnWidths& more) {
+    for (size_t column = 0; column < kColumnCount; ++column) {
+        widths[column] = std::max(widths[column], more[column]);
+    }
+}
+
+class CVisibleWidthsBlock final : public IRowTextsMeasure::IBlock {
+  public:
+    void Observe(const std::array<std::string_view, kColumnCount>& texts) override {
+        for (const EColumn column : kOutsideColumns) {
+            const std::string_view text = texts[column];
+            if (HasControlBytes(text)) {
+                widths[column] = std::max(widths[column], static_cast<int>(VisibleLength(text)));
+            }
+        }
+    }
+    CColumnWidths widths{};
+};
 
 void AppendLeads(std::string& out, const CTableLayout& layout,
                  const std::vector<std::string_view>& texts) {
@@ -33,9 +58,21 @@ void CTableLayout::AddLead(const std::string& header, const std::vector<std::str
 }
 
 void CTableLayout::Widen(const CColumnWidths& more) {
-    for (size_t column = 0; column < kColumnCount; ++column) {
-        widths[column] = std::max(widths[column], more[column]);
-    }
+    RaiseWidths(widths, more);
+}
+
+std::unique_ptr<IRowTextsMeasure::IBlock> CVisibleWidths::StartBlock() const {
+    return std::make_unique<CVisibleWidthsBlock>();
+}
+
+void CVisibleWidths::MergeBlock(IBlock& block) {
+    RaiseWidths(m_widths, static_cast<CVisibleWidthsBlock&>(block).widths);
+}
+
+CWalkObservers TableWalkObservers(CVisibleWidths& widths) {
+    CWalkObservers observers;
+    observers.measure = &widths;
+    return observers;
 }
 
 std::string TableHeaderLine(const CTableLayout& layout) {
@@ -54,7 +91,12 @@ std::string TableRulerLine(const CTableLayout& layout) {
 }
 
 void AppendTableRow(std::string& out, const CTableLayout& layout,
-                    const std::vector<std::string_view>& leadTexts, const CRowTexts& texts) {
+                    const std::vector<std::string_view>& leadTexts, CRowTexts& texts) {
+    for (const EColumn column : kOutsideColumns) {
+        if (layout.columns[column] == 1 && HasControlBytes(texts[column])) {
+            texts[column] = VisibleText(texts[column]);
+        }
+    }
     AppendLeads(out, layout, leadTexts);
     AppendRowLine(out, texts, layout.columns, layout.separator, &layout.widths);
 }

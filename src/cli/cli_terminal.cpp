@@ -2,14 +2,20 @@
 
 #if defined(_WIN32)
 #include <io.h>
+#include <windows.h>
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "cli/cli_console.h"
+#include "cli/cli_history.h"
+#include "core/view/export_lines.h"
 
 namespace {
 
@@ -24,9 +30,11 @@ bool StdoutIsATerminal() {
 // Windows consoles show escape sequences only once a program has switched
 // them on; there colours come only when asked for with --color=always.
 #if defined(_WIN32)
+constexpr bool kC1OfRawBytes = false;  // a console shows the code page's letters
 constexpr bool kTerminalColorsByDefault = false;
 constexpr std::string_view kTerminalLineEnd = "\r\n";
 #else
+constexpr bool kC1OfRawBytes = true;
 constexpr bool kTerminalColorsByDefault = true;
 constexpr std::string_view kTerminalLineEnd = "\n";
 #endif
@@ -46,6 +54,25 @@ CTerminalShape TerminalShapeFor(const std::string& colorChoice) {
     return shape;
 }
 
+size_t StdoutTerminalColumns() {
+    if (!StdoutIsATerminal()) {
+        return 0;
+    }
+#if defined(_WIN32)
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (::GetConsoleScreenBufferInfo(::GetStdHandle(STD_OUTPUT_HANDLE), &info) == 0) {
+        return 0;
+    }
+    return static_cast<size_t>(std::max(0, info.srWindow.Right - info.srWindow.Left + 1));
+#else
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+        return 0;
+    }
+    return size.ws_col;
+#endif
+}
+
 std::string_view ColorOfLevel(EPriorityLevel level) {
     switch (level) {
         case kPrioFatal:
@@ -59,25 +86,86 @@ std::string_view ColorOfLevel(EPriorityLevel level) {
     }
 }
 
-// TerminalText gives UTF-8 where the console takes it and the system's line
-// ends.
+EVisibleEncoding TerminalEncoding() {
+    return ConsoleTakesUtf8() ? EVisibleEncoding::kUtf8 : EVisibleEncoding::kCp1252;
+}
+
 void AppendTerminalLine(std::string& out, std::string_view line, const CTerminalShape& shape,
                         std::string_view color) {
-    std::string body = TerminalText(line);
-    if (std::string_view(body).ends_with(kTerminalLineEnd)) {
-        body.resize(body.size() - kTerminalLineEnd.size());
+    // The table's line end becomes the system's.
+    if (line.ends_with(kLineEnd)) {
+        line.remove_suffix(std::string_view(kLineEnd).size());
+    } else if (line.ends_with('\n')) {
+        line.remove_suffix(1);
     }
     if (shape.trim) {
-        while (!body.empty() && body.back() == ' ') {
-            body.pop_back();
+        while (!line.empty() && line.back() == ' ') {
+            line.remove_suffix(1);
         }
     }
-    if (shape.color && !color.empty()) {
+    const bool colored = shape.color && !color.empty();
+    if (colored) {
         out += color;
-        out += body;
+    }
+    AppendVisible(out, line, TerminalEncoding());
+    if (colored) {
         out += "\x1b[0m";
-    } else {
-        out += body;
     }
     out += kTerminalLineEnd;
+}
+
+CByteSink StdoutExportSink(EVisibleEncoding encoding) {
+    if (!StdoutIsATerminal()) {
+        return WriteToStdout;
+    }
+    // A C1 control in UTF-8 is 0xC2 and its number; a chunk may end between.
+    auto leadPending = std::make_shared<bool>(false);
+    return [encoding, leadPending](std::string_view bytes) {
+        const auto escaped = [encoding](unsigned char byte) {
+            const bool high = byte >= 0x80 && byte <= 0x9F;
+            if (encoding == EVisibleEncoding::kUtf8 && high) {
+                return false;  // the middle of a character
+            }
+            // Raw, the code page's letters of 0x80 to 0x9F are C1 controls
+            // (0x9B starts a sequence) to a terminal not set to UTF-8.
+            return (kC1OfRawBytes && high) ||
+                   (byte != '\t' && byte != '\n' && byte != '\r' && IsControlByte(byte));
+        };
+        std::string out;
+        out.reserve(bytes.size() + 64);
+        char escape[4];
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (*leadPending) {
+                *leadPending = false;
+                if (byte >= 0x80 && byte <= 0x9F) {
+                    out.append(escape, static_cast<size_t>(PutHexEscape(escape, byte) - escape));
+                    continue;
+                }
+                out += '\xC2';
+            }
+            if (encoding == EVisibleEncoding::kUtf8 && byte == 0xC2) {
+                *leadPending = true;
+            } else if (escaped(byte)) {
+                out.append(escape, static_cast<size_t>(PutHexEscape(escape, byte) - escape));
+            } else {
+                out += c;
+            }
+        }
+        return WriteToStdout(out);
+    };
+}
+
+std::string TerminalLines(std::string_view cp1252Lines) {
+    std::string out;
+    out.reserve(cp1252Lines.size());
+    while (!cp1252Lines.empty()) {
+        const size_t end = std::min(cp1252Lines.find('\n'), cp1252Lines.size());
+        AppendVisible(out, cp1252Lines.substr(0, end), TerminalEncoding());
+        if (end < cp1252Lines.size()) {
+            out += '\n';
+        }
+        cp1252Lines.remove_prefix(std::min(end + 1, cp1252Lines.size()));
+    }
+    return out;
 }

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/cli_archived_history.h"
 #include "cli/cli_duration.h"
 #include "cli/cli_interrupt.h"
 #include "cli/cli_report.h"
@@ -30,6 +31,7 @@
 #include "core/files/temporary_files.h"
 #include "core/text/cp1252.h"
 #include "core/text/time_text.h"
+#include "core/text/visible_text.h"
 #include "core/view/data_lines.h"
 
 namespace fs = std::filesystem;
@@ -66,10 +68,10 @@ CColumnWidths StreamWidths(const CEventTextSnapshot& texts) {
     raise(kColCode, 6);  // "0x0FFF"
     raise(kColRep, 3);   // up to 255
     for (unsigned task = 0; task < 256; ++task) {
-        raise(kColName, texts.GetTaskName(static_cast<uint8_t>(task)).size());
+        raise(kColName, VisibleLength(texts.GetTaskName(static_cast<uint8_t>(task))));
     }
     for (unsigned code = 0; code < 4096; ++code) {
-        raise(kColText, texts.GetEventText(code).size());
+        raise(kColText, VisibleLength(texts.GetEventText(code)));
     }
     return widths;
 }
@@ -78,11 +80,12 @@ CColumnWidths StreamWidths(const CEventTextSnapshot& texts) {
 class CWatchPrinter {
   public:
     CWatchPrinter(const CWatchOptions& options, const CShownHistory& prepared,
-                  const CStationAddress& station, int fileCode)
+                  const CStationAddress& station, int fileCode, CWatchForwarding& forwarding)
         : m_options(options),
           m_prepared(prepared),
           m_station(station),
           m_fileCode(fileCode),
+          m_forwarding(forwarding),
           m_shape(TerminalShapeFor(options.view.color)) {
         m_layout.columns = prepared.columns;
         m_layout.separator = options.view.separator ? Utf8ToCp1252(*options.view.separator)
@@ -94,6 +97,7 @@ class CWatchPrinter {
         if (!step.fetch.status) {
             m_failing = true;
             ReportAt(step.fetch.loadTime, m_station.Text(), OneLineText(step.fetch.status));
+            m_forwarding.OnFetch(step, nullptr);
             return;
         }
         if (m_failing) {
@@ -101,10 +105,16 @@ class CWatchPrinter {
             ReportAt(step.fetch.loadTime, m_station.Text(), "fetched again");
         }
         Keep(step.fetch);
+        if (m_archive != nullptr) {
+            m_archiveFailed = !m_archive->Add(step.fetch.buffer, m_station.Text(),
+                                              step.fetch.remotePath, step.fetch.loadTime, false);
+        }
         Print(step);
     }
+    // Each good fetch goes into the archive as well.
+    void ArchiveInto(CFetchArchive* archive) { m_archive = archive; }
 
-    bool Failed() const { return m_lastFailed || m_keepFailed || m_writeFailed; }
+    bool Failed() const { return m_lastFailed || m_keepFailed || m_writeFailed || m_archiveFailed; }
     bool WriteFailed() const { return m_writeFailed; }
 
   private:
@@ -135,8 +145,9 @@ class CWatchPrinter {
         ChooseCpuFile(history, m_station.host, m_fileCode);
         AcceptLoadedBuffer(history, step.fetch.buffer, step.fetch.loadTime);
         CNoProgress progress;
-        const CRefreshResult result =
-            RefreshEventList(history, m_prepared.query, m_prepared.catalog, progress);
+        CVisibleWidths visible;
+        const CRefreshResult result = RefreshEventList(
+            history, m_prepared.query, m_prepared.catalog, progress, TableWalkObservers(visible));
         if (!result.status) {
             ReportAt(step.fetch.loadTime, m_station.Text(), OneLineText(result.status));
             return;
@@ -147,6 +158,7 @@ class CWatchPrinter {
             m_layout.widths = StreamWidths(rows.Texts());
         }
         m_layout.Widen(result.widths);
+        m_layout.Widen(visible.Widths());
         if (!m_options.jsonl && !m_headerShown) {
             AppendTerminalLine(out, TableHeaderLine(m_layout), m_shape, {});
             AppendTerminalLine(out, TableRulerLine(m_layout), m_shape, {});
@@ -162,7 +174,7 @@ class CWatchPrinter {
             const CEventRecord record = rows.RecordAt(i);
             if (m_options.jsonl) {
                 AppendDataLine(EDataFormat::kJsonLines, record, rows.Row(i).counter, rows.Texts(),
-                               m_layout.columns, out);
+                               m_layout.columns, out, {}, {}, CJsonExtras{m_prepared.Zone(), {}});
                 continue;
             }
             rows.GetRowTexts(i, texts);
@@ -175,12 +187,14 @@ class CWatchPrinter {
         if (!WriteToStdout(out) || std::fflush(stdout) != 0) {
             m_writeFailed = true;
         }
+        m_forwarding.OnFetch(step, &rows);
     }
 
     const CWatchOptions& m_options;
     const CShownHistory& m_prepared;
     CStationAddress m_station;
     int m_fileCode;
+    CWatchForwarding& m_forwarding;
     CTerminalShape m_shape;
     CTableLayout m_layout;
     bool m_headerShown = false;
@@ -189,6 +203,8 @@ class CWatchPrinter {
     bool m_keepFailed = false;
     bool m_writeFailed = false;
     CEventBufferPtr m_lastKept;
+    CFetchArchive* m_archive = nullptr;
+    bool m_archiveFailed = false;
 };
 
 }  // namespace
@@ -245,7 +261,21 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
     request.targetPath = Utf8Path(fs::temp_directory_path(error) /
                                   NativePath("quellon-watch." + UniqueTemporaryTag() + ".bin"));
 
-    CWatchPrinter printer(options, prepared, station, request.fileCode);
+    CWatchForwarding forwarding;
+    if (const CStatus started = forwarding.Start(options.forward, station.Text(), prepared.Zone());
+        !started) {
+        if (started.Kind() == EStatusKind::kUsage) {
+            return Usage(started, usage);
+        }
+        std::cerr << kProgramName << ": " << OneLine(started) << std::endl;
+        return kExitFailure;
+    }
+    std::unique_ptr<CFetchArchive> archive;
+    if (const int unopened = CFetchArchive::Open(options.archive, usage, archive); unopened != 0) {
+        return unopened;
+    }
+    CWatchPrinter printer(options, prepared, station, request.fileCode, forwarding);
+    printer.ArchiveInto(archive.get());
     CStationWatch watch(request);
     CWatchSchedule schedule;
     schedule.interval = *interval;
@@ -255,6 +285,7 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
         watch, schedule, [&printer](CWatchStep& step) { printer.OnStep(step); },
         [&printer] { return StopRequested() || printer.WriteFailed(); });
     std::fflush(stdout);
+    forwarding.Finish();
     if (printer.WriteFailed()) {
         return ReportFailure(WriteFileError(kStandardOutputName),
                              {kStandardOutputPath, kStandardOutputName}, {kStandardOutputName});

@@ -1,9 +1,11 @@
 // quellon: the desktop program for the event history of an RZ5 Ethernet CPU.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/files/temporary_files.h"
 #include "gui/app/desktop_options.h"
+#include "gui/app/display_check.h"
 #include "gui/app/quellon_app.h"
 
 int main(int argc, char** argv) {
@@ -12,7 +14,12 @@ int main(int argc, char** argv) {
     if (const std::optional<int> answered = AnswerInformationOption(arguments)) {
         return *answered;
     }
+    if (const std::optional<int> refused = RefuseStartWithoutDisplay(arguments)) {
+        return *refused;
+    }
+    CDisplayOpenGuard opening;
     CQuellonApp app(argc, argv);
+    opening.End();
     app.InitInstance();
     // A watch's fetch that still runs when the window has closed is
     // abandoned: its unfinished copy goes with the process.

@@ -174,13 +174,13 @@ TEST_F(CliFetch, AStationsFailureSaysWhy) {
 // On a terminal the transfer shows its bytes, of how many, and the rate on
 // one line redrawn in place; in a pipe or a log nothing but failures.
 TEST_F(CliFetch, ATerminalSeesTheTransfersProgress) {
-    const CPseudoTerminal terminal;
+    CPseudoTerminal terminal;
     if (!terminal.IsOpen()) {
         GTEST_SKIP() << "no pseudo-terminal here";
     }
     CFtpTestServer server(station.Str(), {"trickle=1000:0.15"});  // over 0.6 s: a rate
     CProcessStreams streams;
-    streams.errors = terminal.TerminalPath();
+    streams.errors = terminal.Node();
     const std::vector<std::string> args = FetchArgs(server, {"--user", "service", "--file", "CR"});
     const CProcessResult result = RunProcess(args, {"QUELLON_FTP_PASSWORD=secret"}, streams);
     ASSERT_EQ(result.exitCode, 0);

@@ -52,6 +52,16 @@ class CliFixture : public ::testing::Test {
         return RunProcess(args, {}, streams);
     }
 
+    // The text's lines, without their line feeds.
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            lines.push_back(text.substr(start, end - start));
+        }
+        return lines;
+    }
+
     // The lines after the first (which holds the load time).
     static std::string WithoutTimeLine(const std::string& text) {
         return text.substr(text.find('\n') + 1);

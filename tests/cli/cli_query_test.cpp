@@ -1,15 +1,13 @@
 // quellon-cli's questions: filters together, time ranges, text searches,
 // the machine-readable formats, statistics and the colours of show.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <cstdlib>
 
 #include "cli_fixture.h"
+#include "event_file_builder.h"
 #include "process.h"
+#include "pseudo_terminal.h"
 
 namespace {
 
@@ -30,15 +28,6 @@ class CliQuery : public CliFixture {
             rows.push_back(rest.substr(0, end));
         }
         return rows;
-    }
-
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-            lines.push_back(text.substr(start, end - start));
-        }
-        return lines;
     }
 };
 
@@ -106,6 +95,12 @@ TEST_F(CliQuery, WrongQueriesAreUsageErrorsNamingTheOption) {
         {{"export", "EVENTS", "--jsonl", "-", "--tsv", "x"}, "exactly one of"},
         {{"show", "EVENTS", "--color=sometimes"}, "--color"},
         {{"stats", "EVENTS", "--top", "many"}, "--top"},
+        {{"export", "EVENTS", "--jsonl", "-", "--zone", "Europe/Berln"},
+         "quellon-cli: --zone: 'Europe/Berln' is neither a time zone"},
+        {{"export", "EVENTS", "--jsonl", "-", "--zone", "+1:00"}, "quellon-cli: --zone: '+1:00'"},
+        {{"export", "EVENTS", "--csv", "-", "--zone", "+01:00"},
+         "quellon-cli: --zone: gives JSON Lines their time_utc; --csv"},
+        {{"export", "EVENTS", "EVENTS", "--tsv", "-", "--zone", "+01:00"}, "quellon-cli: --zone: "},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
@@ -131,6 +126,21 @@ TEST_F(CliQuery, DataFormatsToFilesAndStandardOutput) {
     EXPECT_EQ(lines[0].rfind("{\"counter\":2,\"time\":\"2011-06-30T14:05:11.000000\"", 0), 0u)
         << lines[0];
     EXPECT_NE(lines[1].find("\"text\":\"Module missing\""), std::string::npos);
+
+    // In the station's zone every line tells its time in UTC, one file or several.
+    result = Run({"export", eventFile, "--jsonl", "-", "--zone", "Europe/Berlin"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(result.out)
+                  .back()
+                  .rfind("{\"counter\":1,\"time\":\"2011-06-30T14:05:09.000000\","
+                         "\"time_utc\":\"2011-06-30T12:05:09.000000Z\",",
+                         0),
+              0u)
+        << result.out;
+    result = Run({"export", eventFile, eventFile, "--jsonl", "-", "--zone", "-05:00"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("\"time_utc\":\"2011-06-30T19:05:11.000000Z\""), std::string::npos)
+        << result.out;
 
     result = Run({"export", eventFile, "--tsv", "-", "--columns", "Cntr,Name,Rep"});
     EXPECT_EQ(result.out, "Cntr\tName\tRep\n3\tEthernet\t4\n2\tIoScan\t-\n1\tSupervisor\t-\n");
@@ -177,6 +187,44 @@ TEST_F(CliQuery, StatsCountWhatTheQueryShows) {
               std::string::npos);
 }
 
+// A station whose clock holds no calendar time (month 13, ticks past the
+// second): every JSON output writes null where an ISO 8601 time would be,
+// with the list's texts beside it, as the events' and the statistics' do.
+TEST_F(CliQuery, JsonTimesThatAreNoneAreNull) {
+    CEventFileBuilder file(2, 0, {10, 1, 2, 3}, 0x10);
+    CRecordSpec valid;  // 2011/06/30 14:05:09
+    CRecordSpec ticks = valid;
+    ticks.second = 10;
+    ticks.ticks = 50000;
+    CRecordSpec month = valid;
+    month.month = 13;
+    file.Record(valid).Record(ticks).Record(month).Empty(2);
+    const std::string clock = dir.File("clock.bin");
+    WriteBytes(clock, file.Bytes());
+    const std::string events = Run({"export", clock, "--jsonl", "-"}).out;
+    const std::string compared = Run({"diff", eventFile, clock, "--jsonl", "-"}).out;
+    for (const std::string& out : {events, compared}) {
+        const std::vector<std::string> lines = Lines(out);
+        ASSERT_EQ(lines.size(), 3u) << out;
+        EXPECT_NE(lines[0].find(",\"time\":null,\"time_text\":\"2011/13/30 14:05:09.000000\","
+                                "\"task_id\":0,"),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_NE(lines[1].find(",\"time\":null,\"time_text\":\"2011/06/30 14:05:10.1000000\","),
+                  std::string::npos)
+            << lines[1];
+        EXPECT_NE(lines[2].find(",\"time\":\"2011-06-30T14:05:09.000000\","), std::string::npos)
+            << lines[2];
+    }
+    const std::string stats = Run({"stats", clock, "--jsonl", "-"}).out;
+    EXPECT_EQ(Lines(stats).at(0),
+              "{\"table\":\"summary\",\"station\":\"10.1.2.3\",\"file\":\"Event.bin\","
+              "\"events\":3,\"first\":\"2011-06-30T14:05:09.000000\",\"last\":null,"
+              "\"last_text\":\"2011/13/30 14:05:09.000000\"}");
+    // The histogram's buckets are counted in calendar arithmetic: valid times.
+    EXPECT_EQ(stats.find("\"start\":null"), std::string::npos);
+}
+
 TEST_F(CliQuery, ColoursOnlyWhereAsked) {
     const std::vector<std::string> args = {"show", eventFile, "--columns", "Cntr,Prio"};
     const auto with = [&](std::vector<std::string> more, std::vector<std::string> env = {}) {
@@ -200,48 +248,42 @@ TEST_F(CliQuery, ColoursOnlyWhereAsked) {
 }
 
 // On a terminal (a pseudo-terminal of the test's own, handed to the program
-// as an open descriptor): colours unless NO_COLOR says otherwise, and no
-// blanks at the line ends.
+// as an open descriptor): colours unless NO_COLOR or TERM=dumb say otherwise,
+// and no blanks at the line ends. Each case sets the variables itself: the
+// caller's own (a CI runner's TERM=dumb) must not decide.
 TEST_F(CliQuery, OnATerminalRowsAreColouredAndTrimmed) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    termios raw{};
-    ASSERT_EQ(tcgetattr(master, &raw), 0);
-    cfmakeraw(&raw);
-    ASSERT_EQ(tcsetattr(master, TCSANOW, &raw), 0);
-    // The terminal's other end, without a path: the program inherits it.
-    const int terminal = ioctl(master, TIOCGPTPEER, O_RDWR | O_NOCTTY);
-    if (terminal < 0) {
-        close(master);
+    CPseudoTerminal pty;
+    if (!pty.IsOpen()) {
         GTEST_SKIP() << "no pseudo-terminal peer here";
     }
-    const std::string node = "/proc/self/fd/" + std::to_string(terminal);
-    const auto readAll = [master] {
-        std::string text;
-        char buffer[4096];
-        fcntl(master, F_SETFL, O_NONBLOCK);
-        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
-            text.append(buffer, static_cast<size_t>(n));
-        }
-        return text;
-    };
     CProcessStreams streams;
-    streams.output = node;
+    streams.output = pty.Node();
     const std::vector<std::string> args = {program, "show", eventFile, "--columns", "Cntr,Prio"};
-    CProcessResult result = RunProcess(args, {}, streams);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    std::string screen = readAll();
-    EXPECT_NE(screen.find("\x1b[33m    3|Warn\x1b[0m\n"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("\n    1|Info\n"), std::string::npos);
-
-    result = RunProcess(args, {"NO_COLOR=1"}, streams);
-    screen = readAll();
-    EXPECT_EQ(screen.find('\x1b'), std::string::npos);
-    EXPECT_NE(screen.find("\n    3|Warn\n    2|Error\n    1|Info\n"), std::string::npos) << screen;
-    close(terminal);
-    close(master);
+    struct CCase {
+        std::vector<std::string> environment;
+        bool coloured;
+    };
+    const CCase cases[] = {
+        {{"TERM=xterm-256color", "NO_COLOR"}, true},
+        {{"TERM=xterm-256color", "NO_COLOR="}, true},  // set but empty: no choice made
+        {{"TERM=xterm-256color", "NO_COLOR=1"}, false},
+        {{"TERM=dumb", "NO_COLOR"}, false},
+    };
+    for (const CCase& c : cases) {
+        const std::string label = c.environment[0] + " " + c.environment[1];
+        const CProcessResult result = RunProcess(args, c.environment, streams);
+        ASSERT_EQ(result.exitCode, 0) << label << ": " << result.err;
+        const std::string screen = pty.ReadAll();
+        if (c.coloured) {
+            EXPECT_NE(screen.find("\x1b[33m    3|Warn\x1b[0m\n"), std::string::npos)
+                << label << ": " << screen;
+            EXPECT_NE(screen.find("\n    1|Info\n"), std::string::npos) << label;
+        } else {
+            EXPECT_EQ(screen.find('\x1b'), std::string::npos) << label << ": " << screen;
+            EXPECT_NE(screen.find("\n    3|Warn\n    2|Error\n    1|Info\n"), std::string::npos)
+                << label << ": " << screen;
+        }
+    }
 }
 
 }  // namespace
@@ -250,7 +292,7 @@ namespace {
 
 // Every option of every subcommand says what it takes with an example.
 TEST_F(CliQuery, EveryOptionInTheHelpHasAnExample) {
-    for (const char* command : {"show", "export", "stats", "fetch", "diff", "watch"}) {
+    for (const char* command : {"show", "export", "stats", "report", "fetch", "diff", "watch"}) {
         const CProcessResult help = Run({command, "--help"});
         ASSERT_EQ(help.exitCode, 0);
         const std::string options = help.out.substr(help.out.find("Options:"));

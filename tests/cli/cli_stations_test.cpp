@@ -54,15 +54,6 @@ std::string Ring(int first, int last, int wrappedFront = 0,
     return file.Bytes();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
-}
-
 // Whether the text has the shape of the pattern, where '9' stands for a
 // digit and every other character for itself.
 bool HasShape(std::string_view text, std::string_view pattern) {
@@ -311,6 +302,37 @@ TEST_F(CliStations, WatchAsJsonLinesAndALastFetchThatFailed) {
     EXPECT_NE(result.err.find(": CPU login not possible.; the station refused the session: "),
               std::string::npos)
         << result.err;
+}
+
+// A station whose texts would take over the terminal: the watch prints them
+// visibly (\xHH), its columns as wide as that form from the header on (the
+// task name is longer than any other only once made visible).
+TEST_F(CliStations, WatchShowsControlCharactersVisibly) {
+    const std::string name = "Supervisor\x1b[2J\x1b[Hmain";
+    const std::string shown = "Supervisor\\x1B[2J\\x1B[Hmain";
+    WriteBytes(dir.File("ClassId.ini"), "[TaskId]\r\ntask0=" + name + "\r\ntask1=IoScan\r\n");
+    CEventFileBuilder file(2, 0, {10, 1, 2, 3}, 0x10);
+    CRecordSpec title = Event(1);
+    title.info = "\x1b]0;pwned\x07";
+    title.taskId = 0;
+    CRecordSpec other = Event(2);
+    other.taskId = 1;
+    file.Record(title).Record(other).Empty(6);
+    Step(1, file.Bytes());
+    CFtpTestServer server(station.Str(), {PathSwitch("steps", station.Str())});
+    std::vector<std::string> args = {"watch",     "--interval",        "0.1s",  "--count", "1",
+                                     "--columns", "Name,Code,AddInfo", "--sep", "|"};
+    const std::vector<std::string> from = Station(server);
+    args.insert(args.end(), from.begin(), from.end());
+    const CProcessResult result = RunWithPassword(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 4u) << result.out;
+    EXPECT_EQ(lines[1].find('+'), shown.size()) << result.out;
+    EXPECT_EQ(lines[2], shown + "|0x0001|\\x1B]0;pwned\\x07");
+    EXPECT_EQ(lines[3], "IoScan" + std::string(shown.size() - 6, ' ') + "|0x0002|" +
+                            std::string(std::string_view("\\x1B]0;pwned\\x07").size(), ' '));
+    EXPECT_EQ(result.out.find_first_of("\x07\x1b\r"), std::string::npos);
 }
 
 // Ctrl+C ends the watch cleanly, between fetches and while a silent

@@ -2,6 +2,7 @@
 // own, with the catalogue and settings beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "cli_fixture.h"
@@ -9,6 +10,7 @@
 #include "event_file_builder.h"
 #include "history_fixture.h"
 #include "process.h"
+#include "pseudo_terminal.h"
 
 namespace fs = std::filesystem;
 
@@ -250,6 +252,89 @@ TEST_F(Cli, VersionAndHelp) {
     const CProcessResult reordered =
         Run({"export", eventFile, "--csv", "-", "--columns", "Text,Cntr"});
     EXPECT_NE(reordered.out.find("Cntr;Text\r\n"), std::string::npos);
+}
+
+// Bad usage says what was wrong, naming the word or the option.
+TEST_F(Cli, UsageErrorsNameWhatIsWrong) {
+    const struct {
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {{"bogus"}, "quellon-cli: unknown subcommand 'bogus' (subcommands: show, export,"},
+        {{"frobnicate", "x.bin"}, "quellon-cli: unknown subcommand 'frobnicate'"},
+        {{}, "quellon-cli: A subcommand is required"},
+        // A negative number would wrap around to a huge unsigned one.
+        {{"stats", eventFile, "--top", "-1"}, "quellon-cli: --top: '-1' is negative"},
+        {{"stats", eventFile, "--top", " -3"}, "quellon-cli: --top: ' -3' is negative"},
+        {{"fetch", "--host", "127.0.0.1", "--file", "AR", "--output", "x.bin", "--port", "-1"},
+         "quellon-cli: --port: '-1' is negative"},
+        {{"watch", "--host", "127.0.0.1", "--file", "AR", "--port", "-65515"},
+         "quellon-cli: --port: '-65515' is negative"},
+        {{"fetch", "--hosts", "list.txt", "--file", "AR", "--output-dir", "d", "--parallel", "-2"},
+         "quellon-cli: --parallel: '-2' is negative"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const CProcessResult result = Run(c.args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err.rfind(c.said, 0), 0u) << result.err;
+        EXPECT_NE(result.err.find("\nUsage: "), std::string::npos);
+        EXPECT_TRUE(result.out.empty());
+    }
+    const CProcessResult none = Run({"stats", eventFile, "--top", "0"});
+    EXPECT_EQ(none.exitCode, 0) << none.err;
+    EXPECT_NE(none.out.find("Top event codes (at most 0)\n"), std::string::npos);
+}
+
+// Every help is broken into lines that fit: 80 columns into a pipe, the
+// terminal's width on one; nothing of the text is lost on the way.
+TEST_F(Cli, HelpFitsTheTerminal) {
+    // The widest line but those of a single word too long for any line
+    // (they stand alone, never cut).
+    const auto widestLine = [](const std::string& text) {
+        size_t widest = 0;
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = text.substr(start, end - start);
+            const size_t first = line.find_first_not_of(' ');
+            if (first == std::string::npos || line.find(' ', first) == std::string::npos) {
+                continue;
+            }
+            widest = std::max<size_t>(widest, std::count_if(line.begin(), line.end(), [](char c) {
+                                          return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                                      }));
+        }
+        return widest;
+    };
+    const auto withoutBlanks = [](std::string text) {
+        std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+        return text;
+    };
+    CPseudoTerminal narrow(50);
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--help"},
+                                               {"--help-all"},
+                                               {"show", "--help"},
+                                               {"export", "--help"},
+                                               {"stats", "--help"},
+                                               {"fetch", "--help"},
+                                               {"diff", "--help"},
+                                               {"watch", "--help"}}) {
+        SCOPED_TRACE(args.front());
+        const CProcessResult piped = Run(args);
+        ASSERT_EQ(piped.exitCode, 0);
+        EXPECT_LE(widestLine(piped.out), 80u) << piped.out;
+        EXPECT_GT(widestLine(piped.out), 70u);
+        if (!narrow.IsOpen()) {
+            continue;
+        }
+        CProcessStreams streams;
+        streams.output = narrow.Node();
+        ASSERT_EQ(Run(args, streams).exitCode, 0);
+        const std::string screen = narrow.ReadAll();
+        EXPECT_LE(widestLine(screen), 50u) << screen;
+        EXPECT_EQ(withoutBlanks(screen), withoutBlanks(piped.out));
+    }
 }
 
 // Without the catalogue every event reads "msg not defined": said once, with

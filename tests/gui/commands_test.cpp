@@ -6,14 +6,17 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
 
+#include "gui/view/find_bar.h"
 #include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
 
@@ -54,6 +57,27 @@ TEST_F(CommandsTest, CloseEmptiesEverythingButTheSourceAndUpdateLoadsItAgain) {
     EXPECT_EQ(Rows(), 8);  // under the priority filter, Detail ticked
     EXPECT_EQ(WindowTitle(*window), "7316 - RZ5 Ethernet CPU - Orvanel <local> <File: tagged.bin>");
     EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(CommandsTest, AfterCloseTheEmptyListHasNothingToScrollSideways) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // Rows wider than the narrowest window's list.
+    window->resize(window->minimumSize());
+    QApplication::processEvents();
+    QScrollBar* sideways = window->EventList()->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+
+    Command(window.get(), ids::menu::kClose)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(sideways->value(), 0);
+    EXPECT_FALSE(sideways->isVisible());
+    EXPECT_EQ(window->EventList()->horizontalHeader()->offset(), 0);
+    // The next load scrolls as any list does.
+    Command(window.get(), ids::menu::kUpdate)->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(sideways->isVisible());
 }
 
 TEST_F(CommandsTest, CloseWithNothingLoadedResetsTheWindow) {
@@ -102,6 +126,45 @@ TEST_F(CommandsTest, UpdateButtonMenuAndF5ReadTheFileAnew) {
         EXPECT_EQ(Rows(), expected) << id;
     }
     EXPECT_EQ(InfoLines(*window).back(), "  Events : 14 / new: 1");
+}
+
+TEST_F(CommandsTest, TheMenusKeysWorkWhileAComboBoxsListIsOpen) {
+    // The list is a window of its own, which the window's shortcuts missed.
+    const std::string grown = TaggedEventFile(0x10, {{9, 0, 0x5001, 0}});
+    const struct {
+        const char* name;
+        int mode;  // the radio button that enables the combo
+        int combo;
+        QKeyCombination keys;
+        bool reloads;
+    } cases[] = {
+        {"F5 in the address types", ids::main::kAddressRadio, ids::main::kAddressType,
+         QKeyCombination(Qt::Key_F5), true},
+        {"F5 in the tasks", ids::main::kTaskIdRadio, ids::main::kTaskCombo,
+         QKeyCombination(Qt::Key_F5), true},
+        {"Ctrl+F in the tasks", ids::main::kTaskIdRadio, ids::main::kTaskCombo,
+         QKeyCombination(Qt::ControlModifier, Qt::Key_F), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(file, TaggedEventFile());
+        const auto shown = Start(file);
+        shown->show();
+        Click(Control<QAbstractButton>(shown.get(), c.mode));
+        shown->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown.get()));
+        // One more event, which only a reload lists.
+        WriteBytes(file, grown);
+        auto* combo = Control<QComboBox>(shown.get(), c.combo);
+        combo->showPopup();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        QTest::keyClick(combo->view(), c.keys.key(), c.keys.keyboardModifiers());
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        EXPECT_EQ(shown->History().buffer->GetLength(),
+                  c.reloads ? grown.size() : TaggedEventFile().size());
+        EXPECT_EQ(shown->FindBar()->isVisible(), !c.reloads);
+    }
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(CommandsTest, EveryWayOfEndingTheWindowSavesTheSettings) {

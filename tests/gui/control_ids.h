@@ -16,6 +16,8 @@ inline constexpr int kUpdate = 1012;
 inline constexpr int kOpenCpu = 1032;
 inline constexpr int kEventList = 1040;
 inline constexpr int kLayoutFrame = 1054;  // hidden: the smallest size of the window
+inline constexpr int kFilterGroup = 1064;  // "Select Diagnostics Filter", the lowest
+inline constexpr int kWatchCheck = 1101;
 // The filter panel.
 inline constexpr int kAddressRadio = 1013;
 inline constexpr int kEventRadio = 1014;

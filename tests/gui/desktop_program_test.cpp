@@ -1,5 +1,5 @@
 // The desktop program as a process: --help and --version without any
-// display, and a start from an installed tree (offscreen, ending once its
+// display, a start without one, and a start from an installed tree (offscreen, ending once its
 // list is filled) that keeps its settings in the user's folder.
 #include <gtest/gtest.h>
 
@@ -59,6 +59,53 @@ TEST(DesktopProgram, AHelpThatCouldNotBeWrittenIsAFailure) {
         const CProcessResult result = RunProcess({QUELLON_DESKTOP, option}, kNoDisplay, streams);
         EXPECT_EQ(result.exitCode, 1) << option;
         EXPECT_EQ(result.err, "quellon: Error writing file:\n<standard output>\n") << option;
+    }
+}
+
+// A display number no X server listens on here: neither its socket nor its
+// lock file is there.
+std::string UnusedDisplay() {
+    for (int number = 4711; number < 5711; ++number) {
+        const std::string n = std::to_string(number);
+        if (!fs::exists("/tmp/.X11-unix/X" + n) && !fs::exists("/tmp/.X" + n + "-lock")) {
+            return ":" + n;
+        }
+    }
+    return {};
+}
+
+// The program itself, as a user starts it on a text console or over ssh:
+// its own words and exit status 1, never Qt's abort.
+TEST(DesktopProgram, WithoutADisplaySaysSoAndNamesTheCommandLineTool) {
+    CTempDir dir;
+    const std::string events = dir.File("Event.bin");
+    WriteBytes(events, TaggedEventFile());
+    const std::string unused = UnusedDisplay();
+    ASSERT_FALSE(unused.empty());
+    struct CCase {
+        std::vector<std::string> environment;
+        std::string says;
+    };
+    const CCase cases[] = {
+        {kNoDisplay,
+         "quellon: no display: the window needs a graphical session, and neither DISPLAY nor "
+         "WAYLAND_DISPLAY is set\n"},
+        {{"DISPLAY=" + unused, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"},
+         "quellon: no display could be opened (DISPLAY=" + unused + ")\n"},
+        {{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb"},
+         "quellon: no display could be opened (QT_QPA_PLATFORM=xcb)\n"},
+    };
+    for (const CCase& c : cases) {
+        const CProcessResult result = RunProcess({QUELLON_DESKTOP, events}, c.environment);
+        EXPECT_EQ(result.signal, 0) << c.says;
+        EXPECT_EQ(result.exitCode, 1) << c.says;
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("quellon: without a display, quellon-cli reads the same event "
+                                  "files: quellon-cli show EVENTFILE"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.err.find("Reinstalling"), std::string::npos) << result.err;
     }
 }
 

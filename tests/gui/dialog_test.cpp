@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,6 +17,8 @@
 #include "gui/app/main_window_template.h"
 #include "gui/kit/dialog_template.h"
 #include "gui/kit/help_viewer.h"
+#include "gui/kit/ui_seams.h"
+#include "gui/view/event_status_bar.h"
 #include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
 
@@ -57,6 +60,17 @@ TEST_F(DialogTest, EveryControlOfTheMainWindowIsFoundByItsId) {
             }
         }
     }
+    // The View menu holds the toggles of the list area's panes, in their order.
+    QAction* timeline = Command(window.get(), ids::menu::kViewTimeline);
+    QAction* details = Command(window.get(), ids::menu::kViewDetails);
+    ASSERT_NE(timeline->parent(), nullptr);
+    EXPECT_EQ(qobject_cast<QMenu*>(timeline->parent())->actions(),
+              (QList<QAction*>{timeline, details}));
+    EXPECT_EQ(qobject_cast<QMenu*>(timeline->parent())->title(), QStringLiteral("&View"));
+    EXPECT_EQ(timeline->text(), QStringLiteral("&Timeline"));
+    EXPECT_EQ(details->text(), QStringLiteral("&Details"));
+    EXPECT_TRUE(timeline->isCheckable());
+    EXPECT_TRUE(details->isCheckable());
     EXPECT_NE(window->findChild<QMenuBar*>(QString::number(ids::menu::kMenuBar)), nullptr);
     EXPECT_FALSE(
         Control<QWidget>(window.get(), ids::main::kLayoutFrame)->isVisibleTo(window.get()));
@@ -67,17 +81,25 @@ TEST_F(DialogTest, TheListFollowsTheWindowAndTheWindowStopsAtTheFrame) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     CListCntrlExt* list = window->EventList();
-    const QWidget* client = list->parentWidget();
+    const QWidget* client = window->findChild<QWidget*>(QStringLiteral("client"));
     for (const QSize size : {QSize(1400, 900), QSize(1200, 760)}) {
         window->resize(size);
         QApplication::processEvents();
-        EXPECT_EQ(list->geometry().right() + 1, client->width() - 10) << size.width();
-        EXPECT_EQ(list->geometry().bottom() + 1, client->height() - 10) << size.width();
+        EXPECT_EQ(InClient(*window, *list).right() + 1, client->width() - 10) << size.width();
+        EXPECT_EQ(InClient(*window, *list).bottom() + 1, client->height() - 10) << size.width();
     }
+    // The frame's size, and the status bar below the client area on top.
     const QWidget* frame = Control<QWidget>(window.get(), ids::main::kLayoutFrame);
-    EXPECT_EQ(window->minimumSize(), frame->size());
+    const QSize least = frame->size() + QSize(0, window->StatusBar()->sizeHint().height());
+    EXPECT_EQ(window->minimumSize(), least);
     window->resize(200, 100);
-    EXPECT_EQ(window->size(), frame->size());
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), least);
+    // There every control shows whole: the panel left of the list needs no
+    // scroll bar, and the list's area begins where the layout puts it.
+    const auto* panel = Control<QWidget>(window.get(), ids::main::kExit)->parentWidget();
+    EXPECT_TRUE(panel->visibleRegion().boundingRect().contains(panel->rect()));
+    EXPECT_EQ(InClient(*window, *list).x(), CDialogUnits(window->font()).X(240));
     // Other controls keep their places.
     EXPECT_EQ(Control<QWidget>(window.get(), ids::main::kExit)->pos(),
               CDialogUnits(window->font()).ToPixels(6, 186, 1, 1).topLeft());
@@ -113,6 +135,7 @@ TEST_F(DialogTest, TheProgressWindowShowsTheLoadAndGoesAway) {
     QDialog* shown = progress.Window();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->windowTitle(), QStringLiteral("7316 - RZ5 Ethernet CPU - Progress"));
+    EXPECT_GE(shown->width(), CaptionWidth(shown->windowTitle()));
     EXPECT_FALSE(shown->windowFlags() & Qt::WindowCloseButtonHint);
     for (const int id : {ids::progress::kAccess, ids::progress::kDbSize, ids::progress::kRecords}) {
         EXPECT_EQ(Control<QLabel>(shown, id)->text(), QStringLiteral("--")) << id;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 #include "gui/device/ip_address_field.h"
@@ -35,6 +36,10 @@ void EnsureApplication() {
     if (platform.isEmpty() || platform == "offscreen") {
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QUELLON_OFFSCREEN_SCREEN);
     }
+#ifdef QUELLON_SCALE_FACTOR
+    // A desktop that scales everything, as a laptop's at 150 or 200 percent.
+    qputenv("QT_SCALE_FACTOR", QUELLON_SCALE_FACTOR);
+#endif
     static int argc = 1;
     static char name[] = "gui_tests";
     static char* argv[] = {name, nullptr};
@@ -76,7 +81,7 @@ std::unique_ptr<CQuellonDlg> CGuiTest::Start(const std::string& commandLine) {
     CQuellonDlgSetup setup;
     setup.layout = layout.value_or(CFileLayout::Portable(ProgramDir()));
     setup.commandLine = commandLine;
-    setup.fileChooser = &chooser;
+    setup.fileChooser = ownChooser != nullptr ? ownChooser : &chooser;
     setup.messageSink = &messages;
     setup.helpViewer = &help;
     setup.ftpPort = ftpPort;
@@ -166,6 +171,12 @@ std::string WindowTitle(const QWidget& window) {
     return FromQString(window.windowTitle());
 }
 
+QRect InClient(const CQuellonDlg& window, const QWidget& control) {
+    const auto* client = window.findChild<QWidget*>(QStringLiteral("client"));
+    EXPECT_NE(client, nullptr);
+    return {control.mapTo(client, QPoint(0, 0)), control.size()};
+}
+
 const std::vector<CTaggedRecord> kTaggedRecords = {
     {1, 0x0000, 0x5001, 0},  // Cpu own, Info
     {2, 0x0100, 0x8002, 1},  // Cpu other, Warn
@@ -216,6 +227,21 @@ std::vector<int> MarkedTags(const CQuellonDlg& window) {
         }
     }
     return marked;
+}
+
+std::vector<int> SelectedTags(const CQuellonDlg& window) {
+    const std::vector<int> shown = ShownTags(window);
+    std::vector<int> tags;
+    for (const QModelIndex& index : window.EventList()->selectionModel()->selectedRows()) {
+        tags.push_back(shown[static_cast<size_t>(index.row())]);
+    }
+    std::sort(tags.rbegin(), tags.rend());
+    return tags;
+}
+
+int CurrentTag(const CQuellonDlg& window) {
+    const std::optional<size_t> row = window.EventList()->CurrentRow();
+    return row ? ShownTags(window)[*row] : 0;
 }
 
 std::string TaggedRing(int first, int last, int wrappedFront, std::array<uint8_t, 4> ip,

@@ -88,6 +88,8 @@ class CGuiTest : public ::testing::Test {
     std::chrono::milliseconds watchSecond{1000};
     std::chrono::milliseconds watchPoll{100};
     CScriptedChooser chooser;
+    // A chooser of the test's own in place of the scripted one.
+    IFileChooser* ownChooser = nullptr;
     CRecordingSink messages;
     CRecordingHelp help;
 };
@@ -116,6 +118,9 @@ void TypeAndLeave(QLineEdit* edit, const QString& text);
 std::vector<std::string> InfoLines(const CQuellonDlg& window);
 std::vector<std::string> ColumnTexts(const CQuellonDlg& window, size_t column);
 std::string WindowTitle(const QWidget& window);
+// Where a control of the window lies in its client area (below the menu bar,
+// above the status bar), whatever pane or layout holds it.
+QRect InClient(const CQuellonDlg& window, const QWidget& control);
 
 // A small event file whose records each carry their number in the repeat
 // counter, so the "Rep" column names the rows a filter lets through.
@@ -135,6 +140,9 @@ std::string TaggedEventFile(uint8_t fileCode = 0x10,
 std::vector<int> ShownTags(const CQuellonDlg& window);
 // The tags of the rows the list highlights as new, newest first.
 std::vector<int> MarkedTags(const CQuellonDlg& window);
+// The tags of the selected rows, newest first, and of the current row (0: none).
+std::vector<int> SelectedTags(const CQuellonDlg& window);
+int CurrentTag(const CQuellonDlg& window);
 
 // A station's ring of eight slots holding the tagged Info events first to
 // last (event n: 14:05:n, repeat counter n); wrapped, the newest

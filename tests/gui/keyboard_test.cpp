@@ -1,5 +1,6 @@
 // The window's letters: every Alt+letter of its buttons and menu titles
-// does one thing at the first press, and so does every letter inside a menu.
+// does one thing at the first press, and so does every letter inside a menu
+// (where a translation repeated one, the first item available runs).
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <set>
 
 #include "gui/app/mnemonic_keys.h"
+#include "gui/view/event_status_bar.h"
+#include "gui/view/find_bar.h"
 #include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
 
@@ -73,17 +76,20 @@ class KeyboardTest : public CGuiTest {
 };
 
 TEST_F(KeyboardTest, EveryAltLetterDoesOneThingAtTheFirstPress) {
-    // What each letter is to do, and how the test sees it done.
+    // What each letter is to do, and how the test sees it done; the find
+    // bar's letters with the bar open.
     struct CLetter {
         Qt::Key key;
         const char* does;
         std::function<bool(const CModalDialogs&)> done;
+        bool inFindBar = false;
     };
     const auto menuOpen = [this](const char* title) {
         return [this, title](const CModalDialogs&) {
             return OpenMenu() != nullptr && OpenMenu() == MenuTitled(title);
         };
     };
+    const auto findBar = [this] { return window->FindBar(); };
     const CLetter letters[] = {
         {Qt::Key_C, "Open CPU button",
          [](const CModalDialogs& dialogs) {
@@ -93,12 +99,25 @@ TEST_F(KeyboardTest, EveryAltLetterDoesOneThingAtTheFirstPress) {
          [this](const CModalDialogs&) { return chooser.openRequests.size() == 1; }},
         {Qt::Key_U, "Update button", [this](const CModalDialogs&) { return Rows() == 1; }},
         {Qt::Key_X, "Exit button", [this](const CModalDialogs&) { return !window->isVisible(); }},
+        {Qt::Key_W, "Watch box",
+         [this](const CModalDialogs&) {
+             // A file from disk: the watch says what it follows and stays off.
+             return window->StatusBar()->currentMessage().startsWith(QStringLiteral("Watch"));
+         }},
+        {Qt::Key_M, "Match case box", [=](const CModalDialogs&) { return findBar()->MatchCase(); },
+         true},
+        {Qt::Key_R, "Regex box", [=](const CModalDialogs&) { return findBar()->Regex(); }, true},
+        {Qt::Key_N, "Show only matches box",
+         [=](const CModalDialogs&) { return findBar()->OnlyMatches(); }, true},
         {Qt::Key_F, "File menu", menuOpen("&File")},
         {Qt::Key_E, "Export menu", menuOpen("&Export")},
-        {Qt::Key_H, "Help menu", menuOpen("&Help")},
+        {Qt::Key_P, "Options menu", menuOpen("O&ptions")},
         {Qt::Key_D, "Edit menu", menuOpen("E&dit")},
         {Qt::Key_V, "View menu", menuOpen("&View")},
+        {Qt::Key_H, "Help menu", menuOpen("&Help")},
     };
+    const std::set<int> menuLetters = {Qt::Key_F, Qt::Key_E, Qt::Key_P,
+                                       Qt::Key_D, Qt::Key_V, Qt::Key_H};
 
     // The table covers every letter the window underlines.
     std::set<int> underlined;
@@ -119,6 +138,10 @@ TEST_F(KeyboardTest, EveryAltLetterDoesOneThingAtTheFirstPress) {
         SCOPED_TRACE(letter.does);
         TearDown();
         SetUp();
+        if (letter.inFindBar) {
+            QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+            ASSERT_TRUE(window->FindBar()->isVisible());
+        }
         // Update finds one event where there were seven.
         WriteBytes(file, CEventFileBuilder().Record({}).Empty().Bytes());
         chooser.openRequests.clear();
@@ -136,8 +159,7 @@ TEST_F(KeyboardTest, EveryAltLetterDoesOneThingAtTheFirstPress) {
         if (letter.key != Qt::Key_O) {
             EXPECT_TRUE(chooser.openRequests.empty());
         }
-        if (letter.key != Qt::Key_F && letter.key != Qt::Key_E && letter.key != Qt::Key_H &&
-            letter.key != Qt::Key_D && letter.key != Qt::Key_V) {
+        if (menuLetters.count(letter.key) == 0) {
             EXPECT_EQ(OpenMenu(), nullptr);
         }
         if (letter.key != Qt::Key_U && letter.key != Qt::Key_X) {
@@ -150,29 +172,45 @@ TEST_F(KeyboardTest, TheOptionsMenuIsReachedFromItsNeighbour) {
     QTest::keyClick(window.get(), Qt::Key_E, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return OpenMenu() == MenuTitled("&Export"); }));
     QTest::keyClick(OpenMenu(), Qt::Key_Right);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return OpenMenu() == MenuTitled("&Options"); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OpenMenu() == MenuTitled("O&ptions"); }));
 }
 
-TEST_F(KeyboardTest, ALetterTwoMenuItemsShareRunsTheFirst) {
-    // "Open &CPU..." and "&Close" in the File menu: C asks for the station at
-    // once and leaves the list as it is.
-    QMenu* fileMenu = MenuTitled("&File");
-    menuBar->setActiveAction(fileMenu->menuAction());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenMenu() == fileMenu; }));
-    const CModalDialogs dialogs;
-    QTest::keyClick(fileMenu, Qt::Key_C);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.empty(); }, kEffectWaitMs));
-    EXPECT_EQ(dialogs.shown, std::vector<QString>{QString::number(ids::open_cpu::kDialog)});
-    EXPECT_EQ(Rows(), 7);
-    EXPECT_EQ(OpenMenu(), nullptr);
-
-    // A letter of one item only runs it as before.
-    menuBar->setActiveAction(fileMenu->menuAction());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenMenu() == fileMenu; }));
-    chooser.Answer(std::nullopt);
-    QTest::keyClick(fileMenu, Qt::Key_O);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return chooser.openRequests.size() == 1; }));
-    EXPECT_EQ(OpenMenu(), nullptr);
+TEST(MnemonicKeysOfAMenu, ALetterTwoItemsShareRunsTheFirstAvailable) {
+    // A menu whose items repeat a letter (as a translation might): the
+    // letter runs the first item at once, or the next where that one is
+    // disabled; a letter of one item only runs it as before.
+    EnsureApplication();
+    QWidget window;
+    auto* menuBar = new QMenuBar(&window);
+    QMenu* menu = menuBar->addMenu(QStringLiteral("&Menu"));
+    QAction* copy = menu->addAction(QStringLiteral("&Copy"));
+    QAction* close = menu->addAction(QStringLiteral("&Close"));
+    QAction* paste = menu->addAction(QStringLiteral("&Paste"));
+    std::vector<QAction*> ran;
+    for (QAction* item : {copy, close, paste}) {
+        QObject::connect(item, &QAction::triggered, [&ran, item] { ran.push_back(item); });
+    }
+    new CMnemonicKeys(&window, menuBar);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const struct {
+        Qt::Key key;
+        QAction* disabled;
+        QAction* runs;
+    } cases[] = {{Qt::Key_C, nullptr, copy}, {Qt::Key_C, copy, close}, {Qt::Key_P, nullptr, paste}};
+    for (const auto& c : cases) {
+        for (QAction* item : {copy, close, paste}) {
+            item->setEnabled(item != c.disabled);
+        }
+        ran.clear();
+        menuBar->setActiveAction(menu->menuAction());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }));
+        QTest::keyClick(menu, c.key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ran.empty(); }, kEffectWaitMs));
+        EXPECT_EQ(ran, std::vector<QAction*>{c.runs});
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
 }
 
 TEST(MnemonicKey, IsTheLetterAfterASingleAmpersand) {

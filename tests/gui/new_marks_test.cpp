@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <filesystem>
 
+#include "gui/view/event_status_bar.h"
 #include "gui/view/list_cntrl_ext.h"
 #include "gui_test_support.h"
 
@@ -83,6 +85,32 @@ TEST_F(NewMarksTest, TheMarksOfALoadStayThroughReFilters) {
     Update();
     EXPECT_EQ(EventsLine(), "  Events : 10 / new: 0");
     EXPECT_TRUE(MarkedTags().empty());
+}
+
+TEST_F(NewMarksTest, TheStatusBarCountsTheMarkedRowsNotTheInfoLinesNew) {
+    const QLabel* marked = window->StatusBar()->MarkedNewLabel();
+    EXPECT_EQ(marked->text(), QStringLiteral("0 rows marked new"));
+    // A task, Update on the unchanged file, then no filter: the info line
+    // counts the rows the task's list did not have; none arrived.
+    Click(At<QRadioButton>(ids::main::kTaskIdRadio));
+    Update();
+    Click(At<QRadioButton>(ids::main::kDisableRadio));
+    EXPECT_EQ(EventsLine(), "  Events : 7 / new: 6");
+    EXPECT_TRUE(MarkedTags().empty());
+    EXPECT_EQ(marked->text(), QStringLiteral("0 rows marked new"));
+
+    // Three arrived: marked and counted, under the filter too.
+    WriteBytes(file, TaggedEventFile(0x10, kArrived));
+    Update();
+    EXPECT_EQ(marked->text(), QStringLiteral("3 rows marked new"));
+    Click(At<QRadioButton>(ids::main::kPriorityRadio));
+    Click(At<QCheckBox>(ids::main::kInformationCheck));  // Information off
+    EXPECT_EQ(MarkedTags(), (Tags{11, 10}));
+    EXPECT_EQ(marked->text(), QStringLiteral("2 rows marked new"));
+    Click(At<QCheckBox>(ids::main::kWarningCheck));  // Warning off too
+    EXPECT_EQ(marked->text(), QStringLiteral("1 row marked new"));
+    Command(window.get(), ids::menu::kClose)->trigger();
+    EXPECT_TRUE(marked->text().isEmpty());
 }
 
 TEST_F(NewMarksTest, OnlyAReloadOfTheSameSourceMarks) {

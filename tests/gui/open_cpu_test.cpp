@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "gui/app/mnemonic_keys.h"
 #include "gui/device/ip_address_field.h"
 #include "gui/kit/tooltip.h"
 #include "gui_test_support.h"
@@ -159,13 +160,14 @@ TEST_F(OpenCpuTest, EveryFileButtonChoosesItsFileAndNamesItInItsTip) {
     }
 }
 
-TEST_F(OpenCpuTest, TabGoesFromTheButtonsToTheAddressAndTheUserName) {
+TEST_F(OpenCpuTest, ItOpensInTheAddressAndTabGoesOnToTheUserNameAndTheButtons) {
     dialog.SetInitialValues("192.168.0.1", ids::open_cpu::kSocketRam, "service");
     ShowActive();
+    // The address is what the user has come to type.
+    EXPECT_EQ(QApplication::focusWidget(), Address()->Octet(0));
     auto* ok = Control<QPushButton>(&dialog, ids::open_cpu::kOk);
-    EXPECT_EQ(QApplication::focusWidget(), ok);
-    const QWidget* order[] = {Control<QPushButton>(&dialog, ids::open_cpu::kCancel),
-                              Address()->Octet(0), User(), ok};
+    const QWidget* order[] = {User(), ok, Control<QPushButton>(&dialog, ids::open_cpu::kCancel),
+                              Address()->Octet(0)};
     for (const QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
@@ -179,6 +181,24 @@ TEST_F(OpenCpuTest, TabGoesFromTheButtonsToTheAddressAndTheUserName) {
     QTest::keyClick(User(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.RadioId(), ids::open_cpu::kAll);
+}
+
+TEST_F(OpenCpuTest, EachFileButtonIsChosenByItsAltLetter) {
+    // They are no tab stops: their letters are how the keyboard gets there.
+    dialog.SetInitialValues("192.168.0.1", ids::open_cpu::kAll, "service");
+    ShowActive();
+    for (const CCpuFileRadio& radio : kCpuFileRadios) {
+        auto* button = Control<QRadioButton>(&dialog, radio.radioId);
+        const int key = CMnemonicKeys::MnemonicKey(button->text());
+        ASSERT_NE(key, 0) << radio.radioId;
+        QTest::keyClick(&dialog, static_cast<Qt::Key>(key), Qt::AltModifier);
+        // As a click: pressed a moment, then released.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return CheckedRadio() == radio.radioId; }))
+            << radio.radioId;
+    }
+    Click(Control<QPushButton>(&dialog, ids::open_cpu::kOk));
+    EXPECT_EQ(dialog.RadioId(), kCpuFileRadios.back().radioId);
+    EXPECT_EQ(dialog.FileCode(), kCpuFileRadios.back().fileCode);
 }
 
 TEST_F(OpenCpuTest, TheAddressFieldTakesOctetsAndNothingElse) {

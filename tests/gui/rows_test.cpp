@@ -19,6 +19,7 @@
 #include "gui/kit/qt_text.h"
 #include "gui/view/details_pane.h"
 #include "gui/view/event_status_bar.h"
+#include "gui/view/find_bar.h"
 #include "gui/view/list_cntrl_ext.h"
 #include "gui/view/timeline_view.h"
 #include "gui_test_support.h"
@@ -240,6 +241,38 @@ TEST_F(RowsTest, TheDetailsOfARecordWithHexAndOneWithCharacterInformation) {
     EXPECT_TRUE(Command(again.get(), ids::menu::kViewDetails)->isChecked());
 }
 
+// Under the event the catalogue's cause and remedy, where it has them.
+TEST_F(RowsTest, TheDetailsShowCauseAndRemedyUnderTheEvent) {
+    CEventFileBuilder builder;
+    CRecordSpec explained;
+    explained.address = 0x2250;
+    explained.eventWord = 0xB800;  // Wire break
+    builder.Record(explained);
+    CRecordSpec unknown = explained;
+    unknown.second = 1;
+    unknown.eventWord = 0xB80C;  // a number the catalogue leaves out
+    builder.Record(unknown);
+    builder.Empty(1);
+    const auto window = Shown(WriteFile("explained.bin", builder.Bytes()));
+    Command(window.get(), ids::menu::kViewDetails)->trigger();
+    CDetailsPane* pane = window->Details();
+    window->EventList()->SelectRow(1);
+    const QString text = pane->toPlainText();
+    const QString expected = QStringLiteral(
+        "Event:            0x0800 (class 2, message 0): Wire break\n"
+        "Cause:            The current of the channel's loop fell below its limit: a broken "
+        "wire, a loose terminal or an unplugged sensor.\n"
+        "Remedy:           Check the field wiring of the channel shown under Address (terminals, "
+        "connector, sensor) and measure the loop.\n"
+        "Repeat:           -\n");
+    EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+
+    window->EventList()->SelectRow(0);
+    const QString bare = pane->toPlainText();
+    EXPECT_TRUE(bare.contains(QStringLiteral("msg not defined\nRepeat:"))) << bare.toStdString();
+    EXPECT_FALSE(bare.contains(QStringLiteral("Cause:"))) << bare.toStdString();
+}
+
 TEST_F(RowsTest, TextAndAddInfoCellsShowTheirWholeTextAsATooltip) {
     CEventFileBuilder builder;
     CRecordSpec fields;
@@ -256,6 +289,117 @@ TEST_F(RowsTest, TextAndAddInfoCellsShowTheirWholeTextAsATooltip) {
     const QString event = model->data(model->index(0, kColText), Qt::ToolTipRole).toString();
     EXPECT_TRUE(event.contains(model->data(model->index(0, kColText)).toString()));
     EXPECT_FALSE(model->data(model->index(0, kColDate), Qt::ToolTipRole).isValid());
+}
+
+// The details pane as it shows the list's current row; empty without one.
+QString DetailsOfCurrentRow(const CQuellonDlg& window) {
+    CDetailsPane pane;
+    pane.ShowRow(window.EventList()->Rows(), window.EventList()->CurrentRow());
+    return pane.toPlainText();
+}
+
+TEST_F(RowsTest, AFilterKeepsTheSelectedEventsItStillShowsAndTheDetailsFollow) {
+    using Tags = std::vector<int>;
+    const std::string file = WriteFile("tagged.bin", TaggedEventFile());
+    struct CCase {
+        const char* name;
+        Tags selected;  // the current one first
+        std::function<void(RowsTest&, CQuellonDlg&)> filter;
+        Tags shown;
+        Tags stillSelected;
+        int stillCurrent;  // 0: none
+    };
+    const CCase cases[] = {
+        {"the rows' menu: this task, of tag 3",
+         {3, 8, 1},
+         [](RowsTest&, CQuellonDlg& w) {
+             QMenu* menu = MenuOf(w, RowOfTag(w, 3), kColText);
+             Item(menu, "filterTask")->trigger();
+             CloseMenu(menu);
+         },
+         {8, 3},
+         {8, 3},
+         3},
+        {"Show only matches of a module",
+         {4, 3, 2},
+         [](RowsTest&, CQuellonDlg& w) {
+             Command(&w, ids::menu::kFind)->trigger();
+             QTest::keyClicks(w.FindBar()->Field(), QStringLiteral("Mod 03"));
+             Click(w.FindBar()->findChild<QCheckBox*>(QStringLiteral("findOnlyMatches")));
+         },
+         {8, 4, 3},
+         {4, 3},
+         4},
+        {"the filter panel: without Information",
+         {2, 8, 1},
+         [](RowsTest&, CQuellonDlg& w) {
+             Click(Control<QAbstractButton>(&w, ids::main::kPriorityRadio));
+             Click(Control<QAbstractButton>(&w, ids::main::kInformationCheck));
+         },
+         {7, 6, 4, 3, 2},
+         {2},
+         2},
+        {"the current event left out",
+         {3, 4},
+         [](RowsTest&, CQuellonDlg& w) {
+             Click(Control<QAbstractButton>(&w, ids::main::kPriorityRadio));
+             Click(Control<QAbstractButton>(&w, ids::main::kErrorCheck));
+         },
+         {8, 7, 6, 4, 2, 1},
+         {4},
+         0},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto window = Shown(file);
+        Command(window.get(), ids::menu::kViewDetails)->setChecked(true);
+        CListCntrlExt* list = window->EventList();
+        list->SelectRow(static_cast<size_t>(RowOfTag(*window, c.selected.front())));
+        for (size_t more = 1; more < c.selected.size(); ++more) {
+            list->selectionModel()->select(
+                list->model()->index(RowOfTag(*window, c.selected[more]), 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        ASSERT_EQ(window->Details()->toPlainText(), DetailsOfCurrentRow(*window));
+        ASSERT_FALSE(window->Details()->toPlainText().isEmpty());
+
+        c.filter(*this, *window);
+        QApplication::processEvents();
+        EXPECT_EQ(ShownTags(*window), c.shown);
+        EXPECT_EQ(SelectedTags(*window), c.stillSelected);
+        EXPECT_EQ(CurrentTag(*window), c.stillCurrent);
+        EXPECT_EQ(window->Details()->toPlainText(), DetailsOfCurrentRow(*window));
+        EXPECT_EQ(window->Details()->toPlainText().isEmpty(), c.stillCurrent == 0);
+        EXPECT_EQ(FromQString(window->StatusBar()->SelectedLabel()->text()),
+                  c.stillSelected.size() == 1
+                      ? std::string("1 row selected")
+                      : std::to_string(c.stillSelected.size()) + " rows selected");
+    }
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(RowsTest, TheDetailsAreEmptiedWhenAnotherHistoryIsListed) {
+    const CChangingStation station({TaggedRing(1, 5)});
+    ftpPort = station.Port();
+    const std::string file = WriteFile("tagged.bin", TaggedEventFile());
+    const std::string other = WriteFile("other.bin", TaggedEventFile(0x10, {{9, 0, 0x5001, 0}}));
+    const std::pair<const char*, std::function<void(CQuellonDlg&)>> loads[] = {
+        {"Open File", [&](CQuellonDlg& w) { w.OpenLocalFile(other); }},
+        {"Open CPU", [](CQuellonDlg& w) { OpenCpuAs(w, "127.0.0.1", ids::open_cpu::kCpuRam); }},
+        {"Update", [](CQuellonDlg& w) { Command(&w, ids::menu::kUpdate)->trigger(); }},
+        {"Close", [](CQuellonDlg& w) { Command(&w, ids::menu::kClose)->trigger(); }},
+    };
+    for (const auto& [name, load] : loads) {
+        SCOPED_TRACE(name);
+        const auto window = Shown(file);
+        Command(window.get(), ids::menu::kViewDetails)->setChecked(true);
+        window->EventList()->SelectRow(static_cast<size_t>(RowOfTag(*window, 3)));
+        ASSERT_FALSE(window->Details()->toPlainText().isEmpty());
+        load(*window);
+        EXPECT_FALSE(window->EventList()->CurrentRow());
+        EXPECT_TRUE(window->Details()->toPlainText().isEmpty());
+    }
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(RowsTest, TheStatusBarCountsWhatIsShown) {

@@ -150,6 +150,28 @@ TEST_F(TimelineTest, CountsWhatTheListShowsOverTheWholeHistory) {
 // A station whose clock went astray: one entry 20 years after the others.
 // The strip's buckets are then months, its labels whole years of months,
 // and it is drawn like any other.
+TEST_F(TimelineTest, ATimeRangeLeavesTheAxisWhole) {
+    Open(Generated());
+    const CTimelineStrip* strip = window->Timeline();
+    const int stripHeight = strip->height();
+    const int viewHeight = View()->sizeHint().height();
+    ASSERT_EQ(View()->height(), viewHeight);
+    const CEventList& rows = window->EventList()->Rows();
+    const CTimeRange range{RowMicros(rows, rows.RowCount() - 1),
+                           RowMicros(rows, rows.RowCount() / 2)};
+    for (const std::optional<CTimeRange>& shown :
+         {std::optional(range), std::optional<CTimeRange>()}) {
+        SCOPED_TRACE(shown.has_value());
+        window->TimelineController().SetRange(shown);
+        QApplication::processEvents();
+        EXPECT_EQ(strip->ClearButton()->isVisible(), shown.has_value());
+        // The line of the range takes no height from the plot and its axis.
+        EXPECT_EQ(View()->height(), viewHeight);
+        EXPECT_EQ(strip->height(), stripHeight);
+        EXPECT_GT(InClient(*window, *window->EventList()).y(), InClient(*window, *strip).bottom());
+    }
+}
+
 TEST_F(TimelineTest, AHistoryOfYearsInBucketsOfMonthsIsDrawn) {
     std::string bytes = Generated();
     bytes[16] = static_cast<char>(bytes[16] + 20);  // slot 1's year, 20 years on
@@ -167,8 +189,8 @@ TEST_F(TimelineTest, ADragListsWhatTheCommandLineToolListsForThatTime) {
     const double left = View()->width() * 0.30;
     const double right = View()->width() * 0.55;
     Drag(View(), left, right);
-    ASSERT_TRUE(window->TimeRange());
-    const CTimeRange range = *window->TimeRange();
+    ASSERT_TRUE(window->TimelineController().Range());
+    const CTimeRange range = *window->TimelineController().Range();
     // Whole buckets: from the start of the first to the end of the last.
     const CTimelineBuckets& buckets = View()->Buckets();
     EXPECT_EQ((range.from / kMicrosPerSecond - buckets.firstBucket) % buckets.bucketSeconds, 0);
@@ -203,7 +225,7 @@ TEST_F(TimelineTest, ADragListsWhatTheCommandLineToolListsForThatTime) {
 
     // Clear shows every time again.
     Click(window->Timeline()->ClearButton());
-    EXPECT_FALSE(window->TimeRange());
+    EXPECT_FALSE(window->TimelineController().Range());
     EXPECT_FALSE(label->isVisible());
     EXPECT_EQ(window->EventList()->Rows().RowCount(), View()->Counts().counted);
     EXPECT_TRUE(messages.messages.empty());
@@ -216,7 +238,7 @@ TEST_F(TimelineTest, AClickGoesToTheRowNearestThatTime) {
     const double x = View()->width() * 0.4;
     Mouse(View(), QEvent::MouseButtonPress, x, Qt::LeftButton);
     Mouse(View(), QEvent::MouseButtonRelease, x, Qt::NoButton);
-    EXPECT_FALSE(window->TimeRange());
+    EXPECT_FALSE(window->TimelineController().Range());
     const std::optional<size_t> current = window->EventList()->CurrentRow();
     ASSERT_TRUE(current);
     const auto clicked = static_cast<int64_t>(View()->SecondsAtX(x) * kMicrosPerSecond);
@@ -258,11 +280,11 @@ TEST_F(TimelineTest, TheTimelineIsHiddenByItsMenuItemAndStaysSo) {
     Open(TaggedEventFile());
     QAction* item = Command(window.get(), ids::menu::kViewTimeline);
     EXPECT_TRUE(item->isChecked());
-    const int listTop = window->EventList()->y();
+    const int listTop = InClient(*window, *window->EventList()).y();
     item->trigger();
     EXPECT_FALSE(window->Timeline()->isVisible());
     // The list takes the strip's room.
-    EXPECT_LT(window->EventList()->y(), listTop);
+    EXPECT_LT(InClient(*window, *window->EventList()).y(), listTop);
     window->close();
     window = Start(file);
     EXPECT_FALSE(Command(window.get(), ids::menu::kViewTimeline)->isChecked());

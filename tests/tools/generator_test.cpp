@@ -166,6 +166,70 @@ TEST(Generator, InfoCoversEveryContinuationCountInBothRenderings) {
     EXPECT_EQ(hexSlots, all);
 }
 
+// --odd-every: every kind of odd entry comes, and the file still has the
+// layout it promises (each continuation slot where its descriptor says).
+TEST(Generator, OddEntriesBringEveryKindInTheirLayout) {
+    CGeneratorOptions o = WithInfo(Plain(1200, 0), 5);
+    o.oddEvery = 2;
+    CGeneratedLayout layout;
+    const std::string bytes = GenerateEventFile(o, &layout);
+    const CWalkResult walk = WalkSlots(bytes, 1200, 0, 0);
+    for (const std::string& problem : walk.problems) {
+        ADD_FAILURE() << problem;
+    }
+    ASSERT_EQ(walk.entries.size(), layout.entries);
+    std::set<std::string> times;
+    std::set<char> controls;
+    std::set<unsigned> priorities, undefinedClasses;
+    size_t continuation = 0, hexWithoutBytes = 0, longest = 0, zeros = 0, task255 = 0;
+    for (const CWalkEntry& e : walk.entries) {
+        continuation += e.Continuation();
+        const std::pair<const char*, bool> odd[] = {{"month 13", e.month == 13},
+                                                    {"month 0", e.month == 0},
+                                                    {"day 0", e.day == 0},
+                                                    {"hour 24", e.hour == 24},
+                                                    {"minute 60", e.minute == 60},
+                                                    {"second 61", e.second == 61},
+                                                    {"ticks 50000", e.ticks == 50000},
+                                                    {"ticks 65535", e.ticks == 65535}};
+        for (const auto& [name, holds] : odd) {
+            if (holds) {
+                times.insert(name);
+            }
+        }
+        if (!e.Hex()) {
+            for (char c : e.info) {
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F ||
+                    (static_cast<unsigned char>(c) >= 0x80 &&
+                     static_cast<unsigned char>(c) < 0xA0)) {
+                    controls.insert(c);
+                }
+            }
+            longest = std::max(longest, e.info.size());
+            zeros += !e.info.empty() && e.info.find_first_not_of('\0') == std::string::npos;
+        }
+        priorities.insert(e.eventWord >> 12);
+        if ((e.eventWord & 0x3FF) == 0x3FF) {
+            undefinedClasses.insert(e.eventWord >> 10 & 3);
+        }
+        hexWithoutBytes += e.descriptor == 0x80;
+        task255 += e.taskId == 255;
+    }
+    EXPECT_EQ(continuation, layout.continuationSlots);
+    EXPECT_EQ(times.size(), 8u);
+    for (char c : {'\x1b', '\x07', '\x7f', '\r', '\n', '\t', '\0', '\x9b', '\x81', '\x9d'}) {
+        EXPECT_TRUE(controls.count(c)) << "control byte " << int(static_cast<unsigned char>(c));
+    }
+    for (unsigned unknown : {0u, 1u, 3u, 4u, 6u, 7u, 9u, 10u, 12u, 13u, 15u}) {
+        EXPECT_TRUE(priorities.count(unknown)) << "priority " << unknown;
+    }
+    EXPECT_EQ(undefinedClasses.size(), 4u);
+    EXPECT_GE(hexWithoutBytes, 1u);
+    EXPECT_EQ(longest, 127u);
+    EXPECT_GE(zeros, 1u);
+    EXPECT_GE(task255, 1u);
+}
+
 TEST(Generator, SameSeedSameBytesOtherSeedOtherBytes) {
     CGeneratorOptions o = Ring(700, 25, 200);
     const std::string first = GenerateEventFile(o);

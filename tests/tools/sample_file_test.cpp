@@ -84,4 +84,36 @@ TEST_F(SampleFile, ShowsEveryKindOfField) {
     EXPECT_GE(unnamedTasks, 1u);
 }
 
+// The next visit (quellon-make-sample --later): the same ring, the seven new
+// entries in the erased slots and over the oldest entries, which give way
+// whole, one slot still erased ahead of the newest, and every other entry
+// where and as it was.
+TEST_F(SampleFile, TheNextVisitContinuesTheRing) {
+    CSampleShape later;
+    const std::string bytes = BuildLaterSampleEventFile(&later);
+    const CWalkResult walk =
+        WalkSlots(bytes, later.newestSlots, later.emptySlots, later.oldestSlots);
+    for (const std::string& problem : walk.problems) {
+        ADD_FAILURE() << problem;
+    }
+    EXPECT_EQ(later.slots, m_shape.slots);
+    EXPECT_EQ(bytes.substr(0, 16), m_bytes.substr(0, 16));
+    EXPECT_GE(later.emptySlots, 1u);
+    ASSERT_EQ(later.newestEntries, m_shape.newestEntries + 7);
+    ASSERT_EQ(later.oldestEntries, m_shape.oldestEntries - 2);
+    ASSERT_EQ(walk.entries.size(), m_walk.entries.size() + 5);
+    for (size_t i = 0; i + 2 < m_walk.entries.size(); ++i) {
+        EXPECT_EQ(walk.entries[i].SortKey(), m_walk.entries[i + 2].SortKey()) << i;
+        EXPECT_EQ(walk.entries[i].info, m_walk.entries[i + 2].info) << i;
+    }
+    // The unchanged slots: the newest part, and the oldest entries that stay.
+    EXPECT_EQ(bytes.substr(16, 16 * m_shape.newestSlots),
+              m_bytes.substr(16, 16 * m_shape.newestSlots));
+    EXPECT_EQ(bytes.substr(bytes.size() - 16 * later.oldestSlots),
+              m_bytes.substr(m_bytes.size() - 16 * later.oldestSlots));
+    for (size_t i = m_walk.entries.size() - 2; i < walk.entries.size(); ++i) {
+        EXPECT_LT(walk.entries[i - 1].SortKey(), walk.entries[i].SortKey()) << i;
+    }
+}
+
 }  // namespace

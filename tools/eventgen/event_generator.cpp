@@ -7,6 +7,7 @@
 
 #include "event_file_builder.h"
 #include "gen_random.h"
+#include "odd_entries.h"
 #include "sample_catalog.h"
 #include "station_clock.h"
 
@@ -33,6 +34,9 @@ class CGenerator {
             if (WantsInfo()) {
                 MakeInfo(fields, left - 1);
             }
+            if (WantsOddity()) {
+                MakeOddEntry(fields, m_oddIndex++, left - 1, m_random);
+            }
             const size_t continuation = (fields.info.size() + 15) / 16;
             builder.Record(fields);
             left -= 1 + continuation;
@@ -47,6 +51,9 @@ class CGenerator {
   private:
     bool WantsInfo() const {
         return m_options.infoEvery > 0 && m_entryIndex % m_options.infoEvery == 0;
+    }
+    bool WantsOddity() const {
+        return m_options.oddEvery > 0 && m_entryIndex % m_options.oddEvery == 0;
     }
 
     CRecordSpec NextRecord() {
@@ -177,6 +184,7 @@ class CGenerator {
     StationTicks m_time;
     size_t m_entryIndex = 0;
     size_t m_infoIndex = 0;
+    size_t m_oddIndex = 0;
 };
 
 size_t ResolveEmptySlots(const CGeneratorOptions& options) {

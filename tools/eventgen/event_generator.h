@@ -29,6 +29,10 @@ struct CGeneratorOptions {
     // alternately characters and hex, cycling through 1 to 8 continuation
     // slots. 0: none.
     unsigned infoEvery = 8;
+    // Every M-th entry in time order is odd as files in the field are (a time
+    // no clock shows, control bytes in its text, unknown codes, a descriptor
+    // at its limits; odd_entries.h), one kind after the other. 0: none.
+    unsigned oddEvery = 0;
     uint64_t seed = 1;
     uint8_t fileCode = 0x10;
     std::array<uint8_t, 4> ip = {192, 168, 0, 10};

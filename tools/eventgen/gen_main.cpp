@@ -131,6 +131,12 @@ int main(int argc, char** argv) {
                    "Every M-th entry carries additional information, alternately characters "
                    "and hex, 1 to 127 bytes; 0 for none")
         ->capture_default_str();
+    app.add_option("--odd-every", options.oddEvery,
+                   "Every N-th entry is odd as files in the field are, one kind after the "
+                   "other: a time no clock shows (month 13, 50000 ticks, ...), control bytes "
+                   "in its character information, a priority, message or task no catalogue "
+                   "knows, a descriptor at its limits; 0 for none")
+        ->capture_default_str();
     app.add_option("--seed", options.seed, "Seed of the content; the same seed gives the same file")
         ->capture_default_str();
     app.add_option("--file-code", fileCode, "Header file code (0x10, 0x11, 0x12, 0x21, 0x22 ...)")

@@ -1,25 +1,31 @@
 // quellon-make-sample: rewrites the bundled sample event file
-// (data/sample/Sample_AR.bin) from the scenario in sample_scenario.cpp.
+// (data/sample/Sample_AR.bin) from the scenario in sample_scenario.cpp, or
+// writes the same station at its next visit (--later), the newer file of the
+// README's diff example.
 #include <fstream>
 #include <iostream>
+#include <string>
 
 #include "sample_scenario.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: quellon-make-sample OUTPUT.bin\n";
+    const bool later = argc == 3 && std::string(argv[1]) == "--later";
+    if (argc != 2 + (later ? 1 : 0)) {
+        std::cerr << "usage: quellon-make-sample [--later] OUTPUT.bin\n";
         return 2;
     }
+    const char* output = argv[argc - 1];
     CSampleShape shape;
-    const std::string bytes = BuildSampleEventFile(&shape);
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+    const std::string bytes =
+        later ? BuildLaterSampleEventFile(&shape) : BuildSampleEventFile(&shape);
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
-        std::cerr << "quellon-make-sample: cannot write " << argv[1] << "\n";
+        std::cerr << "quellon-make-sample: cannot write " << output << "\n";
         return 1;
     }
-    std::cout << argv[1] << ": " << shape.slots << " slots; newest " << shape.newestEntries
+    std::cout << output << ": " << shape.slots << " slots; newest " << shape.newestEntries
               << " entries in slots 1-" << shape.newestSlots << ", " << shape.emptySlots
               << " empty, oldest " << shape.oldestEntries << " entries in slots "
               << shape.newestSlots + shape.emptySlots + 1 << "-" << shape.slots << "\n";

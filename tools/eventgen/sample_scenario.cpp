@@ -210,6 +210,25 @@ std::vector<CStep> Story() {
     };
 }
 
+// The next visit's news, after the events of the sample: the wire break comes
+// back for a moment, the watchdog restarts the CPU once more, then a
+// technician stops it, fixes the supply and starts it again.
+std::vector<CStep> LaterStory() {
+    using namespace Task;
+    const uint16_t cpu = CpuOwnAddress();
+    const uint16_t sys = SystemAddress();
+    const uint16_t wire = SignalAddress(3, 5, 1);
+    return {
+        CStep(At(17, 17, 12, 3, 0), kSigProc, wire, kError, 0x800),
+        CStep(At(17, 17, 12, 4, 0), kSigProc, wire, kInfo, 0x801),
+        CStep(At(17, 17, 14, 40, 0), kWatchdog, cpu, kFatal, 0x008),
+        CStep(At(17, 17, 14, 52, 0), kSysMon, cpu, kInfo, 0x001),
+        CStep(At(17, 17, 16, 10, 0), kSysMon, sys, kInfo, 0x00C),
+        CStep(At(17, 17, 16, 11, 0), kSysMon, cpu, kInfo, 0x01E),
+        CStep(At(17, 17, 16, 30, 0), kSysMon, sys, kWarn, 0x00D),
+    };
+}
+
 // The station keeps a few slots ahead of the newest entry erased.
 constexpr size_t kEmptySlots = 6;
 
@@ -217,10 +236,53 @@ size_t SlotsOf(const CRecordSpec& fields) {
     return 1 + (fields.info.size() + 15) / 16;
 }
 
-}  // namespace
+size_t SlotsOf(const std::vector<CStep>& story, size_t from, size_t to) {
+    size_t slots = 0;
+    for (size_t i = from; i < to; ++i) {
+        slots += SlotsOf(story[i].fields);
+    }
+    return slots;
+}
 
-std::string BuildSampleEventFile(CSampleShape* shape) {
+// The story as a ring of `slots` record slots that wrapped at `wrap`: the
+// entries from there on fill slot 1 onwards, the oldest end at the end of
+// the file, and between them lie the erased slots. Where the newest entries
+// need the room, the oldest give way whole, and at least one slot stays
+// erased, as on the station.
+std::string LayOutRing(const std::vector<CStep>& story, size_t wrap, size_t slots,
+                       CSampleShape* shape) {
+    CSampleShape parts;
+    parts.slots = slots;
+    parts.newestEntries = story.size() - wrap;
+    parts.newestSlots = SlotsOf(story, wrap, story.size());
+    size_t oldest = 0;
+    while (oldest < wrap && parts.newestSlots + SlotsOf(story, oldest, wrap) >= slots) {
+        ++oldest;
+    }
+    parts.oldestEntries = wrap - oldest;
+    parts.oldestSlots = SlotsOf(story, oldest, wrap);
+    parts.emptySlots = slots - parts.newestSlots - parts.oldestSlots;
+    CEventFileBuilder file(2, 1, {192, 168, 0, 10}, 0x10);
+    for (size_t i = wrap; i < story.size(); ++i) {
+        file.Record(story[i].fields);
+    }
+    file.Empty(static_cast<int>(parts.emptySlots));
+    for (size_t i = oldest; i < wrap; ++i) {
+        file.Record(story[i].fields);
+    }
+    if (shape) {
+        *shape = parts;
+    }
+    return file.Bytes();
+}
+
+// The story with its running numbers, and where the ring wrapped.
+std::vector<CStep> NumberedStory(bool later, size_t& wrap) {
     std::vector<CStep> story = Story();
+    if (later) {
+        const std::vector<CStep> more = LaterStory();
+        story.insert(story.end(), more.begin(), more.end());
+    }
     // Record byte 8 is a running number on the station; nothing decodes it.
     for (size_t i = 0; i < story.size(); ++i) {
         story[i].fields.byte8 = static_cast<uint8_t>(0x40 + i);
@@ -228,27 +290,26 @@ std::string BuildSampleEventFile(CSampleShape* shape) {
     // The ring wrapped shortly before noon: the first event after that went to
     // slot 1.
     const StationTicks wrapTime = At(17, 12, 0, 0, 0);
-    size_t wrap = 0;
+    wrap = 0;
     while (wrap < story.size() && story[wrap].time < wrapTime) {
         ++wrap;
     }
-    CSampleShape parts;
-    CEventFileBuilder file(2, 1, {192, 168, 0, 10}, 0x10);
-    for (size_t i = wrap; i < story.size(); ++i) {
-        file.Record(story[i].fields);
-        parts.newestSlots += SlotsOf(story[i].fields);
-        ++parts.newestEntries;
-    }
-    file.Empty(static_cast<int>(kEmptySlots));
-    parts.emptySlots = kEmptySlots;
-    for (size_t i = 0; i < wrap; ++i) {
-        file.Record(story[i].fields);
-        parts.oldestSlots += SlotsOf(story[i].fields);
-        ++parts.oldestEntries;
-    }
-    parts.slots = file.SlotCount();
-    if (shape) {
-        *shape = parts;
-    }
-    return file.Bytes();
+    return story;
+}
+
+}  // namespace
+
+std::string BuildSampleEventFile(CSampleShape* shape) {
+    size_t wrap = 0;
+    const std::vector<CStep> story = NumberedStory(false, wrap);
+    const size_t slots = SlotsOf(story, 0, story.size()) + kEmptySlots;
+    return LayOutRing(story, wrap, slots, shape);
+}
+
+std::string BuildLaterSampleEventFile(CSampleShape* shape) {
+    CSampleShape sample;
+    BuildSampleEventFile(&sample);
+    size_t wrap = 0;
+    const std::vector<CStep> story = NumberedStory(true, wrap);
+    return LayOutRing(story, wrap, sample.slots, shape);
 }

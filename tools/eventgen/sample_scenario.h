@@ -1,7 +1,8 @@
 #pragma once
 // The bundled sample event file (data/sample/Sample_AR.bin): a day of a
 // station told as events, written as a wrapped ring. quellon-make-sample
-// writes it; a test keeps the committed file equal to it.
+// writes it (and, with --later, the station at its next visit); a test keeps
+// the committed file equal to it.
 #include <cstddef>
 #include <string>
 
@@ -15,3 +16,8 @@ struct CSampleShape {
 };
 
 std::string BuildSampleEventFile(CSampleShape* shape = nullptr);
+
+// The same station at the next visit: seven more events, written into the
+// erased slots and over the two oldest entries, as the station's ring does
+// (the README's diff example, the golden files' comparison).
+std::string BuildLaterSampleEventFile(CSampleShape* shape = nullptr);

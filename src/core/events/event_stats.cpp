@@ -135,7 +135,9 @@ void CEventStats::Add(const CEventRecord& record) {
     ++perAddress[static_cast<size_t>(kind) * kAddressGroupsPerKind + module];
     ++perTask[record.TaskId()];
     ++perEventCode[record.EventCode()];
-    seconds.Add(m_days.SecondOf(record));
+    if (keepSeconds) {
+        seconds.Add(m_days.SecondOf(record));
+    }
 }
 
 void CEventStats::Merge(const CEventStats& other) {

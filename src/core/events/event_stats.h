@@ -77,6 +77,10 @@ struct CEventStats {
     std::array<uint64_t, 4096> perEventCode{};
     // The events' time stamps in whole seconds, for the histogram.
     CSecondCounts seconds;
+    // Off for a caller that counts the events over time its own way (the
+    // service report's timeline): then seconds stays empty, which saves a
+    // calendar reckoning per event.
+    bool keepSeconds = true;
 
     // Counts one shown event.
     void Add(const CEventRecord& record);

@@ -205,6 +205,12 @@ std::string ListTimeText(const CStationTime& time) {
     return out;
 }
 
+bool IsCalendarTime(const CStationTime& time) {
+    return time.month >= 1 && time.month <= 12 && time.day >= 1 &&
+           time.day <= DaysInMonth(time.year, time.month) && time.hour <= 23 && time.minute <= 59 &&
+           time.second <= 59 && time.micros < kMicrosPerSecond;
+}
+
 void AppendIsoTime(std::string& out, const CStationTime& time) {
     AppendDateAndTime(out, time, '-', 'T');
     out += '.';

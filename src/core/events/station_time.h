@@ -61,7 +61,14 @@ class CDayStartCache {
     int64_t m_start = 0;
 };
 
-// "2013-09-17T17:10:45.880700": the fields as stored, the fraction in six digits.
+// Whether the fields name a real date and time: a month of the year, a day
+// of that month, at most 23:59:59, less than a second of ticks. A station
+// whose clock was never set, or a damaged record, holds others; the list
+// shows them as they are, an ISO 8601 time cannot.
+bool IsCalendarTime(const CStationTime& time);
+
+// "2013-09-17T17:10:45.880700": the fields as stored, the fraction in six
+// digits; only for a calendar time (IsCalendarTime).
 void AppendIsoTime(std::string& out, const CStationTime& time);
 // "2013/09/17 17:10:45", as the list shows a date and a time (a time bound
 // takes this form back).

@@ -9,6 +9,7 @@
 #include "core/events/station_time.h"
 #include "core/text/cp1252.h"
 #include "core/text/hex_digits.h"
+#include "core/text/visible_text.h"
 
 namespace {
 
@@ -134,16 +135,28 @@ void ConvertTail(std::string& out, size_t start, NeedsChange needsChange, Append
     append(out, raw);
 }
 
+// The bytes TSV escapes: the separator, the line breaks, the escape itself
+// and every other control character (a TSV file is read on terminals too).
 inline bool IsTsvSpecial(unsigned char byte) {
-    return byte == '\t' || byte == '\n' || byte == '\r' || byte == '\\';
+    return byte == '\\' || IsControlByte(byte);
+}
+
+// A field that begins with a quote would begin a quoted field for a
+// quote-aware reader (Python's csv, sqlite3's .import), which then runs on
+// over tabs and lines to the next quote: that quote is escaped.
+inline bool BeginsWithQuote(std::string_view text) {
+    return !text.empty() && text[0] == '"';
 }
 
 bool NeedsSheetQuotes(std::string_view text) {
     return text.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 
+// A cell of "-" alone (the Rep column of an event never repeated) is no
+// formula to any spreadsheet: it keeps its text.
 bool LooksLikeFormula(std::string_view text) {
-    return !text.empty() && std::strchr("=+-@\t\r", text[0]) != nullptr && text[0] != '\0';
+    return !text.empty() && std::strchr("=+-@\t\r", text[0]) != nullptr && text[0] != '\0' &&
+           text != "-";
 }
 
 template <typename Special>
@@ -205,6 +218,12 @@ void AppendSeparatedLine(const CEventRecord& record, uint32_t counter,
     if (hasLead && firstField && out.size() > lineStart) {
         out.pop_back();
     }
+    // A line of one empty field would be a blank line, which the csv
+    // readers take for no row at all: the field is written quoted, as
+    // Python's csv module writes it.
+    if (out.size() == lineStart && !firstField && !hasLead) {
+        out += "\"\"";
+    }
     out += lineEnd;
 }
 
@@ -214,7 +233,8 @@ void AppendTsvLine(const CEventRecord& record, uint32_t counter, const CEventTex
     AppendSeparatedLine(
         record, counter, texts, columns, out, lead, values, '\t', "\n",
         [](std::string_view raw) {
-            return HasHighOrSpecial(raw, [](unsigned char b) { return IsTsvSpecial(b); });
+            return BeginsWithQuote(raw) ||
+                   HasHighOrSpecial(raw, [](unsigned char b) { return IsTsvSpecial(b); });
         },
         AppendTsvField);
 }
@@ -288,15 +308,22 @@ char* PutIsoTime(char* p, const CEventRecord& record) {
 // less than this, whatever the record holds.
 constexpr size_t kJsonFixedRoom = 512;
 
+// A cause's or a remedy's key and string; nothing where the catalogue has none.
+size_t ExplanationRoom(std::string_view text) {
+    constexpr size_t kKeyRoom = 16;
+    return text.empty() ? 0 : kKeyRoom + JsonStringRoom(text.size());
+}
+
 size_t JsonLineRoom(const CEventRecord& record, const CEventTextSnapshot& texts,
-                    const CLeadValues& values) {
+                    const CLeadValues& values, const CJsonExtras& extras) {
     // The information: its JSON string or hex text, and its hex bytes.
     const size_t info = record.InfoDescriptor() != 0 ? record.InfoLength() : 0;
-    return kJsonFixedRoom + JsonStringRoom(values.station.size()) +
-           JsonStringRoom(values.change.size()) +
+    return kJsonFixedRoom + JsonStringRoom(extras.id.size()) +
+           JsonStringRoom(values.station.size()) + JsonStringRoom(values.change.size()) +
            JsonStringRoom(texts.GetTaskName(record.TaskId()).size()) +
-           JsonStringRoom(texts.GetEventText(record.EventCode()).size()) + JsonStringRoom(info) +
-           2 * info;
+           JsonStringRoom(texts.GetEventText(record.EventCode()).size()) +
+           ExplanationRoom(texts.GetCause(record.EventCode())) +
+           ExplanationRoom(texts.GetRemedy(record.EventCode())) + JsonStringRoom(info) + 2 * info;
 }
 
 template <size_t N>
@@ -305,10 +332,53 @@ char* PutLiteral(char* p, const char (&text)[N]) {
     return p + N - 1;
 }
 
+// The key "time" with the ISO 8601 time; where the fields are no calendar
+// time (month 13, ticks past the second) null, and "time_text" with the
+// list's Date, Time, ms and µs texts ("2011/13/30 14:05:09.000000"), so a
+// reader's date parser never meets a time that is none.
+char* PutJsonTime(char* p, const CEventRecord& record) {
+    using namespace nsColumnText;
+    if (IsCalendarTime(StationTimeOf(record))) {
+        p = PutLiteral(p, ",\"time\":\"");
+        p = PutIsoTime(p, record);
+    } else {
+        p = PutLiteral(p, ",\"time\":null,\"time_text\":\"");
+        p = PutDate(p, record);
+        *p++ = ' ';
+        p = PutTime(p, record);
+        *p++ = '.';
+        p = PutMs(p, record);
+        p = PutUs(p, record);
+    }
+    *p++ = '"';
+    return p;
+}
+
+// ",\"time_utc\":\"...Z\"" where the zone gives the record's time an instant.
+char* PutUtcTime(char* p, const CEventRecord& record, const CStationZone& zone) {
+    const std::optional<CZonedInstant> instant = zone.ToUtc(StationTimeOf(record));
+    if (!instant) {
+        return p;
+    }
+    std::string text;
+    AppendUtcTime(text, instant->utcMicros);
+    p = PutLiteral(p, ",\"time_utc\":\"");
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
+    *p++ = '"';
+    return p;
+}
+
+// The key and its string, only for a text that is not empty.
+template <size_t N>
+char* PutExplanation(char* p, const char (&key)[N], std::string_view text) {
+    return text.empty() ? p : PutJsonString(PutLiteral(p, key), text);
+}
+
 // The line of one event at p, within JsonLineRoom; returns its end.
 char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
                   const CEventTextSnapshot& texts, const CLeadFields& lead,
-                  const CLeadValues& values) {
+                  const CLeadValues& values, const CJsonExtras& extras) {
     using namespace nsColumnText;
     *p++ = '{';
     if (lead.station) {
@@ -321,11 +391,18 @@ char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
         p = PutJsonString(p, values.change);
         *p++ = ',';
     }
+    if (!extras.id.empty()) {
+        p = PutLiteral(p, "\"id\":");
+        p = PutJsonString(p, extras.id);
+        *p++ = ',';
+    }
     p = PutLiteral(p, "\"counter\":");
     p = PutUnsigned(p, counter);
-    p = PutLiteral(p, ",\"time\":\"");
-    p = PutIsoTime(p, record);
-    p = PutLiteral(p, "\",\"task_id\":");
+    p = PutJsonTime(p, record);
+    if (extras.zone != nullptr) {
+        p = PutUtcTime(p, record, *extras.zone);
+    }
+    p = PutLiteral(p, ",\"task_id\":");
     p = PutUnsigned(p, record.TaskId());
     p = PutLiteral(p, ",\"task\":");
     p = PutJsonString(p, texts.GetTaskName(record.TaskId()));
@@ -354,6 +431,10 @@ char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
     p = PutUnsigned(p, record.EventCode());
     p = PutLiteral(p, ",\"text\":");
     p = PutJsonString(p, texts.GetEventText(record.EventCode()));
+    // Only where the catalogue explains the event, so that the lines of a
+    // catalogue of texts alone stay as they were.
+    p = PutExplanation(p, ",\"cause\":", texts.GetCause(record.EventCode()));
+    p = PutExplanation(p, ",\"remedy\":", texts.GetRemedy(record.EventCode()));
     p = PutLiteral(p, ",\"repeat\":");
     p = PutUnsigned(p, record.RepeatCounter());
 
@@ -376,10 +457,10 @@ char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
 
 void AppendJsonLineText(const CEventRecord& record, uint32_t counter,
                         const CEventTextSnapshot& texts, std::string& out, const CLeadFields& lead,
-                        const CLeadValues& values) {
+                        const CLeadValues& values, const CJsonExtras& extras) {
     const size_t start = out.size();
-    out.resize(start + JsonLineRoom(record, texts, values));
-    char* const end = PutJsonLine(out.data() + start, record, counter, texts, lead, values);
+    out.resize(start + JsonLineRoom(record, texts, values, extras));
+    char* const end = PutJsonLine(out.data() + start, record, counter, texts, lead, values, extras);
     out.resize(static_cast<size_t>(end - out.data()));
 }
 
@@ -387,8 +468,7 @@ void AppendJsonLineText(const CEventRecord& record, uint32_t counter,
 // (the five bytes the code page leaves undefined stand for C1 controls),
 // and DEL.
 bool IsJsonSpecial(unsigned char byte) {
-    return byte < 0x20 || byte == '"' || byte == '\\' || byte == 0x7F ||
-           (byte >= 0x80 && byte <= 0x9F && Utf8Table().bytes[byte][0] == '\xC2');
+    return byte == '"' || byte == '\\' || IsControlByte(byte);
 }
 
 std::string JsonEscape(unsigned char byte) {
@@ -438,15 +518,28 @@ void AppendJsonString(std::string& out, std::string_view text) {
 
 void AppendJsonLine(COutputBlock& out, const CEventRecord& record, uint32_t counter,
                     const CEventTextSnapshot& texts, const CLeadFields& lead,
-                    const CLeadValues& values) {
-    out.Commit(PutJsonLine(out.Room(JsonLineRoom(record, texts, values)), record, counter, texts,
-                           lead, values));
+                    const CLeadValues& values, const CJsonExtras& extras) {
+    out.Commit(PutJsonLine(out.Room(JsonLineRoom(record, texts, values, extras)), record, counter,
+                           texts, lead, values, extras));
 }
 
 void AppendTsvField(std::string& out, std::string_view text) {
+    if (BeginsWithQuote(text)) {
+        out += "\\x22";
+        text.remove_prefix(1);
+    }
     AppendConverted(out, text, IsTsvSpecial, [&out](unsigned char byte) {
-        out += '\\';
-        out += byte == '\t' ? 't' : byte == '\n' ? 'n' : byte == '\r' ? 'r' : '\\';
+        const char* const named = byte == '\t'   ? "\\t"
+                                  : byte == '\n' ? "\\n"
+                                  : byte == '\r' ? "\\r"
+                                  : byte == '\\' ? "\\\\"
+                                                 : nullptr;
+        if (named != nullptr) {
+            out += named;
+            return;
+        }
+        char escape[4];
+        out.append(escape, static_cast<size_t>(PutHexEscape(escape, byte) - escape));
     });
 }
 
@@ -505,10 +598,10 @@ void AppendDataHeader(EDataFormat format, const CColumnFlags& columns, std::stri
 
 void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t counter,
                     const CEventTextSnapshot& texts, const CColumnFlags& columns, std::string& out,
-                    const CLeadFields& lead, const CLeadValues& values) {
+                    const CLeadFields& lead, const CLeadValues& values, const CJsonExtras& extras) {
     switch (format) {
         case EDataFormat::kJsonLines:
-            AppendJsonLineText(record, counter, texts, out, lead, values);
+            AppendJsonLineText(record, counter, texts, out, lead, values, extras);
             break;
         case EDataFormat::kTsv:
             AppendTsvLine(record, counter, texts, columns, out, lead, values);

@@ -15,6 +15,7 @@
 #include "core/config/event_text_catalog.h"
 #include "core/events/event_record.h"
 #include "core/events/list_columns.h"
+#include "core/events/station_zone.h"
 #include "core/view/output_block.h"
 
 enum class EDataFormat { kJsonLines, kTsv, kSheet };
@@ -33,6 +34,15 @@ struct CLeadValues {
     std::string_view change;
 };
 inline constexpr const char* kStationHeader = "Station";
+// What a JSON line may carry beyond the event's own fields: its instant in
+// UTC where the station's zone is known ("time_utc" after "time", RFC 3339
+// with Z; left out for a time the station stored that is no valid time), and
+// the event's identity key where the line leaves the program for another
+// system ("id" after the lead fields). Without them a line is as before.
+struct CJsonExtras {
+    const CStationZone* zone = nullptr;
+    std::string_view id;
+};
 inline constexpr const char* kChangeHeader = "Change";
 
 // What opens the output: the sheet's byte-order mark and header line, the
@@ -42,25 +52,32 @@ void AppendDataHeader(EDataFormat format, const CColumnFlags& columns, std::stri
 
 // The line of one event. The record's position must lie directly behind its
 // record slot; it is left there. The columns choose the fields of TSV and
-// the sheet; JSON Lines always holds every field.
+// the sheet; JSON Lines always holds every field. A TSV or sheet line of one
+// empty field is "" (a blank line would be no row to a csv reader). The
+// JSON "time" is null where the record's fields are no calendar time, and
+// "time_text" follows with the list's texts.
 void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t counter,
                     const CEventTextSnapshot& texts, const CColumnFlags& columns, std::string& out,
-                    const CLeadFields& lead = {}, const CLeadValues& values = {});
+                    const CLeadFields& lead = {}, const CLeadValues& values = {},
+                    const CJsonExtras& extras = {});
 
 // The JSON line of one event written straight into an output block: the
 // bytes AppendDataLine gives for JSON Lines, without a string per field.
 void AppendJsonLine(COutputBlock& out, const CEventRecord& record, uint32_t counter,
                     const CEventTextSnapshot& texts, const CLeadFields& lead = {},
-                    const CLeadValues& values = {});
+                    const CLeadValues& values = {}, const CJsonExtras& extras = {});
 
 // A JSON string of a code page 1252 text, quotes included: UTF-8, with '"',
 // '\\' and every control character escaped.
 void AppendJsonString(std::string& out, std::string_view text);
 // A TSV field of a code page 1252 text: UTF-8, with tab, line feed, carriage
-// return and backslash written as \t, \n, \r and \\.
+// return and backslash written as \t, \n, \r and \\, every other control
+// character (C0, DEL, the C1 controls) as \xHH, and a quote that begins the
+// field as \x22 (a quote-aware reader would take it for the start of a
+// quoted field); quotes elsewhere stay as they are.
 void AppendTsvField(std::string& out, std::string_view text);
 // A spreadsheet cell of a code page 1252 text: UTF-8; a text that begins
 // with '=', '+', '-', '@', a tab or a carriage return gets a "'" before it
-// (a spreadsheet would take it for a formula); quoted with '"' (doubled
-// inside) when it holds a comma, a quote or a line break.
+// (a spreadsheet would take it for a formula), except "-" alone; quoted with
+// '"' (doubled inside) when it holds a comma, a quote or a line break.
 void AppendSheetField(std::string& out, std::string_view text);

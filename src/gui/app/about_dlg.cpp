@@ -37,6 +37,6 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     setWindowTitle(QString::fromLatin1(kAboutCaption));
     auto* ok = controls.Get<QPushButton>(kOkId);
     connect(ok, &QPushButton::clicked, this, &CAboutDlg::accept);
-    setFixedSize(units.Size(kAboutTemplate.width, kAboutTemplate.height));
+    FixTemplateSize(*this, kAboutTemplate, units);
     ok->setFocus();
 }

@@ -20,11 +20,11 @@ constexpr auto kSettingControls = std::to_array<CDialogControl>({
     {kOkId, K::kDefPushButton, "OK", 12, 108, 50, 18},
     {kCancelId, K::kPushButton, "Cancel", 78, 108, 50, 18},
     {kNoId, K::kGroupBox, "Seperators", 6, 6, 132, 54},
-    {kNoId, K::kStatic, "CSV File", 18, 21, 26, 8},
+    {kNoId, K::kStatic, "&CSV File", 18, 21, 26, 8},
     {kSepCsvId, K::kEdit, nullptr, 60, 18, 40, 14},
-    {kNoId, K::kStatic, "ASCII File", 18, 39, 32, 8},
+    {kNoId, K::kStatic, "&ASCII File", 18, 39, 32, 8},
     {kSepAsciiId, K::kEdit, nullptr, 60, 36, 40, 14},
-    {kNoId, K::kGroupBox, "FTP Password", 6, 66, 132, 36},
+    {kNoId, K::kGroupBox, "FTP &Password", 6, 66, 132, 36},
     {kPasswordId, K::kEdit, nullptr, 12, 78, 114, 14, kStylePassword},
 });
 constexpr CDialogTemplate kSettingTemplate{148, 138, kSettingControls};
@@ -50,7 +50,7 @@ CDiagSetting::CDiagSetting(const CDiagSettingData& current, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &CDiagSetting::accept);
     connect(controls.Get<QPushButton>(kCancelId), &QPushButton::clicked, this,
             &CDiagSetting::reject);
-    setFixedSize(units.Size(kSettingTemplate.width, kSettingTemplate.height));
+    FixTemplateSize(*this, kSettingTemplate, units);
     ok->setFocus();
 }
 

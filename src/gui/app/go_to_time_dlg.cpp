@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/events/station_time.h"
+#include "gui/kit/ui_seams.h"
 
 CGoToTimeDlg::CGoToTimeDlg(const QString& proposed, const CStationTime& newest, QWidget* parent)
     : QDialog(parent),
@@ -18,7 +19,7 @@ CGoToTimeDlg::CGoToTimeDlg(const QString& proposed, const CStationTime& newest, 
     m_error->setObjectName(QStringLiteral("goToTimeError"));
     m_field->selectAll();
     auto* prompt = new QLabel(
-        QStringLiteral("Station time (YYYY/MM/DD HH:MM:SS, parts of it, or -10min back from the "
+        QStringLiteral("&Station time (YYYY/MM/DD HH:MM:SS, parts of it, or -10min back from the "
                        "newest event):"),
         this);
     prompt->setWordWrap(true);
@@ -32,6 +33,7 @@ CGoToTimeDlg::CGoToTimeDlg(const QString& proposed, const CStationTime& newest, 
     connect(buttons, &QDialogButtonBox::accepted, this, &CGoToTimeDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CGoToTimeDlg::reject);
     setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 60);
+    WidenForCaption(*this);
 }
 
 void CGoToTimeDlg::accept() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gui/kit/qt_text.h"
+#include "gui/kit/ui_seams.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ CVanishedEventsDlg::CVanishedEventsDlg(QWidget* parent)
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     const int letter = fontMetrics().horizontalAdvance(QLatin1Char('x'));
     resize(letter * 110, fontMetrics().height() * 24);
+    WidenForCaption(*this);
 }
 
 void CVanishedEventsDlg::ShowEvents(const QString& summary, const CEventList& events,

@@ -93,7 +93,7 @@ void CDlgProgress::Create(QWidget* owner) {
     m_position = 0;
     m_nextVisible = std::numeric_limits<int64_t>::max();
     m_sincePaint.invalidate();
-    m_window->setFixedSize(units.Size(kProgressTemplate.width, kProgressTemplate.height));
+    FixTemplateSize(*m_window, kProgressTemplate, units);
     m_window->show();
     WaitUntilShown(*m_window);
     m_window->repaint();

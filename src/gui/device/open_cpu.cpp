@@ -31,17 +31,17 @@ using K = EControlKind;
 constexpr auto kOpenCpuControls = std::to_array<CDialogControl>({
     {kIdOpenCpuOk, K::kDefPushButton, "&Open CPU", 24, 120, 50, 19},
     {kIdOpenCpuCancel, K::kPushButton, "&Cancel", 108, 120, 50, 19},
-    {kNoId, K::kStatic, "CPU IP Adr", 11, 8, 37, 8},
+    {kNoId, K::kStatic, "CPU &IP Adr", 11, 8, 37, 8},
     {kIdCpuAddress, K::kCustom, nullptr, 65, 5, 100, 15},
-    {kNoId, K::kStatic, "UserName", 11, 27, 34, 8},
+    {kNoId, K::kStatic, "&UserName", 11, 27, 34, 8},
     {kIdCpuUserName, K::kEdit, nullptr, 66, 24, 100, 14},
     {kNoId, K::kGroupBox, "RAM Files", 12, 48, 72, 55},
-    {kIdCpuAll, K::kRadioButton, "All (AR)", 18, 60, 39, 10},
-    {kIdCpuCpuRam, K::kRadioButton, "CPU (CR)", 18, 72, 47, 10},
-    {kIdCpuSocketRam, K::kRadioButton, "Socket (SR)", 18, 84, 55, 10},
+    {kIdCpuAll, K::kRadioButton, "&All (AR)", 18, 60, 39, 10},
+    {kIdCpuCpuRam, K::kRadioButton, "CPU (C&R)", 18, 72, 47, 10},
+    {kIdCpuSocketRam, K::kRadioButton, "&Socket (SR)", 18, 84, 55, 10},
     {kNoId, K::kGroupBox, "Flash Files", 90, 48, 78, 55},
-    {kIdCpuCpuFlash, K::kRadioButton, "CPU (CF)", 96, 72, 45, 10},
-    {kIdCpuSocketFlash, K::kRadioButton, "Socket (SF)", 96, 84, 53, 10},
+    {kIdCpuCpuFlash, K::kRadioButton, "C&PU (CF)", 96, 72, 45, 10},
+    {kIdCpuSocketFlash, K::kRadioButton, "Socket (S&F)", 96, 84, 53, 10},
 });
 constexpr CDialogTemplate kOpenCpuTemplate{184, 150, kOpenCpuControls};
 
@@ -89,9 +89,10 @@ COpenCpu::COpenCpu(QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &COpenCpu::accept);
     connect(controls.Get<QPushButton>(kIdOpenCpuCancel), &QPushButton::clicked, this,
             &COpenCpu::reject);
-    setFixedSize(units.Size(kOpenCpuTemplate.width, kOpenCpuTemplate.height));
+    FixTemplateSize(*this, kOpenCpuTemplate, units);
     SetInitialValues({}, 0, {});
-    ok->setFocus();
+    // The address is what the user has come to type.
+    m_addressField->Octet(0)->setFocus();
 }
 
 void COpenCpu::SetInitialValues(const std::string& address, int radioId,

@@ -6,10 +6,12 @@
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,19 +20,36 @@
 
 #include "gui/kit/program_icon.h"
 #include "gui/kit/qt_text.h"
+#include "gui/kit/ui_seams.h"
 
 namespace {
 
 constexpr int kDialogFontPoints = 8;
 
+QString TextOf(const CDialogControl& control) {
+    return control.text != nullptr ? ToQString(control.text) : QString();
+}
+
 // A group box as the layouts expect it: an etched frame whose top edge runs
 // through the middle of the title, framing the controls that lie on it (its
-// siblings, not its children).
+// siblings, not its children). A title with an Alt letter labels the
+// control that follows it.
 class CGroupFrame final : public QGroupBox {
   public:
     using QGroupBox::QGroupBox;
 
+    void SetBuddy(QWidget* buddy) { m_buddy = buddy; }
+
   protected:
+    bool event(QEvent* event) override {
+        // Its title's letter, which QGroupBox hands to its children only.
+        if (event->type() == QEvent::Shortcut && m_buddy != nullptr) {
+            m_buddy->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+        return QGroupBox::event(event);
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const QFontMetrics metrics = fontMetrics();
@@ -44,16 +63,45 @@ class CGroupFrame final : public QGroupBox {
             return;
         }
         const int inset = metrics.averageCharWidth() + 2;
-        const QRect text(inset, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+        const QRect text(inset, 0, metrics.size(Qt::TextShowMnemonic, title()).width() + 4,
+                         metrics.height());
         painter.fillRect(text, palette().color(QPalette::Window));
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                        QPalette::WindowText));
-        painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine, title());
+        painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
+                         title());
     }
+
+  private:
+    QPointer<QWidget> m_buddy;
 };
 
-QString TextOf(const CDialogControl& control) {
-    return control.text != nullptr ? ToQString(control.text) : QString();
+bool HasAltLetter(const CDialogControl& control) {
+    return control.text != nullptr && !QKeySequence::mnemonic(TextOf(control)).isEmpty();
+}
+
+// The control itself where it takes the focus, else the first of its parts
+// that does (the first octet of an address field).
+QWidget* FocusTarget(QWidget* control) {
+    if ((control->focusPolicy() & Qt::TabFocus) != 0) {
+        return control;
+    }
+    for (QWidget* part : control->findChildren<QWidget*>()) {
+        if ((part->focusPolicy() & Qt::TabFocus) != 0) {
+            return part;
+        }
+    }
+    return nullptr;
+}
+
+// As the Windows dialog manager does: the Alt letter of a text or a group
+// box's title moves the focus to the control that follows it in the table.
+void SetLabelBuddy(QWidget* label, QWidget* buddy) {
+    if (auto* text = qobject_cast<QLabel*>(label)) {
+        text->setBuddy(buddy);
+    } else if (auto* frame = dynamic_cast<CGroupFrame*>(label)) {
+        frame->SetBuddy(buddy);
+    }
 }
 
 QWidget* CreateCombo(const CDialogControl& control, QWidget* parent, const CDialogUnits& units) {
@@ -179,6 +227,20 @@ QRect CDialogUnits::ToPixels(int x, int y, int w, int h) const {
     return {left, top, X(x + w) - left, Y(y + h) - top};
 }
 
+void FixTemplateSize(QWidget& dialog, const CDialogTemplate& layout, const CDialogUnits& units) {
+    QSize size = units.Size(layout.width, layout.height);
+    const int wider = CaptionWidthOnScreen(dialog) - size.width();
+    if (wider > 0) {
+        for (QWidget* control : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isWindow()) {
+                control->move(control->pos() + QPoint(wider / 2, 0));
+            }
+        }
+        size.rwidth() += wider;
+    }
+    dialog.setFixedSize(size);
+}
+
 QWidget* CDialogControls::Find(int id) const {
     const auto it = m_byId.find(id);
     return it != m_byId.end() ? it->second : nullptr;
@@ -188,8 +250,20 @@ CDialogControls BuildDialogControls(QWidget* parent, const CDialogTemplate& dial
                                     const CDialogUnits& units,
                                     const CCustomControlFactory& custom) {
     CDialogControls controls;
+    // A label with an Alt letter, waiting for the control it labels.
+    QWidget* label = nullptr;
     for (const CDialogControl& control : dialog.controls) {
         QWidget* widget = CreateControl(control, parent, units, custom);
+        if (label != nullptr) {
+            if (QWidget* buddy = FocusTarget(widget)) {
+                SetLabelBuddy(label, buddy);
+                label = nullptr;
+            }
+        }
+        if ((control.kind == EControlKind::kStatic || control.kind == EControlKind::kGroupBox) &&
+            HasAltLetter(control)) {
+            label = widget;
+        }
         if (control.id != kNoId) {
             widget->setObjectName(QString::number(control.id));
             controls.Add(control.id, widget);

@@ -76,6 +76,11 @@ class CDialogUnits {
     double m_baseY;  // character height
 };
 
+// Fixes the dialog at the template's size, and wider where its caption
+// (set before) needs more to stand whole on the title bar: the controls then
+// stand in the middle, as the template lays them out.
+void FixTemplateSize(QWidget& dialog, const CDialogTemplate& layout, const CDialogUnits& units);
+
 using CCustomControlFactory = std::function<QWidget*(const CDialogControl&, QWidget* parent)>;
 
 // The controls of one built dialog by id.
@@ -94,7 +99,9 @@ class CDialogControls {
 
 // Creates the template's controls as children of the parent, in table order
 // (which is also the tab order and the stacking order: a group box comes
-// before the controls it frames).
+// before the controls it frames). A text or a group box whose text has an
+// Alt letter ("&User") labels the next control that takes the focus: the
+// letter moves the focus there.
 CDialogControls BuildDialogControls(QWidget* parent, const CDialogTemplate& dialog,
                                     const CDialogUnits& units,
                                     const CCustomControlFactory& custom = {});

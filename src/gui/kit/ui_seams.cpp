@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -143,10 +144,32 @@ std::optional<std::string> CQtFileChooser::ChooseSaveFile(QWidget* parent,
 }
 
 int CaptionWidth(const QString& caption) {
-    QFont font = QApplication::font();
+    // The desktop's font for title bars where the platform names one;
+    // window managers often set it larger and bolder still.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     font.setBold(true);
     font.setPointSizeF(std::max(font.pointSizeF(), kTitleFontPoints));
     return QFontMetrics(font).horizontalAdvance(caption) + kTitleBarRoom;
+}
+
+int CaptionWidthOnScreen(const QWidget& window) {
+    int width = CaptionWidth(window.windowTitle());
+    if (const QRect screen = AvailableScreenArea(&window); !screen.isEmpty()) {
+        width = std::min(width, screen.width());
+    }
+    return width;
+}
+
+void WidenForCaption(QWidget& dialog, QWidget* control) {
+    const int width = CaptionWidthOnScreen(dialog);
+    if (control == nullptr) {
+        dialog.setMinimumWidth(std::max(dialog.minimumWidth(), width));
+        return;
+    }
+    const QStyle* style = dialog.style();
+    const int margins = style->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, &dialog) +
+                        style->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, &dialog);
+    control->setMinimumWidth(std::max(control->minimumWidth(), width - margins));
 }
 
 QSize FileDialogSize(const QWidget* parent) {

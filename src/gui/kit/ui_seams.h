@@ -68,6 +68,12 @@ class CQtMessageSink final : public IMessageSink {
 // the text in a title bar's font, with room for the window icon and the
 // title bar's buttons.
 int CaptionWidth(const QString& caption);
+// The width the window's caption needs, never more than its screen's.
+int CaptionWidthOnScreen(const QWidget& window);
+// A dialog laid out by Qt's layouts made at least that wide. Where its
+// layout sets its size from its controls alone (Qt's own dialogs), the
+// control given, which spans the dialog, is widened instead.
+void WidenForCaption(QWidget& dialog, QWidget* control = nullptr);
 
 // The size a file dialog opens with: room for the names, and the size, type
 // and date columns beside them; never more than the screen it opens on.

@@ -38,6 +38,7 @@ CEventStatusBar::CEventStatusBar(QWidget* parent)
       m_step(NamedLabel(this, "statusStep")),
       m_bar(new QProgressBar(this)),
       m_shown(NamedLabel(this, "statusShown")),
+      m_marked(NamedLabel(this, "statusMarkedNew")),
       m_severity(NamedLabel(this, "statusSeverity")),
       m_selected(NamedLabel(this, "statusSelected")),
       m_span(NamedLabel(this, "statusSpan")),
@@ -57,6 +58,12 @@ CEventStatusBar::CEventStatusBar(QWidget* parent)
     connect(m_comparison, &QLabel::linkActivated, this,
             [this](const QString&) { Q_EMIT VanishedLinkActivated(); });
     addPermanentWidget(m_shown);
+    addPermanentWidget(m_marked);
+    m_marked->setToolTip(
+        QStringLiteral("The rows highlighted as new: events that arrived since the load before "
+                       "of the same source, or that the file compared with does not hold.\n"
+                       "The info list's \"new\" counts the rows the last refresh listed more "
+                       "than the refresh before, whatever its filter."));
     addPermanentWidget(m_severity);
     addPermanentWidget(m_selected);
     addPermanentWidget(m_span);
@@ -88,7 +95,7 @@ int CEventStatusBar::WidthNeeded() const {
             }
         }
     }
-    for (const QLabel* count : {m_shown, m_severity, m_selected, m_span}) {
+    for (const QLabel* count : {m_shown, m_marked, m_severity, m_selected, m_span}) {
         if (!count->isHidden()) {
             needed += count->sizeHint().width() + kPartGap;
         }
@@ -97,7 +104,7 @@ int CEventStatusBar::WidthNeeded() const {
 }
 
 void CEventStatusBar::FitParts() {
-    QLabel* const givingWay[] = {m_span, m_selected, m_severity};
+    QLabel* const givingWay[] = {m_span, m_selected, m_marked, m_severity};
     for (QLabel* count : givingWay) {
         count->setVisible(!count->text().isEmpty());
     }
@@ -130,6 +137,7 @@ void CEventStatusBar::ShowComparison(const QString& text, const QString& tip) {
 
 void CEventStatusBar::ShowEmpty() {
     m_shown->setText(QStringLiteral("No events loaded"));
+    m_marked->clear();
     m_severity->clear();
     m_selected->clear();
     m_span->clear();
@@ -154,6 +162,12 @@ void CEventStatusBar::ShowCounts(const CTimelineCounts& counts,
 void CEventStatusBar::ShowSelected(size_t rows) {
     m_selected->setText(rows == 1 ? QStringLiteral("1 row selected")
                                   : QStringLiteral("%1 rows selected").arg(CountText(rows)));
+    FitParts();
+}
+
+void CEventStatusBar::ShowMarkedNew(size_t rows) {
+    m_marked->setText(rows == 1 ? QStringLiteral("1 row marked new")
+                                : QStringLiteral("%1 rows marked new").arg(CountText(rows)));
     FitParts();
 }
 

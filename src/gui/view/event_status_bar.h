@@ -1,7 +1,9 @@
 #pragma once
 // The status bar of the main window: how many events the list shows of the
-// file's, how many of them are Fatal, Error and Warn, how many rows are
-// selected and the time span shown; while a load or a refresh runs, its step
+// file's, how many of its rows are marked new (the info list's "new" is
+// another count, of the refresh before), how many of them are Fatal, Error
+// and Warn, how many rows are selected and the time span shown; while a
+// load or a refresh runs, its step
 // and progress (it is a progress sink beside the progress window). A line
 // of its own carries short messages (a search that wrapped, a time that
 // could not be gone to). Two parts stay for as long as what they tell
@@ -9,7 +11,8 @@
 // has not answered) and a comparison with an earlier file (the new and the
 // vanished events, the vanished ones a link to their list). Where the window
 // is too narrow for every part, the counts that matter least give way (the
-// span, the selected rows, the severities, in this order) and their texts
+// span, the selected rows, the rows marked new, the severities, in this
+// order) and their texts
 // move into the tooltip of the shown count: the watch's and the
 // comparison's lines, and a message, are never cut.
 #include <QStatusBar>
@@ -33,6 +36,8 @@ class CEventStatusBar final : public QStatusBar, public IProgressSink {
     // newest row (none without rows).
     void ShowCounts(const CTimelineCounts& counts, const std::optional<CTimeRange>& shownSpan);
     void ShowSelected(size_t rows);
+    // The rows the list highlights as new.
+    void ShowMarkedNew(size_t rows);
     // Nothing loaded.
     void ShowEmpty();
     // The watch's state, with more in its tooltip; empty: no watch.
@@ -47,6 +52,7 @@ class CEventStatusBar final : public QStatusBar, public IProgressSink {
     QLabel* ShownLabel() const { return m_shown; }
     QLabel* SeverityLabel() const { return m_severity; }
     QLabel* SelectedLabel() const { return m_selected; }
+    QLabel* MarkedNewLabel() const { return m_marked; }
     QLabel* SpanLabel() const { return m_span; }
 
     // The progress of a load or a refresh.
@@ -73,6 +79,7 @@ class CEventStatusBar final : public QStatusBar, public IProgressSink {
     QLabel* m_step;
     QProgressBar* m_bar;
     QLabel* m_shown;
+    QLabel* m_marked;
     QLabel* m_severity;
     QLabel* m_selected;
     QLabel* m_span;

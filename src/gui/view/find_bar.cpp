@@ -6,7 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -21,13 +25,13 @@ T* Named(T* widget, const char* name) {
 CFindBar::CFindBar(QWidget* parent)
     : QWidget(parent),
       m_field(Named(new QLineEdit(this), "findText")),
-      m_matchCase(Named(new QCheckBox(QStringLiteral("Match case"), this), "findMatchCase")),
-      m_regex(Named(new QCheckBox(QStringLiteral("Regex"), this), "findRegex")),
+      m_matchCase(Named(new QCheckBox(QStringLiteral("&Match case"), this), "findMatchCase")),
+      m_regex(Named(new QCheckBox(QStringLiteral("&Regex"), this), "findRegex")),
       m_previous(Named(new QPushButton(QStringLiteral("Previous"), this), "findPrevious")),
       m_next(Named(new QPushButton(QStringLiteral("Next"), this), "findNext")),
       m_count(Named(new QLabel(this), "findCount")),
       m_onlyMatches(
-          Named(new QCheckBox(QStringLiteral("Show only matches"), this), "findOnlyMatches")),
+          Named(new QCheckBox(QStringLiteral("Show o&nly matches"), this), "findOnlyMatches")),
       m_close(Named(new QToolButton(this), "findClose")) {
     setObjectName(QStringLiteral("findBar"));
     m_field->setPlaceholderText(QStringLiteral("Find in the shown columns"));
@@ -44,24 +48,23 @@ CFindBar::CFindBar(QWidget* parent)
     m_close->setAutoRaise(true);
     m_close->setToolTip(QStringLiteral("Close the find bar (Escape)"));
     // Room for "1,234,567 of 1,234,567" without the bar changing its layout.
-    m_count->setMinimumWidth(m_count->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 20);
+    m_countWidth = m_count->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 20;
     m_count->setWordWrap(false);
     for (QPushButton* button : {m_previous, m_next}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 2, 0, 2);
-    layout->setSpacing(6);
-    layout->addWidget(m_close);
-    layout->addWidget(m_field, 1);
-    layout->addWidget(m_previous);
-    layout->addWidget(m_next);
-    layout->addWidget(m_matchCase);
-    layout->addWidget(m_regex);
-    layout->addWidget(m_onlyMatches);
-    layout->addWidget(m_count);
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 2, 0, 2);
+    rows->setSpacing(2);
+    m_firstRow = new QHBoxLayout;
+    m_secondRow = new QHBoxLayout;
+    for (QHBoxLayout* row : {m_firstRow, m_secondRow}) {
+        row->setSpacing(6);
+        rows->addLayout(row);
+    }
+    Arrange(false);
 
     connect(m_field, &QLineEdit::textChanged, this, &CFindBar::PatternChanged);
     connect(m_matchCase, &QCheckBox::toggled, this, &CFindBar::PatternChanged);
@@ -71,6 +74,49 @@ CFindBar::CFindBar(QWidget* parent)
     connect(m_onlyMatches, &QCheckBox::toggled, this, &CFindBar::OnlyMatchesToggled);
     connect(m_close, &QToolButton::clicked, this, &CFindBar::Close);
     hide();
+}
+
+void CFindBar::Arrange(bool twoRows) {
+    m_twoRows = twoRows;
+    for (QHBoxLayout* row : {m_firstRow, m_secondRow}) {
+        while (QLayoutItem* item = row->takeAt(0)) {
+            delete item;
+        }
+    }
+    m_firstRow->addWidget(m_close);
+    m_firstRow->addWidget(m_field, 1);
+    m_firstRow->addWidget(m_previous);
+    m_firstRow->addWidget(m_next);
+    // Narrow, the toggles and the count go below the field, and the count
+    // takes what room is left there (its tooltip has a count it cuts).
+    QHBoxLayout* toggles = twoRows ? m_secondRow : m_firstRow;
+    toggles->addWidget(m_matchCase);
+    toggles->addWidget(m_regex);
+    toggles->addWidget(m_onlyMatches);
+    toggles->addWidget(m_count, twoRows ? 1 : 0);
+    m_count->setMinimumWidth(twoRows ? 0 : m_countWidth);
+    m_count->setSizePolicy(twoRows ? QSizePolicy::Ignored : QSizePolicy::Preferred,
+                           QSizePolicy::Preferred);
+}
+
+int CFindBar::OneRowWidth() const {
+    // As the row's layout adds its parts up.
+    const QWidget* const parts[] = {m_close,     m_field, m_previous,   m_next,
+                                    m_matchCase, m_regex, m_onlyMatches};
+    int width = m_countWidth;
+    for (const QWidget* part : parts) {
+        width += std::max(part->minimumSizeHint().width(), part->minimumWidth());
+    }
+    const QMargins margins = layout()->contentsMargins();
+    return width + m_firstRow->spacing() * static_cast<int>(std::size(parts)) + margins.left() +
+           margins.right();
+}
+
+void CFindBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (const bool narrow = width() < OneRowWidth(); narrow != m_twoRows) {
+        Arrange(narrow);
+    }
 }
 
 void CFindBar::Open() {
@@ -117,6 +163,7 @@ void CFindBar::SetRegex(bool on) {
 
 void CFindBar::ShowCount(const QString& text) {
     m_count->setText(text);
+    m_count->setToolTip(text);
 }
 
 void CFindBar::ShowInvalid(const QString& reason) {

@@ -6,10 +6,14 @@
 // the next and the previous match; Escape anywhere in the bar closes it and
 // never reaches the window (where Escape ends the program). An invalid
 // pattern marks the field and says why in the bar, never in a message box.
-// Its captions carry no Alt letters: those of the window stay as they are.
+// Too narrow for one row (a small or scaled screen), the toggles and the
+// count go to a second row below the field.
+// Its toggles have Alt letters of their own, which no control or menu title
+// of the window shares.
 #include <QWidget>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -51,8 +55,12 @@ class CFindBar final : public QWidget {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void Arrange(bool twoRows);
+    int OneRowWidth() const;
+
     QLineEdit* m_field;
     QCheckBox* m_matchCase;
     QCheckBox* m_regex;
@@ -63,4 +71,8 @@ class CFindBar final : public QWidget {
     QToolButton* m_close;
     QPalette m_fieldPalette;
     bool m_invalid = false;
+    QHBoxLayout* m_firstRow = nullptr;
+    QHBoxLayout* m_secondRow = nullptr;
+    bool m_twoRows = false;
+    int m_countWidth = 0;
 };

@@ -84,6 +84,13 @@ void CListCntrlExt::SetRows(CEventList rows, std::shared_ptr<const CNewEventMark
                             std::optional<CPixelWidths> widest) {
     m_model->SetRows(std::move(rows), std::move(marks));
     m_widest = widest;
+    // Without rows there is nothing to scroll to sideways, whatever the
+    // columns' widths: the header starts at the left, without a scroll bar.
+    const bool empty = m_model->Rows().IsEmpty();
+    setHorizontalScrollBarPolicy(empty ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (empty) {
+        horizontalScrollBar()->setValue(0);
+    }
 }
 
 const CPixelWidths& CListCntrlExt::WidestTexts() {
@@ -136,17 +143,24 @@ void CListCntrlExt::SetColumnWidth(int column, int width) {
     horizontalHeader()->resizeSection(column, std::max(width, 0));
 }
 
-QString CListCntrlExt::SelectedRowsText() const {
-    const QModelIndexList selected = selectionModel()->selectedRows();
-    if (selected.isEmpty()) {
-        return {};
-    }
-    std::vector<int> rows;
-    rows.reserve(static_cast<size_t>(selected.size()));
-    for (const QModelIndex& index : selected) {
-        rows.push_back(index.row());
+std::vector<size_t> CListCntrlExt::SelectedRows() const {
+    // Whole rows are selected: every range spans the columns.
+    std::vector<size_t> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            rows.push_back(static_cast<size_t>(row));
+        }
     }
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+QString CListCntrlExt::SelectedRowsText() const {
+    const std::vector<size_t> rows = SelectedRows();
+    if (rows.empty()) {
+        return {};
+    }
     const auto appendLine = [this](QString& text, auto&& cellOf) {
         bool first = true;
         for (size_t column = 0; column < kColumnCount; ++column) {
@@ -166,8 +180,8 @@ QString CListCntrlExt::SelectedRowsText() const {
         return m_model->headerData(static_cast<int>(column), Qt::Horizontal, Qt::DisplayRole)
             .toString();
     });
-    for (const int row : rows) {
-        const auto& texts = m_model->RowTexts(static_cast<size_t>(row));
+    for (const size_t row : rows) {
+        const auto& texts = m_model->RowTexts(row);
         appendLine(text, [&texts](size_t column) { return texts[column]; });
     }
     return text;

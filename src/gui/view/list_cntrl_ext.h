@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/events/event_list.h"
 #include "core/events/text_search.h"
@@ -47,6 +48,10 @@ class CListCntrlExt final : public QTableView {
     void SelectRow(size_t row);
     // The current row, if any.
     std::optional<size_t> CurrentRow() const;
+    // The selected rows in list order, read from the selection's ranges:
+    // Qt's selectedRows() asks every range about every row, which a
+    // selection of many pieces (rows kept through a filter) makes quadratic.
+    std::vector<size_t> SelectedRows() const;
     // The text of one cell as the list shows it.
     QString CellText(size_t row, size_t column) const;
 

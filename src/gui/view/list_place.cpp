@@ -2,6 +2,7 @@
 
 #include <QItemSelection>
 #include <QScrollBar>
+#include <algorithm>
 #include <unordered_map>
 
 #include "core/events/event_record.h"
@@ -34,53 +35,87 @@ CListPlace CListPlace::Of(const CListCntrlExt& list, CEventBufferPtr buffer) {
     if (buffer == nullptr || rows.IsEmpty()) {
         return place;
     }
-    for (const QModelIndex& index : list.selectionModel()->selectedRows()) {
-        if (auto identity = IdentityOfRow(rows, *buffer, static_cast<size_t>(index.row()))) {
+    for (const size_t row : list.SelectedRows()) {
+        if (auto identity = IdentityOfRow(rows, *buffer, row)) {
             place.m_selected.push_back(*identity);
+            place.m_selectedSlots.push_back(rows.Row(row).slot);
         }
     }
     if (const QModelIndex current = list.currentIndex(); current.isValid()) {
-        place.m_current = IdentityOfRow(rows, *buffer, static_cast<size_t>(current.row()));
+        const auto row = static_cast<size_t>(current.row());
+        place.m_current = IdentityOfRow(rows, *buffer, row);
+        place.m_currentSlot = rows.Row(row).slot;
         place.m_currentColumn = current.column();
     }
     const int top = list.rowAt(0);
     if (list.verticalScrollBar()->value() > 0 && top >= 0) {
         place.m_top = IdentityOfRow(rows, *buffer, static_cast<size_t>(top));
+        place.m_topSlot = rows.Row(static_cast<size_t>(top)).slot;
     }
     place.m_horizontal = list.horizontalScrollBar()->value();
     place.m_buffer = std::move(buffer);
     return place;
 }
 
-void CListPlace::RestoreIn(CListCntrlExt& list, const CEventBuffer& buffer) const {
-    if (m_selected.empty() && !m_current && !m_top) {
+void CListPlace::RestoreIn(CListCntrlExt& list, const CEventBuffer& buffer, EPlaceView view) const {
+    // The top row counts only where the view keeps it.
+    const std::optional<CEventIdentity>& wantedTop =
+        view == EPlaceView::kSameTop ? m_top : std::optional<CEventIdentity>();
+    if (m_selected.empty() && !m_current && !wantedTop) {
         return;
-    }
-    // How many of each event were selected: identical records (the same
-    // event in the same tick) are as many rows again, whichever of them.
-    std::unordered_map<CEventIdentity, size_t, CIdentityHash> selected;
-    for (const CEventIdentity& identity : m_selected) {
-        ++selected[identity];
     }
     const CEventList& rows = list.Rows();
     std::vector<size_t> selectedRows;
     std::optional<size_t> current;
     std::optional<size_t> top;
-    for (size_t row = 0; row < rows.RowCount(); ++row) {
-        const std::optional<CEventIdentity> found = IdentityOfRow(rows, buffer, row);
-        if (!found) {
-            continue;
-        }
-        const CEventIdentity& identity = *found;
-        if (const auto left = selected.find(identity); left != selected.end() && left->second > 0) {
-            --left->second;
+    // The walk stops once every event of the place is found.
+    size_t unfound = m_selected.size() + (m_current ? 1 : 0) + (wantedTop ? 1 : 0);
+    const auto take = [&](size_t row, bool isSelected, bool isCurrent, bool isTop) {
+        if (isSelected) {
             selectedRows.push_back(row);
+            --unfound;
         }
-        if (m_current && !current && identity == *m_current) {
+        if (isCurrent && !current) {
             current = row;
+            --unfound;
         }
-        if (m_top && !top && identity == *m_top) {
+        if (isTop && !top) {
             top = row;
+            --unfound;
+        }
+    };
+    if (&buffer == m_buffer.get()) {
+        // The same bytes, listed under another filter: every event is where
+        // it was, and its slot names it.
+        std::vector<bool> selected;
+        for (const uint32_t slot : m_selectedSlots) {
+            selected.resize(std::max<size_t>(selected.size(), size_t{slot} + 1));
+            selected[slot] = true;
+        }
+        for (size_t row = 0; row < rows.RowCount() && unfound > 0; ++row) {
+            const uint32_t slot = rows.Row(row).slot;
+            take(row, slot < selected.size() && selected[slot], m_current && slot == m_currentSlot,
+                 wantedTop && slot == m_topSlot);
+        }
+    } else {
+        // How many of each event were selected: identical records (the
+        // same event in the same tick) are as many rows again, whichever.
+        std::unordered_map<CEventIdentity, size_t, CIdentityHash> selected;
+        for (const CEventIdentity& identity : m_selected) {
+            ++selected[identity];
+        }
+        for (size_t row = 0; row < rows.RowCount() && unfound > 0; ++row) {
+            const std::optional<CEventIdentity> found = IdentityOfRow(rows, buffer, row);
+            if (!found) {
+                continue;
+            }
+            const auto left = selected.find(*found);
+            const bool isSelected = left != selected.end() && left->second > 0;
+            if (isSelected) {
+                --left->second;
+            }
+            take(row, isSelected, m_current && *found == *m_current,
+                 wantedTop && *found == *wantedTop);
         }
     }
 
@@ -106,7 +141,15 @@ void CListPlace::RestoreIn(CListCntrlExt& list, const CEventBuffer& buffer) cons
     }
     selection.select(ranges, QItemSelectionModel::ClearAndSelect);
 
-    if (top) {
+    if (view == EPlaceView::kCurrentRow) {
+        const std::optional<size_t> shown =
+            current ? current
+                    : (selectedRows.empty() ? std::nullopt : std::optional(selectedRows.front()));
+        if (shown) {
+            list.scrollTo(model.index(static_cast<int>(*shown), 0),
+                          QAbstractItemView::PositionAtCenter);
+        }
+    } else if (top) {
         list.scrollTo(model.index(static_cast<int>(*top), 0), QAbstractItemView::PositionAtTop);
     } else if (!m_top) {
         list.verticalScrollBar()->setValue(0);

@@ -6,7 +6,10 @@
 // one, finds them as they left them, however many events arrived above. A
 // list scrolled to the very top stays there, so the arriving events show.
 // An event the ring has overwritten in between is gone from the place too.
+// A filter the user changes keeps the selected events it still shows in the
+// same way, and brings the current one into view.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -15,15 +18,21 @@
 
 class CListCntrlExt;
 
+// What the list shows of a restored place: the same event at the top (a
+// listing nobody asked for), or the current event (a filter the user chose,
+// which can move it far from where it was).
+enum class EPlaceView { kSameTop, kCurrentRow };
+
 class CListPlace {
   public:
     // The place in the list, whose rows lie in `buffer`. The place holds the
     // buffer, since the identities point into its bytes.
     static CListPlace Of(const CListCntrlExt& list, CEventBufferPtr buffer);
 
-    // The same events selected, current and on top in the list's new rows,
-    // which lie in `buffer`.
-    void RestoreIn(CListCntrlExt& list, const CEventBuffer& buffer) const;
+    // The same events selected and current in the list's new rows, which
+    // lie in `buffer`, and the view as asked.
+    void RestoreIn(CListCntrlExt& list, const CEventBuffer& buffer,
+                   EPlaceView view = EPlaceView::kSameTop) const;
 
   private:
     CEventBufferPtr m_buffer;
@@ -33,4 +42,8 @@ class CListPlace {
     // Unset when the list was scrolled to the top (or had no rows).
     std::optional<CEventIdentity> m_top;
     int m_horizontal = 0;
+    // The same events by their slots, for rows of the same bytes.
+    std::vector<uint32_t> m_selectedSlots;
+    uint32_t m_currentSlot = 0;
+    uint32_t m_topSlot = 0;
 };

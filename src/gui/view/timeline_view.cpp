@@ -342,6 +342,10 @@ CTimelineStrip::CTimelineStrip(QWidget* parent)
     m_clear->setAutoRaise(true);
     m_spanLabel->setToolTip(
         QStringLiteral("Drag across the timeline to show only that time; click to go to a time"));
+    // The line is as tall with the range and its button as without them, so
+    // a range set never takes its height from the timeline's axis.
+    m_spanLabel->setMinimumHeight(
+        std::max(m_clear->sizeHint().height(), m_rangeLabel->sizeHint().height()));
     auto* header = new QHBoxLayout;
     header->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
     header->addWidget(m_spanLabel);

@@ -67,6 +67,87 @@ TEST_F(DataLines, JsonLinesHoldEveryFieldUnderItsKey) {
               "\"info_hex\":\"01FE\"}\n");
 }
 
+// The cause and the remedy follow the text where the catalogue gives them,
+// escaped as every text; a code without them keeps its line as it was.
+TEST_F(DataLines, JsonLinesCarryCauseAndRemedyOnlyWhereTheCatalogueGivesThem) {
+    WriteBytes(fixture.dir.File("Class2.ini"),
+               "[EventClass2]\r\nmsg5=Wire break\r\ncause5=Cable \"cut\" \\ or \x1B loose \xFC\r\n"
+               "remedy5=Check it\r\nmsg6=Only a cause\r\ncause6=Why\r\nmsg7=Neither\r\n");
+    CRecordSpec fields;
+    fields.address = 0x2250;
+    const auto line = [&](uint16_t eventWord) {
+        fields.eventWord = eventWord;
+        return Export(EDataFormat::kJsonLines, fields, OnlyColumns({}));
+    };
+    const std::string prefix =
+        "{\"counter\":1,\"time\":\"2011-06-30T14:05:09.000000\",\"task_id\":0,"
+        "\"task\":\"Supervisor\",\"address\":{\"kind\":\"signal\",\"module\":3,\"signal\":5,"
+        "\"text\":\"Mod 03, Sig 05\"},\"priority\":{\"code\":8,\"name\":\"Warn\"},";
+    const std::string suffix = ",\"repeat\":0,\"info\":\"\",\"info_hex\":\"\"}\n";
+    EXPECT_EQ(line(0x8805),
+              prefix +
+                  "\"code\":2053,\"text\":\"Wire break\",\"cause\":\"Cable \\\"cut\\\" "
+                  "\\\\ or \\u001B loose \xC3\xBC\",\"remedy\":\"Check it\"" +
+                  suffix);
+    EXPECT_EQ(line(0x8806),
+              prefix + "\"code\":2054,\"text\":\"Only a cause\",\"cause\":\"Why\"" + suffix);
+    EXPECT_EQ(line(0x8807), prefix + "\"code\":2055,\"text\":\"Neither\"" + suffix);
+}
+
+// With the station's zone a line tells its instant in UTC after the
+// station time; a time that is none has no instant and no key. The identity
+// key leads the event's own fields.
+TEST_F(DataLines, JsonLinesWithTheZoneAndTheIdentity) {
+    const CStationZone zone = CStationZone::Parse("+02:00").Value();
+    const auto line = [&](const CRecordSpec& fields, const CJsonExtras& extras) {
+        CEventFileBuilder file;
+        file.Record(fields).Empty(1);
+        EXPECT_TRUE(fixture.Open(file.Bytes()).IsOk());
+        std::string out;
+        AppendDataLine(EDataFormat::kJsonLines, fixture.last.rows.RecordAt(0), 1,
+                       fixture.last.rows.Texts(), OnlyColumns({}), out, {true, false},
+                       {"10.1.2.3", {}}, extras);
+        return out;
+    };
+    CRecordSpec fields;  // 2011/06/30 14:05:09
+    fields.ticks = 25;
+    const std::string zoned = line(fields, {&zone, "00ff00ff00ff00ff"});
+    EXPECT_EQ(zoned.rfind("{\"station\":\"10.1.2.3\",\"id\":\"00ff00ff00ff00ff\",\"counter\":1,"
+                          "\"time\":\"2011-06-30T14:05:09.000500\","
+                          "\"time_utc\":\"2011-06-30T12:05:09.000500Z\",\"task_id\":0,",
+                          0),
+              0u)
+        << zoned;
+    const std::string plain = line(fields, {});
+    EXPECT_EQ(plain.rfind(
+                  "{\"station\":\"10.1.2.3\",\"counter\":1,\"time\":\"2011-06-30T14:05:09.000500\","
+                  "\"task_id\":0,",
+                  0),
+              0u)
+        << plain;
+    fields.month = 2;
+    fields.day = 30;  // no such day
+    const std::string none = line(fields, {&zone, {}});
+    EXPECT_NE(none.find("\"time\":null,\"time_text\":\"2011/02/30 14:05:09.000500\",\"task_id\""),
+              std::string::npos)
+        << none;
+
+    // The export's blocks write the same key.
+    fields.day = 28;
+    CEventFileBuilder file;
+    file.Record(fields).Empty(1);
+    ASSERT_TRUE(fixture.Open(file.Bytes()).IsOk());
+    std::string out;
+    ASSERT_TRUE(WriteDataExport(
+        EDataFormat::kJsonLines, fixture.last.rows, OnlyColumns({}),
+        [&](std::string_view b) {
+            out += b;
+            return true;
+        },
+        &zone));
+    EXPECT_NE(out.find("\"time_utc\":\"2011-02-28T12:05:09.000500Z\""), std::string::npos) << out;
+}
+
 TEST_F(DataLines, TsvAndSheetHoldTheShownColumnsWithAHeader) {
     CRecordSpec fields;
     fields.address = 0x2250;
@@ -78,7 +159,62 @@ TEST_F(DataLines, TsvAndSheetHoldTheShownColumnsWithAHeader) {
     EXPECT_EQ(Export(EDataFormat::kSheet, fields, columns),
               "\xEF\xBB\xBF"
               "Cntr,\xC2\xB5s,Adr,Text,Rep\r\n"
-              "1,000,\"Mod 03, Sig 05\",Wire break,'-\r\n");
+              "1,000,\"Mod 03, Sig 05\",Wire break,-\r\n");
+}
+
+// A line of one empty field is "" in both: a blank line is no row at all to
+// Python's csv module (its DictReader skips it).
+TEST_F(DataLines, ALineOfOneEmptyFieldIsQuoted) {
+    CRecordSpec fields;  // no additional information
+    EXPECT_EQ(Export(EDataFormat::kTsv, fields, OnlyColumns({kColAddInfo})), "AddInfo\n\"\"\n");
+    EXPECT_EQ(Export(EDataFormat::kSheet, fields, OnlyColumns({kColAddInfo})),
+              "\xEF\xBB\xBF"
+              "AddInfo\r\n\"\"\r\n");
+    fields.info = "x";
+    EXPECT_EQ(Export(EDataFormat::kTsv, fields, OnlyColumns({kColAddInfo})), "AddInfo\nx\n");
+    EXPECT_EQ(Export(EDataFormat::kTsv, CRecordSpec{}, OnlyColumns({kColRep, kColAddInfo})),
+              "Rep\tAddInfo\n-\t\n");
+}
+
+// "time" is ISO 8601 only where the fields are a calendar time; otherwise
+// null, with the list's Date, Time, ms and µs texts beside it.
+TEST_F(DataLines, JsonTimeIsAValidTimeOrNullWithTheListsTexts) {
+    const struct {
+        const char* name;
+        uint8_t year, month, day, hour, minute, second;
+        uint16_t ticks;
+        const char* time;
+    } cases[] = {
+        {"last tick of a second", 11, 6, 30, 23, 59, 59, 49999, "\"2011-06-30T23:59:59.999980\""},
+        {"leap day", 12, 2, 29, 0, 0, 0, 0, "\"2012-02-29T00:00:00.000000\""},
+        {"ticks past the second", 11, 6, 30, 14, 5, 9, 50000,
+         "null,\"time_text\":\"2011/06/30 14:05:09.1000000\""},
+        {"most ticks", 11, 6, 30, 14, 5, 9, 65535,
+         "null,\"time_text\":\"2011/06/30 14:05:09.1310700\""},
+        {"month 13", 11, 13, 30, 14, 5, 9, 0, "null,\"time_text\":\"2011/13/30 14:05:09.000000\""},
+        {"month 0", 11, 0, 30, 14, 5, 9, 0, "null,\"time_text\":\"2011/00/30 14:05:09.000000\""},
+        {"day 0", 11, 6, 0, 14, 5, 9, 0, "null,\"time_text\":\"2011/06/00 14:05:09.000000\""},
+        {"June 31", 11, 6, 31, 14, 5, 9, 0, "null,\"time_text\":\"2011/06/31 14:05:09.000000\""},
+        {"no leap day", 11, 2, 29, 14, 5, 9, 0,
+         "null,\"time_text\":\"2011/02/29 14:05:09.000000\""},
+        {"hour 24", 11, 6, 30, 24, 0, 0, 0, "null,\"time_text\":\"2011/06/30 24:00:00.000000\""},
+        {"minute 60", 11, 6, 30, 14, 60, 0, 0, "null,\"time_text\":\"2011/06/30 14:60:00.000000\""},
+        {"second 60", 11, 6, 30, 14, 5, 60, 0, "null,\"time_text\":\"2011/06/30 14:05:60.000000\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecordSpec fields;
+        fields.year = c.year;
+        fields.month = c.month;
+        fields.day = c.day;
+        fields.hour = c.hour;
+        fields.minute = c.minute;
+        fields.second = c.second;
+        fields.ticks = c.ticks;
+        const std::string line = Export(EDataFormat::kJsonLines, fields, OnlyColumns({}));
+        EXPECT_EQ(line.substr(0, line.find(",\"task_id\"")),
+                  std::string("{\"counter\":1,\"time\":") + c.time);
+    }
 }
 
 // One hostile text per format: what a reader of the format gets back is the
@@ -95,7 +231,7 @@ TEST(DataFields, HostileTextsAreEscapedForEachFormat) {
          "\"=\\\"a\\\"\\\\b;c,"
          "d\\te\\r\\nf\\u0001\\u001F\\u007F\xE2\x82\xAC\\u0081\xC3\xA9\xC3\xBF\""},
         {"tsv", AppendTsvField,
-         "=\"a\"\\\\b;c,d\\te\\r\\nf\x01\x1F\x7F\xE2\x82\xAC\xC2\x81\xC3\xA9\xC3\xBF"},
+         "=\"a\"\\\\b;c,d\\te\\r\\nf\\x01\\x1F\\x7F\xE2\x82\xAC\\x81\xC3\xA9\xC3\xBF"},
         {"sheet", AppendSheetField,
          "\"'=\"\"a\"\"\\b;c,d\te\r\nf\x01\x1F\x7F\xE2\x82\xAC\xC2\x81\xC3\xA9\xC3\xBF\""},
     };
@@ -107,6 +243,26 @@ TEST(DataFields, HostileTextsAreEscapedForEachFormat) {
     }
 }
 
+// Only a quote that begins a field is escaped: it would begin a quoted field
+// for a quote-aware reader; elsewhere quotes are plain characters to it.
+TEST(DataFields, TsvEscapesAQuoteThatBeginsAField) {
+    const struct {
+        const char* text;
+        const char* field;
+    } cases[] = {
+        {"\"quoted\" start", "\\x22quoted\" start"},
+        {"\"", "\\x22"},
+        {"\"\"", "\\x22\""},
+        {"say \"hi\"", "say \"hi\""},
+        {"\\x22", "\\\\x22"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        AppendTsvField(out, c.text);
+        EXPECT_EQ(out, c.field) << c.text;
+    }
+}
+
 TEST(DataFields, EveryFormulaStartIsDisarmedAndNothingElse) {
     const struct {
         const char* text;
@@ -114,7 +270,9 @@ TEST(DataFields, EveryFormulaStartIsDisarmedAndNothingElse) {
     } cases[] = {
         {"=1+1", "'=1+1"},
         {"+1", "'+1"},
-        {"-", "'-"},
+        {"-", "-"},
+        {"-1", "'-1"},
+        {"--", "'--"},
         {"@SUM(A1)", "'@SUM(A1)"},
         {"\tx", "'\tx"},
         {"\rx", "\"'\rx\""},
