@@ -1,52 +1,43 @@
 #include "core/events/history_comparison.h"
 
 #include <algorithm>
-#include <span>
 
-#include "core/events/event_file_header.h"
+#include "core/events/entry_slots.h"
 #include "core/events/event_identity.h"
 #include "core/events/event_record.h"
 #include "core/events/parallel_blocks.h"
-#include "core/events/ring_walk.h"
 
 namespace {
 
-// The record slots of every entry, in time order; none without a readable
-// header of the supported version.
-std::vector<uint32_t> EntrySlots(const CEventBuffer& buffer) {
-    std::vector<uint32_t> slots;
-    const std::optional<CEventFileHeader> header = ReadEventFileHeader(buffer);
-    if (!header || !header->IsSupportedVersion()) {
-        return slots;
-    }
-    // No more entries than slots: the room beyond the entries is never
-    // touched, so it costs address space, not memory, and the list never
-    // moves while it grows.
-    slots.reserve(static_cast<size_t>(buffer.GetLength() / kSlotSize));
-    VisitRingEntries(buffer, header->IsWrapped(), [&slots](const CEventRecord& record) {
-        slots.push_back(static_cast<uint32_t>(record.GetPosition() / kSlotSize - 1));
-    });
-    return slots;
-}
-
-// Entries of one load, in time order.
-struct CEntries {
+// Every entry of one load, in time order, a byte each.
+struct CLoad {
     const CEventBuffer* buffer = nullptr;
-    std::span<const uint32_t> slots;
+    CEntrySlots slots;
 
-    size_t Count() const { return slots.size(); }
-    CEventIdentity At(size_t i) const {
-        return CEventIdentity::At(*buffer, uint64_t{slots[i]} * kSlotSize);
+    size_t Count() const { return slots.Count(); }
+    CEventIdentity At(uint32_t slot) const {
+        return CEventIdentity::At(*buffer, uint64_t{slot} * kSlotSize);
     }
+    CEventIdentity AtEntry(size_t i) const { return At(CEntrySlots::CCursor(slots, i).Slot()); }
 };
 
-bool SameEvent(const CEntries& older, size_t i, const CEntries& newer, size_t j) {
-    return older.At(i) == newer.At(j);
-}
+// Entries begin to end - 1 of one load: what is matched by identity.
+struct CEntries {
+    const CLoad* load = nullptr;
+    size_t begin = 0;
+    size_t end = 0;
+
+    size_t Count() const { return end - begin; }
+    // Reads the entries on from the entry i of the range.
+    CEntrySlots::CCursor CursorAt(size_t i) const {
+        return CEntrySlots::CCursor(load->slots, begin + i);
+    }
+    CEventIdentity At(uint32_t slot) const { return load->At(slot); }
+};
 
 // The shared run, checked this many entries to a block: comparing two
 // records costs little, handing a block between threads more.
-constexpr size_t kEntriesPerCheck = 16 * kRowsPerBlock;
+constexpr size_t kEntriesPerCheck = 16 * CEntrySlots::kBlock;
 // Starts of a shared run checked whole before the loads are matched
 // without one: a station whose records repeat could otherwise have every
 // entry checked.
@@ -56,10 +47,10 @@ constexpr int kRunStartsTried = 4;
 // are the newer load's. An entry that repeats (the same event in one tick,
 // a clock never set) starts many runs in vain; these three tell most of
 // them apart before a whole run is compared.
-bool MayBeSharedRun(const CEntries& older, const CEntries& newer, size_t start) {
+bool MayBeSharedRun(const CLoad& older, const CLoad& newer, size_t start) {
     const size_t length = older.Count() - start;
     for (const size_t i : {length - 1, length / 2, std::min<size_t>(1, length - 1)}) {
-        if (!SameEvent(older, start + i, newer, i)) {
+        if (!(older.AtEntry(start + i) == newer.AtEntry(i))) {
             return false;
         }
     }
@@ -68,17 +59,22 @@ bool MayBeSharedRun(const CEntries& older, const CEntries& newer, size_t start) 
 
 // Whether the older load's entries from `start` to its newest are, one by
 // one, the newer load's oldest entries.
-bool IsSharedRun(const CEntries& older, const CEntries& newer, size_t start) {
+bool IsSharedRun(const CLoad& older, const CLoad& newer, size_t start) {
     const size_t length = older.Count() - start;
     const unsigned threads = WorkerThreadsFor(length);
     const size_t window = BlockWindowFor(threads);
     std::vector<uint8_t> same(window, 0);
     return RunBlocksInOrder((length + kEntriesPerCheck - 1) / kEntriesPerCheck, threads, window,
                             [&](size_t block, size_t slot) {
-                                const size_t end = std::min(length, (block + 1) * kEntriesPerCheck);
+                                const size_t begin = block * kEntriesPerCheck;
+                                const size_t end = std::min(length, begin + kEntriesPerCheck);
+                                CEntrySlots::CCursor olderAt(older.slots, start + begin);
+                                CEntrySlots::CCursor newerAt(newer.slots, begin);
                                 bool all = true;
-                                for (size_t i = block * kEntriesPerCheck; i < end && all; ++i) {
-                                    all = SameEvent(older, start + i, newer, i);
+                                for (size_t i = begin; i < end && all; ++i) {
+                                    all = older.At(olderAt.Slot()) == newer.At(newerAt.Slot());
+                                    olderAt.Next();
+                                    newerAt.Next();
                                 }
                                 same[slot] = all ? 1 : 0;
                             },
@@ -93,15 +89,17 @@ bool IsSharedRun(const CEntries& older, const CEntries& newer, size_t start) {
 // of its entries comes after the older load's others and before the newer
 // load's others, so matching the rest alone gives what matching every
 // entry gives.
-size_t SharedRunStart(const CEntries& older, const CEntries& newer) {
+size_t SharedRunStart(const CLoad& older, const CLoad& newer) {
     const size_t olderCount = older.Count();
     if (olderCount == 0 || newer.Count() == 0) {
         return olderCount;
     }
+    const CEventIdentity newerFirst = newer.AtEntry(0);
     int tried = 0;
-    for (size_t start = olderCount - std::min(olderCount, newer.Count());
-         start < olderCount && tried < kRunStartsTried; ++start) {
-        if (SameEvent(older, start, newer, 0) && MayBeSharedRun(older, newer, start)) {
+    size_t start = olderCount - std::min(olderCount, newer.Count());
+    for (CEntrySlots::CCursor at(older.slots, start); start < olderCount && tried < kRunStartsTried;
+         ++start, at.Next()) {
+        if (older.At(at.Slot()) == newerFirst && MayBeSharedRun(older, newer, start)) {
             ++tried;
             if (IsSharedRun(older, newer, start)) {
                 return start;
@@ -130,8 +128,9 @@ std::vector<uint8_t> PartsOf(const CEntries& entries, size_t parts) {
         BlockCountOf(entries.Count()), threads, BlockWindowFor(threads),
         [&](size_t block, size_t) {
             const size_t end = std::min(entries.Count(), (block + 1) * kRowsPerBlock);
-            for (size_t i = block * kRowsPerBlock; i < end; ++i) {
-                partOf[i] = PartOf(entries.At(i).Hash(), parts);
+            CEntrySlots::CCursor at = entries.CursorAt(block * kRowsPerBlock);
+            for (size_t i = block * kRowsPerBlock; i < end; ++i, at.Next()) {
+                partOf[i] = PartOf(entries.At(at.Slot()).Hash(), parts);
             }
         },
         [](size_t, size_t) { return true; });
@@ -140,10 +139,10 @@ std::vector<uint8_t> PartsOf(const CEntries& entries, size_t parts) {
 
 // The distinct identities of the older load's entries in one part, each
 // with a count, in an open-addressing table (linear probing, at most three
-// quarters full). A place is one word: 1 + the index of an entry of the
-// identity (where its record lies), the count, and bits of the hash that
-// spare most comparisons of records. A load of at most 256 MiB holds fewer
-// than 2^24 entries, so index and count fit with room to spare.
+// quarters full). A place is one word: 1 + the record slot of an entry of
+// the identity, the count, and bits of the hash that spare most comparisons
+// of records. A load of at most 256 MiB holds fewer than 2^24 slots, so
+// slot and count fit with room to spare.
 class COlderIdentities {
   public:
     COlderIdentities(const CEntries& older, size_t entries)
@@ -164,20 +163,21 @@ class COlderIdentities {
         uint64_t* m_place;
     };
 
-    // The place of the identity of older entry i, made (with the count 0)
-    // when it is the first of its identity.
-    CPlace Add(size_t i) { return Probe(m_older.At(i), i); }
+    // The place of the identity of the older entry at the slot, made (with
+    // the count 0) when it is the first of its identity.
+    CPlace Add(uint32_t slot) { return Probe(m_older.At(slot), slot); }
     CPlace Find(const CEventIdentity& identity) { return Probe(identity, kNoEntry); }
 
   private:
     static constexpr int kIndexBits = 28;
     static constexpr uint64_t kFieldMask = (uint64_t{1} << kIndexBits) - 1;
     static constexpr int kTagShift = 2 * kIndexBits;
-    static constexpr size_t kNoEntry = SIZE_MAX;
+    static constexpr uint64_t kNoEntry = UINT64_MAX;
     static_assert(kMaxEventFileSize / kSlotSize < kFieldMask);
 
-    // The identity's place; a new one for entry `add` (kNoEntry: none).
-    CPlace Probe(const CEventIdentity& identity, size_t add) {
+    // The identity's place; a new one for the entry at slot `add`
+    // (kNoEntry: none).
+    CPlace Probe(const CEventIdentity& identity, uint64_t add) {
         const uint64_t hash = identity.Hash();
         const uint64_t tag = (hash >> 32) & 0xFF;
         const size_t size = m_places.size();
@@ -192,7 +192,7 @@ class COlderIdentities {
                 return CPlace(&place);
             }
             if ((place >> kTagShift) == tag &&
-                m_older.At(static_cast<size_t>((place & kFieldMask) - 1)) == identity) {
+                m_older.At(static_cast<uint32_t>((place & kFieldMask) - 1)) == identity) {
                 return CPlace(&place);
             }
         }
@@ -227,15 +227,17 @@ void MatchPart(const CEntries& older, const CEntries& newer, const std::vector<u
         entries += inPart(olderParts, i) ? 1 : 0;
     }
     COlderIdentities identities(older, entries);
-    for (size_t i = 0; i < older.Count(); ++i) {
+    CEntrySlots::CCursor at = older.CursorAt(0);
+    for (size_t i = 0; i < older.Count(); ++i, at.Next()) {
         if (inPart(olderParts, i)) {
-            identities.Add(i).AddToCount(1);
+            identities.Add(at.Slot()).AddToCount(1);
         }
     }
     // The count becomes the older entries still unmatched.
-    for (size_t i = 0; i < newer.Count(); ++i) {
+    at = newer.CursorAt(0);
+    for (size_t i = 0; i < newer.Count(); ++i, at.Next()) {
         if (inPart(newerParts, i)) {
-            COlderIdentities::CPlace place = identities.Find(newer.At(i));
+            COlderIdentities::CPlace place = identities.Find(newer.At(at.Slot()));
             if (place && place.Count() > 0) {
                 place.AddToCount(-1);
             } else {
@@ -243,9 +245,10 @@ void MatchPart(const CEntries& older, const CEntries& newer, const std::vector<u
             }
         }
     }
-    for (size_t i = 0; i < older.Count(); ++i) {
+    at = older.CursorAt(0);
+    for (size_t i = 0; i < older.Count(); ++i, at.Next()) {
         if (inPart(olderParts, i)) {
-            COlderIdentities::CPlace place = identities.Find(older.At(i));
+            COlderIdentities::CPlace place = identities.Find(older.At(at.Slot()));
             if (place.Count() > 0) {
                 place.AddToCount(-1);
                 marks.older[i] = 1;
@@ -280,41 +283,43 @@ std::vector<bool> SlotFlags(const CEventBuffer& buffer) {
 }  // namespace
 
 CHistoryComparison CompareHistories(const CEventBuffer& older, const CEventBuffer& newer) {
-    std::vector<uint32_t> olderSlots, newerSlots;
+    CLoad olderLoad{&older, {}};
+    CLoad newerLoad{&newer, {}};
     // The two walks side by side.
     const uint64_t slots = std::max(older.GetLength(), newer.GetLength()) / kSlotSize;
     RunBlocksInOrder(
         2, WorkerThreadsFor(static_cast<size_t>(slots)) > 1 ? 2 : 1, 2,
         [&](size_t load, size_t) {
-            (load == 0 ? olderSlots : newerSlots) = EntrySlots(load == 0 ? older : newer);
+            CLoad& walked = load == 0 ? olderLoad : newerLoad;
+            walked.slots = EntrySlotsOf(*walked.buffer);
         },
         [](size_t, size_t) { return true; });
 
     // Only what lies outside the shared run is matched by identity.
-    const CEntries olderAll{&older, olderSlots};
-    const CEntries newerAll{&newer, newerSlots};
-    const size_t runStart = SharedRunStart(olderAll, newerAll);
-    const size_t runLength = olderAll.Count() - runStart;
-    const CEntries olderRest{&older, olderAll.slots.first(runStart)};
-    const CEntries newerRest{&newer, newerAll.slots.subspan(runLength)};
+    const size_t runStart = SharedRunStart(olderLoad, newerLoad);
+    const size_t runLength = olderLoad.Count() - runStart;
+    const CEntries olderRest{&olderLoad, 0, runStart};
+    const CEntries newerRest{&newerLoad, runLength, newerLoad.Count()};
     const CEntryMarks marks = MatchByIdentity(olderRest, newerRest);
 
     CHistoryComparison comparison;
     comparison.m_isVanished = SlotFlags(older);
     comparison.m_isNew = SlotFlags(newer);
-    for (size_t i = 0; i < olderRest.Count(); ++i) {
+    CEntrySlots::CCursor at = olderRest.CursorAt(0);
+    for (size_t i = 0; i < olderRest.Count(); ++i, at.Next()) {
         if (marks.older[i] != 0) {
-            comparison.m_vanishedSlots.push_back(olderRest.slots[i]);
-            comparison.m_isVanished[olderRest.slots[i]] = true;
+            comparison.m_vanishedSlots.push_back(at.Slot());
+            comparison.m_isVanished[at.Slot()] = true;
         }
     }
-    for (size_t i = 0; i < newerRest.Count(); ++i) {
+    at = newerRest.CursorAt(0);
+    for (size_t i = 0; i < newerRest.Count(); ++i, at.Next()) {
         if (marks.newer[i] != 0) {
-            comparison.m_newSlots.push_back(newerRest.slots[i]);
-            comparison.m_isNew[newerRest.slots[i]] = true;
+            comparison.m_newSlots.push_back(at.Slot());
+            comparison.m_isNew[at.Slot()] = true;
         }
     }
-    comparison.m_both = newerAll.Count() - comparison.m_newSlots.size();
+    comparison.m_both = newerLoad.Count() - comparison.m_newSlots.size();
     return comparison;
 }
 

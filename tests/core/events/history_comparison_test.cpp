@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/events/entry_slots.h"
 #include "core/events/event_buffer.h"
 #include "core/events/event_identity.h"
 #include "core/events/parallel_blocks.h"
@@ -98,6 +99,45 @@ TEST(EventIdentity, EveryFieldButByteEightCounts) {
         EXPECT_FALSE(first == other);
         EXPECT_NE(first.Hash(), other.Hash());
         slot += 1 + (fields.info.size() + 15) / 16;
+    }
+}
+
+// The slots of a load's entries kept a byte each read back as they were
+// added, from any entry on: steps of one to 255 slots, longer ones, the
+// wrap back to slot 1, across the blocks a cursor starts at.
+TEST(EntrySlots, EverySlotReadsBackFromAnyEntry) {
+    std::vector<uint32_t> slots;
+    uint32_t slot = 70000;
+    for (size_t i = 0; i < 3 * CEntrySlots::kBlock + 100; ++i) {
+        slots.push_back(slot);
+        const size_t kind = i % 97;
+        const uint32_t step = kind == 13   ? 255
+                              : kind == 14 ? 256
+                              : kind == 50 ? 100000
+                                           : 1 + static_cast<uint32_t>(i % 9);
+        slot += step;
+        if (i == CEntrySlots::kBlock + 7 || i == 2 * CEntrySlots::kBlock) {
+            slot = 1 + static_cast<uint32_t>(i % 5);  // the ring wraps
+        }
+    }
+    CEntrySlots kept;
+    for (const uint32_t s : slots) {
+        kept.Add(s);
+    }
+    ASSERT_EQ(kept.Count(), slots.size());
+    EXPECT_EQ(kept.Slots(0, slots.size()), slots);
+    for (const size_t from :
+         {size_t{0}, size_t{1}, CEntrySlots::kBlock - 1, CEntrySlots::kBlock,
+          CEntrySlots::kBlock + 8, 2 * CEntrySlots::kBlock + 1, slots.size() - 1}) {
+        SCOPED_TRACE(from);
+        CEntrySlots::CCursor cursor(kept, from);
+        for (size_t i = from; i < slots.size(); ++i, cursor.Next()) {
+            ASSERT_EQ(cursor.Slot(), slots[i]) << i;
+        }
+        EXPECT_EQ(kept.Slots(from, std::min(slots.size(), from + 5000)),
+                  std::vector<uint32_t>(
+                      slots.begin() + static_cast<ptrdiff_t>(from),
+                      slots.begin() + static_cast<ptrdiff_t>(std::min(slots.size(), from + 5000))));
     }
 }
 
