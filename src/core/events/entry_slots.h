@@ -40,10 +40,10 @@ class CEntrySlots {
     std::vector<uint32_t> Slots(size_t begin, size_t end) const;
 
   private:
-    std::vector<uint8_t> m_steps;          // per entry; 0: its slot is in m_far
-    std::vector<uint32_t> m_far;           // slots of the steps beyond a byte, in order
-    std::vector<uint32_t> m_blockFirst;    // per block: the slot of its first entry
-    std::vector<uint32_t> m_blockFar;      // per block: where its slots in m_far begin
+    std::vector<uint8_t> m_steps;        // per entry; 0: its slot is in m_far
+    std::vector<uint32_t> m_far;         // slots of the steps beyond a byte, in order
+    std::vector<uint32_t> m_blockFirst;  // per block: the slot of its first entry
+    std::vector<uint32_t> m_blockFar;    // per block: where its slots in m_far begin
     size_t m_count = 0;
     uint32_t m_last = 0;
 };
