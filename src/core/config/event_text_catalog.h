@@ -67,8 +67,6 @@ class CEventTextCatalog {
     // Reads the four class files now, for one refresh.
     CEventTextSnapshot TakeSnapshot() const;
 
-    const CSearchPath& GetSearchPath() const { return m_files; }
-
   private:
     // The file of the name, as it lies now.
     CIniFile FileOf(const std::string& name) const;
