@@ -317,7 +317,7 @@ void CQuellonDlg::showEvent(QShowEvent* event) {
     // Placed by the window manager, as any window of its own. A dialog
     // centres itself on a guess of the frame it will get, which can put the
     // title bar above the screen's top edge.
-    QWidget::showEvent(event);
+    QWidget::showEvent(event);  // NOLINT(bugprone-parent-virtual-call): not QDialog's centring
     if (!m_wasShown) {
         m_wasShown = true;
         // Once the window has its frame, the frame too must fit the screen.
@@ -385,10 +385,11 @@ void CQuellonDlg::ShowMessage(const CStatus& failure) {
 }
 
 bool CQuellonDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_client && event->type() == QEvent::Resize) {
-        LayoutControls();
-    } else if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) &&
-               (watched == m_timeline || watched == m_findBar || watched == m_details)) {
+    const bool clientResized = watched == m_client && event->type() == QEvent::Resize;
+    const bool paneShownOrHidden =
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) &&
+        (watched == m_timeline || watched == m_findBar || watched == m_details);
+    if (clientResized || paneShownOrHidden) {
         LayoutControls();
     } else if (event->type() == QEvent::KeyPress &&
                (watched == m_panel.EventCodeEdit() || watched == m_panel.TaskIdEdit())) {

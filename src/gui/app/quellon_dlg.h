@@ -219,7 +219,7 @@ class CQuellonDlg final : public QDialog {
     void OnFindPatternChanged();
     void OnFindOnlyMatches();
     void OnFindClosed();
-    void OnFound(uint64_t search, std::shared_ptr<const std::vector<uint32_t>> rows);
+    void OnFound(uint64_t search, const std::shared_ptr<const std::vector<uint32_t>>& rows);
     // Searches the list's rows anew (after a refresh or a new pattern).
     void StartFind();
     // Goes to the next (+1) or previous (-1) match, wrapping at the ends.

@@ -103,7 +103,7 @@ void CQuellonDlg::StartFind() {
     m_finder->Start(m_list->SharedRows(), m_search);
 }
 
-void CQuellonDlg::OnFound(uint64_t, std::shared_ptr<const std::vector<uint32_t>> rows) {
+void CQuellonDlg::OnFound(uint64_t, const std::shared_ptr<const std::vector<uint32_t>>& rows) {
     m_matches = *rows;
     m_matchesReady = true;
     const bool keepPlace = std::exchange(m_findKeepsPlace, false);
