@@ -14,17 +14,19 @@ inline constexpr int kMaxDecimalDigits = 10;
 inline constexpr int kMaxDecimalWidth = 16;
 
 // Writes the value with at least `width` places, padded in front; returns the
-// end. Room: the larger of width and kMaxDecimalDigits.
+// end. Room: the larger of width and kMaxDecimalDigits. The digits go
+// straight to their place, and move only when padding comes before them.
 inline char* PutDecimal(char* p, unsigned value, int width = 1, char pad = '0') {
     static_assert(sizeof(unsigned) <= 4, "kMaxDecimalDigits is for 32 bits");
-    char digits[kMaxDecimalDigits];
-    const char* const end = std::to_chars(digits, digits + kMaxDecimalDigits, value).ptr;
-    const auto count = static_cast<int>(end - digits);
-    for (int i = count; i < width; ++i) {
-        *p++ = pad;
+    char* end = std::to_chars(p, p + kMaxDecimalDigits, value).ptr;
+    const auto count = static_cast<int>(end - p);
+    if (count < width) {
+        const auto shift = static_cast<size_t>(width - count);
+        std::memmove(p + shift, p, static_cast<size_t>(count));
+        std::memset(p, pad, shift);
+        end += shift;
     }
-    std::memcpy(p, digits, static_cast<size_t>(count));
-    return p + count;
+    return end;
 }
 
 inline void AppendDecimal(std::string& out, unsigned value, int width = 1) {
