@@ -1,13 +1,14 @@
 // What both systems' sockets share: every wait bounded by its deadline, the
 // loops around a call that would block, the words of their failures. The
-// system's own calls are behind socket_system.h.
+// system's own calls are behind socket_system.h, what both share in
+// socket_ipv4.h.
 #include "core/device/blocking_socket.h"
 
 #include <climits>
 #include <cstdio>
 #include <utility>
 
-#include "core/device/socket_system.h"
+#include "core/device/socket_ipv4.h"
 
 namespace nsSocket {
 

@@ -1,16 +1,13 @@
 // The socket calls of POSIX systems.
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
-#include "core/device/socket_system.h"
+#include "core/device/socket_ipv4.h"
 
 namespace nsSocket::nsSystem {
 
@@ -23,22 +20,10 @@ constexpr int kSendFlags = MSG_NOSIGNAL;
 constexpr int kSendFlags = 0;
 #endif
 
-int Descriptor(Handle handle) {
-    return static_cast<int>(handle);
-}
-
 bool MakeNonBlocking(int fd) {
     const int flags = ::fcntl(fd, F_GETFL, 0);
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0 &&
            ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
-}
-
-sockaddr_in AddressOf(CEndPoint end) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(end.port);
-    address.sin_addr.s_addr = htonl(end.ip);
-    return address;
 }
 
 bool WouldBlock(int error) {
@@ -64,15 +49,6 @@ const char* Unavailable() {
     return nullptr;
 }
 
-bool ParseIPv4(const std::string& text, uint32_t& ip) {
-    in_addr address{};
-    if (::inet_pton(AF_INET, text.c_str(), &address) != 1) {
-        return false;
-    }
-    ip = ntohl(address.s_addr);
-    return true;
-}
-
 Handle OpenStream(int& error) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) {
@@ -88,13 +64,13 @@ Handle OpenStream(int& error) {
 }
 
 void Close(Handle socket) {
-    ::close(Descriptor(socket));
+    ::close(Native(socket));
 }
 
 CCall StartConnect(Handle socket, CEndPoint peer) {
-    const sockaddr_in address = AddressOf(peer);
-    if (::connect(Descriptor(socket), reinterpret_cast<const sockaddr*>(&address),
-                  sizeof address) == 0) {
+    const sockaddr_in address = SystemAddress(peer);
+    if (::connect(Native(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) ==
+        0) {
         return {};
     }
     const int error = errno;
@@ -110,7 +86,7 @@ int WaitConnected(Handle socket, Clock::time_point deadline) {
     }
     if (wait == EWait::kReady) {
         socklen_t length = sizeof error;
-        if (::getsockopt(Descriptor(socket), SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+        if (::getsockopt(Native(socket), SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
             error = errno;
         }
     }
@@ -118,8 +94,8 @@ int WaitConnected(Handle socket, Clock::time_point deadline) {
 }
 
 int BindAndListen(Handle socket, CEndPoint local) {
-    const sockaddr_in address = AddressOf(local);
-    const int fd = Descriptor(socket);
+    const sockaddr_in address = SystemAddress(local);
+    const int fd = Native(socket);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(fd, 1) != 0) {
         return errno;
@@ -128,7 +104,7 @@ int BindAndListen(Handle socket, CEndPoint local) {
 }
 
 CCall Accept(Handle listening, Handle& accepted) {
-    const int fd = ::accept(Descriptor(listening), nullptr, nullptr);
+    const int fd = ::accept(Native(listening), nullptr, nullptr);
     if (fd < 0) {
         // A connection that was reset while it waited in the queue is not
         // the end of the wait.
@@ -144,7 +120,7 @@ CCall Accept(Handle listening, Handle& accepted) {
 }
 
 CCall Send(Handle socket, const char* bytes, size_t size) {
-    const ssize_t sent = ::send(Descriptor(socket), bytes, size, kSendFlags);
+    const ssize_t sent = ::send(Native(socket), bytes, size, kSendFlags);
     if (sent > 0) {
         return {EOutcome::kDone, static_cast<size_t>(sent), 0};
     }
@@ -152,7 +128,7 @@ CCall Send(Handle socket, const char* bytes, size_t size) {
 }
 
 CCall Receive(Handle socket, char* buffer, size_t size) {
-    const ssize_t count = ::recv(Descriptor(socket), buffer, size, 0);
+    const ssize_t count = ::recv(Native(socket), buffer, size, 0);
     if (count >= 0) {
         return {EOutcome::kDone, static_cast<size_t>(count), 0};
     }
@@ -162,7 +138,7 @@ CCall Receive(Handle socket, char* buffer, size_t size) {
 EWait WaitReady(Handle socket, EReadyFor readyFor, Clock::time_point deadline, int& error) {
     const short events = readyFor == EReadyFor::kReading ? POLLIN : POLLOUT;
     for (;;) {
-        pollfd entry{Descriptor(socket), events, 0};
+        pollfd entry{Native(socket), events, 0};
         const int ready = ::poll(&entry, 1, RemainingMs(deadline));
         if (ready > 0) {
             return EWait::kReady;
@@ -175,19 +151,6 @@ EWait WaitReady(Handle socket, EReadyFor readyFor, Clock::time_point deadline, i
             return EWait::kFailed;
         }
     }
-}
-
-bool EndPointOf(Handle socket, EEnd end, CEndPoint& endPoint) {
-    sockaddr_in in{};
-    socklen_t length = sizeof in;
-    auto* address = reinterpret_cast<sockaddr*>(&in);
-    const int done = end == EEnd::kLocal ? ::getsockname(Descriptor(socket), address, &length)
-                                         : ::getpeername(Descriptor(socket), address, &length);
-    if (done != 0 || in.sin_family != AF_INET) {
-        return false;
-    }
-    endPoint = {ntohl(in.sin_addr.s_addr), ntohs(in.sin_port)};
-    return true;
 }
 
 }  // namespace nsSocket::nsSystem

@@ -1,11 +1,8 @@
 // The socket calls of Windows Sockets 2.
-#include <winsock2.h>
-#include <ws2tcpip.h>
-
 #include <climits>
 #include <string>
 
-#include "core/device/socket_system.h"
+#include "core/device/socket_ipv4.h"
 
 namespace nsSocket::nsSystem {
 
@@ -23,10 +20,6 @@ bool NetworkStarted() {
     return started;
 }
 
-SOCKET Socket(Handle handle) {
-    return static_cast<SOCKET>(handle);
-}
-
 Handle HandleOf(SOCKET socket) {
     return static_cast<Handle>(socket);
 }
@@ -37,14 +30,6 @@ bool MakeNonBlocking(SOCKET socket) {
     // station's connection open.
     return ::ioctlsocket(socket, FIONBIO, &nonBlocking) == 0 &&
            ::SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0) != 0;
-}
-
-sockaddr_in AddressOf(CEndPoint end) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(end.port);
-    address.sin_addr.s_addr = htonl(end.ip);
-    return address;
 }
 
 // What a failed call's error means to the loop around it.
@@ -82,15 +67,6 @@ const char* Unavailable() {
     return NetworkStarted() ? nullptr : "Windows Sockets did not start";
 }
 
-bool ParseIPv4(const std::string& text, uint32_t& ip) {
-    in_addr address{};
-    if (::inet_pton(AF_INET, text.c_str(), &address) != 1) {
-        return false;
-    }
-    ip = ntohl(address.s_addr);
-    return true;
-}
-
 Handle OpenStream(int& error) {
     if (!NetworkStarted()) {
         error = ::WSAGetLastError();
@@ -111,12 +87,12 @@ Handle OpenStream(int& error) {
 }
 
 void Close(Handle socket) {
-    ::closesocket(Socket(socket));
+    ::closesocket(Native(socket));
 }
 
 CCall StartConnect(Handle socket, CEndPoint peer) {
-    const sockaddr_in address = AddressOf(peer);
-    if (::connect(Socket(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) ==
+    const sockaddr_in address = SystemAddress(peer);
+    if (::connect(Native(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) ==
         0) {
         return {};
     }
@@ -129,7 +105,7 @@ CCall StartConnect(Handle socket, CEndPoint peer) {
 // timeout), so the connect waits with select, where a refused or
 // unreachable peer shows in the exception set at once.
 int WaitConnected(Handle handle, Clock::time_point deadline) {
-    const SOCKET socket = Socket(handle);
+    const SOCKET socket = Native(handle);
     for (;;) {
         fd_set writable;
         fd_set failed;
@@ -163,8 +139,8 @@ int WaitConnected(Handle handle, Clock::time_point deadline) {
 }
 
 int BindAndListen(Handle handle, CEndPoint local) {
-    const SOCKET socket = Socket(handle);
-    const sockaddr_in address = AddressOf(local);
+    const SOCKET socket = Native(handle);
+    const sockaddr_in address = SystemAddress(local);
     // Without it another program could bind the same port with SO_REUSEADDR
     // and take the station's data connection.
     const BOOL exclusive = TRUE;
@@ -178,7 +154,7 @@ int BindAndListen(Handle handle, CEndPoint local) {
 }
 
 CCall Accept(Handle listening, Handle& accepted) {
-    const SOCKET socket = ::accept(Socket(listening), nullptr, nullptr);
+    const SOCKET socket = ::accept(Native(listening), nullptr, nullptr);
     if (socket == INVALID_SOCKET) {
         const int error = ::WSAGetLastError();
         // A connection that was reset while it waited in the queue is not
@@ -195,7 +171,7 @@ CCall Accept(Handle listening, Handle& accepted) {
 }
 
 CCall Send(Handle socket, const char* bytes, size_t size) {
-    const int sent = ::send(Socket(socket), bytes, ChunkSize(size), 0);
+    const int sent = ::send(Native(socket), bytes, ChunkSize(size), 0);
     if (sent > 0) {
         return {EOutcome::kDone, static_cast<size_t>(sent), 0};
     }
@@ -203,7 +179,7 @@ CCall Send(Handle socket, const char* bytes, size_t size) {
 }
 
 CCall Receive(Handle socket, char* buffer, size_t size) {
-    const int count = ::recv(Socket(socket), buffer, ChunkSize(size), 0);
+    const int count = ::recv(Native(socket), buffer, ChunkSize(size), 0);
     if (count >= 0) {
         return {EOutcome::kDone, static_cast<size_t>(count), 0};
     }
@@ -212,7 +188,7 @@ CCall Receive(Handle socket, char* buffer, size_t size) {
 
 EWait WaitReady(Handle socket, EReadyFor readyFor, Clock::time_point deadline, int& error) {
     WSAPOLLFD entry{};
-    entry.fd = Socket(socket);
+    entry.fd = Native(socket);
     entry.events = readyFor == EReadyFor::kReading ? POLLRDNORM : POLLWRNORM;
     const int ready = ::WSAPoll(&entry, 1, RemainingMs(deadline));
     if (ready < 0) {
@@ -220,19 +196,6 @@ EWait WaitReady(Handle socket, EReadyFor readyFor, Clock::time_point deadline, i
         return EWait::kFailed;
     }
     return ready > 0 ? EWait::kReady : EWait::kTimedOut;
-}
-
-bool EndPointOf(Handle socket, EEnd end, CEndPoint& endPoint) {
-    sockaddr_in in{};
-    int length = sizeof in;
-    auto* address = reinterpret_cast<sockaddr*>(&in);
-    const int done = end == EEnd::kLocal ? ::getsockname(Socket(socket), address, &length)
-                                         : ::getpeername(Socket(socket), address, &length);
-    if (done != 0 || in.sin_family != AF_INET) {
-        return false;
-    }
-    endPoint = {ntohl(in.sin_addr.s_addr), ntohs(in.sin_port)};
-    return true;
 }
 
 }  // namespace nsSocket::nsSystem

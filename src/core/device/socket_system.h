@@ -1,10 +1,10 @@
 #pragma once
 // The operating system's part of nsSocket::CBlockingSocket: the calls that
 // differ between POSIX sockets (blocking_socket_posix.cpp) and Windows
-// Sockets 2 (blocking_socket_win32.cpp), each source one system's. What is
-// built on them, the waits bounded by a deadline, the loops around a call
-// that would block and the words of a failure, is written once in
-// blocking_socket.cpp.
+// Sockets 2 (blocking_socket_win32.cpp), each source one system's; what the
+// two share lies in socket_ipv4.h. What is built on them, the waits bounded
+// by a deadline, the loops around a call that would block and the words of a
+// failure, is written once in blocking_socket.cpp.
 //
 // The sockets never block: a call that would have to wait says so, and the
 // caller waits with WaitReady before it calls again.
@@ -47,9 +47,6 @@ std::string ErrorText(int error);
 // when sockets can be made.
 const char* Unavailable();
 
-// A dotted-decimal IPv4 address, as the system reads it.
-bool ParseIPv4(const std::string& text, uint32_t& ip);
-
 // A new stream socket that never blocks and that programs this process
 // starts do not inherit; kNoSocket, with the reason in error, when it fails.
 Handle OpenStream(int& error);
@@ -76,10 +73,6 @@ enum class EWait { kReady, kTimedOut, kFailed };
 // hang-up on the socket counts as ready: the call that follows reports it.
 // kFailed leaves the reason in error.
 EWait WaitReady(Handle socket, EReadyFor readyFor, Clock::time_point deadline, int& error);
-
-// The socket's own end, or its peer's.
-enum class EEnd { kLocal, kPeer };
-bool EndPointOf(Handle socket, EEnd end, CEndPoint& endPoint);
 
 // Milliseconds left until the deadline, rounded up so that a wait never
 // spins on a zero timeout while time remains (both systems' waits take it).
