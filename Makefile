@@ -38,7 +38,11 @@ BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev curl time bc
 # The fuzz targets: clang and its fuzzer runtime; no desktop program.
 FUZZ_PACKAGES := cmake ninja-build g++ pkg-config libcli11-dev libre2-dev clang-14 libclang-rt-14-dev \
 	libhowardhinnant-date-dev tzdata libmosquitto-dev libsystemd-dev
-CHECK_PACKAGES := clang-format git
+# The checks: clang-format, and clang-tidy with the release build's compile
+# commands (configured, not built: the build's packages as well).
+CHECK_PACKAGES := clang-format clang-tidy-14 git
+# clang-tidy processes at once: the machine's cores, at most six.
+TIDY_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 6 ] && n=6; echo $$n)
 # The Debian package: dpkg-shlibdeps (dpkg-dev) and file for its dependencies,
 # and what check-package runs on it.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev file xz-utils lintian \
@@ -59,7 +63,7 @@ WINDOWS_CHECK_TARGETS := quellon-cli quellon-gen quellon_data
 VERSION := $(shell sed -n 's/^project.Orvanel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 DEB = $(BUILD)/orvanel_$(VERSION)_$(shell dpkg --print-architecture).deb
 
-.PHONY: all configure build run test bench asan-test golden fuzz check check-format check-layers \
+.PHONY: all configure build run test bench asan-test golden fuzz check check-format check-layers tidy \
 	format clean deps-build deps-test deps-bench deps-fuzz deps-check deps-windows deps-wine \
 	windows windows-test package check-package deps-package
 
@@ -167,14 +171,20 @@ windows-test: windows configure deps-wine
 	tools/windows/check_under_wine.sh build/windows $(BUILD)
 
 # What CI checks before the long build: every tracked source formatted, every
-# include within its layers.
-check: check-format check-layers
+# include within its layers, no finding of clang-tidy.
+check: check-format check-layers tidy
 
 check-format: deps-check
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 check-layers:
 	bash tools/check_layers.sh
+
+# clang-tidy with the checks of .clang-tidy on src/ and tools/; make tidy
+# alone runs it again after a change.
+tidy: deps-check deps-build
+	cmake --preset release >/dev/null
+	tools/run_clang_tidy.sh build/release $(TIDY_JOBS)
 
 format: deps-check
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -40,7 +40,7 @@ CResult<std::vector<const CEarlierFile*>> PairEarlierFiles(
     const std::vector<CLoadedFile>& loaded, const std::vector<CEarlierFile>& earlier) {
     std::vector<const CEarlierFile*> pairs(loaded.size(), nullptr);
     if (loaded.size() == 1 && earlier.size() == 1) {
-        pairs[0] = &earlier[0];
+        pairs[0] = earlier.data();
         return pairs;
     }
     for (const CEarlierFile& file : earlier) {

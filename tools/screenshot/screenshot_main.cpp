@@ -82,7 +82,7 @@ std::optional<int64_t> Micros(const QString& text) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QStringList arguments = application.arguments();
+    QStringList arguments = QApplication::arguments();
     const auto option = [&arguments](const QString& name) -> std::optional<QString> {
         const qsizetype at = arguments.indexOf(name);
         if (at < 0 || at + 1 >= arguments.size()) {

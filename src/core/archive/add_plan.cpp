@@ -187,8 +187,8 @@ CAddPlan PlanAdd(const CEventBufferPtr& load, const std::vector<CLoadEntry>& ent
     }
 
     if (PairsAgree(*told, entries, matched, archived, kept)) {
-        for (size_t k = 0; k < kept.size(); ++k) {
-            plan.shared.push_back(window.Key(kept[k]));
+        for (const size_t k : kept) {
+            plan.shared.push_back(window.Key(k));
         }
         // Each run of new entries between two matched ones goes between the
         // archived events they match, among the archived events there that

@@ -386,7 +386,8 @@ CResult<CStationHistory> CEventArchive::History(const CStationRecord& station,
             rows.AppendRows(part);
         }
         rows.SortByRingOrder();
-        parts.assign(1, std::move(rows));
+        parts.clear();
+        parts.push_back(std::move(rows));
     }
     CStationHistory history;
     history.station = station;

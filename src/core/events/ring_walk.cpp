@@ -370,14 +370,6 @@ CColumnWidths HeaderTextWidths() {
     return widths;
 }
 
-CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CFilterState& filter,
-                        const CEventTextSnapshot& texts, IProgressSink& progress,
-                        const CWalkObservers& observers) {
-    CQuery query;
-    query.panel = filter;
-    return WalkEventRing(buffer, wrapped, query, texts, progress, observers);
-}
-
 CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& query,
                         const CEventTextSnapshot& texts, IProgressSink& progress,
                         const CWalkObservers& observers) {

@@ -102,10 +102,6 @@ CColumnWidths HeaderTextWidths();
 CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& query,
                         const CEventTextSnapshot& texts, IProgressSink& progress,
                         const CWalkObservers& observers = {});
-// The same under the filter panel's state alone.
-CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CFilterState& filter,
-                        const CEventTextSnapshot& texts, IProgressSink& progress,
-                        const CWalkObservers& observers = {});
 
 // Sees every entry of the ring in time order, empty slots never: the record
 // with its position directly behind its record slot.

@@ -1,6 +1,7 @@
 #include "core/view/data_lines.h"
 
 #include <array>
+#include <cassert>
 #include <cstring>
 
 #include "core/events/address_kind.h"
@@ -8,6 +9,7 @@
 #include "core/events/priority.h"
 #include "core/events/station_time.h"
 #include "core/text/cp1252.h"
+#include "core/text/decimal_digits.h"
 #include "core/text/hex_digits.h"
 #include "core/text/visible_text.h"
 
@@ -56,18 +58,6 @@ void AppendConverted(std::string& out, std::string_view text, Special special, E
     out.append(text.data() + run, text.size() - run);
 }
 
-void AppendUnsigned(std::string& out, unsigned value) {
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count > 0) {
-        out += digits[--count];
-    }
-}
-
 void AppendHexPair(std::string& out, unsigned char byte) {
     out += kHexDigits[byte >> 4];
     out += kHexDigits[byte & 0xF];
@@ -79,7 +69,7 @@ void AppendColumnText(std::string& out, size_t column, const CEventRecord& recor
                       const CEventTextSnapshot& texts) {
     switch (static_cast<EColumn>(column)) {
         case kColCntr:
-            AppendUnsigned(out, counter);
+            AppendDecimal(out, counter);
             break;
         case kColDate:
             record.AppendDateText(out);
@@ -283,7 +273,7 @@ char* PutJsonString(char* p, std::string_view text) {
 }
 
 char* PutUnsigned(char* p, unsigned value) {
-    return nsColumnText::PutDigits(p, value, 1);
+    return PutDecimal(p, value);
 }
 
 // The ISO 8601 time with microseconds ("2013-09-17T17:10:45.880700").
@@ -301,7 +291,7 @@ char* PutIsoTime(char* p, const CEventRecord& record) {
     *p++ = ':';
     p = Put2(p, record.Second());
     *p++ = '.';
-    return PutDigits(p, uint32_t{record.Ticks()} * 20u, 6);
+    return PutDecimal(p, uint32_t{record.Ticks()} * 20u, 6);
 }
 
 // The keys, the numbers, the address, the priority and the time of a line:
@@ -375,11 +365,13 @@ char* PutExplanation(char* p, const char (&key)[N], std::string_view text) {
     return text.empty() ? p : PutJsonString(PutLiteral(p, key), text);
 }
 
-// The line of one event at p, within JsonLineRoom; returns its end.
-char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
-                  const CEventTextSnapshot& texts, const CLeadFields& lead,
+// The line of one event at p, within room bytes (JsonLineRoom); returns its
+// end.
+char* PutJsonLine(char* p, [[maybe_unused]] size_t room, const CEventRecord& record,
+                  uint32_t counter, const CEventTextSnapshot& texts, const CLeadFields& lead,
                   const CLeadValues& values, const CJsonExtras& extras) {
     using namespace nsColumnText;
+    [[maybe_unused]] const char* const begin = p;
     *p++ = '{';
     if (lead.station) {
         p = PutLiteral(p, "\"station\":");
@@ -452,15 +444,21 @@ char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
     for (const char byte : info) {
         p = PutHex2(p, static_cast<unsigned char>(byte));
     }
-    return PutLiteral(p, "\"}\n");
+    p = PutLiteral(p, "\"}\n");
+    // The room is reckoned, not measured: a key or text that outgrew
+    // kJsonFixedRoom would have written past it.
+    assert(static_cast<size_t>(p - begin) <= room);
+    return p;
 }
 
 void AppendJsonLineText(const CEventRecord& record, uint32_t counter,
                         const CEventTextSnapshot& texts, std::string& out, const CLeadFields& lead,
                         const CLeadValues& values, const CJsonExtras& extras) {
     const size_t start = out.size();
-    out.resize(start + JsonLineRoom(record, texts, values, extras));
-    char* const end = PutJsonLine(out.data() + start, record, counter, texts, lead, values, extras);
+    const size_t room = JsonLineRoom(record, texts, values, extras);
+    out.resize(start + room);
+    char* const end =
+        PutJsonLine(out.data() + start, room, record, counter, texts, lead, values, extras);
     out.resize(static_cast<size_t>(end - out.data()));
 }
 
@@ -519,8 +517,8 @@ void AppendJsonString(std::string& out, std::string_view text) {
 void AppendJsonLine(COutputBlock& out, const CEventRecord& record, uint32_t counter,
                     const CEventTextSnapshot& texts, const CLeadFields& lead,
                     const CLeadValues& values, const CJsonExtras& extras) {
-    out.Commit(PutJsonLine(out.Room(JsonLineRoom(record, texts, values, extras)), record, counter,
-                           texts, lead, values, extras));
+    const size_t room = JsonLineRoom(record, texts, values, extras);
+    out.Commit(PutJsonLine(out.Room(room), room, record, counter, texts, lead, values, extras));
 }
 
 void AppendTsvField(std::string& out, std::string_view text) {

@@ -170,7 +170,7 @@ void CFindController::Start() {
     m_finder->Start(m_list->SharedRows(), m_search);
 }
 
-void CFindController::OnFound(uint64_t, std::shared_ptr<const std::vector<uint32_t>> rows) {
+void CFindController::OnFound(uint64_t, const std::shared_ptr<const std::vector<uint32_t>>& rows) {
     m_matches = *rows;
     m_matchesReady = true;
     const bool keepPlace = std::exchange(m_keepsPlace, false);

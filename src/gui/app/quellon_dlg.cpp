@@ -281,7 +281,7 @@ void CQuellonDlg::showEvent(QShowEvent* event) {
     // Placed by the window manager, as any window of its own. A dialog
     // centres itself on a guess of the frame it will get, which can put the
     // title bar above the screen's top edge.
-    QWidget::showEvent(event);
+    QWidget::showEvent(event);  // NOLINT(bugprone-parent-virtual-call): not QDialog's centring
 }
 
 void CQuellonDlg::done(int result) {

@@ -354,7 +354,7 @@ CStatus CQuellonDlg::ListFetched(std::shared_ptr<const CNewEventMarks> marks) {
     // The refresh's progress goes to the status bar alone: the progress
     // window exists only for the loads the user starts.
     const CBusyScope busy(m_busy);
-    const CStatus listed = RunRefresh(/*keepPlace=*/true);
+    CStatus listed = RunRefresh(/*keepPlace=*/true);
     m_statusBar->EndProgress();
     return listed;
 }

@@ -213,9 +213,10 @@ TEST(ReportQueryText, EachCriterionOnALineOfItsOwn) {
     priority.panel.priorityFlags = {0, 0, 0, 1, 1, 1};
     cases.push_back({"the panel's priorities", priority, {"Priority: Fatal, Error, Unknown"}});
     CQuery combined;
-    combined.combined.address = CAddressChoice{0x2250, kAnySignal};
-    combined.combined.eventCode = 0x805;
-    combined.combined.taskId = 1;
+    combined.combined.Add(
+        {.mode = kFilterAddress, .addressValue = 0x2250, .addressFlags = kAnySignal});
+    combined.combined.Add({.mode = kFilterEventCode, .eventCode = 0x805});
+    combined.combined.Add({.mode = kFilterTaskId, .taskId = 1});
     combined.since = ParseTimeBound("-12h", EBoundSide::kFrom);
     combined.until = ParseTimeBound("2013-09-17 14:05", EBoundSide::kTo);
     // A substring: the Windows build has no regular expressions.

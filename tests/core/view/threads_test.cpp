@@ -84,7 +84,7 @@ std::vector<CQueryCase> QueryCases() {
          [](CQuery& q) {
              CColumnFlags in;
              in.fill(1);
-             q.combined.taskId = 1;
+             q.combined.Add({.mode = kFilterTaskId, .taskId = 1});
              q.search = CTextSearch::Make("0[1-3]:|A[0-9]", ESearchKind::kRegex, true, in).Value();
          },
          true},
