@@ -11,19 +11,9 @@ bool WriteDataExport(EDataFormat format, const CEventList& rows, const CColumnFl
     // JSON Lines hold every field; TSV and sheet lines are about as long as
     // the station's CSV lines.
     const size_t lineBytes = format == EDataFormat::kJsonLines ? 384 : 128;
-    if (format == EDataFormat::kJsonLines) {
-        return WriteRowBlocks<COutputBlock>(
-            rows.RowCount(), lineBytes, opening,
-            [&](size_t begin, size_t end, COutputBlock& out) {
-                for (size_t row = begin; row < end; ++row) {
-                    AppendJsonLine(out, rows.RecordAt(row), rows.Row(row).counter, texts);
-                }
-            },
-            sink);
-    }
-    return WriteRowBlocks<std::string>(
+    return WriteRowBlocks<COutputBlock>(
         rows.RowCount(), lineBytes, opening,
-        [&](size_t begin, size_t end, std::string& out) {
+        [&](size_t begin, size_t end, COutputBlock& out) {
             for (size_t row = begin; row < end; ++row) {
                 AppendDataLine(format, rows.RecordAt(row), rows.Row(row).counter, texts, columns,
                                out);
@@ -52,22 +42,9 @@ bool WriteMergedDataExport(EDataFormat format, const CMergedDataView& view,
     AppendDataHeader(format, columns, opening, view.lead);
     // The lead fields (a station's address, a change's word) add a few bytes.
     const size_t lineBytes = (format == EDataFormat::kJsonLines ? 384 : 128) + 32;
-    if (format == EDataFormat::kJsonLines) {
-        return WriteRowBlocks<COutputBlock>(
-            view.order.size(), lineBytes, opening,
-            [&](size_t begin, size_t end, COutputBlock& out) {
-                for (size_t i = begin; i < end; ++i) {
-                    const CMergedRow& row = view.order[i];
-                    const CEventList& list = *view.lists[row.list];
-                    AppendJsonLine(out, list.RecordAt(row.row), list.Row(row.row).counter,
-                                   list.Texts(), view.lead, view.leadOf(row));
-                }
-            },
-            sink);
-    }
-    return WriteRowBlocks<std::string>(
+    return WriteRowBlocks<COutputBlock>(
         view.order.size(), lineBytes, opening,
-        [&](size_t begin, size_t end, std::string& out) {
+        [&](size_t begin, size_t end, COutputBlock& out) {
             for (size_t i = begin; i < end; ++i) {
                 const CMergedRow& row = view.order[i];
                 const CEventList& list = *view.lists[row.list];

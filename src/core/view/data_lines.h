@@ -49,6 +49,11 @@ void AppendDataHeader(EDataFormat format, const CColumnFlags& columns, std::stri
 void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t counter,
                     const CEventTextSnapshot& texts, const CColumnFlags& columns, std::string& out,
                     const CLeadFields& lead = {}, const CLeadValues& values = {});
+// The same line written straight into an output block, without a string
+// per field: what the exports write for every row.
+void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t counter,
+                    const CEventTextSnapshot& texts, const CColumnFlags& columns, COutputBlock& out,
+                    const CLeadFields& lead = {}, const CLeadValues& values = {});
 
 // The JSON line of one event written straight into an output block: the
 // bytes AppendDataLine gives for JSON Lines, without a string per field.

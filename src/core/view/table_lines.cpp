@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 
 #include "core/events/column_text_put.h"
 #include "core/events/row_fields.h"
+#include "core/text/plain_ascii.h"
 #include "core/view/export_lines.h"
 #include "core/view/line_put.h"
 #include "core/view/output_block.h"
@@ -36,7 +37,8 @@ class CVisibleWidthsBlock final : public IRowTextsMeasure::IBlock {
   public:
     void Observe(const std::array<std::string_view, kColumnCount>& texts) override {
         for (const EColumn column : kOutsideColumns) {
-            widths[column] = std::max(widths[column], static_cast<int>(VisibleLength(texts[column])));
+            widths[column] =
+                std::max(widths[column], static_cast<int>(VisibleLength(texts[column])));
         }
     }
     CColumnWidths widths{};
@@ -87,8 +89,8 @@ struct CTextKinds {
 CTextKinds KindsOf(std::string_view text) {
     const CByteKinds& table = ByteKinds();
     CTextKinds result;
-    for (const char c : text) {
-        const uint8_t kind = table.kind[static_cast<unsigned char>(c)];
+    for (size_t i = PlainAsciiPrefix(text); i < text.size(); ++i) {
+        const uint8_t kind = table.kind[static_cast<unsigned char>(text[i])];
         result.kinds |= kind;
         result.controls += kind >> 1;
     }
@@ -315,9 +317,9 @@ bool WriteTable(const CTableLayout& layout, const CTableShape& shape, std::strin
                 const CTableRows& rows, const CByteSink& sink) {
     const CTableRowWriter writer(layout, shape);
     const std::vector<CMergedRow>* order = rows.order;
-    const size_t count = order != nullptr        ? order->size()
-                         : rows.lists.empty()    ? 0
-                                                 : rows.lists.front()->RowCount();
+    const size_t count = order != nullptr     ? order->size()
+                         : rows.lists.empty() ? 0
+                                              : rows.lists.front()->RowCount();
     return WriteRowBlocks<COutputBlock>(
         count, writer.LineBytes(), opening,
         [&](size_t begin, size_t end, COutputBlock& out) {
