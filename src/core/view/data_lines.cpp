@@ -165,11 +165,11 @@ char* PutSheetField(char* p, std::string_view text) {
 // printable ASCII or a byte the format escapes. A text that needs none is
 // its own field, so a text this holds for by mistake (a control character
 // the sheet keeps) only costs time.
-inline bool TsvNeedsChange(std::string_view raw) {
+bool TsvNeedsChange(std::string_view raw) {
     return BeginsWithQuote(raw) || PlainAsciiPrefix(raw, '\\') < raw.size();
 }
 
-inline bool SheetNeedsChange(std::string_view raw) {
+bool SheetNeedsChange(std::string_view raw) {
     return LooksLikeFormula(raw) || PlainAsciiPrefix(raw, ',', '"') < raw.size();
 }
 
@@ -196,15 +196,30 @@ char* PutRawColumnText(char* p, size_t column, const CEventRecord& record, uint3
     return PutColumnText(p, static_cast<EColumn>(column), record, counter, texts);
 }
 
+// A format of separated fields: its separator and line end, the columns
+// whose texts it checks, and how it tells and writes a field.
+struct CSeparatedFormat {
+    char separator;
+    std::string_view lineEnd;
+    CColumnFlags checked;
+    bool (*needsChange)(std::string_view raw);
+    char* (*putField)(char* p, std::string_view text);
+};
+constexpr CSeparatedFormat kTsvFormat{'\t', "\n", MayNeedChange(false), TsvNeedsChange,
+                                      PutTsvField};
+constexpr CSeparatedFormat kSheetFormat{',', "\r\n", MayNeedChange(true), SheetNeedsChange,
+                                        PutSheetField};
+
 // A line of separated fields: the lead fields, then each shown column's
 // text, written raw and rewritten as a field (quoted, escaped, made UTF-8)
 // only where needsChange finds a byte that asks for it.
-template <typename NeedsChange, typename PutField>
+template <const CSeparatedFormat& kFormat>
 void PutSeparatedLine(COutputBlock& out, const CEventRecord& record, uint32_t counter,
                       const CEventTextSnapshot& texts, const CColumnFlags& columns,
-                      const CLeadFields& lead, const CLeadValues& values, char separator,
-                      std::string_view lineEnd, const CColumnFlags& checked,
-                      NeedsChange needsChange, PutField putField) {
+                      const CLeadFields& lead, const CLeadValues& values) {
+    constexpr char separator = kFormat.separator;
+    constexpr std::string_view lineEnd = kFormat.lineEnd;
+    constexpr auto putField = kFormat.putField;
     // The texts of the catalogue and the lead values are the only ones of
     // no fixed bound.
     const size_t room = FieldRoom(kFormattedRowRoom) + FieldRoom(values.station.size()) +
@@ -235,7 +250,7 @@ void PutSeparatedLine(COutputBlock& out, const CEventRecord& record, uint32_t co
         char* const start = p;
         p = PutRawColumnText(p, column, record, counter, texts);
         const std::string_view written(start, static_cast<size_t>(p - start));
-        if (checked[column] == 1 && needsChange(written)) {
+        if (kFormat.checked[column] == 1 && kFormat.needsChange(written)) {
             thread_local std::string raw;
             raw.assign(written);
             p = putField(start, raw);
@@ -253,24 +268,6 @@ void PutSeparatedLine(COutputBlock& out, const CEventRecord& record, uint32_t co
         *p++ = '"';
     }
     out.Commit(nsColumnText::PutChars(p, lineEnd));
-}
-
-void PutTsvLine(COutputBlock& out, const CEventRecord& record, uint32_t counter,
-                const CEventTextSnapshot& texts, const CColumnFlags& columns,
-                const CLeadFields& lead, const CLeadValues& values) {
-    static constexpr CColumnFlags kChecked = MayNeedChange(false);
-    PutSeparatedLine(
-        out, record, counter, texts, columns, lead, values, '\t', "\n", kChecked,
-        [](std::string_view raw) { return TsvNeedsChange(raw); }, PutTsvField);
-}
-
-void PutSheetLine(COutputBlock& out, const CEventRecord& record, uint32_t counter,
-                  const CEventTextSnapshot& texts, const CColumnFlags& columns,
-                  const CLeadFields& lead, const CLeadValues& values) {
-    static constexpr CColumnFlags kChecked = MayNeedChange(true);
-    PutSeparatedLine(
-        out, record, counter, texts, columns, lead, values, ',', "\r\n", kChecked,
-        [](std::string_view raw) { return SheetNeedsChange(raw); }, PutSheetField);
 }
 
 // A field appended to a string.
@@ -579,10 +576,10 @@ void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t cou
             AppendJsonLine(out, record, counter, texts, lead, values);
             break;
         case EDataFormat::kTsv:
-            PutTsvLine(out, record, counter, texts, columns, lead, values);
+            PutSeparatedLine<kTsvFormat>(out, record, counter, texts, columns, lead, values);
             break;
         case EDataFormat::kSheet:
-            PutSheetLine(out, record, counter, texts, columns, lead, values);
+            PutSeparatedLine<kSheetFormat>(out, record, counter, texts, columns, lead, values);
             break;
     }
 }

@@ -50,7 +50,8 @@ class TableLines : public ::testing::Test {
                    "[TaskId]\r\ntask0=Sup\x1b[31mervisor\r\ntask1=Ger\xe4t \xb5s\r\n"
                    "task2=Eth\x7f\r\n");
         WriteBytes(fixture.dir.File("Class0.ini"),
-                   "[EventClass0]\r\nmsg1=Cpu\tstarted \x80 ;\r\nmsg2=\x9b" "2J ok\r\n");
+                   "[EventClass0]\r\nmsg1=Cpu\tstarted \x80 ;\r\nmsg2=\x9b"
+                   "2J ok\r\n");
         fixture.catalog.LoadTaskList();
         CGeneratorOptions options;
         options.slots = 3000;
@@ -177,8 +178,8 @@ TEST_F(TableLines, RowsOfSeveralListsInTheOrderGiven) {
     CRowTexts texts;
     for (const CMergedRow& row : order) {
         rows.GetRowTexts(row.row, texts);
-        AppendTableLine(expected,
-                        ExpectedLine(layout, {row.list == 0 ? "new" : "vanished"}, texts), shape);
+        AppendTableLine(expected, ExpectedLine(layout, {row.list == 0 ? "new" : "vanished"}, texts),
+                        shape);
     }
     EXPECT_EQ(table, expected);
     EXPECT_EQ(table.substr(0, 9), "vanished|");
