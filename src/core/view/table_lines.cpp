@@ -97,6 +97,22 @@ CTextKinds KindsOf(std::string_view text) {
     return result;
 }
 
+// The kinds of the catalogue's texts of a list, found once: a table's rows
+// meet the same few texts again and again.
+struct CCatalogueKinds {
+    std::array<CTextKinds, 256> tasks{};
+    std::vector<CTextKinds> events;
+
+    explicit CCatalogueKinds(const CEventTextSnapshot& texts) : events(kEventTextCodeCount) {
+        for (unsigned task = 0; task < tasks.size(); ++task) {
+            tasks[task] = KindsOf(texts.GetTaskName(static_cast<uint8_t>(task)));
+        }
+        for (unsigned code = 0; code < kEventTextCodeCount; ++code) {
+            events[code] = KindsOf(texts.GetEventText(code));
+        }
+    }
+};
+
 // The bytes of a plain separator are the same in every encoding and no
 // text's form of a character other than plain ASCII ends in one of them:
 // the texts are then written in their final form as they are put in the
@@ -128,8 +144,8 @@ class CTableRowWriter {
 
     size_t LineBytes() const { return m_lineBytes; }
 
-    void Append(COutputBlock& out, const CEventList& list, const CMergedRow& row,
-                const CTableLeadOf& leadOf) const {
+    void Append(COutputBlock& out, const CEventList& list, const CCatalogueKinds& catalogue,
+                const CMergedRow& row, const CTableLeadOf& leadOf) const {
         const CEventRecord record = list.RecordAt(row.row);
         const uint32_t counter = list.Row(row.row).counter;
         const CEventTextSnapshot& texts = list.Texts();
@@ -165,12 +181,15 @@ class CTableRowWriter {
                 excess = 0;
                 switch (column) {
                     case kColName:
-                        return PutOutside(at, texts.GetTaskName(record.TaskId()), excess);
+                        return PutOutside(at, texts.GetTaskName(record.TaskId()),
+                                          catalogue.tasks[record.TaskId()], excess);
                     case kColText:
-                        return PutOutside(at, texts.GetEventText(record.EventCode()), excess);
+                        return PutOutside(at, texts.GetEventText(record.EventCode()),
+                                          catalogue.events[record.EventCode()], excess);
                     case kColAddInfo:
                         if (!record.InfoIsHex()) {
-                            return PutOutside(at, AddInfoCharacters(InfoOf(record)), excess);
+                            const std::string_view info = AddInfoCharacters(InfoOf(record));
+                            return PutOutside(at, info, KindsOf(info), excess);
                         }
                         break;
                     default:
@@ -197,8 +216,8 @@ class CTableRowWriter {
     // A text from outside: in its final form where the separator allows,
     // otherwise in code page 1252 for the line's conversion; control
     // characters visible in both. Room: VisibleRoom of the text.
-    char* PutOutside(char* p, std::string_view text, ptrdiff_t& excess) const {
-        const CTextKinds kinds = KindsOf(text);
+    char* PutOutside(char* p, std::string_view text, const CTextKinds& kinds,
+                     ptrdiff_t& excess) const {
         if (kinds.kinds == kPlainByte) {
             return PutChars(p, text);
         }
@@ -316,6 +335,11 @@ void AppendTableHeading(std::string& out, const CTableLayout& layout, const CTab
 bool WriteTable(const CTableLayout& layout, const CTableShape& shape, std::string_view opening,
                 const CTableRows& rows, const CByteSink& sink) {
     const CTableRowWriter writer(layout, shape);
+    std::vector<CCatalogueKinds> catalogues;
+    catalogues.reserve(rows.lists.size());
+    for (const CEventList* list : rows.lists) {
+        catalogues.emplace_back(list->Texts());
+    }
     const std::vector<CMergedRow>* order = rows.order;
     const size_t count = order != nullptr     ? order->size()
                          : rows.lists.empty() ? 0
@@ -326,7 +350,7 @@ bool WriteTable(const CTableLayout& layout, const CTableShape& shape, std::strin
             for (size_t i = begin; i < end; ++i) {
                 const CMergedRow row =
                     order != nullptr ? (*order)[i] : CMergedRow{0, static_cast<uint32_t>(i)};
-                writer.Append(out, *rows.lists[row.list], row, rows.leadOf);
+                writer.Append(out, *rows.lists[row.list], catalogues[row.list], row, rows.leadOf);
             }
         },
         sink);
