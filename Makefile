@@ -8,23 +8,36 @@ FUZZ_SECONDS ?= 30
 
 # What each target needs. libxkbcommon-dev is what Qt's CMake package looks for
 # beside qt6-base-dev; libre2-dev gives the text search its regular expressions;
-# help2man makes the manual pages every build makes (an install lays them out).
+# help2man makes the manual pages every build makes (an install lays them out);
+# the date library with the system's tzdata turns a station's zone into UTC;
+# libmosquitto-dev and libsystemd-dev are the MQTT client and the journal of
+# watch --forward; qt6-svg-dev draws the service report's timeline in the desktop
+# program's printout; the archive's engines are libsqlite3-dev and libpq-dev,
+# and libxxhash-dev the digest that knows a file added again.
 BUILD_PACKAGES := cmake ninja-build g++ pkg-config libcli11-dev libre2-dev qt6-base-dev libxkbcommon-dev \
-	help2man gzip
+	help2man gzip libhowardhinnant-date-dev tzdata libmosquitto-dev libsystemd-dev qt6-svg-dev \
+	libsqlite3-dev libpq-dev libxxhash-dev
 # The packaging checks among the tests: bash-completion for the completion,
 # the desktop's validators and MIME database tools for its files, man for
 # the manual pages. Defined before the lists that name it: a list made with
 # := takes the value a name has at that line, and an undefined name is empty.
 PACKAGING_TEST_PACKAGES := bash-completion desktop-file-utils appstream shared-mime-info \
 	libglib2.0-bin libxml2-utils man-db
-# The tests: GoogleTest, the FTP server they start on 127.0.0.1, and sqlite3,
-# whose .import reads the TSV back.
-TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev python3 python3-pyftpdlib sqlite3 $(PACKAGING_TEST_PACKAGES)
-# The benchmarks: Google Benchmark, curl to compare a download with, and
-# time and bc for measure_cli.sh.
+# The tests: GoogleTest, and the servers they start themselves: the FTP
+# server, PostgreSQL (initdb and pg_ctl in a temporary folder), the mosquitto
+# broker and rsyslog (the receivers of --forward);
+# mosquitto-clients to look at a broker by hand; sqlite3, whose .import reads
+# the TSV back; a real browser for the service report's page (chromium) and
+# the PDF's pictures and page size (poppler-utils).
+TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev python3 python3-pyftpdlib sqlite3 $(PACKAGING_TEST_PACKAGES) \
+	postgresql mosquitto mosquitto-clients rsyslog chromium poppler-utils
+# The benchmarks: Google Benchmark, curl to compare a download with, time and
+# bc for measure_cli.sh; measure_archive.sh compares with sqlite3's .import
+# and PostgreSQL's COPY through psql (both among the tests' packages).
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev curl time bc
 # The fuzz targets: clang and its fuzzer runtime; no desktop program.
-FUZZ_PACKAGES := cmake ninja-build g++ pkg-config libcli11-dev libre2-dev clang-14 libclang-rt-14-dev
+FUZZ_PACKAGES := cmake ninja-build g++ pkg-config libcli11-dev libre2-dev clang-14 libclang-rt-14-dev \
+	libhowardhinnant-date-dev tzdata libmosquitto-dev libsystemd-dev
 CHECK_PACKAGES := clang-format git
 # The Debian package: dpkg-shlibdeps (dpkg-dev) and file for its dependencies,
 # and what check-package runs on it.
@@ -111,6 +124,7 @@ bench: deps-bench
 	build/release/bench/bin/quellon-bench --benchmark_counters_tabular=true
 	QT_QPA_PLATFORM=offscreen build/release/bench/bin/quellon-bench-gui --benchmark_counters_tabular=true
 	bench/measure_cli.sh build/release/bin build/release/tools/bin
+	bench/measure_archive.sh build/release/bin build/release/tools/bin build/release/bench/bin
 
 # The Debian package of the two programs: build/<preset>/orvanel_<version>_<arch>.deb,
 # to install with apt install ./build/release/orvanel_..._amd64.deb.

@@ -385,7 +385,7 @@ void BM_SearchAsYouType(benchmark::State& state) {
         heldMs += ms;
         worstHeldMs = std::max(worstHeldMs, ms);
         ++keystrokes;
-        while (window->FindIsRunning()) {
+        while (window->Find().IsRunning()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         }
         QCoreApplication::processEvents();

@@ -1,7 +1,7 @@
 // INI files at the sizes users have reported: the task list from a
 // "ClassId.ini" of 100,000 keys (one read of the file and a lookup per task),
-// lookups in a class file of 100,000 texts, and what a parsed document holds
-// in memory for 10 MB of blank lines.
+// lookups in a class file of 100,000 texts and its snapshot, and what a
+// parsed document holds in memory for 10 MB of blank lines.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_files.h"
 #include "core/config/event_text_catalog.h"
 #include "core/config/ini_file.h"
 #include "core/text/format.h"
@@ -18,30 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A directory of this run's own, removed at the end of the program.
-class CBenchDirectory {
-  public:
-    CBenchDirectory()
-        : m_path(fs::temp_directory_path() / StrFormat("quellon-bench-ini.%d", ::getpid())) {
-        fs::create_directories(m_path);
-    }
-    ~CBenchDirectory() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        const fs::path path = m_path / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-    std::string Str() const { return m_path.string(); }
-
-  private:
-    fs::path m_path;
-};
-
 const CBenchDirectory& BenchDirectory() {
-    static const CBenchDirectory directory;
+    static const CBenchDirectory directory("ini");
     return directory;
 }
 
@@ -88,6 +67,20 @@ void BM_EventTextsOf100kKeys(benchmark::State& state) {
     state.counters["file_MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
 }
 BENCHMARK(BM_EventTextsOf100kKeys)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// What a refresh begins with when a class file holds 100,000 keys (hand-made
+// catalogues of every code a station ever had, most of them past 1023): the
+// snapshot reads the file and walks its lines once.
+void BM_SnapshotOf100kKeys(benchmark::State& state) {
+    const CBenchDirectory directory("snapshot");
+    directory.Write("Class0.ini",
+                    ManyKeys("EventClass0", "msg%d", static_cast<int>(state.range(0))));
+    const CEventTextCatalog catalog(directory.Str());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(catalog.TakeSnapshot().GetEventText(5).size());
+    }
+}
+BENCHMARK(BM_SnapshotOf100kKeys)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();

@@ -1,15 +1,18 @@
 // The questions on a generated 1M-slot file: the machine-readable formats
-// beside the station's CSV lines, a refresh under a regular expression, and
-// a refresh that gathers the statistics.
+// beside the station's CSV lines, a refresh under a regular expression, a
+// refresh that gathers the statistics, and the service report.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "bench_files.h"
 #include "core/config/event_text_catalog.h"
 #include "core/events/event_history.h"
 #include "core/events/event_stats.h"
 #include "core/events/refresh.h"
+#include "core/report/history_report.h"
+#include "core/report/report_html.h"
 #include "core/view/data_export.h"
 #include "core/view/export.h"
 #include "event_generator.h"
@@ -30,7 +33,8 @@ CEventBufferPtr MakeBuffer() {
 }
 
 struct CQueryBench {
-    CQueryBench() {
+    explicit CQueryBench(const std::string& catalogDirectory = kBundledCatalog)
+        : catalog(catalogDirectory) {
         static const CEventBufferPtr buffer = MakeBuffer();
         catalog.LoadTaskList();
         history.source.localPath = "generated.bin";
@@ -41,7 +45,7 @@ struct CQueryBench {
         CNoProgress progress;
         return RefreshEventList(history, query, catalog, progress, observers);
     }
-    CEventTextCatalog catalog{QUELLON_CATALOG_DIR};
+    CEventTextCatalog catalog;
     CEventHistory history;
     CColumnFlags all{};
 };
@@ -71,8 +75,9 @@ void BM_LinesStationCsv(benchmark::State& state) {
 }
 BENCHMARK(BM_LinesStationCsv)->Unit(benchmark::kMillisecond);
 
+// range(1) 1: the catalogue of texts alone (no cause or remedy in the lines).
 void BM_LinesData(benchmark::State& state) {
-    CQueryBench bench;
+    CQueryBench bench(state.range(1) == 0 ? kBundledCatalog : TextsOnlyCatalog());
     const CRefreshResult result = bench.Refresh(CQuery{});
     const auto format = static_cast<EDataFormat>(state.range(0));
     size_t bytes = 0;
@@ -82,14 +87,16 @@ void BM_LinesData(benchmark::State& state) {
         bytes = sink.bytes;
     }
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
-    state.SetLabel(format == EDataFormat::kJsonLines ? "jsonl"
-                   : format == EDataFormat::kTsv     ? "tsv"
-                                                     : "sheet");
+    state.SetLabel(std::string(format == EDataFormat::kJsonLines ? "jsonl"
+                               : format == EDataFormat::kTsv     ? "tsv"
+                                                                 : "sheet") +
+                   (state.range(1) == 0 ? "" : ", texts alone"));
 }
 BENCHMARK(BM_LinesData)
-    ->Arg(static_cast<int>(EDataFormat::kJsonLines))
-    ->Arg(static_cast<int>(EDataFormat::kTsv))
-    ->Arg(static_cast<int>(EDataFormat::kSheet))
+    ->Args({static_cast<int>(EDataFormat::kJsonLines), 0})
+    ->Args({static_cast<int>(EDataFormat::kJsonLines), 1})
+    ->Args({static_cast<int>(EDataFormat::kTsv), 0})
+    ->Args({static_cast<int>(EDataFormat::kSheet), 0})
     ->Unit(benchmark::kMillisecond);
 
 // The refresh alone, then with a search over every column but Cntr.
@@ -123,5 +130,20 @@ void BM_RefreshStats(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefreshStats)->Unit(benchmark::kMillisecond);
+
+// The service report of the same history: its one walk with the report's
+// counts, its lists and the page, beside the statistics' walk above.
+void BM_ServiceReport(benchmark::State& state) {
+    CQueryBench bench;
+    const CQuery query;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const CHistoryReportInput input{bench.history, query, bench.catalog, "bench"};
+        bytes = ServiceReportHtml(MakeHistoryReport(input).Value()).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["page_kB"] = static_cast<double>(bytes) / 1024;
+}
+BENCHMARK(BM_ServiceReport)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The refresh (walk, all thirteen texts, column widths) and the CSV export
 // of generated files of 10k, 100k and 1M record slots, with the bundled
-// catalogue of the program directory.
+// catalogue (texts, causes and remedies), and the refresh with a catalogue
+// of texts alone.
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <memory>
 #include <string>
 
+#include "bench_files.h"
 #include "core/config/event_text_catalog.h"
 #include "core/events/address_selection.h"
 #include "core/events/event_history.h"
@@ -33,7 +35,8 @@ const CEventBufferPtr& GeneratedBuffer(size_t slots) {
 }
 
 struct CBenchHistory {
-    explicit CBenchHistory(size_t slots) {
+    explicit CBenchHistory(size_t slots, const std::string& catalogDirectory = kBundledCatalog)
+        : catalog(catalogDirectory) {
         catalog.LoadTaskList();
         history.source.localPath = "generated.bin";
         history.buffer = GeneratedBuffer(slots);
@@ -43,14 +46,16 @@ struct CBenchHistory {
         ReadAddressFilter(filter, address, history.IsFileKnown());
         return RefreshEventList(history, filter, catalog, progress);
     }
-    CEventTextCatalog catalog{QUELLON_CATALOG_DIR};  // the bundled catalogue
+    CEventTextCatalog catalog;
     CEventHistory history;
     CFilterState filter;
     CAddressSelection address;
 };
 
+// range(1) 1: the catalogue of texts alone.
 void BM_Refresh(benchmark::State& state) {
-    CBenchHistory bench(static_cast<size_t>(state.range(0)));
+    CBenchHistory bench(static_cast<size_t>(state.range(0)),
+                        state.range(1) == 0 ? kBundledCatalog : TextsOnlyCatalog());
     size_t rows = 0;
     for (auto _ : state) {
         const CRefreshResult result = bench.Refresh();
@@ -60,8 +65,22 @@ void BM_Refresh(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["slots/s"] = benchmark::Counter(static_cast<double>(state.range(0)),
                                                    benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel(state.range(1) == 0 ? "bundled catalogue" : "texts alone");
 }
-BENCHMARK(BM_Refresh)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Refresh)
+    ->ArgsProduct({{10'000, 100'000, 1'000'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// What every refresh begins with: the catalogue's class files read and every
+// code's texts looked up. range(0) 1: the catalogue of texts alone.
+void BM_TakeSnapshot(benchmark::State& state) {
+    const CEventTextCatalog catalog(state.range(0) == 0 ? kBundledCatalog : TextsOnlyCatalog());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(catalog.TakeSnapshot().GetCause(0x800).size());
+    }
+    state.SetLabel(state.range(0) == 0 ? "bundled catalogue" : "texts alone");
+}
+BENCHMARK(BM_TakeSnapshot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A change of the priority check boxes: the refresh in priority mode.
 void BM_RefilterPriority(benchmark::State& state) {

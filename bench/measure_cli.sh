@@ -9,7 +9,9 @@
 #      what it holds beyond the file, per row;
 #   2. export --ascii --columns all at 1M and 16,777,215 slots;
 #   3. the questions on 1M slots: the data formats, stats and a search;
-#   4. show (one file and three merged), TSV and the sheet beside the
+#   4. the service report beside stats on the same 1M slots: the fastest and
+#      the median run of each, and the page's size for one and four stations;
+#   5. show (one file and three merged), TSV and the sheet beside the
 #      exports they are held to, at 1M and 16,777,215 slots, interleaved.
 #
 # Every figure is the median of RUNS runs (5; 3 for the largest file), every
@@ -44,7 +46,8 @@ runs_for() { (($1 >= largest)) && echo 3 || echo "$runs"; }
 median() { printf '%s\n' "$@" | sort -g | sed -n "$(((($# + 1) / 2)))p"; }
 
 # timed N OUT COMMAND...: runs the command N times, OUT removed before each
-# run; sets seconds and kilobytes (peak memory) to the medians.
+# run; sets seconds and kilobytes (peak memory) to the medians, fastest to
+# the fastest run's seconds.
 timed() {
     local count=$1 out=$2 times=() peaks=() start end
     shift 2
@@ -58,6 +61,7 @@ timed() {
     done
     seconds=$(median "${times[@]}")
     kilobytes=$(median "${peaks[@]}")
+    fastest=$(printf '%s\n' "${times[@]}" | sort -g | head -1)
 }
 
 # copy_limit N INPUT OUT: the median time of reading INPUT and writing a file
@@ -182,6 +186,32 @@ measure "diff, the new events as a table" "$work/q.diff" \
 measure "diff --all --tsv, all columns" "$work/q.diffall" \
     "$cli" diff "$file" "$newer" --all --tsv "$work/q.diffall" --columns all
 
+# The service report: one walk as stats walks, a page of a bounded size.
+echo
+echo "report --html beside stats --jsonl, 1M slots (fastest and median of $runs;" \
+    "load $(uptime | sed 's/.*load average: //'))"
+printf '%-34s %9s %9s %9s %9s\n' "" fastest_s median_s x_stats page_kB
+timed "$runs" "$work/r.stats" "$cli" stats "$file" --jsonl "$work/r.stats"
+stats_fastest=$fastest stats_median=$seconds
+printf '%-34s %9.3f %9.3f %9s %9s\n' "stats --jsonl" "$stats_fastest" "$stats_median" 1.00 ""
+report_row() {
+    local name=$1
+    shift
+    timed "$runs" "$work/r.html" "$cli" report "$@" --html "$work/r.html"
+    printf '%-34s %9.3f %9.3f %9.2f %9.1f\n' "$name" "$fastest" "$seconds" \
+        "$(echo "$seconds / $stats_median" | bc -l)" "$(echo "$(stat -c %s "$work/r.html") / 1024" | bc -l)"
+}
+report_row "report --html" "$file"
+report_row "report --html, every priority" "$file" --priority Debug,Info,Warn,Error,Fatal,Unknown
+report_row "report --html --since-file (diff's)" "$newer" --since-file "$file"
+# Three more stations of a plant, each a 1M-slot ring of its own.
+for n in 2 3 4; do
+    "$tools/quellon-gen" --slots $slots --rollover --gap $((slots / 100)) --seed $n \
+        --ip "10.0.0.$n" -o "$work/station_$n.bin" > /dev/null
+done
+report_row "report --html, four 1M stations" "$file" "$work/station_2.bin" \
+    "$work/station_3.bin" "$work/station_4.bin"
+rm -f "$work/r.stats" "$work/r.html"
 # The table (show, one file and several merged) and the data formats beside
 # the exports they are held to, run interleaved: each round runs every
 # command once, so a change of the machine's load meets them all alike.

@@ -20,12 +20,15 @@ declare -A below=(
     [core/events]="core/text core/files core/config"
     [core/view]="core/text core/files core/config core/events"
     [core/device]="core/text core/files core/config core/events"
-    [core/session]="core/text core/files core/config core/events core/view core/device"
-    [cli]="core/text core/files core/config core/events core/view core/device core/session"
-    [gui/kit]="core/text core/files core/config core/events core/view core/device core/session"
-    [gui/view]="core/text core/files core/config core/events core/view core/device core/session gui/kit"
-    [gui/device]="core/text core/files core/config core/events core/view core/device core/session gui/kit"
-    [gui/app]="core/text core/files core/config core/events core/view core/device core/session gui/kit gui/view gui/device"
+    [core/archive]="core/text core/files core/config core/events core/view core/device"
+    [core/forward]="core/text core/files core/config core/events core/view core/device core/archive"
+    [core/report]="core/text core/files core/config core/events core/view core/device core/archive"
+    [core/session]="core/text core/files core/config core/events core/view core/device core/archive core/forward core/report"
+    [cli]="core/text core/files core/config core/events core/view core/device core/archive core/forward core/report core/session"
+    [gui/kit]="core/text core/files core/config core/events core/view core/device core/archive core/forward core/report core/session"
+    [gui/view]="core/text core/files core/config core/events core/view core/device core/archive core/forward core/report core/session gui/kit"
+    [gui/device]="core/text core/files core/config core/events core/view core/device core/archive core/forward core/report core/session gui/kit"
+    [gui/app]="core/text core/files core/config core/events core/view core/device core/archive core/forward core/report core/session gui/kit gui/view gui/device"
 )
 
 # The layer of a path below src/ ("core/events/x.h" gives core/events);

@@ -85,6 +85,12 @@ if [[ -n $portable_bin ]]; then
     portable=$(timeout "$limit" "$portable_bin/quellon-cli" show "$portable_bin/sample/Sample_AR.bin")
     same "installed and portable show the same" "$(tail -n +2 <<<"$shown")" "$(tail -n +2 <<<"$portable")"
 fi
+# The installed catalogue and its German files, as catalog check reads them.
+checked=$(as_user timeout "$limit" "$usr/bin/quellon-cli" catalog check --language de 2>&1)
+status=$?
+same "quellon-cli catalog check of the installed catalogue" "$status" 0
+same "quellon-cli catalog check: its line" "$checked" \
+    "10 catalogue files, 84 codes checked: nothing to fix"
 # A station's own class file, dropped into the user's catalogue.
 mkdir -p "$user/data/quellon"
 printf '[EventClass0]\r\n' >"$user/data/quellon/Class0.ini"

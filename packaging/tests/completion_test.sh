@@ -122,24 +122,32 @@ priorities="Debug Info Warn Error Fatal Unknown"
 columns="Cntr Date Time ms us Id Name Adr Prio Code Text Rep AddInfo"
 
 # Subcommands and options.
-check "$events" "quellon-cli " "show export stats fetch diff watch"
+check "$events" "quellon-cli " "show export stats report fetch diff watch catalog archive"
+check "$events" "quellon-cli catalog " "check"
+check "$events" "quellon-cli catalog check " "Event.bin CPU_CF.BIN sub"
+check "$events" "quellon-cli catalog check --l" "--language"
+check "$events" "quellon-cli catalog check Event.bin --catalog " "sub"
 check "$events" "quellon-cli e" "export"
 check "$events" "quellon-cli -" "-h --help --help-all --version"
 check "$events" "quellon-cli show --p" "--priority"
-check "$events" "quellon-cli export Event.bin -" "$view_options --csv --ascii --jsonl --tsv --sheet"
+check "$events" "quellon-cli export Event.bin -" \
+    "$view_options --archive --station --csv --ascii --jsonl --tsv --sheet --zone"
 check "$events" "quellon-cli show Event.bin --color=" "auto always never"
 check "$events" "quellon-cli stats Event.bin --in Text,A" "Text,Adr Text,AddInfo" nospace
 check "$events" "quellon-cli stats Event.bin --jsonl " "- Event.bin CPU_CF.BIN notes.txt sub"
+check "$events" "quellon-cli report Event.bin --h" "--help --html"
+check "$events" "quellon-cli report Event.bin --since-file " "Event.bin CPU_CF.BIN sub"
 check "$events" "quellon-cli fetch --" \
-    "--help --host --port --user --file --output --hosts --output-dir --parallel --timeout"
+    "--help --host --port --user --file --output --hosts --output-dir --parallel --timeout --archive"
 check "$events" "quellon-cli fetch --host 10.0.0.2 --port 2121 --" \
-    "--help --user --file --output --hosts --output-dir --parallel --timeout"
+    "--help --user --file --output --hosts --output-dir --parallel --timeout --archive"
 check "$events" "quellon-cli watch --" \
-    "--help --host --port --user --file --interval --keep --count --jsonl --timeout --columns --sep
+    "--help --host --port --user --file --interval --keep --count --jsonl --timeout --archive --columns --sep
     --address --event --priority --task --since --until --grep --regex --in --match-case
-    --color --catalog"
+    --color --catalog --zone --forward --queue-limit --ca-file --metrics"
+check "$events" "quellon-cli archive " "add stations gaps check"
 check "$events" "quellon-cli diff Event.bin Event.bin --e" "--exit-code --event"
-check "$events" "quellon-cli show Event.bin --address cpu:own --a" ""
+check "$events" "quellon-cli show Event.bin --address cpu:own --a" "--archive"
 
 # Values that are one of a few words.
 check "$events" "quellon-cli fetch --file " "AR CR SR CF SF"
@@ -196,7 +204,7 @@ check "$events" "quellon-cli fetch --file AR --output " "Event.bin CPU_CF.BIN no
 # A catalogue directory: folders only.
 check "$events" "quellon-cli show Event.bin --catalog " "sub"
 check "$events" "quellon-cli fetch " \
-    "--help -h --host --port --user --file --output --hosts --output-dir --parallel --timeout"
+    "--help -h --host --port --user --file --output --hosts --output-dir --parallel --timeout --archive"
 # Several event files for show, export and stats; two for diff.
 check "$events" "quellon-cli show Event.bin " "Event.bin CPU_CF.BIN sub"
 check "$events" "quellon-cli export Event.bin CPU_CF.BIN E" "Event.bin"
@@ -230,8 +238,20 @@ if [[ -n $program ]]; then
         if [[ $listed == "$offered" ]]; then pass; else
             fail "options: --help lists [${listed//$'\n'/ }], completion offers [${offered//$'\n'/ }]"
         fi
-        for command in $(_quellon_cli_commands); do
-            help=$("$program" "$command" --help)
+        # Every subcommand, and the subcommands of each (catalog.check).
+        commands=$(for command in $(_quellon_cli_commands); do
+            echo "$command"
+            _quellon_cli_commands "$command" | sed "s/^/$command./"
+        done)
+        for command in $commands; do
+            # shellcheck disable=SC2086
+            help=$("$program" ${command//./ } --help)
+            listed=$(sed -n '/^Subcommands:/,/^$/p' <<<"$help" | grep -oE '^  [a-z][a-z-]*' |
+                sed 's/^  //' | LC_ALL=C sort)
+            offered=$(_quellon_cli_commands "$command" | LC_ALL=C sort)
+            if [[ $listed == "$offered" ]]; then pass; else
+                fail "$command subcommands: --help lists [${listed//$'\n'/ }], completion offers [${offered//$'\n'/ }]"
+            fi
             listed=$(help_options "$help" | LC_ALL=C sort)
             offered=$(table_options "$command")
             if [[ $listed == "$offered" ]]; then pass; else

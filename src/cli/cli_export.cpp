@@ -31,7 +31,7 @@ bool WriteChosen(const CExportChoice& choice, const CShownHistory& shown,
                                shown.columns, separator};
         return WriteExport(choice.stationFormat, view, sink);
     }
-    return WriteDataExport(choice.dataFormat, shown.result.rows, shown.columns, sink);
+    return WriteDataExport(choice.dataFormat, shown.result.rows, shown.columns, sink, shown.Zone());
 }
 
 CStatus ExportChosenToFile(const CExportChoice& choice, const CShownHistory& shown,
@@ -41,7 +41,8 @@ CStatus ExportChosenToFile(const CExportChoice& choice, const CShownHistory& sho
                                shown.columns, separator};
         return ExportToFile(choice.stationFormat, view, *choice.out);
     }
-    return DataExportToFile(choice.dataFormat, shown.result.rows, shown.columns, *choice.out);
+    return DataExportToFile(choice.dataFormat, shown.result.rows, shown.columns, *choice.out,
+                            shown.Zone());
 }
 
 }  // namespace
@@ -73,6 +74,11 @@ int RunExport(const CHistoryOptions& options, const std::string& usage) {
     if (!chosen->station && options.separator) {
         return Usage(UsageError(std::string("--sep: applies to --csv and --ascii; ") +
                                 chosen->option + " has a separator of its own"),
+                     usage);
+    }
+    if (!options.zone.empty() && chosen->dataFormat != EDataFormat::kJsonLines) {
+        return Usage(UsageError(std::string("--zone: gives JSON Lines their time_utc; ") +
+                                chosen->option + " has no field for it"),
                      usage);
     }
     CShownHistory shown;

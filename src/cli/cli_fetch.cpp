@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "cli/cli_archived_history.h"
 #include "cli/cli_duration.h"
 #include "cli/cli_fleet.h"
 #include "cli/cli_history.h"
@@ -14,12 +15,14 @@
 #include "cli/cli_standard_streams_win32.h"
 #endif
 #include "core/device/fetch_event_file.h"
+#include "core/device/station_list.h"
 #include "core/events/file_codes.h"
 #include "core/files/atomic_file.h"
 #include "core/session/file_layout.h"
 #include "core/session/settings.h"
 #include "core/session/settings_keys.h"
 #include "core/text/cp1252.h"
+#include "core/text/time_text.h"
 
 // The environment may give another password, so that it never has to stand
 // on a command line.
@@ -126,6 +129,11 @@ int RunFetch(const CFetchOptions& options, const std::string& usage) {
     if (const CStatus writable = CheckWriteTarget(output.path); !writable) {
         return failed(WriteFileError(output.shown, writable.Diagnosis()));
     }
+    std::unique_ptr<CFetchArchive> archive;
+    if (const int unopened = CFetchArchive::Open(options.archive, usage, archive); unopened != 0) {
+        return unopened;
+    }
+    const int64_t loadTime = CurrentCalendarTime();
 
     CFetchRequest request;
     request.logon.host = options.host;
@@ -150,6 +158,11 @@ int RunFetch(const CFetchOptions& options, const std::string& usage) {
         const std::string station = StationName(options);
         return ReportFailure(fetched.Status(), {station, station}, {});
     }
+    // The fetched copy, before it is renamed to the output.
+    const bool archived =
+        archive == nullptr ||
+        archive->AddFile(fetched->file.Path(), CStationAddress{options.host, options.port}.Text(),
+                         fetched->remotePath, loadTime);
     if (const CStatus committed = fetched->file.Commit(); !committed) {
         return failed(WriteFileError(output.shown, committed.Diagnosis()));
     }
@@ -158,5 +171,5 @@ int RunFetch(const CFetchOptions& options, const std::string& usage) {
         return failed(WriteFileError(output.shown));
     }
 #endif
-    return 0;
+    return archived ? 0 : kExitFailure;
 }

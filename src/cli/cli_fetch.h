@@ -21,6 +21,7 @@ struct CFetchOptions {
     std::string hostsFile;  // "-": standard input
     std::string outputDirectory;
     size_t parallel = 8;
+    std::string archive;  // each fetched file is added to it (empty: none)
 };
 
 // Runs the session Open CPU runs and saves what it fetched, or with a list

@@ -8,15 +8,18 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/cli_archived_history.h"
 #include "cli/cli_history.h"
 #include "cli/cli_report.h"
 #include "core/device/device_messages.h"
 #include "core/device/fleet_fetch.h"
 #include "core/device/station_list.h"
+#include "core/events/file_codes.h"
 #include "core/files/atomic_file.h"
 #include "core/files/file_messages.h"
 #include "core/files/native_path.h"
 #include "core/text/format.h"
+#include "core/text/time_text.h"
 
 namespace fs = std::filesystem;
 
@@ -111,6 +114,12 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
                              {options.outputDirectory});
     }
 
+    std::unique_ptr<CFetchArchive> archive;
+    if (const int unopened = CFetchArchive::Open(options.archive, usage, archive); unopened != 0) {
+        return unopened;
+    }
+    bool archived = true;
+
     CFleetRequest request;
     request.stations = std::move(stations).Value();
     request.logon.user = options.user;
@@ -127,6 +136,12 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
         failed += result.status ? 0 : 1;
         // Each row as soon as it is known: a long list shows its progress.
         written = WriteToStdout(table.Row(result)) && std::fflush(stdout) == 0 && written;
+        if (archive != nullptr && result.status) {
+            archived =
+                archive->AddFile(result.savedPath, result.station.Text(),
+                                 RemoteEventFileName(request.fileCode), CurrentCalendarTime()) &&
+                archived;
+        }
     });
     const size_t count = request.stations.size();
     std::cerr << kProgramName << ": " << count << (count == 1 ? " station: " : " stations: ")
@@ -135,5 +150,5 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
         return ReportFailure(WriteFileError(kStandardOutputName),
                              {kStandardOutputPath, kStandardOutputName}, {kStandardOutputName});
     }
-    return failed == 0 ? 0 : kExitFailure;
+    return failed == 0 && archived ? 0 : kExitFailure;
 }

@@ -12,6 +12,23 @@ constexpr size_t kWidthWithoutTerminal = 80;
 // a line, however narrow the terminal.
 constexpr size_t kLeastDescriptionWidth = 20;
 
+// The subcommand's name after the program's: "show", "archive add".
+std::string CommandName(const CLI::App* sub) {
+    std::string name = sub->get_name();
+    for (const CLI::App* parent = sub->get_parent();
+         parent != nullptr && parent->get_parent() != nullptr; parent = parent->get_parent()) {
+        name = parent->get_name() + " " + name;
+    }
+    return name;
+}
+
+std::string ProgramName(const CLI::App* sub) {
+    while (sub->get_parent() != nullptr) {
+        sub = sub->get_parent();
+    }
+    return sub->get_name();
+}
+
 // Characters, not bytes: the help is UTF-8.
 size_t CharacterCount(std::string_view text) {
     return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
@@ -133,8 +150,7 @@ std::string CHelpFormatter::make_usage(const CLI::App* app, std::string name) co
 }
 
 std::string CHelpFormatter::make_expanded(const CLI::App* sub) const {
-    std::string usage =
-        CLI::Formatter::make_usage(sub, sub->get_parent()->get_name() + " " + sub->get_name());
+    std::string usage = CLI::Formatter::make_usage(sub, ProgramName(sub) + " " + CommandName(sub));
     usage.erase(0, usage.find(':') + 1);
     usage.erase(0, usage.find_first_not_of(' '));
 
@@ -153,10 +169,14 @@ std::string CHelpFormatter::make_expanded(const CLI::App* sub) const {
     // The description and the usage each a paragraph, indented by two
     // blanks; the option lines come indented already.
     std::string out =
-        "\n" + sub->get_name() + ":\n" +
+        "\n" + CommandName(sub) + ":\n" +
         WrappedText(sub->get_description() + "\n\n" + usage + "\n", m_width, "  ", "  ") + options;
     if (!sub->get_footer().empty()) {
         out += "\n" + WrappedText(sub->get_footer(), m_width, "  ", "  ");
+    }
+    // The subcommands of a subcommand (archive add, ...), each its own paragraph.
+    for (const CLI::App* nested : sub->get_subcommands({})) {
+        out += make_expanded(nested);
     }
     return out;
 }

@@ -112,6 +112,13 @@ CStatus PrepareView(const CHistoryOptions& options, CShownHistory& shown) {
         !query) {
         return query;
     }
+    if (!options.zone.empty()) {
+        CResult<CStationZone> zone = CStationZone::Parse(options.zone);
+        if (!zone) {
+            return zone.Status();
+        }
+        shown.zone = std::move(zone).Value();
+    }
     WarnOfMissingCatalog(layout->Catalog());
     return CStatus::Ok();
 }

@@ -17,6 +17,7 @@
 #include "core/events/query.h"
 #include "core/events/refresh.h"
 #include "core/events/ring_walk.h"
+#include "core/events/station_zone.h"
 #include "core/session/file_layout.h"
 #include "core/session/settings.h"
 #include "core/text/status.h"
@@ -34,6 +35,10 @@ struct CHistoryOptions {
     std::string color = "auto";  // show: auto, always or never
     size_t topCodes = 10;        // stats
     std::string catalog;         // --catalog; empty: QUELLON_CATALOG or the layout's
+    std::string zone;            // --zone: the station clock's time zone; empty: none
+    // Instead of the event files: an archive's stations (all, or those named).
+    std::string archive;
+    std::vector<std::string> stations;
 };
 
 // Everything the desktop program would show right after Open File.
@@ -46,6 +51,9 @@ struct CShownHistory {
     CQuery query;
     CRefreshResult result;
     CColumnFlags columns{};
+    // The station clock's zone, when the user named it: times in UTC.
+    std::optional<CStationZone> zone;
+    const CStationZone* Zone() const { return zone ? &*zone : nullptr; }
 };
 
 // Where this program's files lie, with a catalogue directory named on the

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <deque>
 #include <exception>
+#include <map>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -165,8 +168,6 @@ int LoadWithoutList(const CCliFile& input, CLoadedFile& loaded) {
     return status ? 0 : ReportFailure(status, input, NamedFiles(input));
 }
 
-// The query, the files named and the output checked before any file is
-// read: 0, or the exit status of what was wrong.
 int PrepareSeveral(const CHistoryOptions& options, const std::string& usage, const std::string& out,
                    CShownHistory& prepared, std::vector<CCliFile>& inputs) {
     if (const CStatus status = PrepareView(options, prepared); !status) {
@@ -180,19 +181,40 @@ int PrepareSeveral(const CHistoryOptions& options, const std::string& usage, con
     return CheckOutput(out, inputs);
 }
 
-int RunShowSeveral(const CHistoryOptions& options, const std::string& usage) {
-    CShownHistory prepared;
+// The query, then the histories: of the files named (their output checked
+// before any is read), or of the source.
+int LoadSeveral(const CHistoryOptions& options, const std::string& usage, const std::string& out,
+                const CHistoriesSource& source, CShownHistory& prepared,
+                std::vector<CLoadedFile>& loaded,
+                const std::function<CWalkObservers(size_t file)>& observersOf = {}) {
+    if (source) {
+        if (const CStatus status = PrepareView(options, prepared); !status) {
+            return Usage(status, usage);
+        }
+        return source(prepared, out, loaded, observersOf);
+    }
     std::vector<CCliFile> inputs;
-    if (const int failed =
-            PrepareSeveral(options, usage, kStandardStreamArgument, prepared, inputs);
-        failed != 0) {
+    if (const int failed = PrepareSeveral(options, usage, out, prepared, inputs); failed != 0) {
         return failed;
     }
+    return LoadEachFile(inputs, prepared, loaded, observersOf);
+}
+
+int RunShowSeveral(const CHistoryOptions& options, const std::string& usage,
+                   const CHistoriesSource& source) {
+    CShownHistory prepared;
     std::vector<CLoadedFile> loaded;
-    std::vector<CVisibleWidths> visible(inputs.size());
-    if (const int failed =
-            LoadEachFile(inputs, prepared, loaded,
-                         [&visible](size_t file) { return TableWalkObservers(visible[file]); });
+    // Each history's texts measured in their visible form as its walk goes;
+    // the files are walked on threads of their own, an archive's stations
+    // one after the other, and how many there are is known only then.
+    std::map<size_t, CVisibleWidths> visible;
+    std::mutex visibleMutex;
+    const auto measured = [&](size_t history) {
+        const std::lock_guard<std::mutex> lock(visibleMutex);
+        return TableWalkObservers(visible[history]);
+    };
+    if (const int failed = LoadSeveral(options, usage, kStandardStreamArgument, source, prepared,
+                                       loaded, measured);
         failed != 0) {
         return failed;
     }
@@ -224,7 +246,8 @@ int RunShowSeveral(const CHistoryOptions& options, const std::string& usage) {
     return WriteStdoutOrFail(PrintTable(layout, shape, opening, {lists, &order, stationOf}));
 }
 
-int RunExportSeveral(const CHistoryOptions& options, const std::string& usage) {
+int RunExportSeveral(const CHistoryOptions& options, const std::string& usage,
+                     const CHistoriesSource& source) {
     if (!options.csvOut.empty() || !options.asciiOut.empty()) {
         return Usage(UsageError(std::string(options.csvOut.empty() ? "--ascii" : "--csv") +
                                 ": the station's export describes one event file; for several "
@@ -255,13 +278,22 @@ int RunExportSeveral(const CHistoryOptions& options, const std::string& usage) {
     if (options.separator) {
         return Usage(UsageError("--sep: applies to --csv and --ascii of one event file"), usage);
     }
-    CShownHistory prepared;
-    std::vector<CCliFile> inputs;
-    if (const int failed = PrepareSeveral(options, usage, out, prepared, inputs); failed != 0) {
-        return failed;
+    if (!options.zone.empty() && format != EDataFormat::kJsonLines) {
+        return Usage(UsageError("--zone: gives JSON Lines their time_utc; --tsv and --sheet have "
+                                "no field for it"),
+                     usage);
     }
+    CShownHistory prepared;
     std::vector<CLoadedFile> loaded;
-    if (const int failed = LoadEachFile(inputs, prepared, loaded); failed != 0) {
+    // These formats pad nothing to the columns' widths: the walk makes no
+    // texts, the export makes each row's once.
+    const auto unmeasured = [](size_t) {
+        CWalkObservers observers;
+        observers.measureWidths = false;
+        return observers;
+    };
+    if (const int failed = LoadSeveral(options, usage, out, source, prepared, loaded, unmeasured);
+        failed != 0) {
         return failed;
     }
     const std::vector<const CEventList*> lists = ListsOf(loaded);
@@ -271,7 +303,7 @@ int RunExportSeveral(const CHistoryOptions& options, const std::string& usage) {
     const CLeadOf leadOf = [&stations](const CMergedRow& row) {
         return CLeadValues{stations[row.list], {}};
     };
-    const CMergedDataView view{lists, order, lead, leadOf};
+    const CMergedDataView view{lists, order, lead, leadOf, prepared.Zone()};
     if (out == kStandardStreamArgument) {
         return WriteStdoutOrFail(WriteMergedDataExport(format, view, prepared.columns,
                                                        StdoutExportSink(EVisibleEncoding::kUtf8)));
@@ -280,28 +312,33 @@ int RunExportSeveral(const CHistoryOptions& options, const std::string& usage) {
     return status ? 0 : ReportFailure(status, {out, out}, {out});
 }
 
-int RunStatsSeveral(const CHistoryOptions& options, const std::string& usage) {
+int RunStatsSeveral(const CHistoryOptions& options, const std::string& usage,
+                    const CHistoriesSource& source) {
     const std::string& out = options.jsonlOut;
     const bool toStdout = out.empty() || out == kStandardStreamArgument;
     CShownHistory prepared;
-    std::vector<CCliFile> inputs;
-    if (const int failed = PrepareSeveral(options, usage, toStdout ? kStandardStreamArgument : out,
-                                          prepared, inputs);
-        failed != 0) {
-        return failed;
-    }
-    std::vector<CEventStats> perFile(inputs.size());
+    // One set of counts per history, made as its walk begins.
+    std::deque<CEventStats> perFile;
+    std::mutex made;
     std::vector<CLoadedFile> loaded;
-    const int failed = LoadEachFile(inputs, prepared, loaded, [&perFile](size_t file) {
-        CWalkObservers observers;
-        observers.records = [&stats = perFile[file]](const CEventRecord& record, uint32_t) {
-            stats.Add(record);
-        };
-        return observers;
-    });
+    const int failed = LoadSeveral(options, usage, toStdout ? kStandardStreamArgument : out, source,
+                                   prepared, loaded, [&perFile, &made](size_t file) {
+                                       std::lock_guard<std::mutex> lock(made);
+                                       if (perFile.size() <= file) {
+                                           perFile.resize(file + 1);
+                                       }
+                                       CWalkObservers observers;
+                                       observers.records = [&stats = perFile[file]](
+                                                               const CEventRecord& record,
+                                                               uint32_t) { stats.Add(record); };
+                                       // The statistics pad nothing either.
+                                       observers.measureWidths = false;
+                                       return observers;
+                                   });
     if (failed != 0) {
         return failed;
     }
+    perFile.resize(loaded.size());
     CEventStats stats;
     std::vector<CStationEvents> perStation;
     std::vector<std::string> stations, files;

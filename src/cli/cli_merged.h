@@ -41,7 +41,26 @@ int LoadEachFile(const std::vector<CCliFile>& inputs, const CShownHistory& prepa
 // The station address is the header's, as the refresh would set it.
 int LoadWithoutList(const CCliFile& input, CLoadedFile& loaded);
 
-// The exit statuses of show, export and stats for several files.
-int RunShowSeveral(const CHistoryOptions& options, const std::string& usage);
-int RunExportSeveral(const CHistoryOptions& options, const std::string& usage);
-int RunStatsSeveral(const CHistoryOptions& options, const std::string& usage);
+// The query, the files named and the output checked before any file is
+// read: 0, or the exit status of what was wrong.
+int PrepareSeveral(const CHistoryOptions& options, const std::string& usage, const std::string& out,
+                   CShownHistory& prepared, std::vector<CCliFile>& inputs);
+
+// Where the histories come from when they are not the files of the command
+// line (an archive's stations, cli_archived_history.h): checks that out (a
+// path, or "-") may be written, loads and lists each history under the
+// prepared view's query, the walk of history i seen by observersOf(i), each
+// with its station as its address. Returns 0, or the exit status of the
+// failure it has reported.
+using CHistoriesSource = std::function<int(
+    const CShownHistory& prepared, const std::string& out, std::vector<CLoadedFile>& loaded,
+    const std::function<CWalkObservers(size_t history)>& observersOf)>;
+
+// The exit statuses of show, export and stats for several files (or the
+// histories of source).
+int RunShowSeveral(const CHistoryOptions& options, const std::string& usage,
+                   const CHistoriesSource& source = {});
+int RunExportSeveral(const CHistoryOptions& options, const std::string& usage,
+                     const CHistoriesSource& source = {});
+int RunStatsSeveral(const CHistoryOptions& options, const std::string& usage,
+                    const CHistoriesSource& source = {});

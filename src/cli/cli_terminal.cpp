@@ -46,10 +46,8 @@ CTableShape TerminalShapeFor(const std::string& colorChoice) {
     const char* term = std::getenv("TERM");
     const bool colorWanted = (noColor == nullptr || *noColor == '\0') &&
                              !(term != nullptr && std::string_view(term) == "dumb");
-    CTableShape shape;
-    shape.encoding = TerminalEncoding();
+    CTableShape shape = TerminalLineShape();
     shape.trimBlanks = terminal;
-    shape.lineEnd = kTerminalLineEnd;
     if (colorChoice == "always" ||
         (colorChoice == "auto" && terminal && colorWanted && kTerminalColorsByDefault)) {
         for (size_t level = 0; level < kPriorityLevelCount; ++level) {
@@ -57,6 +55,13 @@ CTableShape TerminalShapeFor(const std::string& colorChoice) {
         }
         shape.colorEnd = "\x1b[0m";
     }
+    return shape;
+}
+
+CTableShape TerminalLineShape() {
+    CTableShape shape;
+    shape.encoding = TerminalEncoding();
+    shape.lineEnd = kTerminalLineEnd;
     return shape;
 }
 

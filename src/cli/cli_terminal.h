@@ -22,6 +22,9 @@
 // for --color=always, or for auto on a terminal that takes them (NO_COLOR
 // unset, TERM not "dumb").
 CTableShape TerminalShapeFor(const std::string& colorChoice);
+// The terminal's encoding and the system's line end alone: lines of a
+// report, without colours, nothing trimmed.
+CTableShape TerminalLineShape();
 
 // The width of the terminal standard output is, in characters; 0 when it is
 // none.

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/cli_archived_history.h"
 #include "cli/cli_duration.h"
 #include "cli/cli_interrupt.h"
 #include "cli/cli_report.h"
@@ -80,11 +81,12 @@ CColumnWidths StreamWidths(const CEventTextSnapshot& texts) {
 class CWatchPrinter {
   public:
     CWatchPrinter(const CWatchOptions& options, const CShownHistory& prepared,
-                  const CStationAddress& station, int fileCode)
+                  const CStationAddress& station, int fileCode, CWatchForwarding& forwarding)
         : m_options(options),
           m_prepared(prepared),
           m_station(station),
           m_fileCode(fileCode),
+          m_forwarding(forwarding),
           m_shape(TerminalShapeFor(options.view.color)) {
         m_layout = TableLayoutFor(prepared, options.view.separator);
     }
@@ -94,6 +96,7 @@ class CWatchPrinter {
         if (!step.fetch.status) {
             m_failing = true;
             ReportAt(step.fetch.loadTime, m_station.Text(), OneLineText(step.fetch.status));
+            m_forwarding.OnFetch(step, nullptr);
             return;
         }
         if (m_failing) {
@@ -101,10 +104,16 @@ class CWatchPrinter {
             ReportAt(step.fetch.loadTime, m_station.Text(), "fetched again");
         }
         Keep(step.fetch);
+        if (m_archive != nullptr) {
+            m_archiveFailed = !m_archive->Add(step.fetch.buffer, m_station.Text(),
+                                              step.fetch.remotePath, step.fetch.loadTime, false);
+        }
         Print(step);
     }
+    // Each good fetch goes into the archive as well.
+    void ArchiveInto(CFetchArchive* archive) { m_archive = archive; }
 
-    bool Failed() const { return m_lastFailed || m_keepFailed || m_writeFailed; }
+    bool Failed() const { return m_lastFailed || m_keepFailed || m_writeFailed || m_archiveFailed; }
     bool WriteFailed() const { return m_writeFailed; }
 
   private:
@@ -161,7 +170,8 @@ class CWatchPrinter {
             }
             if (m_options.jsonl) {
                 AppendDataLine(EDataFormat::kJsonLines, rows.RecordAt(i), rows.Row(i).counter,
-                               rows.Texts(), m_layout.columns, out);
+                               rows.Texts(), m_layout.columns, out, {}, {},
+                               CJsonExtras{m_prepared.Zone(), {}});
                 continue;
             }
             fresh.push_back({0, static_cast<uint32_t>(i)});
@@ -177,12 +187,14 @@ class CWatchPrinter {
         if (!WriteToStdout(out) || std::fflush(stdout) != 0) {
             m_writeFailed = true;
         }
+        m_forwarding.OnFetch(step, &rows);
     }
 
     const CWatchOptions& m_options;
     const CShownHistory& m_prepared;
     CStationAddress m_station;
     int m_fileCode;
+    CWatchForwarding& m_forwarding;
     CTableShape m_shape;
     CTableLayout m_layout;
     bool m_headerShown = false;
@@ -191,6 +203,8 @@ class CWatchPrinter {
     bool m_keepFailed = false;
     bool m_writeFailed = false;
     CEventBufferPtr m_lastKept;
+    CFetchArchive* m_archive = nullptr;
+    bool m_archiveFailed = false;
 };
 
 }  // namespace
@@ -247,7 +261,21 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
     request.targetPath = Utf8Path(fs::temp_directory_path(error) /
                                   NativePath("quellon-watch." + UniqueTemporaryTag() + ".bin"));
 
-    CWatchPrinter printer(options, prepared, station, request.fileCode);
+    CWatchForwarding forwarding;
+    if (const CStatus started = forwarding.Start(options.forward, station.Text(), prepared.Zone());
+        !started) {
+        if (started.Kind() == EStatusKind::kUsage) {
+            return Usage(started, usage);
+        }
+        std::cerr << kProgramName << ": " << OneLine(started) << std::endl;
+        return kExitFailure;
+    }
+    std::unique_ptr<CFetchArchive> archive;
+    if (const int unopened = CFetchArchive::Open(options.archive, usage, archive); unopened != 0) {
+        return unopened;
+    }
+    CWatchPrinter printer(options, prepared, station, request.fileCode, forwarding);
+    printer.ArchiveInto(archive.get());
     CStationWatch watch(request);
     CWatchSchedule schedule;
     schedule.interval = *interval;
@@ -257,6 +285,7 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
         watch, schedule, [&printer](CWatchStep& step) { printer.OnStep(step); },
         [&printer] { return StopRequested() || printer.WriteFailed(); });
     std::fflush(stdout);
+    forwarding.Finish();
     if (printer.WriteFailed()) {
         return ReportFailure(WriteFileError(kStandardOutputName),
                              {kStandardOutputPath, kStandardOutputName}, {kStandardOutputName});

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/cli_fetch.h"
+#include "cli/cli_forward.h"
 #include "cli/cli_history.h"
 
 struct CWatchOptions {
@@ -19,6 +20,8 @@ struct CWatchOptions {
     std::string keepDirectory;  // empty: the fetched files are not kept
     std::optional<int> count;   // none: until Ctrl+C
     bool jsonl = false;
+    CForwardOptions forward;  // receivers, queue limit, metrics
+    std::string archive;      // each good fetch is added to it (empty: none)
 };
 
 // "30s", "0.5s", "500ms", "2min", "1h", or seconds without a unit; from

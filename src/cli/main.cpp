@@ -6,6 +6,9 @@
 #include <iostream>
 #include <string>
 
+#include "cli/cli_archive.h"
+#include "cli/cli_archived_history.h"
+#include "cli/cli_catalog.h"
 #include "cli/cli_console.h"
 #include "cli/cli_diff.h"
 #include "cli/cli_export.h"
@@ -14,6 +17,7 @@
 #include "cli/cli_history.h"
 #include "cli/cli_interrupt.h"
 #include "cli/cli_report.h"
+#include "cli/cli_service_report.h"
 #include "cli/cli_show.h"
 #include "cli/cli_stats.h"
 #include "cli/cli_watch.h"
@@ -27,9 +31,10 @@ namespace {
 const std::string kUsage = WrappedText(
     std::string("Usage: ") + kProgramName +
         " (show EVENTFILE... | export EVENTFILE... (--csv|--ascii|--jsonl|--tsv|--sheet) OUT | "
-        "stats EVENTFILE... | diff OLD NEW | watch --host ADDR --file TAG | fetch --host ADDR "
-        "--file TAG --output OUT | fetch --hosts FILE --file TAG --output-dir DIR) [options]; see "
-        "--help",
+        "stats EVENTFILE... | report EVENTFILE... --html OUT | diff OLD NEW | watch --host ADDR "
+        "--file TAG | fetch --host ADDR "
+        "--file TAG --output OUT | fetch --hosts FILE --file TAG --output-dir DIR | catalog check "
+        "[EVENTFILE...] | archive (add|stations|gaps|check) DB) [options]; see --help",
     80, {}, "  ");
 
 // A negative number for an unsigned option would wrap around to a huge one
@@ -127,14 +132,16 @@ void AddQueryOptions(CLI::App& command, CHistoryOptions& options) {
 }
 
 void AddEventFileArgument(CLI::App& command, CHistoryOptions& options) {
-    command
-        .add_option("EVENTFILE", options.eventFiles,
-                    "Event file (.bin; '-': standard input); several files, one station's "
-                    "each, are merged by time stamp with a Station column")
-        ->required()
-        // Short enough that the description stands apart from the name, for
-        // the manual page made from this text.
-        ->type_name("BIN");
+    CLI::Option* files =
+        command
+            .add_option("EVENTFILE", options.eventFiles,
+                        "Event file (.bin; '-': standard input); several files, one station's "
+                        "each, are merged by time stamp with a Station column")
+            ->required()
+            // Short enough that the description stands apart from the name, for
+            // the manual page made from this text.
+            ->type_name("BIN");
+    AddArchiveSourceOptions(command, options, files);
 }
 
 const char* const kQueryFooter =
@@ -151,6 +158,17 @@ void AddCatalogOption(CLI::App& command, CHistoryOptions& options) {
                         ", else the program's own catalogue), e.g. --catalog "
                         "~/stations/7")
         ->type_name("DIR");
+}
+
+void AddZoneOption(CLI::App& command, std::string& zone) {
+    command
+        .add_option("--zone", zone,
+                    "The time zone the station's clock was set to, an IANA name of the system's "
+                    "database or a fixed offset: JSON Lines get \"time_utc\", the station time "
+                    "in UTC (RFC 3339, Z); a local time that occurs twice at a change of the "
+                    "clocks is taken as the first, one that never occurs as if the clock had not "
+                    "yet moved; e.g. --zone Europe/Berlin or --zone +01:00")
+        ->type_name("ZONE");
 }
 
 // The station and file of fetch and watch; the station's option.
@@ -238,9 +256,9 @@ int Run(int argc, const char* const* argv) {
     exportCommand->add_option(
         "--jsonl", options.jsonlOut,
         "Write JSON Lines to OUT ('-': standard output): one object per event with every field "
-        "(counter, time, task_id, task, address, priority, code, text, repeat, info, info_hex), "
-        "UTF-8; time is null, with time_text as the list shows it, where the record's fields "
-        "are no valid time; e.g. --jsonl - | jq .text");
+        "(counter, time, task_id, task, address, priority, code, text, cause and remedy where the "
+        "catalogue gives them, repeat, info, info_hex), UTF-8; time is null, with time_text as the "
+        "list shows it, where the record's fields are no valid time; e.g. --jsonl - | jq .text");
     exportCommand->add_option(
         "--tsv", options.tsvOut,
         "Write tab-separated values of the shown columns to OUT ('-': standard output): a header "
@@ -257,6 +275,7 @@ int Run(int argc, const char* const* argv) {
     AddSeparatorOption(*exportCommand, options);
     AddQueryOptions(*exportCommand, options);
     AddCatalogOption(*exportCommand, options);
+    AddZoneOption(*exportCommand, options.zone);
     exportCommand->footer(std::string(kQueryFooter) +
                           " Rows come in the list's order, newest first; the counter of JSON "
                           "Lines, TSV and the spreadsheet CSV is the Cntr column's number.");
@@ -279,12 +298,48 @@ int Run(int argc, const char* const* argv) {
                   " --columns chooses the columns --grep and --regex search unless --in names "
                   "them.");
 
+    CServiceReportOptions report;
+    CLI::App* reportCommand = app.add_subcommand(
+        "report",
+        "Write the service report: one HTML page (it needs nothing else and prints on A4) with "
+        "the events by priority, a timeline, the most frequent codes, the addresses with the "
+        "most Fatal and Error events, the tasks and the newest Fatal and Error events in full");
+    reportCommand
+        ->add_option("EVENTFILE", report.history.eventFiles,
+                     "Event file (.bin; '-': standard input); several files, one station's "
+                     "each, get a section each and a plant summary on top")
+        ->required()
+        ->type_name("BIN");
+    reportCommand
+        ->add_option("--html", report.htmlOut,
+                     "Write the page to OUT ('-': standard output), e.g. --html visit.html")
+        ->required()
+        ->type_name("OUT");
+    reportCommand
+        ->add_option("--since-file", report.sinceFiles,
+                     "An earlier file of the station: the page tells what is new since then and "
+                     "whether events may have been lost in between; with several event files "
+                     "once per station, each matched by its header's station and file; e.g. "
+                     "--since-file last_visit.bin")
+        ->allow_extra_args(false)
+        ->type_name("BIN");
+    reportCommand->add_option("--top", report.history.topCodes,
+                              "How many event codes the list of the most frequent ones holds "
+                              "(default 10), e.g. --top 15");
+    AddColumnOptions(*reportCommand, report.history);
+    AddQueryOptions(*reportCommand, report.history);
+    AddCatalogOption(*reportCommand, report.history);
+    reportCommand->footer(std::string(kQueryFooter) +
+                          " Several event files, a plant's stations, get a section each and a "
+                          "plant summary on top.");
+
     CFetchOptions fetch;
     CLI::App* fetchCommand = app.add_subcommand(
         "fetch",
         "Fetch an event file from the station by FTP, as Open CPU does, and save it; or from "
         "every station of a list at once");
     CLI::Option* host = AddStationOptions(*fetchCommand, fetch);
+    AddFetchArchiveOption(*fetchCommand, fetch.archive);
     fetchCommand->add_option("--output", fetch.output,
                              "File to save the event file as ('-': standard output, written once "
                              "the whole file has arrived), e.g. --output station.bin");
@@ -352,6 +407,7 @@ int Run(int argc, const char* const* argv) {
         "Fetch the station's file every interval and print the events that are new since the "
         "previous fetch, newest last, like journalctl -f; Ctrl+C ends it");
     AddStationOptions(*watchCommand, watch.station)->required();
+    AddFetchArchiveOption(*watchCommand, watch.archive);
     watchCommand->add_option("--interval", watch.interval,
                              "Time from one fetch to the next (default 30s): a number with ms, "
                              "s, min or h, from 100 ms; e.g. --interval 10s");
@@ -368,13 +424,48 @@ int Run(int argc, const char* const* argv) {
                            "Print the events as JSON Lines (one object per event, as export "
                            "--jsonl writes them) instead of the table, e.g. --jsonl | jq .text");
     AddTableOptions(*watchCommand, watch.view);
+    AddZoneOption(*watchCommand, watch.view.zone);
+    watchCommand
+        ->add_option("--forward", watch.forward.receivers,
+                     "Also hand every new event to a receiver (may be given several times; each "
+                     "gets every event, at least once, in order, through a queue on disk that "
+                     "survives outages and restarts): mqtt://HOST[:PORT]/PREFIX or mqtts://... "
+                     "(topic PREFIX/<station>/<priority>, the JSON line as payload, QoS 1), "
+                     "syslog+tcp://HOST:PORT or syslog+udp://HOST:PORT (RFC 5424), or journal; "
+                     "e.g. --forward mqtt://broker/plant")
+        ->type_name("RECEIVER");
+    watchCommand->add_option("--queue-limit", watch.forward.queueLimit,
+                             "The most each receiver's queue holds before its oldest events are "
+                             "dropped (default 16MiB), e.g. --queue-limit 64MiB");
+    watchCommand
+        ->add_option("--ca-file", watch.forward.caFile,
+                     "For mqtts://: the certificate authorities the broker's certificate is "
+                     "checked against (default: the system's), e.g. --ca-file plant-ca.pem")
+        ->type_name("FILE");
+    watchCommand
+        ->add_option("--metrics", watch.forward.metricsFile,
+                     "Write the watch's state after every fetch to FILE in the Prometheus text "
+                     "format, for node_exporter's textfile collector (last fetch, reachable, "
+                     "events by priority, queue lengths), e.g. --metrics "
+                     "/var/lib/node_exporter/quellon.prom")
+        ->type_name("FILE");
     watchCommand->footer(
         std::string(kQueryFooter) +
         " The first fetch prints what the station holds (--since -10min begins with the last ten "
         "minutes). A failed fetch prints one line with the time and the reason on standard "
         "error, and the next is tried at the next interval; every wait for the station is "
-        "bounded. The password is that of fetch. Exit status: 0 after Ctrl+C; with --count, 1 "
-        "when the last fetch failed or a file could not be kept.");
+        "bounded. The password is that of fetch; a broker's user and password come from "
+        "QUELLON_MQTT_USER and QUELLON_MQTT_PASSWORD. At the end (--count, Ctrl+C, SIGTERM) "
+        "the receivers get what they can within 5 s, and the rest waits in the queue for the "
+        "next watch. Exit status: 0 after Ctrl+C; with --count, 1 when the last fetch failed or "
+        "a file could not be kept.");
+
+    CCatalogCheckOptions catalogCheck;
+    CLI::App* catalogCheckCommand = AddCatalogCheckCommand(app, catalogCheck);
+    AddCatalogOption(*catalogCheckCommand, catalogCheck.view);
+
+    CArchiveOptions archive;
+    CLI::App* archiveCommand = AddArchiveCommand(app, archive);
 
     // After the subcommands, which would take it over otherwise.
     app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
@@ -399,7 +490,10 @@ int Run(int argc, const char* const* argv) {
         options.eventFile = options.eventFiles.front();
     }
     if (show->parsed()) {
-        return RunShow(options, kUsage);
+        return RunHistoryCommand(EHistoryCommand::kShow, options, kUsage);
+    }
+    if (archiveCommand->parsed()) {
+        return RunArchive(*archiveCommand, archive, kUsage);
     }
     if (fetchCommand->parsed()) {
         return RunFetch(fetch, kUsage);
@@ -411,9 +505,15 @@ int Run(int argc, const char* const* argv) {
         return RunWatch(watch, kUsage);
     }
     if (stats->parsed()) {
-        return RunStats(options, kUsage);
+        return RunHistoryCommand(EHistoryCommand::kStats, options, kUsage);
     }
-    return RunExport(options, kUsage);
+    if (catalogCheckCommand->parsed()) {
+        return RunCatalogCheck(catalogCheck, kUsage);
+    }
+    if (reportCommand->parsed()) {
+        return RunServiceReport(report, kUsage);
+    }
+    return RunHistoryCommand(EHistoryCommand::kExport, options, kUsage);
 }
 
 }  // namespace

@@ -95,6 +95,12 @@ TEST_F(CliQuery, WrongQueriesAreUsageErrorsNamingTheOption) {
         {{"export", "EVENTS", "--jsonl", "-", "--tsv", "x"}, "exactly one of"},
         {{"show", "EVENTS", "--color=sometimes"}, "--color"},
         {{"stats", "EVENTS", "--top", "many"}, "--top"},
+        {{"export", "EVENTS", "--jsonl", "-", "--zone", "Europe/Berln"},
+         "quellon-cli: --zone: 'Europe/Berln' is neither a time zone"},
+        {{"export", "EVENTS", "--jsonl", "-", "--zone", "+1:00"}, "quellon-cli: --zone: '+1:00'"},
+        {{"export", "EVENTS", "--csv", "-", "--zone", "+01:00"},
+         "quellon-cli: --zone: gives JSON Lines their time_utc; --csv"},
+        {{"export", "EVENTS", "EVENTS", "--tsv", "-", "--zone", "+01:00"}, "quellon-cli: --zone: "},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
@@ -120,6 +126,21 @@ TEST_F(CliQuery, DataFormatsToFilesAndStandardOutput) {
     EXPECT_EQ(lines[0].rfind("{\"counter\":2,\"time\":\"2011-06-30T14:05:11.000000\"", 0), 0u)
         << lines[0];
     EXPECT_NE(lines[1].find("\"text\":\"Module missing\""), std::string::npos);
+
+    // In the station's zone every line tells its time in UTC, one file or several.
+    result = Run({"export", eventFile, "--jsonl", "-", "--zone", "Europe/Berlin"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(result.out)
+                  .back()
+                  .rfind("{\"counter\":1,\"time\":\"2011-06-30T14:05:09.000000\","
+                         "\"time_utc\":\"2011-06-30T12:05:09.000000Z\",",
+                         0),
+              0u)
+        << result.out;
+    result = Run({"export", eventFile, eventFile, "--jsonl", "-", "--zone", "-05:00"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("\"time_utc\":\"2011-06-30T19:05:11.000000Z\""), std::string::npos)
+        << result.out;
 
     result = Run({"export", eventFile, "--tsv", "-", "--columns", "Cntr,Name,Rep"});
     EXPECT_EQ(result.out, "Cntr\tName\tRep\n3\tEthernet\t4\n2\tIoScan\t-\n1\tSupervisor\t-\n");
@@ -271,7 +292,7 @@ namespace {
 
 // Every option of every subcommand says what it takes with an example.
 TEST_F(CliQuery, EveryOptionInTheHelpHasAnExample) {
-    for (const char* command : {"show", "export", "stats", "fetch", "diff", "watch"}) {
+    for (const char* command : {"show", "export", "stats", "report", "fetch", "diff", "watch"}) {
         const CProcessResult help = Run({command, "--help"});
         ASSERT_EQ(help.exitCode, 0);
         const std::string options = help.out.substr(help.out.find("Options:"));

@@ -70,6 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     document.Find("Setting", "\xB5s");
     document.FindInt("Setting", "FtpFile", 1035);
     document.FindInt(section, key, -1);
+    // The walks over the lines and over a section's keys answer as lookups do.
+    uint32_t lines = 0;
+    document.ForEachReadLine([&](const CIniReadLine& read) {
+        Check(read.number == ++lines && read.countingLine < read.number);
+        if (read.line.kind == EIniLineKind::kKey && read.counts) {
+            Check(document.Find(read.section, read.line.name) ==
+                  std::string(IniValueOf(read.line.rawValue)));
+        }
+    });
+    document.ForEachKeyIn(
+        section, [](std::string_view) { return true; },
+        [&](const CIniLine& line) {
+            Check(document.Find(section, line.name) == std::string(IniValueOf(line.rawValue)));
+        });
     const std::string serialized = document.Serialize();
     // Reading what was written gives the same lines again.
     Check(CIniDocument::Parse(serialized).Serialize() == serialized);

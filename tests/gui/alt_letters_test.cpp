@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "gui/app/mnemonic_keys.h"
 #include "gui/kit/ui_seams.h"
@@ -140,6 +141,10 @@ class AltLettersTest : public CGuiTest {
         }
         std::set<QString> seen;
         const auto look = [&](QDialog& dialog) {
+            // Qt's own print dialog brings Qt's letters, not ours.
+            if (dialog.inherits("QAbstractPrintDialog")) {
+                return;
+            }
             SCOPED_TRACE(dialog.objectName().toStdString());
             visit(dialog);
             seen.insert(dialog.objectName());
@@ -179,6 +184,7 @@ const std::set<QString> kDialogsOfTheMenus = {
     QString::number(ids::open_cpu::kDialog), QString::number(ids::settings::kDialog),
     QString::number(ids::about::kDialog),    QStringLiteral("goToTime"),
     QStringLiteral("watchInterval"),         QStringLiteral("vanishedEvents"),
+    QStringLiteral("watchArchive"),
 };
 
 TEST_F(AltLettersTest, NoMenuUnderlinesALetterTwice) {
@@ -194,7 +200,7 @@ TEST_F(AltLettersTest, NoMenuUnderlinesALetterTwice) {
     Q_EMIT recent->aboutToShow();
     ASSERT_EQ(recent->actions().size(), 10);
     CListCntrlExt* list = window->EventList();
-    QMenu* rowMenu = window->ShowRowMenu(list->visualRect(list->model()->index(0, 0)).center());
+    QMenu* rowMenu = window->RowMenu().Show(list->visualRect(list->model()->index(0, 0)).center());
     ASSERT_NE(rowMenu, nullptr);
     menus.push_back(rowMenu);
     // The six menus of the bar, the recent files and the rows' menu.
@@ -245,8 +251,8 @@ TEST_F(AltLettersTest, TheLetterOfAFieldsLabelMovesTheFocusToTheField) {
         }
     });
     // The address and the user name; the two separators and the password;
-    // the time to go to; the watch's interval.
-    EXPECT_EQ(labels, 7);
+    // the time to go to; the watch's interval and its archive.
+    EXPECT_EQ(labels, 8);
 }
 
 TEST_F(AltLettersTest, EveryDialogIsAsWideAsItsCaptionNeeds) {

@@ -50,7 +50,8 @@ class CompareTest : public CGuiTest {
         return document.toPlainText();
     }
     bool VanishedShown() const {
-        return window->VanishedEvents() != nullptr && !window->VanishedEvents()->isHidden();
+        return window->Comparison().VanishedEvents() != nullptr &&
+               !window->Comparison().VanishedEvents()->isHidden();
     }
     // The Rep column's values of tab-separated lines after their header.
     static Tags RepeatsOf(const QString& text) {
@@ -80,7 +81,7 @@ TEST_F(CompareTest, TheNewAreMarkedTheVanishedCountedAndListed) {
     EXPECT_EQ(ShownTags(*window), (Tags{10, 9, 8, 7, 6, 5, 4}));
 
     ASSERT_TRUE(VanishedShown());
-    const CVanishedEventsDlg& vanished = *window->VanishedEvents();
+    const CVanishedEventsDlg& vanished = *window->Comparison().VanishedEvents();
     EXPECT_EQ(vanished.windowTitle(), "7316 - RZ5 Ethernet CPU - Vanished Events");
     EXPECT_EQ(vanished.SummaryText(),
               QStringLiteral("3 events of %1 are no longer in the loaded history (overwritten by "
@@ -150,13 +151,13 @@ TEST_F(CompareTest, TheNewAreMarkedTheVanishedCountedAndListed) {
 TEST_F(CompareTest, TheVanishedCountOpensTheirListAgain) {
     CompareWith(earlier);
     ASSERT_TRUE(VanishedShown());
-    window->VanishedEvents()->close();
+    window->Comparison().VanishedEvents()->close();
     ASSERT_FALSE(VanishedShown());
     Q_EMIT window->StatusBar()->ComparisonLabel()->linkActivated(QStringLiteral("vanished"));
     EXPECT_TRUE(VanishedShown());
 
     // Nothing vanished since a file of 4 to 8: no list comes up.
-    window->VanishedEvents()->close();
+    window->Comparison().VanishedEvents()->close();
     CompareWith(WriteFile("recent.bin", TaggedRing(4, 8)));
     EXPECT_EQ(MarkedTags(*window), (Tags{10, 9}));
     EXPECT_EQ(ComparisonText(), "Since recent.bin: 2 new, 0 vanished");
@@ -183,8 +184,9 @@ TEST_F(CompareTest, AFileOfAnotherStationIsComparedAndSaidToBe) {
                   "file: " +
                       c.whose + ")");
         ASSERT_TRUE(VanishedShown());
-        EXPECT_TRUE(window->VanishedEvents()->SummaryText().endsWith(QString::fromStdString(
-            "\nThat file is of another station or station file: " + c.whose + ".")));
+        EXPECT_TRUE(
+            window->Comparison().VanishedEvents()->SummaryText().endsWith(QString::fromStdString(
+                "\nThat file is of another station or station file: " + c.whose + ".")));
         EXPECT_TRUE(messages.messages.empty());
     }
 }
@@ -217,7 +219,7 @@ TEST_F(CompareTest, AFileThatCannotBeReadChangesNothing) {
     Command(empty.get(), kCompareCommand)->trigger();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, "No data for export loaded");
-    EXPECT_EQ(empty->VanishedEvents(), nullptr);
+    EXPECT_EQ(empty->Comparison().VanishedEvents(), nullptr);
 }
 
 }  // namespace

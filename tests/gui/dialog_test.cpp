@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -59,6 +60,17 @@ TEST_F(DialogTest, EveryControlOfTheMainWindowIsFoundByItsId) {
             }
         }
     }
+    // The View menu holds the toggles of the list area's panes, in their order.
+    QAction* timeline = Command(window.get(), ids::menu::kViewTimeline);
+    QAction* details = Command(window.get(), ids::menu::kViewDetails);
+    ASSERT_NE(timeline->parent(), nullptr);
+    EXPECT_EQ(qobject_cast<QMenu*>(timeline->parent())->actions(),
+              (QList<QAction*>{timeline, details}));
+    EXPECT_EQ(qobject_cast<QMenu*>(timeline->parent())->title(), QStringLiteral("&View"));
+    EXPECT_EQ(timeline->text(), QStringLiteral("&Timeline"));
+    EXPECT_EQ(details->text(), QStringLiteral("&Details"));
+    EXPECT_TRUE(timeline->isCheckable());
+    EXPECT_TRUE(details->isCheckable());
     EXPECT_NE(window->findChild<QMenuBar*>(QString::number(ids::menu::kMenuBar)), nullptr);
     EXPECT_FALSE(
         Control<QWidget>(window.get(), ids::main::kLayoutFrame)->isVisibleTo(window.get()));
@@ -69,12 +81,12 @@ TEST_F(DialogTest, TheListFollowsTheWindowAndTheWindowStopsAtTheFrame) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     CListCntrlExt* list = window->EventList();
-    const QWidget* client = list->parentWidget();
+    const QWidget* client = window->findChild<QWidget*>(QStringLiteral("client"));
     for (const QSize size : {QSize(1400, 900), QSize(1200, 760)}) {
         window->resize(size);
         QApplication::processEvents();
-        EXPECT_EQ(list->geometry().right() + 1, client->width() - 10) << size.width();
-        EXPECT_EQ(list->geometry().bottom() + 1, client->height() - 10) << size.width();
+        EXPECT_EQ(InClient(*window, *list).right() + 1, client->width() - 10) << size.width();
+        EXPECT_EQ(InClient(*window, *list).bottom() + 1, client->height() - 10) << size.width();
     }
     // The frame's size, and the status bar below the client area on top.
     const QWidget* frame = Control<QWidget>(window.get(), ids::main::kLayoutFrame);
@@ -87,7 +99,7 @@ TEST_F(DialogTest, TheListFollowsTheWindowAndTheWindowStopsAtTheFrame) {
     // scroll bar, and the list's area begins where the layout puts it.
     const auto* panel = Control<QWidget>(window.get(), ids::main::kExit)->parentWidget();
     EXPECT_TRUE(panel->visibleRegion().boundingRect().contains(panel->rect()));
-    EXPECT_EQ(list->x(), CDialogUnits(window->font()).X(240));
+    EXPECT_EQ(InClient(*window, *list).x(), CDialogUnits(window->font()).X(240));
     // Other controls keep their places.
     EXPECT_EQ(Control<QWidget>(window.get(), ids::main::kExit)->pos(),
               CDialogUnits(window->font()).ToPixels(6, 186, 1, 1).topLeft());

@@ -48,7 +48,7 @@ class FindTest : public CGuiTest {
         WaitForSearch();
     }
     void WaitForSearch() {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->FindIsRunning(); }, kSearchWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->Find().IsRunning(); }, kSearchWaitMs));
         QApplication::processEvents();
     }
     std::optional<size_t> Current() const { return window->EventList()->CurrentRow(); }
@@ -94,7 +94,7 @@ TEST_F(FindTest, NextAndPreviousGoFromMatchToMatchAndWrap) {
     ASSERT_TRUE(Bar()->isVisible());
     EXPECT_TRUE(Bar()->Field()->hasFocus());
     Type(QStringLiteral("mod 03"));
-    EXPECT_EQ(window->FindMatches(), (std::vector<uint32_t>{0, 3, 4}));
+    EXPECT_EQ(window->Find().Matches(), (std::vector<uint32_t>{0, 3, 4}));
     // Typing goes to the first match.
     EXPECT_EQ(Current(), 0u);
     EXPECT_EQ(Count(), QStringLiteral("1 of 3"));
@@ -132,7 +132,7 @@ TEST_F(FindTest, NextAndPreviousGoFromMatchToMatchAndWrap) {
     EXPECT_EQ(Count(), QStringLiteral("3 matches"));
 
     Type(QStringLiteral("no such text"));
-    EXPECT_TRUE(window->FindMatches().empty());
+    EXPECT_TRUE(window->Find().Matches().empty());
     EXPECT_EQ(Count(), QStringLiteral("No matches"));
     EXPECT_TRUE(messages.messages.empty());
 }
@@ -199,7 +199,7 @@ TEST_F(FindTest, AnInvalidPatternIsSaidInTheBarNeverInAMessageBox) {
     QTest::keyClick(Bar()->Field(), Qt::Key_ParenRight);
     WaitForSearch();
     EXPECT_FALSE(Bar()->IsMarkedInvalid());
-    EXPECT_EQ(window->FindMatches().size(), 4u);
+    EXPECT_EQ(window->Find().Matches().size(), 4u);
 }
 
 #ifdef QUELLON_CLI
@@ -235,7 +235,7 @@ TEST_F(FindTest, ShowOnlyMatchesListsWhatTheCommandLineToolShows) {
             kSearchWaitMs));
         const size_t rows = window->EventList()->Rows().RowCount();
         ASSERT_GT(rows, 0u);
-        EXPECT_EQ(window->FindMatches().size(), rows);
+        EXPECT_EQ(window->Find().Matches().size(), rows);
         std::vector<std::string> argv = {QUELLON_CLI,
                                          "show",
                                          file,

@@ -171,6 +171,12 @@ std::string WindowTitle(const QWidget& window) {
     return FromQString(window.windowTitle());
 }
 
+QRect InClient(const CQuellonDlg& window, const QWidget& control) {
+    const auto* client = window.findChild<QWidget*>(QStringLiteral("client"));
+    EXPECT_NE(client, nullptr);
+    return {control.mapTo(client, QPoint(0, 0)), control.size()};
+}
+
 const std::vector<CTaggedRecord> kTaggedRecords = {
     {1, 0x0000, 0x5001, 0},  // Cpu own, Info
     {2, 0x0100, 0x8002, 1},  // Cpu other, Warn

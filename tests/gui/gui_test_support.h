@@ -118,6 +118,9 @@ void TypeAndLeave(QLineEdit* edit, const QString& text);
 std::vector<std::string> InfoLines(const CQuellonDlg& window);
 std::vector<std::string> ColumnTexts(const CQuellonDlg& window, size_t column);
 std::string WindowTitle(const QWidget& window);
+// Where a control of the window lies in its client area (below the menu bar,
+// above the status bar), whatever pane or layout holds it.
+QRect InClient(const CQuellonDlg& window, const QWidget& control);
 
 // A small event file whose records each carry their number in the repeat
 // counter, so the "Rep" column names the rows a filter lets through.

@@ -241,6 +241,38 @@ TEST_F(RowsTest, TheDetailsOfARecordWithHexAndOneWithCharacterInformation) {
     EXPECT_TRUE(Command(again.get(), ids::menu::kViewDetails)->isChecked());
 }
 
+// Under the event the catalogue's cause and remedy, where it has them.
+TEST_F(RowsTest, TheDetailsShowCauseAndRemedyUnderTheEvent) {
+    CEventFileBuilder builder;
+    CRecordSpec explained;
+    explained.address = 0x2250;
+    explained.eventWord = 0xB800;  // Wire break
+    builder.Record(explained);
+    CRecordSpec unknown = explained;
+    unknown.second = 1;
+    unknown.eventWord = 0xB80C;  // a number the catalogue leaves out
+    builder.Record(unknown);
+    builder.Empty(1);
+    const auto window = Shown(WriteFile("explained.bin", builder.Bytes()));
+    Command(window.get(), ids::menu::kViewDetails)->trigger();
+    CDetailsPane* pane = window->Details();
+    window->EventList()->SelectRow(1);
+    const QString text = pane->toPlainText();
+    const QString expected = QStringLiteral(
+        "Event:            0x0800 (class 2, message 0): Wire break\n"
+        "Cause:            The current of the channel's loop fell below its limit: a broken "
+        "wire, a loose terminal or an unplugged sensor.\n"
+        "Remedy:           Check the field wiring of the channel shown under Address (terminals, "
+        "connector, sensor) and measure the loop.\n"
+        "Repeat:           -\n");
+    EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+
+    window->EventList()->SelectRow(0);
+    const QString bare = pane->toPlainText();
+    EXPECT_TRUE(bare.contains(QStringLiteral("msg not defined\nRepeat:"))) << bare.toStdString();
+    EXPECT_FALSE(bare.contains(QStringLiteral("Cause:"))) << bare.toStdString();
+}
+
 TEST_F(RowsTest, TextAndAddInfoCellsShowTheirWholeTextAsATooltip) {
     CEventFileBuilder builder;
     CRecordSpec fields;

@@ -66,9 +66,9 @@ TEST_F(QUELLON_SCREEN_TEST, TheWindowFitsWithItsListAndStatusBarInView) {
 
     // The list beside the panel, with room for its rows.
     CListCntrlExt* list = window->EventList();
-    const QWidget* client = list->parentWidget();
-    EXPECT_GT(list->x(), area->geometry().right());
-    EXPECT_TRUE(client->rect().contains(list->geometry()));
+    const QWidget* client = window->findChild<QWidget*>(QStringLiteral("client"));
+    EXPECT_GT(InClient(*window, *list).x(), area->geometry().right());
+    EXPECT_TRUE(client->rect().contains(InClient(*window, *list)));
     EXPECT_GE(list->viewport()->height(), 5 * list->rowHeight(0));
     EXPECT_GE(list->width(), 160);
     // The window is too short for the panel: the panel scrolls.
@@ -169,7 +169,7 @@ TEST_F(QUELLON_SCREEN_TEST, TheFindBarAndTheDetailsLeaveEachControlWholeAndTheLi
     CFindBar* bar = window->FindBar();
     ASSERT_TRUE(bar->isVisible());
     QTest::keyClicks(bar->Field(), QStringLiteral("Mod 03"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->FindIsRunning(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Find().IsRunning(); }));
     QApplication::processEvents();
     ASSERT_EQ(bar->CountLabel()->text(), QStringLiteral("1 of 3"));
     // Too narrow for one row, the bar takes two.
@@ -182,9 +182,13 @@ TEST_F(QUELLON_SCREEN_TEST, TheFindBarAndTheDetailsLeaveEachControlWholeAndTheLi
         }
     }
     CListCntrlExt* list = window->EventList();
-    EXPECT_LE(list->geometry().bottom(), bar->geometry().top());
-    EXPECT_LE(bar->geometry().bottom(), window->Details()->geometry().top());
+    EXPECT_LE(InClient(*window, *list).bottom(), InClient(*window, *bar).top());
+    EXPECT_LE(InClient(*window, *bar).bottom(), InClient(*window, *window->Details()).top());
     EXPECT_GE(list->viewport()->height(), 3 * list->rowHeight(0));
+    // Beside the details the list keeps half the room they share.
+    const int shared = list->height() + 3 + window->Details()->height();
+    EXPECT_GE(list->height() + 3, std::max(80, shared / 2));
+    EXPECT_GT(window->Details()->height(), 0);
 }
 
 TEST_F(QUELLON_SCREEN_TEST, TheDialogsStayWithinTheScreen) {

@@ -162,13 +162,13 @@ TEST_F(TimelineTest, ATimeRangeLeavesTheAxisWhole) {
     for (const std::optional<CTimeRange>& shown :
          {std::optional(range), std::optional<CTimeRange>()}) {
         SCOPED_TRACE(shown.has_value());
-        window->SetTimeRange(shown);
+        window->TimelineController().SetRange(shown);
         QApplication::processEvents();
         EXPECT_EQ(strip->ClearButton()->isVisible(), shown.has_value());
         // The line of the range takes no height from the plot and its axis.
         EXPECT_EQ(View()->height(), viewHeight);
         EXPECT_EQ(strip->height(), stripHeight);
-        EXPECT_GT(window->EventList()->y(), strip->geometry().bottom());
+        EXPECT_GT(InClient(*window, *window->EventList()).y(), InClient(*window, *strip).bottom());
     }
 }
 
@@ -189,8 +189,8 @@ TEST_F(TimelineTest, ADragListsWhatTheCommandLineToolListsForThatTime) {
     const double left = View()->width() * 0.30;
     const double right = View()->width() * 0.55;
     Drag(View(), left, right);
-    ASSERT_TRUE(window->TimeRange());
-    const CTimeRange range = *window->TimeRange();
+    ASSERT_TRUE(window->TimelineController().Range());
+    const CTimeRange range = *window->TimelineController().Range();
     // Whole buckets: from the start of the first to the end of the last.
     const CTimelineBuckets& buckets = View()->Buckets();
     EXPECT_EQ((range.from / kMicrosPerSecond - buckets.firstBucket) % buckets.bucketSeconds, 0);
@@ -225,7 +225,7 @@ TEST_F(TimelineTest, ADragListsWhatTheCommandLineToolListsForThatTime) {
 
     // Clear shows every time again.
     Click(window->Timeline()->ClearButton());
-    EXPECT_FALSE(window->TimeRange());
+    EXPECT_FALSE(window->TimelineController().Range());
     EXPECT_FALSE(label->isVisible());
     EXPECT_EQ(window->EventList()->Rows().RowCount(), View()->Counts().counted);
     EXPECT_TRUE(messages.messages.empty());
@@ -238,7 +238,7 @@ TEST_F(TimelineTest, AClickGoesToTheRowNearestThatTime) {
     const double x = View()->width() * 0.4;
     Mouse(View(), QEvent::MouseButtonPress, x, Qt::LeftButton);
     Mouse(View(), QEvent::MouseButtonRelease, x, Qt::NoButton);
-    EXPECT_FALSE(window->TimeRange());
+    EXPECT_FALSE(window->TimelineController().Range());
     const std::optional<size_t> current = window->EventList()->CurrentRow();
     ASSERT_TRUE(current);
     const auto clicked = static_cast<int64_t>(View()->SecondsAtX(x) * kMicrosPerSecond);
@@ -280,11 +280,11 @@ TEST_F(TimelineTest, TheTimelineIsHiddenByItsMenuItemAndStaysSo) {
     Open(TaggedEventFile());
     QAction* item = Command(window.get(), ids::menu::kViewTimeline);
     EXPECT_TRUE(item->isChecked());
-    const int listTop = window->EventList()->y();
+    const int listTop = InClient(*window, *window->EventList()).y();
     item->trigger();
     EXPECT_FALSE(window->Timeline()->isVisible());
     // The list takes the strip's room.
-    EXPECT_LT(window->EventList()->y(), listTop);
+    EXPECT_LT(InClient(*window, *window->EventList()).y(), listTop);
     window->close();
     window = Start(file);
     EXPECT_FALSE(Command(window.get(), ids::menu::kViewTimeline)->isChecked());

@@ -84,7 +84,7 @@ class WatchTest : public CGuiTest {
     // Waits until the find bar's search has ended with that many matches.
     static bool FoundMatches(const CQuellonDlg& window, size_t count) {
         return QTest::qWaitFor(
-            [&] { return !window.FindIsRunning() && window.FindMatches().size() == count; },
+            [&] { return !window.Find().IsRunning() && window.Find().Matches().size() == count; },
             kFetchWaitMs);
     }
 
@@ -167,7 +167,7 @@ TEST_F(WatchTest, TheStationGoesAwayAndComesBack) {
         TaggedRing(2, 7, 2),   // back: 6 and 7 came, 1 was overwritten
     });
     const auto window = StartWatching(station);
-    ASSERT_TRUE(window->IsWatching());
+    ASSERT_TRUE(window->Watch().IsWatching());
     EXPECT_TRUE(Command(window.get(), kWatchCommand)->isChecked());
 
     ASSERT_TRUE(WaitFor([&] { return ShownTags(*window) == Tags{5, 4, 3, 2, 1}; }));
@@ -204,7 +204,7 @@ TEST_F(WatchTest, TheStationGoesAwayAndComesBack) {
     // Never a message box, never the progress window.
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_FALSE(m_progressSeen);
-    EXPECT_TRUE(window->IsWatching());
+    EXPECT_TRUE(window->Watch().IsWatching());
 }
 
 // Opening another source ends the watch: no more fetches, the toggles off,
@@ -270,7 +270,7 @@ TEST_F(WatchTest, OpeningAnotherSourceEndsTheWatch) {
         ASSERT_TRUE(WaitFor([&] { return WatchText(*window).startsWith("Watch: fetched"); }));
 
         way.open(*window);
-        EXPECT_EQ(window->IsWatching(), way.keepsWatching);
+        EXPECT_EQ(window->Watch().IsWatching(), way.keepsWatching);
         EXPECT_EQ(Control<QCheckBox>(window.get(), kWatchCheck)->isChecked(), way.keepsWatching);
         EXPECT_EQ(Command(window.get(), kWatchCommand)->isChecked(), way.keepsWatching);
         const int sessions = server.ConnectionCount();
@@ -291,7 +291,7 @@ TEST_F(WatchTest, OpeningAnotherSourceEndsTheWatch) {
 TEST_F(WatchTest, TheWatchFollowsAStationOnly) {
     const auto window = Start(WriteFile("local.bin", TaggedEventFile()));
     Command(window.get(), kWatchCommand)->trigger();
-    EXPECT_FALSE(window->IsWatching());
+    EXPECT_FALSE(window->Watch().IsWatching());
     EXPECT_FALSE(Command(window.get(), kWatchCommand)->isChecked());
     EXPECT_FALSE(Control<QCheckBox>(window.get(), kWatchCheck)->isChecked());
     EXPECT_EQ(window->StatusBar()->currentMessage(),
@@ -317,7 +317,7 @@ TEST_F(WatchTest, TheMenuAndTheCheckBoxAreOneToggle) {
     EXPECT_EQ(Shape(WatchText(*window)), "Watch: fetched at 99:99:99, 0 new");
 
     Click(Control<QCheckBox>(window.get(), kWatchCheck));
-    EXPECT_FALSE(window->IsWatching());
+    EXPECT_FALSE(window->Watch().IsWatching());
     EXPECT_FALSE(Command(window.get(), kWatchCommand)->isChecked());
     EXPECT_TRUE(WatchText(*window).isEmpty());
     EXPECT_TRUE(messages.messages.empty());
@@ -328,7 +328,7 @@ TEST_F(WatchTest, TheMenuAndTheCheckBoxAreOneToggle) {
 TEST_F(WatchTest, AFetchNeverChangesTheListUnderADialog) {
     const CChangingStation station({TaggedRing(1, 3), TaggedRing(1, 5)});
     const auto window = StartWatching(station);
-    ASSERT_TRUE(window->WatchIsFetching());
+    ASSERT_TRUE(window->Watch().IsFetching());
     Click(Control<QAbstractButton>(window.get(), ids::main::kUpdate));
     EXPECT_TRUE(window->StatusBar()->currentMessage().startsWith("The watch is fetching"));
 
@@ -341,7 +341,7 @@ TEST_F(WatchTest, AFetchNeverChangesTheListUnderADialog) {
             // The fetch has long ended; it waits to be taken.
             QTest::qWait(300);
             listChanged = ShownTags(*window) != Tags{3, 2, 1};
-            waiting = window->WatchIsFetching();
+            waiting = window->Watch().IsFetching();
         });
     ASSERT_TRUE(shown);
     EXPECT_FALSE(listChanged);
@@ -510,8 +510,8 @@ TEST_F(WatchTest, TheWatchAndTheComparisonAreNeverCut) {
     OpenCpuAs(*window, "127.0.0.1", ids::open_cpu::kCpuRam);
     chooser.Answer(earlier);
     Command(window.get(), kCompareCommand)->trigger();
-    ASSERT_NE(window->VanishedEvents(), nullptr);  // three vanished: their list opens
-    window->VanishedEvents()->close();
+    ASSERT_NE(window->Comparison().VanishedEvents(), nullptr);  // three vanished: their list opens
+    window->Comparison().VanishedEvents()->close();
     Click(Control<QCheckBox>(window.get(), kWatchCheck));
     ASSERT_TRUE(WaitFor([&] { return WatchText(*window).startsWith("Station not"); }));
 

@@ -206,6 +206,10 @@ std::string CBackgroundProcess::OutputSoFar() const {
     return ReadBytes(m_streams.File("out"));
 }
 
+std::string CBackgroundProcess::ErrorsSoFar() const {
+    return ReadBytes(m_streams.File("err"));
+}
+
 CProcessResult CBackgroundProcess::Wait() {
     while (!m_ended) {
         if (waitpid(m_pid, &m_status, 0) == m_pid) {

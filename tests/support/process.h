@@ -48,6 +48,8 @@ class CBackgroundProcess {
     bool IsRunning();
     // What it has written to its standard output so far.
     std::string OutputSoFar() const;
+    // And to its standard error.
+    std::string ErrorsSoFar() const;
 
   private:
     CTempDir m_streams;

@@ -6,10 +6,15 @@
 // display (Xvfb with a window manager for the frame); the settings live in a
 // temporary folder of its own.
 //
+// With --report-pdf it writes File -> Save Report as PDF... of that window
+// instead (the README's picture of the printout).
+//
 // Usage: quellon-screenshot --catalog DIR [--dark] [--find TEXT] [--row N]
-//                           [--range-from T --range-to T] --out PNG EVENTFILE
+//                           [--range-from T --range-to T]
+//                           (--out PNG | --report-pdf PDF) EVENTFILE
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPalette>
 #include <QScreen>
@@ -52,6 +57,21 @@ QPalette DarkPalette() {
     return dark;
 }
 
+// Answers the save dialog with one path.
+class CFixedChooser final : public IFileChooser {
+  public:
+    explicit CFixedChooser(std::string path) : m_path(std::move(path)) {}
+    std::optional<std::string> ChooseOpenFile(QWidget*, const CFileDialogRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseSaveFile(QWidget*, const CFileDialogRequest&) override {
+        return m_path;
+    }
+
+  private:
+    std::string m_path;
+};
+
 std::optional<int64_t> Micros(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     const std::optional<CTimeBound> bound = ParseTimeBound(utf8.toStdString(), EBoundSide::kFrom);
@@ -78,11 +98,12 @@ int main(int argc, char** argv) {
     const int row = option(QStringLiteral("--row")).value_or(QStringLiteral("0")).toInt();
     const std::optional<QString> from = option(QStringLiteral("--range-from"));
     const std::optional<QString> to = option(QStringLiteral("--range-to"));
+    const std::optional<QString> reportPdf = option(QStringLiteral("--report-pdf"));
     const bool dark = arguments.removeAll(QStringLiteral("--dark")) > 0;
-    if (!catalog || !out || arguments.size() != 2) {
+    if (!catalog || (!out && !reportPdf) || arguments.size() != 2) {
         std::fputs(
             "usage: quellon-screenshot --catalog DIR [--dark] [--find TEXT] [--row N] "
-            "[--range-from T --range-to T] --out PNG EVENTFILE\n",
+            "[--range-from T --range-to T] (--out PNG | --report-pdf PDF) EVENTFILE\n",
             stderr);
         return 2;
     }
@@ -98,10 +119,12 @@ int main(int argc, char** argv) {
     CQuellonDlgSetup setup;
     setup.layout = CFileLayout::Decide(inputs);
     setup.commandLine = PathFromQString(arguments.at(1));
+    CFixedChooser chooser(reportPdf ? PathFromQString(*reportPdf) : std::string());
+    setup.fileChooser = &chooser;
     CQuellonDlg window(std::move(setup));
     window.show();
     if (from && to && Micros(*from) && Micros(*to)) {
-        window.SetTimeRange(CTimeRange{*Micros(*from), *Micros(*to)});
+        window.TimelineController().SetRange(CTimeRange{*Micros(*from), *Micros(*to)});
     }
     window.EventList()->SelectRow(static_cast<size_t>(row));
     // The details of the chosen row; then the search, which goes to its first match.
@@ -109,6 +132,10 @@ int main(int argc, char** argv) {
     if (find) {
         window.FindBar()->Open();
         window.FindBar()->Field()->setText(*find);
+    }
+    if (reportPdf) {
+        window.findChild<QAction*>(QStringLiteral("40113"))->trigger();
+        return QFileInfo::exists(*reportPdf) ? 0 : 1;
     }
     int status = 1;
     QTimer::singleShot(2500, &window, [&] {

@@ -306,6 +306,22 @@ for args in "diff $EVENTS/plain.bin $EVENTS/wrapped.bin --all --tsv -" \
         failed "$args: $(tr -d '\r' <"$OUT/$n.err" | head -3)"
     fi
 done
+# The service report of two stations, one of them since an earlier file: the
+# Linux build's page, but for when it was made and the catalogue's folder.
+without_maker() {
+    tr -d '\r' <"$1" | sed -E 's#<tr><th>(Made|Catalogue)</th>.*</tr>##; s#<footer>.*</footer>##'
+}
+report_args=("$EVENTS/plain.bin" "$EVENTS/full.bin" --since-file "$EVENTS/plain.bin"
+             --priority Warn,Error,Fatal)
+"$LINUX_BIN/quellon-cli" report "${report_args[@]}" --html "$OUT/report.linux" 2>/dev/null
+if run_wine "$WIN_BIN/quellon-cli.exe" report "${report_args[@]}" --html "$OUT/report.win" \
+    2>"$OUT/report.err"; then
+    without_maker "$OUT/report.win" >"$OUT/report.win.page"
+    without_maker "$OUT/report.linux" >"$OUT/report.linux.page"
+    same_bytes "report" "$OUT/report.win.page" "$OUT/report.linux.page"
+else
+    failed "report: $(tr -d '\r' <"$OUT/report.err" | head -3)"
+fi
 # A list of two stations, one of them not there: the other is saved.
 DEAD_PORT=$("$PYTHON" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 printf '# two stations\n127.0.0.1:%s\n127.0.0.1:%s  # switched off\n' "$PORT" "$DEAD_PORT" \

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "core/config/catalog_keys.h"
 #include "core/text/format.h"
 
 namespace {
@@ -31,22 +32,80 @@ CEventTextKey EventTextKeyOf(unsigned eventCode) {
             StrFormat("msg%i", static_cast<int>(number))};
 }
 
-CEventTextSnapshot::CEventTextSnapshot(const std::array<CIniDocument, 4>& classFiles,
-                                       std::vector<std::string> taskList)
-    : m_taskList(std::move(taskList)) {
-    // Every refresh takes a snapshot: the keys are made without formatting
-    // each (the same as EventTextKeyOf gives).
-    m_eventTexts.reserve(kEventTextCodeCount);
-    std::string key = "msg";
-    for (unsigned eventClass = 0; eventClass < classFiles.size(); ++eventClass) {
-        const std::string section = EventTextKeyOf(eventClass << 10).section;
-        for (unsigned number = 0; number < 1024; ++number) {
-            key.resize(3);
-            key += std::to_string(number);
-            m_eventTexts.push_back(
-                classFiles[eventClass].Find(section, key).value_or(kMsgNotDefined));
+CTaskListRead ReadTaskList(const CCatalogIni& taskFile) {
+    CTaskListRead read;
+    for (int id = 0;; ++id) {
+        read.end = static_cast<uint32_t>(id);
+        std::string name = taskFile.Find(kTaskSection, StrFormat("task%i", id)).value_or("");
+        if (name.empty()) {
+            break;
+        }
+        // A value of nothing but "i" and "d" still takes its id's place, as an
+        // empty name, and closes the list.
+        name.erase(0, name.find_first_not_of("id"));
+        const bool last = name.empty();
+        read.names.push_back(std::move(name));
+        if (last) {
+            break;
         }
     }
+    return read;
+}
+
+CEventTextSnapshot::CEventTextSnapshot(const std::array<CCatalogIni, 4>& classFiles,
+                                       std::vector<std::string> taskList)
+    : m_taskList(std::move(taskList)), m_eventTexts(kEventTextCodeCount, kMsgNotDefined) {
+    for (unsigned eventClass = 0; eventClass < classFiles.size(); ++eventClass) {
+        ReadClassFile(classFiles[eventClass].own, eventClass, false);
+        if (classFiles[eventClass].HasLanguage()) {
+            ReadClassFile(classFiles[eventClass].language, eventClass, true);
+        }
+    }
+}
+
+void CEventTextSnapshot::ReadClassFile(const CIniDocument& classFile, unsigned eventClass,
+                                       bool language) {
+    // Every refresh takes a snapshot: one walk over the section's keys finds
+    // those that lookups of "msg%i", "cause%i" and "remedy%i" would find,
+    // instead of 3,072 lookups of which most find nothing.
+    const std::string section = EventTextKeyOf(eventClass << 10).section;
+    const auto isClassKey = [](std::string_view name) { return ParseClassKey(name).has_value(); };
+    classFile.ForEachKeyIn(section, isClassKey, [&](const CIniLine& line) {
+        const CClassKey key = *ParseClassKey(line.name);
+        const std::string_view value = IniValueOf(line.rawValue);
+        if (value.empty() && (language || key.kind != EClassKeyKind::kText)) {
+            return;
+        }
+        const unsigned code = (eventClass << 10) | key.number;
+        switch (key.kind) {
+            case EClassKeyKind::kText:
+                m_eventTexts[code] = value;
+                break;
+            case EClassKeyKind::kCause:
+                ExplanationToSet(code).cause = value;
+                break;
+            case EClassKeyKind::kRemedy:
+                ExplanationToSet(code).remedy = value;
+                break;
+        }
+    });
+}
+
+CEventTextSnapshot::CExplanation& CEventTextSnapshot::ExplanationToSet(unsigned eventCode) {
+    if (m_explanationOf.empty()) {
+        m_explanationOf.resize(kEventTextCodeCount, 0);
+    }
+    uint16_t& entry = m_explanationOf[eventCode];
+    if (entry == 0) {
+        m_explanations.emplace_back();
+        entry = static_cast<uint16_t>(m_explanations.size());
+    }
+    return m_explanations[entry - 1];
+}
+
+const std::string& CEventTextSnapshot::EmptyText() {
+    static const std::string empty;
+    return empty;
 }
 
 const std::string& CEventTextSnapshot::NotDefinedText() {
@@ -64,35 +123,27 @@ CEventTextCatalog::CEventTextCatalog(std::string directory)
 
 CEventTextCatalog::CEventTextCatalog(CSearchPath files) : m_files(std::move(files)) {}
 
-CIniFile CEventTextCatalog::FileOf(const std::string& name) const {
+bool CEventTextCatalog::SetLanguage(std::string language) {
+    const bool valid = language.empty() || IsCatalogLanguage(language);
+    m_language = valid ? std::move(language) : std::string();
+    return valid;
+}
+
+CCatalogIni CEventTextCatalog::FileOf(const std::string& name) const {
     // Looked for at every read: a file a user drops in shows at the next lookup.
-    return CIniFile::At(m_files.Find(name));
+    return LoadCatalogIni(m_files, name, m_language);
 }
 
 std::string CEventTextCatalog::GetEventText(unsigned eventCode,
                                             const std::string& defaultText) const {
     const CEventTextKey key = EventTextKeyOf(eventCode);
-    return FileOf(key.fileName).ReadString(key.section, key.key, defaultText);
+    std::optional<std::string> text = FileOf(key.fileName).Find(key.section, key.key);
+    return text ? std::move(*text) : defaultText.substr(0, kIniMaxValueLength);
 }
 
 void CEventTextCatalog::LoadTaskList() {
-    m_taskList.clear();
     // One read of the file serves every key: the file does not change meanwhile.
-    const CIniDocument taskFile = FileOf(kTaskFileName).Load();
-    for (int id = 0;; ++id) {
-        std::string name = taskFile.Find(kTaskSection, StrFormat("task%i", id)).value_or("");
-        if (name.empty()) {
-            break;
-        }
-        // A value of nothing but "i" and "d" still takes its id's place, as an
-        // empty name, and closes the list.
-        name.erase(0, name.find_first_not_of("id"));
-        const bool last = name.empty();
-        m_taskList.push_back(std::move(name));
-        if (last) {
-            break;
-        }
-    }
+    m_taskList = ReadTaskList(FileOf(kTaskFileName)).names;
     m_taskList.emplace_back(kNotAvailableText);
 }
 
@@ -101,9 +152,9 @@ const std::string& CEventTextCatalog::GetTaskName(uint8_t taskId) const {
 }
 
 CEventTextSnapshot CEventTextCatalog::TakeSnapshot() const {
-    std::array<CIniDocument, 4> classFiles;
+    std::array<CCatalogIni, 4> classFiles;
     for (unsigned eventClass = 0; eventClass < classFiles.size(); ++eventClass) {
-        classFiles[eventClass] = FileOf(EventClassFileName(eventClass)).Load();
+        classFiles[eventClass] = FileOf(EventClassFileName(eventClass));
     }
     return CEventTextSnapshot(classFiles, m_taskList);
 }

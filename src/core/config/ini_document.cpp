@@ -7,21 +7,6 @@
 
 namespace {
 
-bool IsQuote(char c) {
-    return c == '"' || c == '\'';
-}
-
-bool IsQuotedPair(std::string_view value) {
-    return value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front();
-}
-
-std::string ReadValue(std::string_view raw) {
-    if (IsQuotedPair(raw)) {
-        raw = raw.substr(1, raw.size() - 2);
-    }
-    return std::string(raw.substr(0, kIniMaxValueLength));
-}
-
 // The text to write so that reading it gives the value back.
 std::string StoredValue(std::string_view value) {
     std::string text(value);
@@ -31,7 +16,7 @@ std::string StoredValue(std::string_view value) {
         }
     }
     if (!text.empty() &&
-        (IsIniBlank(text.front()) || IsIniBlank(text.back()) || IsQuotedPair(text))) {
+        (IsIniBlank(text.front()) || IsIniBlank(text.back()) || IsQuotedIniValue(text))) {
         text = '"' + text + '"';
     }
     return text;
@@ -55,8 +40,9 @@ int ParseLeadingInt(std::string_view text) {
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-// Lines as a file holds them, each written again with CR LF.
-void AppendWithCrLf(std::string& bytes, std::string_view lines) {
+// Each line of a run of lines as a file holds them, without its line end.
+template <class Visit>
+void ForEachLineOf(std::string_view lines, const Visit& visit) {
     while (!lines.empty()) {
         const size_t end = lines.find('\n');
         std::string_view line = lines.substr(0, end);
@@ -64,12 +50,23 @@ void AppendWithCrLf(std::string& bytes, std::string_view lines) {
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
-        bytes += line;
-        bytes += "\r\n";
+        visit(line);
     }
 }
 
+// Lines as a file holds them, each written again with CR LF.
+void AppendWithCrLf(std::string& bytes, std::string_view lines) {
+    ForEachLineOf(lines, [&bytes](std::string_view line) {
+        bytes += line;
+        bytes += "\r\n";
+    });
+}
+
 }  // namespace
+
+std::string_view IniValueOf(std::string_view rawValue) {
+    return UnquotedIniValue(rawValue).substr(0, kIniMaxValueLength);
+}
 
 CIniDocument CIniDocument::Parse(std::string bytes) {
     if (bytes.size() > kIniMaxFileSize) {
@@ -194,7 +191,7 @@ std::optional<std::string> CIniDocument::Find(std::string_view section,
     if (piece == kNone) {
         return std::nullopt;
     }
-    return ReadValue(LineOf(piece).rawValue);
+    return std::string(IniValueOf(LineOf(piece).rawValue));
 }
 
 int CIniDocument::FindInt(std::string_view section, std::string_view key, int defaultValue) const {
@@ -277,4 +274,47 @@ std::string CIniDocument::Serialize() const {
         }
     }
     return bytes;
+}
+
+void CIniDocument::ForEachReadLine(const std::function<void(const CIniReadLine&)>& visit) const {
+    // Each piece's line, for the lines that count instead: always an earlier one.
+    std::vector<uint32_t> lineOfPiece(m_pieces.size(), 0);
+    CIniReadLine read;
+    uint32_t section = kNone;  // the first section of the current section's name
+    bool sectionCounts = false;
+    for (uint32_t i = 0; i < m_pieces.size(); ++i) {
+        const CPiece& piece = m_pieces[i];
+        if (piece.added) {
+            continue;
+        }
+        const std::string_view text = TextOf(piece);
+        if (piece.kind == EIniLineKind::kOther) {
+            ForEachLineOf(text, [&](std::string_view line) {
+                ++read.number;
+                read.text = line;
+                read.line = ClassifyIniLine(line);
+                read.counts = false;
+                read.countingLine = 0;
+                visit(read);
+            });
+            continue;
+        }
+        ++read.number;
+        lineOfPiece[i] = read.number;
+        read.text = text;
+        read.line = ClassifyIniLine(text);
+        uint32_t counting = kNone;
+        if (piece.kind == EIniLineKind::kSection) {
+            section = FindSection(read.line.name);
+            sectionCounts = section != kNone && m_sections[section].header == i;
+            read.section = read.line.name;
+            read.counts = sectionCounts;
+            counting = section == kNone ? kNone : m_sections[section].header;
+        } else {
+            counting = section == kNone ? kNone : FindKey(section, read.line.name);
+            read.counts = sectionCounts && counting == i;
+        }
+        read.countingLine = read.counts || counting == kNone ? 0 : lineOfPiece[counting];
+        visit(read);
+    }
 }

@@ -6,6 +6,7 @@
 // A change touches only the line of its key (or adds the key to its section,
 // or the section to the file) and keeps every other line as it was.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,12 +16,35 @@
 #include "core/config/ini_name_index.h"
 
 inline constexpr size_t kIniMaxValueLength = 258;
+// The value a read gives for a key's raw value: without a pair of quotes
+// around it, cut after 258 characters.
+std::string_view IniValueOf(std::string_view rawValue);
 
 // The largest INI file that is read. The biggest catalogue file the station's
 // codes allow (1,024 texts of 258 characters) is about 270 KB, so 16 MiB leaves
 // room for any catalogue and for hand-made ones of 100,000 tasks, while a
 // document's memory stays bounded by a small multiple of it.
 inline constexpr size_t kIniMaxFileSize = size_t{16} << 20;
+
+// One line of a document as the reader takes it, for a walk over the file:
+// a catalogue's check tells its maintainer which lines a lookup never
+// reaches, a snapshot finds the keys a section holds.
+struct CIniReadLine {
+    uint32_t number = 0;    // counted from 1
+    std::string_view text;  // without its line end
+    CIniLine line;          // its kind, name and raw value
+    // The name of the last section line before it; empty before the first.
+    std::string_view section;
+    // A section line: the first section of its name. A key: the line a
+    // lookup of its name in its section finds (the first key of the name in
+    // the first section of the name). Any other line: false.
+    bool counts = false;
+    // For a section or key line that does not count: the line a lookup
+    // takes instead (the first section of the name; the key of the name in
+    // it), 0 when there is none (a key before any section, or one that only
+    // a repeated section holds).
+    uint32_t countingLine = 0;
+};
 
 // Lookups follow the private-profile rules: the first section of the name,
 // the first key of the name within it; they go through an index built when
@@ -46,6 +70,30 @@ class CIniDocument {
     void Set(std::string_view section, std::string_view key, std::string_view value);
     // The file's bytes, every line ended with CR LF.
     std::string Serialize() const;
+    // Every line in file order, for a document as it was read: the lines
+    // that Set added to a section are not among them.
+    void ForEachReadLine(const std::function<void(const CIniReadLine&)>& visit) const;
+    // The keys a lookup in the section finds, in file order, for a document
+    // as it was read: those of the first section of the name, each the
+    // first of its name there. Only the keys wanted(name) chooses are looked
+    // up, so a walk for a few names costs little more than the section's lines.
+    template <class Wanted, class Visit>
+    void ForEachKeyIn(std::string_view section, const Wanted& wanted, const Visit& visit) const {
+        const uint32_t number = FindSection(TrimIniBlanks(section));
+        if (number == kNone) {
+            return;
+        }
+        for (uint32_t i = m_sections[number].header + 1;
+             i < m_pieces.size() && m_pieces[i].kind != EIniLineKind::kSection; ++i) {
+            if (m_pieces[i].kind != EIniLineKind::kKey || m_pieces[i].added) {
+                continue;
+            }
+            const CIniLine line = LineOf(i);
+            if (wanted(line.name) && FindKey(number, line.name) == i) {
+                visit(line);
+            }
+        }
+    }
 
   private:
     static constexpr uint32_t kNone = CIniNameIndex::kNone;

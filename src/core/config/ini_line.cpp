@@ -65,6 +65,15 @@ CIniLine ClassifyIniLine(std::string_view text) {
     return line;
 }
 
+bool IsQuotedIniValue(std::string_view rawValue) {
+    return rawValue.size() >= 2 && (rawValue.front() == '"' || rawValue.front() == '\'') &&
+           rawValue.back() == rawValue.front();
+}
+
+std::string_view UnquotedIniValue(std::string_view rawValue) {
+    return IsQuotedIniValue(rawValue) ? rawValue.substr(1, rawValue.size() - 2) : rawValue;
+}
+
 bool IniNamesEqual(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;

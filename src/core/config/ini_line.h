@@ -23,6 +23,12 @@ CIniLine ClassifyIniLine(std::string_view text);
 bool IsIniBlank(char c);
 std::string_view TrimIniBlanks(std::string_view text);
 
+// A raw value enclosed in a pair of matching single or double quotes: a
+// read gives it without them.
+bool IsQuotedIniValue(std::string_view rawValue);
+// The value a read gives, before it is cut after 258 characters.
+std::string_view UnquotedIniValue(std::string_view rawValue);
+
 bool IniNamesEqual(std::string_view a, std::string_view b);
 // The same number for every two names that IniNamesEqual calls equal.
 uint32_t IniNameHash(std::string_view name);

@@ -39,6 +39,20 @@ std::string CSearchPath::Find(const std::string& name) const {
     return CPath::Append(Written(m_directories.back()), name);
 }
 
+std::optional<std::string> CSearchPath::FindAheadOf(const std::string& name,
+                                                    const std::string& rival) const {
+    for (const std::string& directory : m_directories) {
+        std::string path = CPath::Append(Written(directory), name);
+        if (IsFile(path)) {
+            return path;
+        }
+        if (IsFile(CPath::Append(Written(directory), rival))) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 bool CSearchPath::Holds(const std::string& name) const {
     return IsFile(Find(name));
 }

@@ -18,7 +18,9 @@ void CEventStats::Add(const CEventRecord& record) {
     ++perAddress[static_cast<size_t>(kind) * kAddressGroupsPerKind + module];
     ++perTask[record.TaskId()];
     ++perEventCode[record.EventCode()];
-    seconds.push_back(MicrosecondsOf(time) / 1'000'000);
+    if (keepSeconds) {
+        seconds.push_back(MicrosecondsOf(time) / 1'000'000);
+    }
 }
 
 void CEventStats::Merge(const CEventStats& other) {

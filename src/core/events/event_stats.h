@@ -29,6 +29,10 @@ struct CEventStats {
     std::array<uint64_t, 4096> perEventCode{};
     // Per event its time stamp in whole seconds (see MicrosecondsOf), for the histogram.
     std::vector<int64_t> seconds;
+    // Off for a caller that counts the events over time its own way (the
+    // service report's timeline): then seconds stays empty, which saves a
+    // calendar reckoning and eight bytes per event.
+    bool keepSeconds = true;
 
     // Counts one shown event.
     void Add(const CEventRecord& record);

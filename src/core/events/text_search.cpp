@@ -49,6 +49,7 @@ CResult<CTextSearch> CTextSearch::Make(std::string_view pattern, ESearchKind kin
     search.m_columns = columns;
     search.m_columns[kColCntr] = 0;
     search.m_matchCase = matchCase;
+    search.m_pattern = std::string(pattern);
     if (kind == ESearchKind::kRegex) {
         CResult<std::shared_ptr<const CRegexMatcher>> regex = CompileRegex(pattern, matchCase);
         if (!regex) {

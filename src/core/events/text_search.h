@@ -56,10 +56,14 @@ class CTextSearch {
     // anew (see CRegexMatcher::Copy), a substring shared.
     CTextSearch ForAnotherThread() const;
     bool IsRegex() const { return m_regex != nullptr; }
+    // What the search was made of, for a page that tells what it shows.
+    const std::string& Pattern() const { return m_pattern; }
+    bool MatchesCase() const { return m_matchCase; }
 
   private:
     CColumnFlags m_columns{};
     bool m_matchCase = false;
+    std::string m_pattern;  // as typed (UTF-8)
     // Substring: the pattern in code page 1252, letters folded unless case
     // matters; no text can hold a pattern with characters the code page lacks.
     std::string m_needle;

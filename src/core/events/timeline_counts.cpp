@@ -1,6 +1,7 @@
 #include "core/events/timeline_counts.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "core/events/event_stats.h"
 #include "core/events/priority.h"
@@ -49,19 +50,37 @@ uint64_t CTimelineCounts::ShownTotal() const {
 }
 
 CTimelineBuckets CTimelineCounts::Buckets(size_t maxBuckets) const {
+    const CTimelineCounts* const self = this;
+    return MergedBuckets({&self, 1}, maxBuckets);
+}
+
+CTimelineBuckets MergedBuckets(std::span<const CTimelineCounts* const> histories,
+                               size_t maxBuckets) {
     CTimelineBuckets buckets;
-    if (!firstSecond || !lastSecond || maxBuckets == 0) {
+    std::optional<int64_t> first, last;
+    int64_t resolution = 1;
+    for (const CTimelineCounts* counts : histories) {
+        if (!counts->firstSecond || !counts->lastSecond) {
+            continue;
+        }
+        first = std::min(first.value_or(*counts->firstSecond), *counts->firstSecond);
+        last = std::max(last.value_or(*counts->lastSecond), *counts->lastSecond);
+        resolution = std::lcm(resolution, counts->resolution);
+    }
+    if (!first || !last || maxBuckets == 0) {
         return buckets;
     }
-    const int64_t span = ChooseBucketSpan(*firstSecond, *lastSecond, maxBuckets, resolution);
+    const int64_t span = ChooseBucketSpan(*first, *last, maxBuckets, resolution);
     buckets.bucketSeconds = span;
-    buckets.firstBucket = BucketStart(*firstSecond, span);
-    buckets.counts.assign(static_cast<size_t>((*lastSecond - buckets.firstBucket) / span + 1), {});
-    for (const CTimelineRun& run : runs) {
-        CSeverityCounts& bucket =
-            buckets.counts[static_cast<size_t>((run.start - buckets.firstBucket) / span)];
-        for (size_t i = 0; i < kSeverityClassCount; ++i) {
-            bucket[i] += run.counts[i];
+    buckets.firstBucket = BucketStart(*first, span);
+    buckets.counts.assign(static_cast<size_t>((*last - buckets.firstBucket) / span + 1), {});
+    for (const CTimelineCounts* counts : histories) {
+        for (const CTimelineRun& run : counts->runs) {
+            CSeverityCounts& bucket =
+                buckets.counts[static_cast<size_t>((run.start - buckets.firstBucket) / span)];
+            for (size_t i = 0; i < kSeverityClassCount; ++i) {
+                bucket[i] += run.counts[i];
+            }
         }
     }
     return buckets;

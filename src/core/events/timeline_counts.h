@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/events/event_record.h"
@@ -62,6 +63,12 @@ struct CTimelineCounts {
     // span of the whole history; empty without entries.
     CTimelineBuckets Buckets(size_t maxBuckets) const;
 };
+
+// The buckets of several histories on one axis (a plant's stations side by
+// side): at most maxBuckets readable buckets over the span of all of them,
+// each a whole multiple of every history's resolution; empty without entries.
+CTimelineBuckets MergedBuckets(std::span<const CTimelineCounts* const> histories,
+                               size_t maxBuckets);
 
 class CTimelineCounter {
   public:

@@ -6,8 +6,7 @@
 
 namespace {
 
-constexpr const char* kTimelineKey = "Timeline";
-constexpr const char* kDetailsKey = "Details";
+constexpr const char* kDetailsHeightKey = "DetailsHeight";
 constexpr const char* kWindowXKey = "WindowX";
 constexpr const char* kWindowYKey = "WindowY";
 constexpr const char* kWindowWidthKey = "WindowWidth";
@@ -15,6 +14,7 @@ constexpr const char* kWindowHeightKey = "WindowHeight";
 constexpr const char* kFindMatchCaseKey = "FindMatchCase";
 constexpr const char* kFindRegexKey = "FindRegex";
 constexpr const char* kWatchIntervalKey = "WatchInterval";
+constexpr const char* kWatchArchiveKey = "WatchArchive";
 
 std::string RecentKey(size_t index) {
     return StrFormat("Recent%i", static_cast<int>(index + 1));
@@ -41,8 +41,14 @@ bool StoresAsItIs(const std::string& path) {
 CDesktopSettings LoadDesktopSettings(const CIniFile& file) {
     const CIniDocument document = file.Load();
     CDesktopSettings settings;
-    settings.timeline = ReadFlag(document, kTimelineKey, settings.timeline);
-    settings.details = ReadFlag(document, kDetailsKey, settings.details);
+    for (size_t view = 0; view < kDesktopViewCount; ++view) {
+        settings.views[view] =
+            ReadFlag(document, kDesktopViews[view].key, kDesktopViews[view].shown);
+    }
+    // A height that is no height gives the details' own.
+    if (const int height = document.FindInt(kDesktopSection, kDetailsHeightKey, 0); height > 0) {
+        settings.detailsHeight = height;
+    }
     settings.findMatchCase = ReadFlag(document, kFindMatchCaseKey, settings.findMatchCase);
     settings.findRegex = ReadFlag(document, kFindRegexKey, settings.findRegex);
     // An interval the program would not offer gives the default: a watch
@@ -51,6 +57,9 @@ CDesktopSettings LoadDesktopSettings(const CIniFile& file) {
     if (seconds >= kLeastWatchSeconds && seconds <= kMostWatchSeconds) {
         settings.watchSeconds = seconds;
     }
+    const std::optional<std::string> archive = document.Find(kDesktopSection, kWatchArchiveKey);
+    settings.watchArchive = archive.value_or("");
+    settings.watchArchiveChosen = archive.has_value();
 
     CWindowPlacement window;
     window.x = document.FindInt(kDesktopSection, kWindowXKey, 0);
@@ -73,13 +82,22 @@ CDesktopSettings LoadDesktopSettings(const CIniFile& file) {
 }
 
 std::vector<CIniFile::CEntry> DesktopSettingsEntries(const CDesktopSettings& settings) {
-    std::vector<CIniFile::CEntry> entries = {
-        {kDesktopSection, kTimelineKey, FlagText(settings.timeline)},
-        {kDesktopSection, kDetailsKey, FlagText(settings.details)},
-        {kDesktopSection, kFindMatchCaseKey, FlagText(settings.findMatchCase)},
-        {kDesktopSection, kFindRegexKey, FlagText(settings.findRegex)},
-        {kDesktopSection, kWatchIntervalKey, StrFormat("%i", settings.watchSeconds)},
-    };
+    std::vector<CIniFile::CEntry> entries;
+    for (size_t view = 0; view < kDesktopViewCount; ++view) {
+        entries.push_back(
+            {kDesktopSection, kDesktopViews[view].key, FlagText(settings.views[view])});
+    }
+    if (settings.detailsHeight) {
+        entries.push_back(
+            {kDesktopSection, kDetailsHeightKey, StrFormat("%i", *settings.detailsHeight)});
+    }
+    entries.push_back({kDesktopSection, kFindMatchCaseKey, FlagText(settings.findMatchCase)});
+    entries.push_back({kDesktopSection, kFindRegexKey, FlagText(settings.findRegex)});
+    entries.push_back({kDesktopSection, kWatchIntervalKey, StrFormat("%i", settings.watchSeconds)});
+    // Only once one was chosen: the section of a user who never did stays as it was.
+    if (settings.watchArchiveChosen) {
+        entries.push_back({kDesktopSection, kWatchArchiveKey, settings.watchArchive});
+    }
     if (settings.window) {
         const CWindowPlacement& window = *settings.window;
         entries.push_back({kDesktopSection, kWindowXKey, StrFormat("%i", window.x)});
@@ -103,5 +121,14 @@ bool RememberRecentFile(CDesktopSettings& settings, const std::string& path) {
     if (recent.size() > kRecentFileCount) {
         recent.resize(kRecentFileCount);
     }
+    return true;
+}
+
+bool ChooseWatchArchive(CDesktopSettings& settings, const std::string& name) {
+    if (!name.empty() && !StoresAsItIs(name)) {
+        return false;
+    }
+    settings.watchArchive = name;
+    settings.watchArchiveChosen = true;
     return true;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // What the desktop program remembers beyond the station tool's settings: the
-// views of the main window, its place on the screen, the files opened last
-// and the find bar's toggles. They live in a section of their own after the
-// settings file's other sections, so the keys, order and formats of those
-// stay exactly as they were, and a file without the section gives the
-// defaults.
+// views of the main window and the height the user gave the details, its
+// place on the screen, the files opened last and the find bar's toggles. They live in a section of
+// their own after the settings file's other sections, so the keys, order and formats of those stay
+// exactly as they were, and a file without the section gives the defaults.
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -19,6 +19,27 @@ inline constexpr int kDefaultWatchSeconds = 30;
 inline constexpr int kLeastWatchSeconds = 5;
 inline constexpr int kMostWatchSeconds = 24 * 60 * 60;
 
+// The panes of the main window that the View menu shows or hides, each kept
+// as a flag under its key, in this order: a pane the View menu gets later is
+// one more entry here.
+enum EDesktopView : size_t { kViewTimeline, kViewDetails, kDesktopViewCount };
+struct CDesktopViewKey {
+    const char* key;
+    bool shown;  // where the file has no such flag
+};
+inline constexpr std::array<CDesktopViewKey, kDesktopViewCount> kDesktopViews = {{
+    {"Timeline", true},
+    {"Details", false},
+}};
+using CDesktopViews = std::array<bool, kDesktopViewCount>;
+constexpr CDesktopViews DefaultDesktopViews() {
+    CDesktopViews views{};
+    for (size_t view = 0; view < kDesktopViewCount; ++view) {
+        views[view] = kDesktopViews[view].shown;
+    }
+    return views;
+}
+
 // The window's frame as the desktop reports it, in its own pixels.
 struct CWindowPlacement {
     int x = 0;
@@ -29,8 +50,10 @@ struct CWindowPlacement {
 };
 
 struct CDesktopSettings {
-    bool timeline = true;
-    bool details = false;
+    CDesktopViews views = DefaultDesktopViews();
+    // The details' height as the user last dragged it, in the desktop's
+    // pixels; none: as tall as the details ask (nothing is written then).
+    std::optional<int> detailsHeight;
     std::optional<CWindowPlacement> window;
     // Newest first, at most kRecentFileCount, each path once.
     std::vector<std::string> recentFiles;
@@ -38,6 +61,11 @@ struct CDesktopSettings {
     bool findRegex = false;
     // From the start of one fetch of a watched station to the next.
     int watchSeconds = kDefaultWatchSeconds;
+    // The archive every fetch of the watch is added to (an SQLite file or a
+    // PostgreSQL address without a password); empty: none. Written once one
+    // was chosen (an empty one then too, which replaces the one before).
+    std::string watchArchive;
+    bool watchArchiveChosen = false;
 };
 
 // The section's keys; defaults where the file, the section or a key is missing.
@@ -50,3 +78,7 @@ std::vector<CIniFile::CEntry> DesktopSettingsEntries(const CDesktopSettings& set
 // nothing changes, for a path the settings file could not give back as it
 // is: one with a line break, or longer than an INI value reads back.
 bool RememberRecentFile(CDesktopSettings& settings, const std::string& path);
+
+// Sets the watch's archive (empty: none). False, and nothing changes, for a
+// name the settings file could not give back as it is.
+bool ChooseWatchArchive(CDesktopSettings& settings, const std::string& name);

@@ -104,6 +104,10 @@ bool CFileLayout::PrepareSettingsDirectory() const {
     return EnsurePrivateDirectory(Utf8Path(NativePath(m_settingsFile).parent_path()));
 }
 
+std::string CFileLayout::QueueDirectory() const {
+    return CPath::Append(m_fetchDirectory, "queue");
+}
+
 bool CFileLayout::PrepareFetchDirectory() const {
     return EnsurePrivateDirectory(m_fetchDirectory);
 }

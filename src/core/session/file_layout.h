@@ -70,6 +70,10 @@ class CFileLayout {
     const std::string& SettingsFile() const { return m_settingsFile; }
     // Where a fetch writes its copy and keeps "diag.tmp".
     const std::string& FetchDirectory() const { return m_fetchDirectory; }
+    // The delivery queues of forwarded events: "queue" in the fetch
+    // directory (the program directory when portable, the user's cache when
+    // installed), where a watch that is started again finds them.
+    std::string QueueDirectory() const;
     // The directory of "deployment.ini".
     const std::string& DeploymentDirectory() const { return m_deploymentDirectory; }
     // Where a user puts a station's own catalogue files: $XDG_DATA_HOME/quellon

@@ -48,8 +48,8 @@ char ByteOf(char32_t cp) {
     return '?';
 }
 
-// Decodes one well-formed UTF-8 sequence at text[pos]; its length, or 0 when
-// the bytes there are not one (overlong forms and surrogates included).
+}  // namespace
+
 size_t DecodeUtf8(std::string_view text, size_t pos, char32_t& cp) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[pos + i]); };
     const unsigned char lead = byte(0);
@@ -87,8 +87,6 @@ size_t DecodeUtf8(std::string_view text, size_t pos, char32_t& cp) {
     }
     return length;
 }
-
-}  // namespace
 
 std::string Cp1252ToUtf8(std::string_view text) {
     std::string out;

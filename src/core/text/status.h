@@ -22,6 +22,8 @@ enum class EStatusKind {
     kLogonRefused,     // no session with the station: no connection, logon refused
     kTransferFailed,   // the transfer broke off after data had arrived
     kNetworkStart,     // the platform's networking did not start
+    kArchiveFailed,    // the archive's engine cannot be reached, or refused or failed a step
+    kArchiveTooNew,    // the archive was made by a newer program: it is left as it is
 };
 
 // Success, or a failure: its kind and the message the user is shown.

@@ -4,7 +4,7 @@
 #include "core/view/row_blocks_writer.h"
 
 bool WriteDataExport(EDataFormat format, const CEventList& rows, const CColumnFlags& columns,
-                     const CByteSink& sink) {
+                     const CByteSink& sink, const CStationZone* zone) {
     std::string opening;
     AppendDataHeader(format, columns, opening);
     const CEventTextSnapshot& texts = rows.Texts();
@@ -16,20 +16,21 @@ bool WriteDataExport(EDataFormat format, const CEventList& rows, const CColumnFl
         [&](size_t begin, size_t end, COutputBlock& out) {
             for (size_t row = begin; row < end; ++row) {
                 AppendDataLine(format, rows.RecordAt(row), rows.Row(row).counter, texts, columns,
-                               out);
+                               out, {}, {}, CJsonExtras{zone, {}});
             }
         },
         sink);
 }
 
 CStatus DataExportToFile(EDataFormat format, const CEventList& rows, const CColumnFlags& columns,
-                         const std::string& path) {
+                         const std::string& path, const CStationZone* zone) {
     CAtomicFileWriter writer(path);
     if (!writer.Open()) {
         return writer.Failure();
     }
     const bool written = WriteDataExport(
-        format, rows, columns, [&writer](std::string_view bytes) { return writer.Write(bytes); });
+        format, rows, columns, [&writer](std::string_view bytes) { return writer.Write(bytes); },
+        zone);
     if (!written || !writer.Commit()) {
         return writer.Failure();
     }
@@ -49,7 +50,8 @@ bool WriteMergedDataExport(EDataFormat format, const CMergedDataView& view,
                 const CMergedRow& row = view.order[i];
                 const CEventList& list = *view.lists[row.list];
                 AppendDataLine(format, list.RecordAt(row.row), list.Row(row.row).counter,
-                               list.Texts(), columns, out, view.lead, view.leadOf(row));
+                               list.Texts(), columns, out, view.lead, view.leadOf(row),
+                               CJsonExtras{view.zone, {}});
             }
         },
         sink);

@@ -13,12 +13,13 @@
 #include "core/view/export.h"
 
 // Streams the header and one line per row; false when the sink refused bytes.
+// With the station's zone, JSON lines carry "time_utc" (data_lines.h).
 bool WriteDataExport(EDataFormat format, const CEventList& rows, const CColumnFlags& columns,
-                     const CByteSink& sink);
+                     const CByteSink& sink, const CStationZone* zone = nullptr);
 // Writes them to the file through a temporary file beside it (see
 // ExportToFile); the failure carries "Error writing file:\n<path>".
 CStatus DataExportToFile(EDataFormat format, const CEventList& rows, const CColumnFlags& columns,
-                         const std::string& path);
+                         const std::string& path, const CStationZone* zone = nullptr);
 
 // Rows of several lists in one order (merged by time, or the two loads of a
 // comparison), each line with the lead fields leadOf gives for its row. The
@@ -30,6 +31,8 @@ struct CMergedDataView {
     const std::vector<CMergedRow>& order;
     const CLeadFields& lead;
     const CLeadOf& leadOf;
+    // The zone of every station of the lists, for "time_utc"; none: no UTC.
+    const CStationZone* zone = nullptr;
 };
 bool WriteMergedDataExport(EDataFormat format, const CMergedDataView& view,
                            const CColumnFlags& columns, const CByteSink& sink);

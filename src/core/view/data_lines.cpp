@@ -336,15 +336,22 @@ char* PutIsoTime(char* p, const CEventRecord& record) {
 // less than this, whatever the record holds.
 constexpr size_t kJsonFixedRoom = 512;
 
+// A cause's or a remedy's key and string; nothing where the catalogue has none.
+size_t ExplanationRoom(std::string_view text) {
+    constexpr size_t kKeyRoom = 16;
+    return text.empty() ? 0 : kKeyRoom + JsonStringRoom(text.size());
+}
+
 size_t JsonLineRoom(const CEventRecord& record, const CEventTextSnapshot& texts,
-                    const CLeadValues& values) {
+                    const CLeadValues& values, const CJsonExtras& extras) {
     // The information: its JSON string or hex text, and its hex bytes.
     const size_t info = record.InfoDescriptor() != 0 ? record.InfoLength() : 0;
-    return kJsonFixedRoom + JsonStringRoom(values.station.size()) +
-           JsonStringRoom(values.change.size()) +
+    return kJsonFixedRoom + JsonStringRoom(extras.id.size()) +
+           JsonStringRoom(values.station.size()) + JsonStringRoom(values.change.size()) +
            JsonStringRoom(texts.GetTaskName(record.TaskId()).size()) +
-           JsonStringRoom(texts.GetEventText(record.EventCode()).size()) + JsonStringRoom(info) +
-           2 * info;
+           JsonStringRoom(texts.GetEventText(record.EventCode()).size()) +
+           ExplanationRoom(texts.GetCause(record.EventCode())) +
+           ExplanationRoom(texts.GetRemedy(record.EventCode())) + JsonStringRoom(info) + 2 * info;
 }
 
 template <size_t N>
@@ -375,10 +382,31 @@ char* PutJsonTime(char* p, const CEventRecord& record) {
     return p;
 }
 
+// ",\"time_utc\":\"...Z\"" where the zone gives the record's time an instant.
+char* PutUtcTime(char* p, const CEventRecord& record, const CStationZone& zone) {
+    const std::optional<CZonedInstant> instant = zone.ToUtc(StationTimeOf(record));
+    if (!instant) {
+        return p;
+    }
+    std::string text;
+    AppendUtcTime(text, instant->utcMicros);
+    p = PutLiteral(p, ",\"time_utc\":\"");
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
+    *p++ = '"';
+    return p;
+}
+
+// The key and its string, only for a text that is not empty.
+template <size_t N>
+char* PutExplanation(char* p, const char (&key)[N], std::string_view text) {
+    return text.empty() ? p : PutJsonString(PutLiteral(p, key), text);
+}
+
 // The line of one event at p, within JsonLineRoom; returns its end.
 char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
                   const CEventTextSnapshot& texts, const CLeadFields& lead,
-                  const CLeadValues& values) {
+                  const CLeadValues& values, const CJsonExtras& extras) {
     using namespace nsColumnText;
     *p++ = '{';
     if (lead.station) {
@@ -391,9 +419,17 @@ char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
         p = PutJsonString(p, values.change);
         *p++ = ',';
     }
+    if (!extras.id.empty()) {
+        p = PutLiteral(p, "\"id\":");
+        p = PutJsonString(p, extras.id);
+        *p++ = ',';
+    }
     p = PutLiteral(p, "\"counter\":");
     p = PutUnsigned(p, counter);
     p = PutJsonTime(p, record);
+    if (extras.zone != nullptr) {
+        p = PutUtcTime(p, record, *extras.zone);
+    }
     p = PutLiteral(p, ",\"task_id\":");
     p = PutUnsigned(p, record.TaskId());
     p = PutLiteral(p, ",\"task\":");
@@ -423,6 +459,10 @@ char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
     p = PutUnsigned(p, record.EventCode());
     p = PutLiteral(p, ",\"text\":");
     p = PutJsonString(p, texts.GetEventText(record.EventCode()));
+    // Only where the catalogue explains the event, so that the lines of a
+    // catalogue of texts alone stay as they were.
+    p = PutExplanation(p, ",\"cause\":", texts.GetCause(record.EventCode()));
+    p = PutExplanation(p, ",\"remedy\":", texts.GetRemedy(record.EventCode()));
     p = PutLiteral(p, ",\"repeat\":");
     p = PutUnsigned(p, record.RepeatCounter());
 
@@ -445,10 +485,10 @@ char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
 
 void AppendJsonLineText(const CEventRecord& record, uint32_t counter,
                         const CEventTextSnapshot& texts, std::string& out, const CLeadFields& lead,
-                        const CLeadValues& values) {
+                        const CLeadValues& values, const CJsonExtras& extras) {
     const size_t start = out.size();
-    out.resize(start + JsonLineRoom(record, texts, values));
-    char* const end = PutJsonLine(out.data() + start, record, counter, texts, lead, values);
+    out.resize(start + JsonLineRoom(record, texts, values, extras));
+    char* const end = PutJsonLine(out.data() + start, record, counter, texts, lead, values, extras);
     out.resize(static_cast<size_t>(end - out.data()));
 }
 
@@ -506,9 +546,9 @@ void AppendJsonString(std::string& out, std::string_view text) {
 
 void AppendJsonLine(COutputBlock& out, const CEventRecord& record, uint32_t counter,
                     const CEventTextSnapshot& texts, const CLeadFields& lead,
-                    const CLeadValues& values) {
-    out.Commit(PutJsonLine(out.Room(JsonLineRoom(record, texts, values)), record, counter, texts,
-                           lead, values));
+                    const CLeadValues& values, const CJsonExtras& extras) {
+    out.Commit(PutJsonLine(out.Room(JsonLineRoom(record, texts, values, extras)), record, counter,
+                           texts, lead, values, extras));
 }
 
 void AppendTsvField(std::string& out, std::string_view text) {
@@ -558,9 +598,9 @@ void AppendDataHeader(EDataFormat format, const CColumnFlags& columns, std::stri
 
 void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t counter,
                     const CEventTextSnapshot& texts, const CColumnFlags& columns, std::string& out,
-                    const CLeadFields& lead, const CLeadValues& values) {
+                    const CLeadFields& lead, const CLeadValues& values, const CJsonExtras& extras) {
     if (format == EDataFormat::kJsonLines) {
-        AppendJsonLineText(record, counter, texts, out, lead, values);
+        AppendJsonLineText(record, counter, texts, out, lead, values, extras);
         return;
     }
     COutputBlock line;
@@ -570,10 +610,10 @@ void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t cou
 
 void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t counter,
                     const CEventTextSnapshot& texts, const CColumnFlags& columns, COutputBlock& out,
-                    const CLeadFields& lead, const CLeadValues& values) {
+                    const CLeadFields& lead, const CLeadValues& values, const CJsonExtras& extras) {
     switch (format) {
         case EDataFormat::kJsonLines:
-            AppendJsonLine(out, record, counter, texts, lead, values);
+            AppendJsonLine(out, record, counter, texts, lead, values, extras);
             break;
         case EDataFormat::kTsv:
             PutSeparatedLine<kTsvFormat>(out, record, counter, texts, columns, lead, values);

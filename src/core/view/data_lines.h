@@ -15,6 +15,7 @@
 #include "core/config/event_text_catalog.h"
 #include "core/events/event_record.h"
 #include "core/events/list_columns.h"
+#include "core/events/station_zone.h"
 #include "core/view/output_block.h"
 
 enum class EDataFormat { kJsonLines, kTsv, kSheet };
@@ -33,6 +34,15 @@ struct CLeadValues {
     std::string_view change;
 };
 inline constexpr const char* kStationHeader = "Station";
+// What a JSON line may carry beyond the event's own fields: its instant in
+// UTC where the station's zone is known ("time_utc" after "time", RFC 3339
+// with Z; left out for a time the station stored that is no valid time), and
+// the event's identity key where the line leaves the program for another
+// system ("id" after the lead fields). Without them a line is as before.
+struct CJsonExtras {
+    const CStationZone* zone = nullptr;
+    std::string_view id;
+};
 inline constexpr const char* kChangeHeader = "Change";
 
 // What opens the output: the sheet's byte-order mark and header line, the
@@ -48,18 +58,20 @@ void AppendDataHeader(EDataFormat format, const CColumnFlags& columns, std::stri
 // "time_text" follows with the list's texts.
 void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t counter,
                     const CEventTextSnapshot& texts, const CColumnFlags& columns, std::string& out,
-                    const CLeadFields& lead = {}, const CLeadValues& values = {});
+                    const CLeadFields& lead = {}, const CLeadValues& values = {},
+                    const CJsonExtras& extras = {});
 // The same line written straight into an output block, without a string
 // per field: what the exports write for every row.
 void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t counter,
                     const CEventTextSnapshot& texts, const CColumnFlags& columns, COutputBlock& out,
-                    const CLeadFields& lead = {}, const CLeadValues& values = {});
+                    const CLeadFields& lead = {}, const CLeadValues& values = {},
+                    const CJsonExtras& extras = {});
 
 // The JSON line of one event written straight into an output block: the
 // bytes AppendDataLine gives for JSON Lines, without a string per field.
 void AppendJsonLine(COutputBlock& out, const CEventRecord& record, uint32_t counter,
                     const CEventTextSnapshot& texts, const CLeadFields& lead = {},
-                    const CLeadValues& values = {});
+                    const CLeadValues& values = {}, const CJsonExtras& extras = {});
 
 // A JSON string of a code page 1252 text, quotes included: UTF-8, with '"',
 // '\\' and every control character escaped.

@@ -7,6 +7,10 @@
 
 namespace {
 
+// The cause and the remedy are read under the event's text.
+constexpr size_t kEventField = 5;
+static_assert(std::string_view(kDetailLabels[kEventField]) == "Event");
+
 std::string TimeStampText(const CEventRecord& record) {
     // The list's date and time with the whole fraction of the second.
     std::string text;
@@ -119,6 +123,26 @@ CEventDetails MakeEventDetails(const CEventList& rows, size_t row) {
     static_assert(std::size(values) == std::size(kDetailLabels));
     for (size_t i = 0; i < std::size(values); ++i) {
         details.fields.push_back({kDetailLabels[i], values[i]});
+        if (i != kEventField) {
+            continue;
+        }
+        const unsigned code = record.EventCode();
+        for (const auto& [label, text] : {std::pair{kCauseLabel, &texts.GetCause(code)},
+                                          {kRemedyLabel, &texts.GetRemedy(code)}}) {
+            if (!text->empty()) {
+                details.fields.push_back({label, *text});
+            }
+        }
     }
     return details;
+}
+
+const std::string& DetailValue(const CEventDetails& details, std::string_view label) {
+    static const std::string none;
+    for (const CDetailField& field : details.fields) {
+        if (field.label == label) {
+            return field.value;
+        }
+    }
+    return none;
 }

@@ -14,32 +14,6 @@ namespace {
 
 constexpr size_t kBarWidth = 50;
 
-// The five levels by severity, then the codes that have none.
-std::vector<unsigned> PriorityCodesToShow(const CEventStats& stats) {
-    std::vector<unsigned> codes = {14, 11, 8, 5, 2};
-    for (unsigned code = 0; code < stats.perPriorityCode.size(); ++code) {
-        if (PriorityLevelOfCode(code) == kPrioUnknown && stats.perPriorityCode[code] != 0) {
-            codes.push_back(code);
-        }
-    }
-    return codes;
-}
-
-// Event codes by count, most first; equal counts by code.
-std::vector<unsigned> TopCodes(const CEventStats& stats, size_t count) {
-    std::vector<unsigned> codes;
-    for (unsigned code = 0; code < stats.perEventCode.size(); ++code) {
-        if (stats.perEventCode[code] != 0) {
-            codes.push_back(code);
-        }
-    }
-    std::stable_sort(codes.begin(), codes.end(), [&](unsigned a, unsigned b) {
-        return stats.perEventCode[a] > stats.perEventCode[b];
-    });
-    codes.resize(std::min(codes.size(), count));
-    return codes;
-}
-
 std::string AddressGroupText(EAddressKind kind, size_t module) {
     switch (kind) {
         case EAddressKind::kCpu:
@@ -109,6 +83,30 @@ void AddJsonCount(std::string& out, uint64_t count) {
 
 }  // namespace
 
+std::vector<unsigned> PriorityCodesToShow(const CEventStats& stats) {
+    std::vector<unsigned> codes = {14, 11, 8, 5, 2};
+    for (unsigned code = 0; code < stats.perPriorityCode.size(); ++code) {
+        if (PriorityLevelOfCode(code) == kPrioUnknown && stats.perPriorityCode[code] != 0) {
+            codes.push_back(code);
+        }
+    }
+    return codes;
+}
+
+std::vector<unsigned> TopEventCodes(const CEventStats& stats, size_t count) {
+    std::vector<unsigned> codes;
+    for (unsigned code = 0; code < stats.perEventCode.size(); ++code) {
+        if (stats.perEventCode[code] != 0) {
+            codes.push_back(code);
+        }
+    }
+    std::stable_sort(codes.begin(), codes.end(), [&](unsigned a, unsigned b) {
+        return stats.perEventCode[a] > stats.perEventCode[b];
+    });
+    codes.resize(std::min(codes.size(), count));
+    return codes;
+}
+
 std::string StatsText(const CStatsReportInput& input) {
     const CEventStats& stats = input.stats;
     std::string out;
@@ -154,7 +152,7 @@ std::string StatsText(const CStatsReportInput& input) {
 
     out += StrFormat("\nTop event codes (at most %llu)\n",
                      static_cast<unsigned long long>(input.topCodes));
-    for (const unsigned code : TopCodes(stats, input.topCodes)) {
+    for (const unsigned code : TopEventCodes(stats, input.topCodes)) {
         AddCountLine(out, stats.perEventCode[code],
                      StrFormat("0x%4.4X ", code) + input.texts.GetEventText(code));
     }
@@ -229,7 +227,7 @@ std::string StatsJsonLines(const CStatsReportInput& input) {
         AppendJsonString(out, input.texts.GetTaskName(static_cast<uint8_t>(task)));
         AddJsonCount(out, stats.perTask[task]);
     }
-    for (const unsigned code : TopCodes(stats, input.topCodes)) {
+    for (const unsigned code : TopEventCodes(stats, input.topCodes)) {
         out += StrFormat("{\"table\":\"code\",\"code\":%u,\"text\":", code);
         AppendJsonString(out, input.texts.GetEventText(code));
         AddJsonCount(out, stats.perEventCode[code]);

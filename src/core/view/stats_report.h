@@ -30,5 +30,12 @@ struct CStatsReportInput {
 // The histogram holds at most this many buckets.
 inline constexpr size_t kHistogramBuckets = 40;
 
+// The priority codes a table of priorities lists: the five levels by
+// severity, then the codes without a level that the events hold.
+std::vector<unsigned> PriorityCodesToShow(const CEventStats& stats);
+// At most count event codes the events hold, by count, most first; equal
+// counts by code.
+std::vector<unsigned> TopEventCodes(const CEventStats& stats, size_t count);
+
 std::string StatsText(const CStatsReportInput& input);
 std::string StatsJsonLines(const CStatsReportInput& input);

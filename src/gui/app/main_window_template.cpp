@@ -84,6 +84,10 @@ constexpr auto kFileMenu = std::to_array<CMenuItem>({
     {kCmdSaveAs, "Save &As..."},
     {kCmdClose, "C&lose"},  // C is Open CPU's
     {kMenuSeparator, nullptr},
+    {kCmdReport, "Re&port..."},
+    {kCmdSaveReportPdf, "Save Report as P&DF..."},
+    {kCmdPrintReport, "Pr&int Report..."},
+    {kMenuSeparator, nullptr},
     {kCmdExit, "E&xit"},
 });
 constexpr auto kExportMenu = std::to_array<CMenuItem>({
@@ -97,15 +101,12 @@ constexpr auto kEditMenu = std::to_array<CMenuItem>({
     {kMenuSeparator, nullptr},
     {kCmdGoToTime, "&Go to Time...", "Ctrl+G"},
 });
-constexpr auto kViewMenu = std::to_array<CMenuItem>({
-    {kCmdViewTimeline, "&Timeline", nullptr, EMenuItemKind::kToggle},
-    {kCmdViewDetails, "&Details", nullptr, EMenuItemKind::kToggle},
-});
 constexpr auto kOptionsMenu = std::to_array<CMenuItem>({
     {kCmdSettings, "&Settings"},
     {kMenuSeparator, nullptr},
     {kCmdWatch, "&Watch", nullptr, EMenuItemKind::kToggle},
     {kCmdWatchInterval, "Watch &Interval..."},
+    {kCmdWatchArchive, "Watch &Archive..."},
 });
 constexpr auto kHelpMenu = std::to_array<CMenuItem>({
     {kCmdHelp, "&Help..."},
@@ -120,7 +121,9 @@ constexpr auto kMainMenu = std::to_array<CMenuDefinition>({
     // The desktop program's own menus after the station tool's (whose order
     // stays); Alt+E stays the Export menu's.
     {"E&dit", kEditMenu},
-    {"&View", kViewMenu},
+    // Its items are the toggles of the list area's panes, made with the
+    // panes (quellon_dlg_layout.cpp).
+    {kViewMenuTitle, {}},
     {"&Help", kHelpMenu},
 });
 

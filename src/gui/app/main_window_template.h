@@ -29,9 +29,15 @@ enum EMainCommand : int {
     kCmdCompareWith = 40108,
     kCmdWatch = 40109,
     kCmdWatchInterval = 40110,
+    kCmdReport = 40111,
+    kCmdPrintReport = 40112,
+    kCmdSaveReportPdf = 40113,
+    kCmdWatchArchive = 40114,
 };
 
 inline constexpr int kMenuSeparator = 0;
+// The menu of the toggles that show and hide the list area's panes.
+inline constexpr const char* kViewMenuTitle = "&View";
 
 // The file dialog of Open File, and of Compare with... which opens the same files.
 inline constexpr const char* kEventFileFilter = "Quellon (*.bin)|*.bin|All Files (*.*)|*.*||";

@@ -3,27 +3,30 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/config/path.h"
 #include "core/files/native_path.h"
 #include "core/session/diag_setting_data.h"
+#include "gui/app/client_layout.h"
+#include "gui/app/dropped_files.h"
+#include "gui/app/list_area.h"
+#include "gui/app/main_menu.h"
 #include "gui/app/main_window_template.h"
 #include "gui/app/mnemonic_keys.h"
+#include "gui/app/recent_files.h"
+#include "gui/app/row_details.h"
+#include "gui/app/watch_archive_feature.h"
+#include "gui/app/window_placer.h"
 #include "gui/kit/combo_list_keys.h"
 #include "gui/kit/network_startup.h"
 #include "gui/kit/program_icon.h"
@@ -31,19 +34,13 @@
 #include "gui/kit/scrolled_panel.h"
 #include "gui/kit/tooltip.h"
 #include "gui/view/column_widgets.h"
-#include "gui/view/details_pane.h"
 #include "gui/view/event_status_bar.h"
-#include "gui/view/find_bar.h"
 #include "gui/view/list_cntrl_ext.h"
-#include "gui/view/row_finder.h"
-#include "gui/view/timeline_view.h"
 
 namespace {
 
-// How often a file dropped during a load looks whether the load has ended.
-constexpr std::chrono::milliseconds kBusyRetry{50};
-// With "Show only matches", the list is filtered once typing pauses this long.
-constexpr std::chrono::milliseconds kFindFilterPause{250};
+// Room left between the list's area and the client area's right and bottom edges.
+constexpr int kListMargin = 10;
 
 template <class T>
 T* Seam(T* given, T* own) {
@@ -81,8 +78,17 @@ CQuellonDlg::CQuellonDlg(CQuellonDlgSetup setup, QWidget* parent)
 
 CQuellonDlg::~CQuellonDlg() {
     m_closing = true;
-    // A fetch still running ends on its own thread.
-    m_watch.reset();
+    // Before the state they were given, the last made first (a feature may
+    // be given one made before it); a fetch still running ends on its own thread.
+    while (!m_features.empty()) {
+        m_features.pop_back();
+    }
+}
+
+void CQuellonDlg::TellFeatures(void (CWindowFeature::*happened)()) {
+    for (const std::unique_ptr<CWindowFeature>& feature : m_features) {
+        (feature.get()->*happened)();
+    }
 }
 
 void CQuellonDlg::BuildWindow() {
@@ -92,54 +98,39 @@ void CQuellonDlg::BuildWindow() {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
-    setAcceptDrops(true);
     setFont(DialogFont());
 
-    BuildMenu();
-    m_client = new QWidget(this);
-    m_client->setObjectName(QStringLiteral("client"));
+    m_menuBar = BuildMainMenu(this);
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
     m_statusBar = new CEventStatusBar(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(m_menuBar);
     // The client area takes the growth of the window; the status bar keeps its height.
-    layout->addWidget(m_client, 1);
+    layout->addWidget(client, 1);
     layout->addWidget(m_statusBar, 0);
 
     const CDialogUnits units(font());
     // The controls left of the list on a panel of their own, which scrolls
     // where the window is too small for them; the list's area takes the rest.
-    m_panelArea = new CScrolledPanel(m_client);
+    auto* panelArea = new CScrolledPanel(client);
     m_controls = BuildDialogControls(
-        m_panelArea->Panel(), MainWindowTemplate(), units,
-        [this](const CDialogControl&, QWidget*) { return new CListCntrlExt(m_client); });
+        panelArea->Panel(), MainWindowTemplate(), units,
+        [client](const CDialogControl&, QWidget*) { return new CListCntrlExt(client); });
     m_list = m_controls.Get<CListCntrlExt>(kIdEventList);
-    m_listAreaTopLeft = m_list->pos();
+    // The list's area begins where the template puts the list.
+    const QPoint listAreaTopLeft = m_list->pos();
     m_infoList = m_controls.Get<QListWidget>(kIdInfoList);
-    // Beside the list, in the room the list had: the timeline above it, the
-    // find bar and the details below it.
-    m_timeline = new CTimelineStrip(m_client);
-    m_findBar = new CFindBar(m_client);
-    m_details = new CDetailsPane(m_client);
-    m_details->hide();
-    // Whenever one of them is shown or hidden, the list's area is laid out anew.
-    for (QWidget* view : {static_cast<QWidget*>(m_timeline), static_cast<QWidget*>(m_findBar),
-                          static_cast<QWidget*>(m_details)}) {
-        view->installEventFilter(this);
-    }
     // Below the buttons, in the room the station tool's layout leaves there.
-    m_watchCheck = new QCheckBox(QStringLiteral("&Watch"), m_panelArea->Panel());
-    m_watchCheck->setObjectName(QString::number(kIdWatchCheck));
-    m_watchCheck->setGeometry(units.ToPixels(6, 216, 50, 10));
-    m_panelArea->SetPanelSize(PanelSize(*m_panelArea->Panel(), m_controls.Find(kIdLayoutFrame),
-                                        m_listAreaTopLeft.x(), units));
-    m_watchTimer = new QTimer(this);
-    m_watchPoll = new QTimer(this);
-    m_finder = new CRowFinder(this);
-    m_findFilterTimer = new QTimer(this);
-    m_findFilterTimer->setSingleShot(true);
-    m_findFilterTimer->setInterval(kFindFilterPause);
+    auto* watchCheck = new QCheckBox(QStringLiteral("&Watch"), panelArea->Panel());
+    watchCheck->setObjectName(QString::number(kIdWatchCheck));
+    watchCheck->setGeometry(units.ToPixels(6, 216, 50, 10));
+    panelArea->SetPanelSize(PanelSize(*panelArea->Panel(), m_controls.Find(kIdLayoutFrame),
+                                      listAreaTopLeft.x(), units));
+    m_listArea = new CListArea(client, QMargins(0, listAreaTopLeft.y(), kListMargin, kListMargin));
+    new CClientLayout(client, panelArea, m_listArea, listAreaTopLeft.x());
     for (size_t column = 0; column < kColumnCount; ++column) {
         m_columnChecks[column] = m_controls.Get<QCheckBox>(kColumnWidgets[column].checkBoxId);
     }
@@ -149,44 +140,39 @@ void CQuellonDlg::BuildWindow() {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    m_client->installEventFilter(this);
     m_panel.EventCodeEdit()->installEventFilter(this);
     m_panel.TaskIdEdit()->installEventFilter(this);
-    m_mnemonics = new CMnemonicKeys(this, m_menuBar);
+    MakeFeatures(watchCheck);
+    // Every button and menu item is there now.
+    new CMnemonicKeys(this, m_menuBar);
     new CComboListKeys(this, m_menuBar);
 
     const CDialogTemplate& layoutTemplate = MainWindowTemplate();
     resize(units.X(layoutTemplate.width),
            units.Y(layoutTemplate.height) + m_menuBar->sizeHint().height());
-    ApplyMinimumSize();
+    Adopt(std::make_unique<CWindowPlacer>(this, m_controls.Find(kIdLayoutFrame), m_statusBar));
 }
 
-void CQuellonDlg::BuildMenu() {
-    m_menuBar = new QMenuBar(this);
-    m_menuBar->setObjectName(QStringLiteral("129"));
-    for (const CMenuDefinition& definition : MainMenu()) {
-        QMenu* menu = m_menuBar->addMenu(ToQString(definition.title));
-        for (const CMenuItem& item : definition.items) {
-            if (item.id == kMenuSeparator) {
-                menu->addSeparator();
-                continue;
-            }
-            if (item.kind == EMenuItemKind::kSubmenu) {
-                QMenu* submenu = menu->addMenu(ToQString(item.text));
-                submenu->menuAction()->setObjectName(QString::number(item.id));
-                submenu->setObjectName(QString::number(item.id));
-                continue;
-            }
-            QAction* action = menu->addAction(ToQString(item.text));
-            action->setObjectName(QString::number(item.id));
-            action->setCheckable(item.kind == EMenuItemKind::kToggle);
-            if (item.shortcut != nullptr) {
-                // Works whichever control has the focus, and the menu shows it.
-                action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
-                action->setShortcutContext(Qt::WindowShortcut);
-            }
-        }
-    }
+void CQuellonDlg::MakeFeatures(QCheckBox* watchToggle) {
+    // The panes' own first, then those that work with them.
+    BuildListArea();
+    m_rowMenu = Adopt(std::make_unique<CRowMenu>(m_list, *m_timeline, *this, this));
+    m_recent = Adopt(
+        std::make_unique<CRecentFiles>(SubMenu(*m_menuBar, kCmdRecentFiles),
+                                       [this](const std::string& path) { OpenLocalFile(path); }));
+    m_watch = Adopt(std::make_unique<CWatchController>(
+        *m_menuBar, watchToggle, m_list, m_statusBar, m_history, this, *this,
+        CWatchClock{m_setup.watchSecond, m_setup.watchPoll}));
+    m_comparison =
+        Adopt(std::make_unique<CFileComparison>(*m_menuBar, m_history, m_catalog, m_statusBar,
+                                                *m_fileChooser, *m_messageSink, this, *this));
+    m_serviceReport = Adopt(std::make_unique<CServiceReportFeature>(
+        *m_menuBar, this, *m_fileChooser, *m_messageSink, [this] { return ReportSubject(); }));
+    auto* watchArchive = Adopt(std::make_unique<CWatchArchiveFeature>(
+        *m_menuBar, m_history, m_statusBar, *m_messageSink, this));
+    m_watch->OnEachFetch([watchArchive](const CFetchOutcome& fetch) { watchArchive->Add(fetch); });
+    Adopt(std::make_unique<CDroppedFiles>(
+        this, [this] { return m_busy; }, [this](const std::string& path) { OpenLocalFile(path); }));
 }
 
 void CQuellonDlg::ConnectControls() {
@@ -198,9 +184,9 @@ void CQuellonDlg::ConnectControls() {
     onButton(kIdUpdate, &CQuellonDlg::OnUpdate);
     onButton(kIdExit, &CQuellonDlg::OnExit);
 
+    // The station tool's commands; the features bind their own.
     const auto onCommand = [this](int id, auto handler) {
-        QAction* action = m_menuBar->findChild<QAction*>(QString::number(id));
-        connect(action, &QAction::triggered, this, handler);
+        connect(MenuCommand(*m_menuBar, id), &QAction::triggered, this, handler);
     };
     onCommand(kCmdOpenCpu, [this] { OnOpenCpu(); });
     onCommand(kCmdOpenFile, [this] { OnOpenFile(); });
@@ -213,47 +199,6 @@ void CQuellonDlg::ConnectControls() {
     onCommand(kCmdSettings, [this] { OnSettings(); });
     onCommand(kCmdHelp, [this] { OnHelpFile(); });
     onCommand(kCmdAbout, [this] { OnAbout(); });
-    onCommand(kCmdFind, [this] { OnFind(); });
-    onCommand(kCmdFindNext, [this] { OnFindNext(); });
-    onCommand(kCmdFindPrevious, [this] { OnFindPrevious(); });
-    onCommand(kCmdGoToTime, [this] { OnGoToTime(); });
-    onCommand(kCmdCompareWith, [this] { OnCompareWith(); });
-    onCommand(kCmdWatchInterval, [this] { OnWatchInterval(); });
-    m_watchAction = m_menuBar->findChild<QAction*>(QString::number(kCmdWatch));
-    connect(m_watchAction, &QAction::triggered, this, &CQuellonDlg::OnWatchToggled);
-    connect(m_watchCheck, &QCheckBox::clicked, this, &CQuellonDlg::OnWatchToggled);
-    connect(m_watchTimer, &QTimer::timeout, this, &CQuellonDlg::OnWatchTick);
-    connect(m_watchPoll, &QTimer::timeout, this, &CQuellonDlg::OnWatchPoll);
-    connect(m_statusBar, &CEventStatusBar::VanishedLinkActivated, this,
-            &CQuellonDlg::ShowVanishedEvents);
-    m_timelineAction = m_menuBar->findChild<QAction*>(QString::number(kCmdViewTimeline));
-    m_detailsAction = m_menuBar->findChild<QAction*>(QString::number(kCmdViewDetails));
-    connect(m_timelineAction, &QAction::toggled, this, &CQuellonDlg::OnViewTimeline);
-    connect(m_detailsAction, &QAction::toggled, this, &CQuellonDlg::OnViewDetails);
-    m_recentMenu = m_menuBar->findChild<QMenu*>(QString::number(kCmdRecentFiles));
-    connect(m_recentMenu, &QMenu::aboutToShow, this, &CQuellonDlg::FillRecentMenu);
-
-    connect(m_findBar, &CFindBar::PatternChanged, this, &CQuellonDlg::OnFindPatternChanged);
-    connect(m_findBar, &CFindBar::NextRequested, this, &CQuellonDlg::OnFindNext);
-    connect(m_findBar, &CFindBar::PreviousRequested, this, &CQuellonDlg::OnFindPrevious);
-    connect(m_findBar, &CFindBar::OnlyMatchesToggled, this, &CQuellonDlg::OnFindOnlyMatches);
-    connect(m_findBar, &CFindBar::Closed, this, &CQuellonDlg::OnFindClosed);
-    connect(m_finder, &CRowFinder::Found, this, &CQuellonDlg::OnFound);
-    connect(m_findFilterTimer, &QTimer::timeout, this, &CQuellonDlg::ApplyFilter);
-    connect(m_timeline->View(), &CTimelineView::TimeClicked, this, &CQuellonDlg::OnTimelineClicked);
-    connect(m_timeline->View(), &CTimelineView::RangeSelected, this,
-            &CQuellonDlg::OnTimeRangeSelected);
-    connect(m_timeline, &CTimelineStrip::RangeCleared, this,
-            [this] { SetTimeRange(std::nullopt); });
-    connect(m_list, &QWidget::customContextMenuRequested, this, &CQuellonDlg::OnRowMenu);
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &CQuellonDlg::OnCurrentRowChanged);
-    // New rows leave no current row behind, and tell no one: the details
-    // would go on showing an event the list no longer holds.
-    connect(m_list->model(), &QAbstractItemModel::modelReset, this,
-            &CQuellonDlg::OnCurrentRowChanged);
-    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &CQuellonDlg::OnSelectionChanged);
 
     for (QCheckBox* check : m_columnChecks) {
         connect(check, &QCheckBox::clicked, this, &CQuellonDlg::OnColumnCheck);
@@ -288,12 +233,9 @@ void CQuellonDlg::OnInitDialog() {
     m_columnFlags = m_settings.columnFlags;
     m_filter.priorityFlags = m_settings.priorityFlags;
     m_desktop = LoadDesktopSettings(m_settingsFile);
-    m_findBar->SetMatchCase(m_desktop.findMatchCase);
-    m_findBar->SetRegex(m_desktop.findRegex);
-    m_timelineAction->setChecked(m_desktop.timeline);
-    m_detailsAction->setChecked(m_desktop.details);
-    OnViewTimeline(m_desktop.timeline);
-    OnViewDetails(m_desktop.details);
+    for (const std::unique_ptr<CWindowFeature>& feature : m_features) {
+        feature->LoadSettings(m_desktop);
+    }
     WriteControls();
     // The program starts without a filter, whatever mode was set before.
     ResetFilterPanel();
@@ -305,9 +247,6 @@ void CQuellonDlg::OnInitDialog() {
     for (const CFilterRadio& radio : kFilterRadios) {
         CPPToolTip::AddTool(m_panel.Radio(radio.mode), radio.tip);
     }
-    CPPToolTip::AddTool(m_watchCheck,
-                        "Fetch the station's file again and again (Options, Watch Interval) "
-                        "and mark the events new since the fetch before");
     m_catalog.LoadTaskList();
     m_panel.FillTaskCombo(m_catalog.GetTaskList());
 
@@ -316,8 +255,6 @@ void CQuellonDlg::OnInitDialog() {
     }
     WriteControls();
     setWindowTitle(ToQString(kMainTitle));
-    RestorePlacement();
-    LayoutControls();
     m_controls.Find(kIdOpenCpu)->setFocus();
 
     const std::string& commandLine = m_setup.commandLine;
@@ -345,30 +282,29 @@ void CQuellonDlg::showEvent(QShowEvent* event) {
     // centres itself on a guess of the frame it will get, which can put the
     // title bar above the screen's top edge.
     QWidget::showEvent(event);
-    if (!m_wasShown) {
-        m_wasShown = true;
-        // Once the window has its frame, the frame too must fit the screen.
-        QTimer::singleShot(0, this, &CQuellonDlg::FitToScreen);
-    }
 }
 
 void CQuellonDlg::done(int result) {
     m_closing = true;
-    StopWatch();
+    m_watch->Stop();
     DestroyWindow();
     QDialog::done(result);
     m_closing = false;
+}
+
+CDesktopSettings CQuellonDlg::DesktopSettings() const {
+    CDesktopSettings settings = m_desktop;
+    for (const std::unique_ptr<CWindowFeature>& feature : m_features) {
+        feature->SaveSettings(settings);
+    }
+    return settings;
 }
 
 bool CQuellonDlg::DestroyWindow() {
     ReadControls();
     m_settings.columnFlags = m_columnFlags;
     m_settings.priorityFlags = m_filter.priorityFlags;
-    m_desktop.findMatchCase = m_findBar->MatchCase();
-    m_desktop.findRegex = m_findBar->Regex();
-    if (const std::optional<CWindowPlacement> placement = Placement()) {
-        m_desktop.window = placement;
-    }
+    m_desktop = DesktopSettings();
     // A first save of an installed program makes the user's settings folder;
     // where it cannot be made, the save says so.
     m_setup.layout.PrepareSettingsDirectory();
@@ -412,17 +348,8 @@ void CQuellonDlg::ShowMessage(const CStatus& failure) {
 }
 
 bool CQuellonDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_client && event->type() == QEvent::Resize) {
-        LayoutControls();
-    } else if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) &&
-               (watched == m_timeline || watched == m_findBar || watched == m_details)) {
-        LayoutControls();
-    } else if (event->type() == QEvent::LayoutRequest &&
-               (watched == m_timeline || watched == m_findBar)) {
-        // What they show changed the height they need.
-        LayoutControls();
-    } else if (event->type() == QEvent::KeyPress &&
-               (watched == m_panel.EventCodeEdit() || watched == m_panel.TaskIdEdit())) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == m_panel.EventCodeEdit() || watched == m_panel.TaskIdEdit())) {
         // Enter applies the typed value at once, as leaving the field and
         // choosing its mode would.
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -455,33 +382,4 @@ bool CQuellonDlg::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void CQuellonDlg::dragEnterEvent(QDragEnterEvent* event) {
-    const QMimeData* dropped = event->mimeData();
-    if (dropped->hasUrls() && !dropped->urls().isEmpty() &&
-        dropped->urls().constFirst().isLocalFile()) {
-        event->acceptProposedAction();
-    }
-}
-
-void CQuellonDlg::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.constFirst().isLocalFile()) {
-        return;
-    }
-    event->acceptProposedAction();
-    // The program that dragged the file waits until the drop has ended: the
-    // load, and any message it shows, comes after.
-    const std::string path = PathFromQString(urls.constFirst().toLocalFile());
-    QTimer::singleShot(0, this, [this, path] { OpenDroppedFile(path); });
-}
-
-void CQuellonDlg::OpenDroppedFile(const std::string& path) {
-    if (m_busy) {
-        // Dropped while a load runs: it is opened once that load has ended.
-        QTimer::singleShot(kBusyRetry, this, [this, path] { OpenDroppedFile(path); });
-        return;
-    }
-    OpenLocalFile(path);
 }

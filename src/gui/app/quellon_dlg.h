@@ -1,16 +1,16 @@
 #pragma once
 // The main window: the program's only top-level window, a dialog that owns
 // the history, the filter, the settings, the event list and the progress
-// window for its whole life. It is a normal window for the window manager
-// (its own taskbar entry and icon); the program runs until it ends. Its code
-// is split by concern: lifecycle (quellon_dlg.cpp), layout, commands, filter
-// panel, columns, and the views for finding causes beside the station tool's
-// controls: the find bar, the timeline and its time range, the details pane,
-// the status bar, the rows' context menu and the recent files; the watch of
-// a station and the comparison with an earlier file.
+// window for its whole life. It keeps the station tool's handlers (its
+// lifecycle in quellon_dlg.cpp, its commands, the filter panel, the
+// columns) and the wiring; each of the desktop program's features beside
+// them is a class of its own that the window makes once and tells what
+// happens to the history and the list: the find bar, the timeline and its
+// time range, the details, the rows' context menu, the recent files, the
+// watch of a station, the comparison with an earlier file and the window's
+// place on the screen. The list's area lays its panes out in Qt's layouts
+// (quellon_dlg_layout.cpp).
 #include <QDialog>
-#include <QMenu>
-#include <QPointer>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -23,18 +23,20 @@
 #include "core/config/ini_file.h"
 #include "core/config/path.h"
 #include "core/device/cpu_event_file.h"
-#include "core/device/station_watch.h"
 #include "core/events/event_history.h"
-#include "core/events/event_list.h"
 #include "core/events/filter.h"
 #include "core/events/refresh.h"
-#include "core/events/text_search.h"
-#include "core/events/timeline_counts.h"
 #include "core/session/desktop_settings.h"
 #include "core/session/file_layout.h"
 #include "core/session/settings.h"
 #include "core/view/export.h"
-#include "gui/app/vanished_events_dlg.h"
+#include "gui/app/file_comparison.h"
+#include "gui/app/find_controller.h"
+#include "gui/app/row_menu.h"
+#include "gui/app/service_report_feature.h"
+#include "gui/app/timeline_controller.h"
+#include "gui/app/watch_controller.h"
+#include "gui/app/window_feature.h"
 #include "gui/device/dlg_progress.h"
 #include "gui/kit/dialog_template.h"
 #include "gui/kit/help_viewer.h"
@@ -42,21 +44,17 @@
 #include "gui/view/column_measure.h"
 #include "gui/view/filter_panel.h"
 #include "gui/view/new_event_marks.h"
-#include "gui/view/timeline_view.h"
 
-class QAction;
 class QCheckBox;
 class QListWidget;
 class QMenuBar;
-class QPushButton;
-class QTimer;
 class CDetailsPane;
 class CEventStatusBar;
 class CFindBar;
+class CListArea;
 class CListCntrlExt;
-class CMnemonicKeys;
-class CRowFinder;
-class CScrolledPanel;
+class CRecentFiles;
+class CRowDetails;
 class CTimelineStrip;
 
 // What the window is given at start: where it finds its files, what to
@@ -79,22 +77,13 @@ struct CQuellonDlgSetup {
     std::chrono::milliseconds watchPoll{100};
 };
 
-// The last File -> Compare with..., kept until the next load.
-struct CEarlierFileComparison {
-    std::string path;  // the earlier file
-    CEventBufferPtr earlier;
-    std::shared_ptr<const CEventTextSnapshot> texts;
-    // Its events the loaded history no longer holds, in time order.
-    std::vector<uint32_t> vanishedSlots;
-    // Set when it is of another station or station file: which one.
-    std::string otherStation;
-    // What the list's query shows, counted at every refresh: the rows marked
-    // new, and the vanished events newest first, counted from the oldest.
-    size_t freshShown = 0;
-    CEventList vanishedShown;
-};
-
-class CQuellonDlg final : public QDialog {
+// Each feature is given the window through its own small interface.
+class CQuellonDlg final : public QDialog,
+                          public CFindController::IHost,
+                          public CTimelineController::IHost,
+                          public CFileComparison::IHost,
+                          public CWatchController::IHost,
+                          public CRowMenu::IPanelFilters {
     Q_OBJECT
   public:
     explicit CQuellonDlg(CQuellonDlgSetup setup, QWidget* parent = nullptr);
@@ -110,54 +99,54 @@ class CQuellonDlg final : public QDialog {
     const CColumnWidths& ColumnTextWidths() const { return m_widths; }
     CListCntrlExt* EventList() const { return m_list; }
     CDlgProgress& Progress() { return m_progress; }
-    CFindBar* FindBar() const { return m_findBar; }
-    CTimelineStrip* Timeline() const { return m_timeline; }
-    CDetailsPane* Details() const { return m_details; }
     CEventStatusBar* StatusBar() const { return m_statusBar; }
-    const CDesktopSettings& DesktopSettings() const { return m_desktop; }
-    const std::optional<CTimeRange>& TimeRange() const { return m_timeRange; }
+    // What the settings file's desktop section gets when the window ends now.
+    CDesktopSettings DesktopSettings() const;
 
-    // The rows the find bar's search found (all of the list's rows while it
-    // filters the list), once its search has ended.
-    const std::vector<uint32_t>& FindMatches() const { return m_matches; }
-    bool FindIsRunning() const;
-    // The context menu of the row at that place of the list's viewport
-    // (none where no row is), shown there.
-    QMenu* ShowRowMenu(const QPoint& viewportPosition);
-    // The list filtered to the time range (none: every time).
-    void SetTimeRange(std::optional<CTimeRange> range);
-    // Selects the row nearest the time (microseconds as MicrosecondsOf counts them).
-    void GoToTime(int64_t micros);
+    // The panes of the list's area.
+    CListArea* ListArea() const { return m_listArea; }
+    CFindBar* FindBar() const { return m_find->Bar(); }
+    CTimelineStrip* Timeline() const { return m_timeline->Strip(); }
+    CDetailsPane* Details() const;
+    // The features beside the station tool's.
+    CFindController& Find() const { return *m_find; }
+    CTimelineController& TimelineController() const { return *m_timeline; }
+    CWatchController& Watch() const { return *m_watch; }
+    CFileComparison& Comparison() const { return *m_comparison; }
+    CRowMenu& RowMenu() const { return *m_rowMenu; }
+    // File -> Report..., Print Report..., Save Report as PDF...
+    CServiceReportFeature* ServiceReport() const { return m_serviceReport; }
 
-    // Open File without its dialog (command line, a dropped file).
+    // Open File without its dialog (command line, a dropped file, a recent one).
     void OpenLocalFile(const std::string& path);
-
-    // The watch of the CPU source: on, and a fetch of it running.
-    bool IsWatching() const { return m_watch != nullptr; }
-    bool WatchIsFetching() const;
-    // The list of the events that vanished since the file last compared
-    // with (none before the first File -> Compare with...).
-    CVanishedEventsDlg* VanishedEvents() const { return m_vanishedDlg; }
 
     // Column layout.
     int ShowColumn(int flag, int width, int column);
     void UpdateColumns();
 
     // Rebuilds the list under the current filter from the loaded bytes.
-    void ApplyFilter();
+    void ApplyFilter() override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
   private:
     // Lifecycle.
     void BuildWindow();
-    void BuildMenu();
+    // The list's area: its panes, each made with the feature that owns it,
+    // and the View menu's toggles of them.
+    void BuildListArea();
+    void MakeFeatures(QCheckBox* watchToggle);
+    template <class T>
+    T* Adopt(std::unique_ptr<T> feature) {
+        T* adopted = feature.get();
+        m_features.push_back(std::move(feature));
+        return adopted;
+    }
+    // Tells every feature what happened to the history or the list.
+    void TellFeatures(void (CWindowFeature::*happened)());
     void ConnectControls();
     void OnInitDialog();
     bool DestroyWindow();
@@ -166,10 +155,6 @@ class CQuellonDlg final : public QDialog {
     void ReadControls();
     void WriteControls();
     void ShowMessage(const CStatus& failure);
-
-    // Layout.
-    void LayoutControls();
-    void ApplyMinimumSize();
 
     // Commands.
     void OnOpenCpu();
@@ -185,12 +170,9 @@ class CQuellonDlg final : public QDialog {
     void OnHelpFile();
     void OnAbout();
     // Refreshes from the loaded bytes and shows the result; the failure to
-    // show once the progress window is gone.
-    // What an open find bar does once the refresh has listed the rows: go to
-    // the first match from the current row (as after typing), or count the
-    // matches and leave the user's place alone (a watch's fetch).
-    enum class EFindAfterRefresh { kGoToMatch, kKeepPlace };
-    CStatus RunRefresh(EFindAfterRefresh find = EFindAfterRefresh::kGoToMatch);
+    // show once the progress window is gone. A refresh nobody asked for (a
+    // watch's fetch) leaves the user's place to an open find bar's search.
+    CStatus RunRefresh(bool keepPlace = false);
     void ShowRefresh(CRefreshResult result, const CPixelWidths& widest);
 
     // Filter panel.
@@ -205,94 +187,29 @@ class CQuellonDlg final : public QDialog {
     void OnTaskIdFilter();
     void OnTaskIdKillFocus();
     void OnTaskSelChange();
+    // The filter panel set from a row (the rows' context menu).
+    void FilterOnEventCode(unsigned eventCode) override;
+    void FilterOnAddress(uint16_t address) override;
+    void FilterOnTask(uint8_t taskId) override;
+    bool CanFilterOnAddress(const CEventRecord& record) const override;
+    bool CanFilterOnTask(uint8_t taskId) const override;
 
     // Columns.
     void OnColumnCheck();
 
+    // What the features ask of the window.
+    // What the service report is made of: what the window shows now.
+    CServiceReportFeature::CSubject ReportSubject() const;
     // The query of the list: the filter panel's state, the time range, and
     // the find bar's search while it shows only matches.
-    CQuery CurrentQuery() const;
-    void ShowTimelineCounts(CTimelineCounts counts);
-
-    // Find bar.
-    void OnFind();
-    void OnFindNext();
-    void OnFindPrevious();
-    void OnFindPatternChanged();
-    void OnFindOnlyMatches();
-    void OnFindClosed();
-    void OnFound(uint64_t search, std::shared_ptr<const std::vector<uint32_t>> rows);
-    // Searches the list's rows anew (after a refresh or a new pattern).
-    void StartFind();
-    // Goes to the next (+1) or previous (-1) match, wrapping at the ends.
-    void StepFind(int direction);
-    void ShowFindCount();
-    bool SearchFiltersList() const;
-
-    // Timeline and details.
-    void OnTimelineClicked(int64_t micros);
-    void OnTimeRangeSelected(CTimeRange range);
-    void OnGoToTime();
-    void OnViewTimeline(bool shown);
-    void OnViewDetails(bool shown);
-    void OnCurrentRowChanged();
-    void OnSelectionChanged();
-    void ShowInTimeline(size_t row);
-
-    // Context menu: the filter panel set as the user's clicks would set it.
-    void OnRowMenu(const QPoint& viewportPosition);
-    void FilterOnEventCode(unsigned eventCode);
-    void FilterOnAddress(uint16_t address);
-    void FilterOnTask(uint8_t taskId);
-    bool CanFilterOnAddress(const CEventRecord& record) const;
-    bool CanFilterOnTask(uint8_t taskId) const;
-    void CopyCell(size_t row, size_t column);
-
-    // Recent files and the window's place.
-    void RememberOpenedFile(const std::string& path);
-    void FillRecentMenu();
-    void RestorePlacement();
-    void FitToScreen();
-    // The window manager's frame around the window (a guess before it is shown).
-    QMargins FrameMargins() const;
-    std::optional<CWindowPlacement> Placement() const;
-
-    // A dropped file, opened once the drop has ended and no load runs.
-    void OpenDroppedFile(const std::string& path);
-
-    // Watch: Update every interval on a thread of its own, without the
-    // progress window and without a message box; the status bar tells.
-    void OnWatchToggled(bool on);
-    void OnWatchInterval();
-    void StartWatch();
-    // Ends the watch; a fetch still running ends on its own thread.
-    void StopWatch(const QString& note = {});
-    // The watch goes on from a load made otherwise (Update, Open CPU of the
-    // same station and file): a fetch still running is left to itself.
-    void RebaseWatch();
-    void MakeWatch();
-    QString WatchTip() const;
-    void OnWatchTick();
-    void OnWatchPoll();
-    bool CanTakeWatchStep() const;
-    void TakeWatchStep(CWatchStep step);
-    void ShowWatchFailure(const CStatus& status, int64_t when);
-    void ShowWatchFetched(int64_t when);
-    std::chrono::milliseconds WatchInterval() const;
-    void SetWatchChecked(bool on);
-    // What the next fetch is compared with: the last load of the source.
-    CEventBufferPtr WatchBase() const;
-
-    // Compare: the events new since an earlier file marked, the vanished
-    // ones counted and listed.
-    void OnCompareWith();
-    void CompareWithFile(const std::string& path);
-    void ShowVanishedEvents();
-    // The comparison's counts and vanished events under the list's query.
-    void ShowComparisonCounts();
-    // The rows of the list marked new.
-    size_t NewRowsListed() const;
-    void ClearComparison();
+    CQuery CurrentQuery() const override;
+    CColumnFlags ShownColumns() override;
+    void MarkNew(std::shared_ptr<const CNewEventMarks> marks) override;
+    size_t NewRowsListed() const override;
+    CFetchRequest FetchRequest() override;
+    void PrepareFetchDirectory() override;
+    bool IsBusy() const override { return m_busy; }
+    CStatus ListFetched(std::shared_ptr<const CNewEventMarks> marks) override;
 
     CQuellonDlgSetup m_setup;
     CQtFileChooser m_qtFileChooser;
@@ -304,27 +221,13 @@ class CQuellonDlg final : public QDialog {
 
     // Controls.
     QMenuBar* m_menuBar = nullptr;
-    QWidget* m_client = nullptr;
-    // The controls left of the list.
-    CScrolledPanel* m_panelArea = nullptr;
     CDialogControls m_controls;
+    CListArea* m_listArea = nullptr;
     CListCntrlExt* m_list = nullptr;
     QListWidget* m_infoList = nullptr;
     std::array<QCheckBox*, kColumnCount> m_columnChecks{};
     CFilterPanel m_panel;
-    CMnemonicKeys* m_mnemonics = nullptr;
-    CTimelineStrip* m_timeline = nullptr;
-    CFindBar* m_findBar = nullptr;
-    CDetailsPane* m_details = nullptr;
     CEventStatusBar* m_statusBar = nullptr;
-    QMenu* m_recentMenu = nullptr;
-    QPointer<QMenu> m_rowMenu;
-    QAction* m_timelineAction = nullptr;
-    QAction* m_detailsAction = nullptr;
-    QAction* m_watchAction = nullptr;
-    QCheckBox* m_watchCheck = nullptr;
-    // Where the list's area begins (the list's place in the layout).
-    QPoint m_listAreaTopLeft;
 
     // Members exchanged with the controls.
     CColumnFlags m_columnFlags = DefaultColumnFlags();
@@ -349,40 +252,22 @@ class CQuellonDlg final : public QDialog {
     CDlgProgress m_progress;
     bool m_closing = false;
     bool m_busy = false;
-
-    // The views beside the station tool's.
-    CDesktopSettings m_desktop;
-    std::optional<CTimeRange> m_timeRange;
-    // The find bar's search while its pattern is valid, and the one the list
-    // was last filtered with ("Show only matches").
-    std::shared_ptr<const CTextSearch> m_search;
-    std::shared_ptr<const CTextSearch> m_filteredBy;
-    CRowFinder* m_finder = nullptr;
-    std::vector<uint32_t> m_matches;
-    bool m_matchesReady = false;
-    // A step asked for while the search still ran.
-    int m_pendingStep = 0;
-    // The running search was started by a watch fetch's refresh: it counts
-    // the matches but leaves the user's place in the list alone.
-    bool m_findKeepsPlace = false;
-    // Typing with "Show only matches" re-filters once the typing pauses.
-    QTimer* m_findFilterTimer = nullptr;
     // The task id text that Enter applied, which leaving the field need not apply again.
     std::optional<QString> m_taskIdApplied;
-    bool m_wasShown = false;
-    // The window was fitted into the screen with its frame as the window manager made it.
-    bool m_fittedWithFrame = false;
     // The last Update loaded and listed its source without a failure.
     bool m_lastUpdateOk = false;
+    // The desktop program's section as the settings file gave it; each
+    // feature keeps its own part of it from the start on.
+    CDesktopSettings m_desktop;
 
-    // The watch, while it is on.
-    std::unique_ptr<CStationWatch> m_watch;
-    QTimer* m_watchTimer = nullptr;
-    QTimer* m_watchPoll = nullptr;
-    // When the fetches began to fail (calendar time); none while they succeed.
-    std::optional<int64_t> m_watchFailingSince;
-    CStatus m_watchFailure;
-    // The last File -> Compare with..., until the next load.
-    std::optional<CEarlierFileComparison> m_comparison;
-    QPointer<CVanishedEventsDlg> m_vanishedDlg;
+    // The features, made once and ended before the state they are given.
+    std::vector<std::unique_ptr<CWindowFeature>> m_features;
+    CFindController* m_find = nullptr;
+    CTimelineController* m_timeline = nullptr;
+    CRowDetails* m_details = nullptr;
+    CRowMenu* m_rowMenu = nullptr;
+    CRecentFiles* m_recent = nullptr;
+    CWatchController* m_watch = nullptr;
+    CFileComparison* m_comparison = nullptr;
+    CServiceReportFeature* m_serviceReport = nullptr;
 };

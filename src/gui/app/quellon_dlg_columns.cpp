@@ -4,7 +4,6 @@
 #include <QCheckBox>
 
 #include "gui/app/quellon_dlg.h"
-#include "gui/view/find_bar.h"
 #include "gui/view/list_cntrl_ext.h"
 
 namespace {
@@ -48,7 +47,5 @@ void CQuellonDlg::UpdateColumns() {
 void CQuellonDlg::OnColumnCheck() {
     UpdateColumns();
     // The find bar searches the shown columns.
-    if (!m_findBar->Pattern().isEmpty()) {
-        OnFindPatternChanged();
-    }
+    m_find->OnColumnsChanged();
 }

@@ -13,25 +13,17 @@
 #include "gui/app/main_window_template.h"
 #include "gui/app/progress_tee.h"
 #include "gui/app/quellon_dlg.h"
+#include "gui/app/recent_files.h"
 #include "gui/device/open_cpu.h"
 #include "gui/kit/qt_text.h"
+#include "gui/kit/wait_cursor.h"
 #include "gui/view/event_status_bar.h"
 #include "gui/view/list_cntrl_ext.h"
 #include "gui/view/list_place.h"
-#include "gui/view/timeline_view.h"
 
 namespace {
 
 constexpr int kNoteMs = 4000;
-
-// The wait cursor for as long as a command runs.
-class CWaitCursor {
-  public:
-    CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-};
 
 // Marks the window busy for as long as a load or a re-filter runs.
 class CBusyScope {
@@ -68,15 +60,13 @@ void CQuellonDlg::OnOpenCpu() {
     const CEventSource& watched = m_history.source;
     if (watched.sourceFlag != kSourceCpu || watched.cpuAddress != dialog.Address() ||
         watched.fileCode != dialog.FileCode()) {
-        StopWatch(QStringLiteral("Watch ended: another station or file was opened"));
+        m_watch->Stop(QStringLiteral("Watch ended: another station or file was opened"));
     } else {
         // The same station: the watch goes on with the logon given now.
-        RebaseWatch();
+        m_watch->Rebase();
     }
     ChooseCpuFile(m_history, dialog.Address(), dialog.FileCode());
-    // A time range of another history means nothing for this one.
-    m_timeRange.reset();
-    m_timeline->ShowRange(std::nullopt);
+    TellFeatures(&CWindowFeature::OnSourceChosen);
     OnUpdate();
 }
 
@@ -90,20 +80,19 @@ void CQuellonDlg::OnOpenFile() {
 }
 
 void CQuellonDlg::OpenLocalFile(const std::string& path) {
-    StopWatch(QStringLiteral("Watch ended: a file was opened"));
+    m_watch->Stop(QStringLiteral("Watch ended: a file was opened"));
     ChooseLocalFile(m_history, path);
-    m_timeRange.reset();
-    m_timeline->ShowRange(std::nullopt);
+    TellFeatures(&CWindowFeature::OnSourceChosen);
     OnUpdate();
     // Only an event file that loaded and listed is offered again.
     if (m_lastUpdateOk) {
-        RememberOpenedFile(path);
+        m_recent->Remember(path);
     }
 }
 
 void CQuellonDlg::OnUpdate() {
     m_lastUpdateOk = false;
-    if (WatchIsFetching()) {
+    if (m_watch->IsFetching()) {
         // The watch's fetch brings what this one would; a second session at
         // the same time might only be refused by the station.
         m_statusBar->showMessage(
@@ -142,13 +131,13 @@ void CQuellonDlg::OnUpdate() {
             m_newMarks = std::make_shared<const CNewEventMarks>(
                 previous != nullptr ? CNewEventMarks::Between(*previous, *m_history.buffer)
                                     : CNewEventMarks::None());
-            ClearComparison();
+            TellFeatures(&CWindowFeature::OnHistoryLoaded);
             outcome = RunRefresh();
         }
         m_statusBar->EndProgress();
     }
     // The watch's next fetch is compared with what this load left.
-    RebaseWatch();
+    m_watch->Rebase();
     m_lastUpdateOk = outcome.IsOk();
     if (!outcome) {
         ShowMessage(outcome);
@@ -179,7 +168,7 @@ void CQuellonDlg::ApplyFilter() {
     place.RestoreIn(*m_list, *m_history.buffer, EPlaceView::kCurrentRow);
 }
 
-CStatus CQuellonDlg::RunRefresh(EFindAfterRefresh find) {
+CStatus CQuellonDlg::RunRefresh(bool keepPlace) {
     // The priority check boxes are read once per refresh, the address combos too.
     ReadControls();
     ReadAddressFilter(m_filter, m_panel.AddressSelection(), m_history.IsFileKnown());
@@ -195,11 +184,8 @@ CStatus CQuellonDlg::RunRefresh(EFindAfterRefresh find) {
     CRefreshResult result = RefreshEventList(m_history, query, m_catalog, shown, observers);
     CStatus status = std::move(result.status);
     ShowRefresh(std::move(result), widest.Result());
-    ShowTimelineCounts(timeline.Take());
-    m_filteredBy = query.search ? m_search : nullptr;
-    StartFind();
-    // Only a search that still runs takes it: matches found at once move nothing.
-    m_findKeepsPlace = find == EFindAfterRefresh::kKeepPlace && FindIsRunning();
+    m_timeline->ShowCounts(timeline.Take());
+    m_find->OnRefreshed(query.search.has_value(), keepPlace);
     return status;
 }
 
@@ -218,13 +204,12 @@ void CQuellonDlg::ShowRefresh(CRefreshResult result, const CPixelWidths& widest)
     m_list->SetRows(std::move(result.rows), m_newMarks, widest);
     UpdateColumns();
     m_statusBar->ShowMarkedNew(NewRowsListed());
-    ShowComparisonCounts();
+    TellFeatures(&CWindowFeature::OnRowsListed);
 }
 
 void CQuellonDlg::OnCloseFile() {
     // A watch would fill the window again that the user has just emptied.
-    StopWatch(QStringLiteral("Watch ended: the history was closed"));
-    ClearComparison();
+    m_watch->Stop(QStringLiteral("Watch ended: the history was closed"));
     m_infoLines.clear();
     m_infoList->clear();
     m_list->SetRows(CEventList());
@@ -233,12 +218,8 @@ void CQuellonDlg::OnCloseFile() {
     ResetFilterPanel();
     CloseHistory(m_history);
     setWindowTitle(ToQString(kMainTitle));
-    m_timeRange.reset();
-    m_timeline->ShowRange(std::nullopt);
-    m_timeline->View()->SetCounts({});
     m_statusBar->ShowEmpty();
-    m_filteredBy.reset();
-    StartFind();
+    TellFeatures(&CWindowFeature::OnHistoryClosed);
 }
 
 void CQuellonDlg::OnExit() {
@@ -267,6 +248,19 @@ std::string CQuellonDlg::LoadedFilePath() const {
     return m_history.loadedSource.sourceFlag == kSourceCpu
                ? DiagTempFilePath(m_setup.layout.FetchDirectory())
                : m_history.loadedSource.localPath;
+}
+
+CServiceReportFeature::CSubject CQuellonDlg::ReportSubject() const {
+    CServiceReportFeature::CSubject subject;
+    subject.history = &m_history;
+    subject.query = CurrentQuery();
+    subject.catalog = &m_catalog;
+    if (const std::optional<CEarlierFileComparison>& compared = m_comparison->Current()) {
+        subject.earlier = CEarlierHistory{CPath::GetFileName(compared->path), compared->earlier};
+    }
+    subject.loadedFile = LoadedFilePath();
+    subject.proposedName = Cp1252ToUtf8(DefaultFileName(m_history));
+    return subject;
 }
 
 void CQuellonDlg::OnExport(EExportFormat format) {
@@ -309,4 +303,58 @@ void CQuellonDlg::OnHelpFile() {
 void CQuellonDlg::OnAbout() {
     CAboutDlg dialog(this);
     dialog.exec();
+}
+
+CQuery CQuellonDlg::CurrentQuery() const {
+    CQuery query;
+    query.panel = m_filter;
+    m_timeline->Bound(query);
+    if (const CTextSearch* search = m_find->ListFilter(); search != nullptr) {
+        query.search = *search;
+    }
+    return query;
+}
+
+CColumnFlags CQuellonDlg::ShownColumns() {
+    ReadControls();
+    return m_columnFlags;
+}
+
+void CQuellonDlg::MarkNew(std::shared_ptr<const CNewEventMarks> marks) {
+    m_newMarks = std::move(marks);
+    m_list->SetNewMarks(m_newMarks);
+    m_statusBar->ShowMarkedNew(NewRowsListed());
+}
+
+size_t CQuellonDlg::NewRowsListed() const {
+    if (m_newMarks == nullptr || m_newMarks->NewCount() == 0) {
+        return 0;
+    }
+    const CEventList& rows = m_list->Rows();
+    size_t marked = 0;
+    for (size_t row = 0; row < rows.RowCount(); ++row) {
+        marked += m_newMarks->IsNew(rows.Row(row).slot) ? 1 : 0;
+    }
+    return marked;
+}
+
+void CQuellonDlg::PrepareFetchDirectory() {
+    m_setup.layout.PrepareFetchDirectory();
+}
+
+CFetchRequest CQuellonDlg::FetchRequest() {
+    PrepareFetchDirectory();
+    return HistorySourceRequest(m_history, m_cpuLogon, m_setup.ftpTimeout,
+                                m_setup.layout.FetchDirectory());
+}
+
+CStatus CQuellonDlg::ListFetched(std::shared_ptr<const CNewEventMarks> marks) {
+    m_newMarks = std::move(marks);
+    TellFeatures(&CWindowFeature::OnHistoryLoaded);
+    // The refresh's progress goes to the status bar alone: the progress
+    // window exists only for the loads the user starts.
+    const CBusyScope busy(m_busy);
+    const CStatus listed = RunRefresh(/*keepPlace=*/true);
+    m_statusBar->EndProgress();
+    return listed;
 }

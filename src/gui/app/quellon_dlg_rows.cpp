@@ -1,22 +1,15 @@
-// The context menu of the event list's rows: Copy as Ctrl+C copies, the
-// cell under the pointer, the filter panel set to the row's event code,
-// address or task exactly as the user's own clicks and typing would set it
-// (the same handlers, the list rebuilt once), and the row's time shown in
-// the timeline. Where the panel cannot choose a row's address or task, the
-// item says so and is disabled.
-#include <QAction>
-#include <QApplication>
-#include <QClipboard>
+// The filter panel set to a row's event code, address or task, as the rows'
+// context menu asks: exactly as the user's own clicks and typing would set
+// it (the same handlers, the list rebuilt once). Where the panel cannot
+// choose a row's address or task, the menu's item says so.
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMenu>
 #include <QRadioButton>
 
 #include "core/events/address_selection.h"
 #include "core/text/format.h"
 #include "gui/app/quellon_dlg.h"
 #include "gui/kit/qt_text.h"
-#include "gui/view/list_cntrl_ext.h"
 
 namespace {
 
@@ -61,73 +54,6 @@ std::optional<CAddressSelection> PanelChoiceOf(uint16_t address) {
 }
 
 }  // namespace
-
-QMenu* CQuellonDlg::ShowRowMenu(const QPoint& viewportPosition) {
-    const QModelIndex index = m_list->indexAt(viewportPosition);
-    if (!index.isValid()) {
-        return nullptr;
-    }
-    const auto row = static_cast<size_t>(index.row());
-    const auto column = static_cast<size_t>(index.column());
-    if (!m_list->selectionModel()->isRowSelected(index.row(), {})) {
-        m_list->SelectRow(row);
-    }
-    const CEventRecord record = m_list->Rows().RecordAt(row);
-    const unsigned eventCode = record.EventCode();
-    const uint16_t address = record.Address();
-    const uint8_t taskId = record.TaskId();
-
-    // The menu of the last right click lives on until the next one: an item
-    // that rebuilds the list closes the menu while the item still runs.
-    if (m_rowMenu != nullptr) {
-        m_rowMenu->deleteLater();
-    }
-    auto* menu = new QMenu(this);
-    m_rowMenu = menu;
-    menu->setObjectName(QStringLiteral("rowMenu"));
-    const auto add = [menu](const char* name, const QString& text, auto handler) {
-        QAction* action = menu->addAction(text);
-        action->setObjectName(QString::fromLatin1(name));
-        QObject::connect(action, &QAction::triggered, menu, handler);
-        return action;
-    };
-    QAction* copy = add("copyRows", QStringLiteral("&Copy"), [this] { m_list->CopySelection(); });
-    copy->setShortcut(QKeySequence::Copy);
-    add("copyCell", QStringLiteral("Copy Ce&ll"), [this, row, column] { CopyCell(row, column); });
-    menu->addSeparator();
-    add("filterEventCode",
-        QStringLiteral("Filter on This &Event Code (%1)")
-            .arg(ToQString(StrFormat("0x%4.4X", eventCode))),
-        [this, eventCode] { FilterOnEventCode(eventCode); });
-    QAction* byAddress = add("filterAddress", QStringLiteral("Filter on This &Address"),
-                             [this, address] { FilterOnAddress(address); });
-    if (!CanFilterOnAddress(record)) {
-        byAddress->setEnabled(false);
-        byAddress->setText(
-            QStringLiteral("Filter on This Address (the filter panel has no "
-                           "choice for it)"));
-    }
-    QAction* byTask = add("filterTask",
-                          QStringLiteral("Filter on This &Task (%1)")
-                              .arg(ToQString(StrFormat("0x%2.2X", unsigned{taskId}))),
-                          [this, taskId] { FilterOnTask(taskId); });
-    if (!CanFilterOnTask(taskId)) {
-        byTask->setEnabled(false);
-    }
-    menu->addSeparator();
-    add("showInTimeline", QStringLiteral("&Show in Timeline"),
-        [this, row] { ShowInTimeline(row); });
-    menu->popup(m_list->viewport()->mapToGlobal(viewportPosition));
-    return menu;
-}
-
-void CQuellonDlg::OnRowMenu(const QPoint& viewportPosition) {
-    ShowRowMenu(viewportPosition);
-}
-
-void CQuellonDlg::CopyCell(size_t row, size_t column) {
-    QApplication::clipboard()->setText(m_list->CellText(row, column));
-}
 
 void CQuellonDlg::FilterOnEventCode(unsigned eventCode) {
     // The user clicks "Event", types the code and leaves the field, then

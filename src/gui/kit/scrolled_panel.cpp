@@ -21,6 +21,12 @@ CScrolledPanel::CScrolledPanel(QWidget* parent) : QScrollArea(parent), m_panel(n
             [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
 }
 
+// The controls go before QObject's own destructor would end the connection:
+// their focus leaving as they go must not reach a panel half destroyed.
+CScrolledPanel::~CScrolledPanel() {
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void CScrolledPanel::SetPanelSize(const QSize& size) {
     m_panel->setFixedSize(size);
 }

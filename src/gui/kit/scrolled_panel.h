@@ -13,6 +13,7 @@ class CScrolledPanel final : public QScrollArea {
     Q_OBJECT
   public:
     explicit CScrolledPanel(QWidget* parent = nullptr);
+    ~CScrolledPanel() override;
 
     // The panel the controls are placed on, in its own coordinates.
     QWidget* Panel() const { return m_panel; }

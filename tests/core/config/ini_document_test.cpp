@@ -191,4 +191,82 @@ TEST(IniIndex, TextOverTheLimitIsAnEmptyDocument) {
     }
 }
 
+// The walk a catalogue's check rests on: every line in order with its
+// number, and for each section and key line whether a lookup reaches it or
+// which line it reaches instead, the same answer Find gives.
+TEST(IniReadLines, EveryLineWithWhatALookupMakesOfIt) {
+    const std::string text =
+        "; comment\r\n"       // 1
+        "early=before\r\n"    // 2: no section yet
+        "[S]\r\n"             // 3
+        "a=1\r\n"             // 4
+        "no equals sign\r\n"  // 5
+        "\r\n"                // 6
+        "A = 2\r\n"           // 7: a again, in another case
+        "[T]\n"               // 8: a line end without CR
+        "a=3\r\n"             // 9
+        "[s]\r\n"             // 10: S again
+        "a=4\r\n"             // 11: the first section's a counts
+        "b=5\r\n"             // 12: only the repeated section holds b
+        "[S";                 // 13: no ']' and no line end
+    struct CExpected {
+        EIniLineKind kind;
+        const char* section;
+        bool counts;
+        uint32_t countingLine;
+        const char* text;
+    };
+    const CExpected expected[] = {
+        {EIniLineKind::kOther, "", false, 0, "; comment"},
+        {EIniLineKind::kKey, "", false, 0, "early=before"},
+        {EIniLineKind::kSection, "S", true, 0, "[S]"},
+        {EIniLineKind::kKey, "S", true, 0, "a=1"},
+        {EIniLineKind::kOther, "S", false, 0, "no equals sign"},
+        {EIniLineKind::kOther, "S", false, 0, ""},
+        {EIniLineKind::kKey, "S", false, 4, "A = 2"},
+        {EIniLineKind::kSection, "T", true, 0, "[T]"},
+        {EIniLineKind::kKey, "T", true, 0, "a=3"},
+        {EIniLineKind::kSection, "s", false, 3, "[s]"},
+        {EIniLineKind::kKey, "s", false, 4, "a=4"},
+        {EIniLineKind::kKey, "s", false, 0, "b=5"},
+        {EIniLineKind::kOther, "s", false, 0, "[S"},
+    };
+    const CIniDocument document = CIniDocument::Parse(text);
+    std::vector<CIniReadLine> lines;
+    document.ForEachReadLine([&lines](const CIniReadLine& line) { lines.push_back(line); });
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(lines[i].number, i + 1);
+        EXPECT_EQ(lines[i].text, expected[i].text);
+        EXPECT_EQ(lines[i].line.kind, expected[i].kind);
+        EXPECT_EQ(lines[i].section, expected[i].section);
+        EXPECT_EQ(lines[i].counts, expected[i].counts);
+        EXPECT_EQ(lines[i].countingLine, expected[i].countingLine);
+        if (lines[i].line.kind == EIniLineKind::kKey && lines[i].counts) {
+            EXPECT_EQ(document.Find(lines[i].section, lines[i].line.name),
+                      std::string(IniValueOf(lines[i].line.rawValue)));
+        }
+    }
+    EXPECT_EQ(document.Find("S", "a"), "1");
+    EXPECT_EQ(document.Find("S", "b"), std::nullopt);
+}
+
+TEST(IniReadLines, TheValueAReadGives) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"\"  quoted  \"", "  quoted  "},
+        {"'single'", "single"},
+        {"\"unmatched'", "\"unmatched'"},
+        {"\"", "\""},
+        {std::string(300, 'x'), std::string(kIniMaxValueLength, 'x')},
+        {"\"" + std::string(300, 'y') + "\"", std::string(kIniMaxValueLength, 'y')},
+    };
+    for (const auto& [raw, value] : cases) {
+        EXPECT_EQ(IniValueOf(raw), value) << raw;
+        EXPECT_EQ(CIniDocument::Parse("[S]\r\nk=" + raw + "\r\n").Find("S", "k"), value) << raw;
+    }
+    EXPECT_EQ(UnquotedIniValue("\"" + std::string(300, 'y') + "\"").size(), 300u);
+}
+
 }  // namespace

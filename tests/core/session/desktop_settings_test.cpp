@@ -25,7 +25,7 @@ TEST_F(DesktopSettings, TheSectionIsAppendedAndTheRestStaysByteForByte) {
     const std::string before = ReadBytes(Path());
 
     CDesktopSettings desktop;
-    desktop.details = true;
+    desktop.views[kViewDetails] = true;
     desktop.window = CWindowPlacement{10, 20, 1200, 700};
     desktop.recentFiles = {"/data/b.bin", "/data/a b.bin"};
     desktop.watchSeconds = 90;
@@ -40,11 +40,37 @@ TEST_F(DesktopSettings, TheSectionIsAppendedAndTheRestStaysByteForByte) {
         "Recent1=/data/b.bin\r\nRecent2=/data/a b.bin\r\n");
 
     const CDesktopSettings loaded = LoadDesktopSettings(file);
-    EXPECT_TRUE(loaded.timeline);
-    EXPECT_TRUE(loaded.details);
+    EXPECT_TRUE(loaded.views[kViewTimeline]);
+    EXPECT_TRUE(loaded.views[kViewDetails]);
+    EXPECT_FALSE(loaded.detailsHeight);
     EXPECT_EQ(loaded.window, desktop.window);
     EXPECT_EQ(loaded.recentFiles, desktop.recentFiles);
     EXPECT_EQ(loaded.watchSeconds, 90);
+}
+
+// The watch's archive: kept where one is chosen, and only a name the file
+// gives back as it is.
+TEST_F(DesktopSettings, TheWatchArchiveIsKeptWhereOneIsChosen) {
+    CDesktopSettings desktop;
+    const auto written = [&] {
+        CIniFile file = File();
+        EXPECT_TRUE(
+            SaveSettings(file, LoadSettings(file, "Dflt123"), DesktopSettingsEntries(desktop))
+                .IsOk());
+        return ReadBytes(Path());
+    };
+    EXPECT_EQ(written().find("WatchArchive"), std::string::npos);
+    EXPECT_TRUE(ChooseWatchArchive(desktop, "postgresql://quellon@db.plant/quellon"));
+    EXPECT_NE(written().find(
+                  "WatchInterval=30\r\nWatchArchive=postgresql://quellon@db.plant/quellon\r\n"),
+              std::string::npos);
+    EXPECT_EQ(LoadDesktopSettings(File()).watchArchive, "postgresql://quellon@db.plant/quellon");
+    EXPECT_FALSE(ChooseWatchArchive(desktop, "/plant\n.db"));
+    EXPECT_EQ(desktop.watchArchive, "postgresql://quellon@db.plant/quellon");
+    // None again: the key stays, empty, over the one before.
+    EXPECT_TRUE(ChooseWatchArchive(desktop, ""));
+    EXPECT_NE(written().find("WatchArchive=\r\n"), std::string::npos);
+    EXPECT_EQ(LoadDesktopSettings(File()).watchArchive, "");
 }
 
 TEST_F(DesktopSettings, DefaultsWhereTheFileSaysNothingUseful) {
@@ -52,8 +78,8 @@ TEST_F(DesktopSettings, DefaultsWhereTheFileSaysNothingUseful) {
                "[Desktop]\r\nTimeline=7\r\nDetails=\r\nWindowWidth=-3\r\nWindowHeight=500\r\n"
                "Recent1=\r\nRecent2=/x.bin\r\nRecent3=/x.bin\r\nRecent11=/too-many.bin\r\n");
     const CDesktopSettings loaded = LoadDesktopSettings(File());
-    EXPECT_TRUE(loaded.timeline);
-    EXPECT_FALSE(loaded.details);
+    EXPECT_TRUE(loaded.views[kViewTimeline]);
+    EXPECT_FALSE(loaded.views[kViewDetails]);
     EXPECT_FALSE(loaded.window);
     EXPECT_EQ(loaded.recentFiles, std::vector<std::string>{"/x.bin"});
     EXPECT_FALSE(LoadDesktopSettings(CIniFile(m_dir.Str(), "missing.ini")).window);
@@ -69,6 +95,30 @@ TEST_F(DesktopSettings, AWatchIntervalOutsideWhatTheProgramOffersGivesTheDefault
     for (const auto& c : cases) {
         WriteBytes(Path(), std::string("[Desktop]\r\nWatchInterval=") + c.value + "\r\n");
         EXPECT_EQ(LoadDesktopSettings(File()).watchSeconds, c.seconds) << c.value;
+    }
+}
+
+TEST_F(DesktopSettings, TheDetailsHeightIsKeptBesideTheirFlagOnceTheUserGaveOne) {
+    CDesktopSettings desktop;
+    desktop.detailsHeight = 240;
+    CIniFile file = File();
+    ASSERT_TRUE(file.WriteStrings(DesktopSettingsEntries(desktop)));
+    EXPECT_EQ(ReadBytes(Path()),
+              "[Desktop]\r\nTimeline=1\r\nDetails=0\r\nDetailsHeight=240\r\n"
+              "FindMatchCase=0\r\nFindRegex=0\r\nWatchInterval=30\r\n");
+    EXPECT_EQ(LoadDesktopSettings(file).detailsHeight, 240);
+
+    // A height that is no height gives the details' own; "12px" reads as 12,
+    // as every number of the settings file does.
+    const struct {
+        const char* value;
+        std::optional<int> height;
+    } cases[] = {
+        {"1", 1},           {"12px", 12},          {"0", std::nullopt}, {"-40", std::nullopt},
+        {"", std::nullopt}, {"tall", std::nullopt}};
+    for (const auto& c : cases) {
+        WriteBytes(Path(), std::string("[Desktop]\r\nDetailsHeight=") + c.value + "\r\n");
+        EXPECT_EQ(LoadDesktopSettings(File()).detailsHeight, c.height) << c.value;
     }
 }
 

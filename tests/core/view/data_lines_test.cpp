@@ -67,6 +67,87 @@ TEST_F(DataLines, JsonLinesHoldEveryFieldUnderItsKey) {
               "\"info_hex\":\"01FE\"}\n");
 }
 
+// The cause and the remedy follow the text where the catalogue gives them,
+// escaped as every text; a code without them keeps its line as it was.
+TEST_F(DataLines, JsonLinesCarryCauseAndRemedyOnlyWhereTheCatalogueGivesThem) {
+    WriteBytes(fixture.dir.File("Class2.ini"),
+               "[EventClass2]\r\nmsg5=Wire break\r\ncause5=Cable \"cut\" \\ or \x1B loose \xFC\r\n"
+               "remedy5=Check it\r\nmsg6=Only a cause\r\ncause6=Why\r\nmsg7=Neither\r\n");
+    CRecordSpec fields;
+    fields.address = 0x2250;
+    const auto line = [&](uint16_t eventWord) {
+        fields.eventWord = eventWord;
+        return Export(EDataFormat::kJsonLines, fields, OnlyColumns({}));
+    };
+    const std::string prefix =
+        "{\"counter\":1,\"time\":\"2011-06-30T14:05:09.000000\",\"task_id\":0,"
+        "\"task\":\"Supervisor\",\"address\":{\"kind\":\"signal\",\"module\":3,\"signal\":5,"
+        "\"text\":\"Mod 03, Sig 05\"},\"priority\":{\"code\":8,\"name\":\"Warn\"},";
+    const std::string suffix = ",\"repeat\":0,\"info\":\"\",\"info_hex\":\"\"}\n";
+    EXPECT_EQ(line(0x8805),
+              prefix +
+                  "\"code\":2053,\"text\":\"Wire break\",\"cause\":\"Cable \\\"cut\\\" "
+                  "\\\\ or \\u001B loose \xC3\xBC\",\"remedy\":\"Check it\"" +
+                  suffix);
+    EXPECT_EQ(line(0x8806),
+              prefix + "\"code\":2054,\"text\":\"Only a cause\",\"cause\":\"Why\"" + suffix);
+    EXPECT_EQ(line(0x8807), prefix + "\"code\":2055,\"text\":\"Neither\"" + suffix);
+}
+
+// With the station's zone a line tells its instant in UTC after the
+// station time; a time that is none has no instant and no key. The identity
+// key leads the event's own fields.
+TEST_F(DataLines, JsonLinesWithTheZoneAndTheIdentity) {
+    const CStationZone zone = CStationZone::Parse("+02:00").Value();
+    const auto line = [&](const CRecordSpec& fields, const CJsonExtras& extras) {
+        CEventFileBuilder file;
+        file.Record(fields).Empty(1);
+        EXPECT_TRUE(fixture.Open(file.Bytes()).IsOk());
+        std::string out;
+        AppendDataLine(EDataFormat::kJsonLines, fixture.last.rows.RecordAt(0), 1,
+                       fixture.last.rows.Texts(), OnlyColumns({}), out, {true, false},
+                       {"10.1.2.3", {}}, extras);
+        return out;
+    };
+    CRecordSpec fields;  // 2011/06/30 14:05:09
+    fields.ticks = 25;
+    const std::string zoned = line(fields, {&zone, "00ff00ff00ff00ff"});
+    EXPECT_EQ(zoned.rfind("{\"station\":\"10.1.2.3\",\"id\":\"00ff00ff00ff00ff\",\"counter\":1,"
+                          "\"time\":\"2011-06-30T14:05:09.000500\","
+                          "\"time_utc\":\"2011-06-30T12:05:09.000500Z\",\"task_id\":0,",
+                          0),
+              0u)
+        << zoned;
+    const std::string plain = line(fields, {});
+    EXPECT_EQ(plain.rfind(
+                  "{\"station\":\"10.1.2.3\",\"counter\":1,\"time\":\"2011-06-30T14:05:09.000500\","
+                  "\"task_id\":0,",
+                  0),
+              0u)
+        << plain;
+    fields.month = 2;
+    fields.day = 30;  // no such day
+    const std::string none = line(fields, {&zone, {}});
+    EXPECT_NE(none.find("\"time\":null,\"time_text\":\"2011/02/30 14:05:09.000500\",\"task_id\""),
+              std::string::npos)
+        << none;
+
+    // The export's blocks write the same key.
+    fields.day = 28;
+    CEventFileBuilder file;
+    file.Record(fields).Empty(1);
+    ASSERT_TRUE(fixture.Open(file.Bytes()).IsOk());
+    std::string out;
+    ASSERT_TRUE(WriteDataExport(
+        EDataFormat::kJsonLines, fixture.last.rows, OnlyColumns({}),
+        [&](std::string_view b) {
+            out += b;
+            return true;
+        },
+        &zone));
+    EXPECT_NE(out.find("\"time_utc\":\"2011-02-28T12:05:09.000500Z\""), std::string::npos) << out;
+}
+
 TEST_F(DataLines, TsvAndSheetHoldTheShownColumnsWithAHeader) {
     CRecordSpec fields;
     fields.address = 0x2250;

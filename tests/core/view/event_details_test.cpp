@@ -81,6 +81,42 @@ TEST(EventDetails, EveryFieldOfACharacterAndAHexRecord) {
     EXPECT_EQ(newer.hexDump[1], "0010  7A 7A 7A" + std::string(41, ' ') + "zzz");
 }
 
+// Under the event the cause and the remedy, each only where the catalogue
+// gives it.
+TEST(EventDetails, CauseAndRemedyFollowTheEventWhereTheCatalogueGivesThem) {
+    CHistoryFixture fixture;
+    WriteBytes(fixture.dir.File("Class1.ini"),
+               "[EventClass1]\r\nmsg7=Module missing\r\ncause7=Not plugged in\r\n"
+               "remedy7=Plug it in\r\nmsg8=Module silent\r\nremedy8=Re-seat it\r\n");
+    CEventFileBuilder file;
+    CRecordSpec record;
+    record.address = 0x1200;
+    for (const uint16_t word : {uint16_t{0xB407}, uint16_t{0xB408}, uint16_t{0xB409}}) {
+        record.eventWord = word;
+        file.Record(record);
+    }
+    file.Empty(1);
+    ASSERT_TRUE(fixture.Open(file.Bytes()).IsOk());
+    const CEventList& rows = fixture.last.rows;
+    ASSERT_EQ(rows.RowCount(), 3u);
+    // The fields from "Event" to before "Repeat".
+    const auto underEvent = [&rows](size_t row) {
+        std::vector<std::string> fields;
+        for (const CDetailField& field : MakeEventDetails(rows, row).fields) {
+            fields.push_back(field.label + "=" + field.value);
+        }
+        return std::vector<std::string>(fields.begin() + 5, fields.end() - 2);
+    };
+    EXPECT_EQ(underEvent(2),
+              (std::vector<std::string>{"Event=0x0407 (class 1, message 7): Module missing",
+                                        "Cause=Not plugged in", "Remedy=Plug it in"}));
+    EXPECT_EQ(underEvent(1),
+              (std::vector<std::string>{"Event=0x0408 (class 1, message 8): Module silent",
+                                        "Remedy=Re-seat it"}));
+    EXPECT_EQ(underEvent(0),
+              (std::vector<std::string>{"Event=0x0409 (class 1, message 9): msg not defined"}));
+}
+
 TEST(EventDetails, TheAddressWordDecoded) {
     const std::pair<uint16_t, const char*> cases[] = {
         {0x0000, "0x0000: this CPU"},

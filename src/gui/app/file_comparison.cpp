@@ -1,14 +1,8 @@
-// File -> Compare with...: the loaded history beside an earlier saved file
-// of the station. The list marks the events the earlier file does not hold
-// (they stay marked through re-filters, until the next load), the status bar
-// counts them and the vanished ones, and the vanished ones are listed in a
-// window of their own; counts and list follow the filter, as the marks do. Events are matched by
-// their records, so a ring that wrapped in between or a station that was cleared is told right.
-//
-// A file of another station or station file is compared all the same (an
-// engineer may mean it, as after a station was given a new address), and the
-// status bar and the list of vanished events say whose file it is.
+#include "gui/app/file_comparison.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 
 #include "core/config/path.h"
 #include "core/events/event_file_header.h"
@@ -17,12 +11,11 @@
 #include "core/events/query.h"
 #include "core/text/format.h"
 #include "core/view/export.h"
+#include "gui/app/main_menu.h"
 #include "gui/app/main_window_template.h"
-#include "gui/app/quellon_dlg.h"
-#include "gui/app/vanished_events_dlg.h"
 #include "gui/kit/qt_text.h"
+#include "gui/kit/ui_seams.h"
 #include "gui/view/event_status_bar.h"
-#include "gui/view/list_cntrl_ext.h"
 
 namespace {
 
@@ -73,20 +66,37 @@ QString FileNameOf(const std::string& path) {
 
 }  // namespace
 
-void CQuellonDlg::OnCompareWith() {
+CFileComparison::CFileComparison(const QMenuBar& menuBar, const CEventHistory& history,
+                                 const CEventTextCatalog& catalog, CEventStatusBar* statusBar,
+                                 IFileChooser& chooser, IMessageSink& messages, QWidget* window,
+                                 IHost& host)
+    : m_history(history),
+      m_catalog(catalog),
+      m_statusBar(statusBar),
+      m_chooser(chooser),
+      m_messages(messages),
+      m_window(window),
+      m_host(host) {
+    connect(MenuCommand(menuBar, kCmdCompareWith), &QAction::triggered, this,
+            &CFileComparison::OnCompareWith);
+    connect(m_statusBar, &CEventStatusBar::VanishedLinkActivated, this,
+            &CFileComparison::ShowVanishedEvents);
+}
+
+void CFileComparison::OnCompareWith() {
     if (const CStatus loaded = CheckDataLoaded(m_history); !loaded) {
-        ShowMessage(loaded);
+        m_messages.ShowMessage(m_window, loaded);
         return;
     }
     const std::optional<std::string> path =
-        m_fileChooser->ChooseOpenFile(this, {kEventFileFilter, kEventFileExtension, {}});
+        m_chooser.ChooseOpenFile(m_window, {kEventFileFilter, kEventFileExtension, {}});
     if (!path) {
         return;
     }
     CompareWithFile(*path);
 }
 
-void CQuellonDlg::CompareWithFile(const std::string& path) {
+void CFileComparison::CompareWithFile(const std::string& path) {
     CEventSource source;
     source.sourceFlag = kSourceLocal;
     source.localPath = path;
@@ -97,6 +107,7 @@ void CQuellonDlg::CompareWithFile(const std::string& path) {
     m_statusBar->EndProgress();
     CStatus readable = read ? CheckListableHeader(*read.Value()) : read.Status();
     std::optional<CEarlierFileComparison> result;
+    std::shared_ptr<const CNewEventMarks> marks;
     if (readable) {
         CEarlierFileComparison compared;
         compared.path = path;
@@ -106,45 +117,31 @@ void CQuellonDlg::CompareWithFile(const std::string& path) {
         compared.vanishedSlots = comparison.VanishedSlots();
         compared.otherStation = OtherStation(*compared.earlier, *m_history.buffer);
         result = std::move(compared);
-        m_newMarks =
-            std::make_shared<const CNewEventMarks>(CNewEventMarks::Of(std::move(comparison)));
+        marks = std::make_shared<const CNewEventMarks>(CNewEventMarks::Of(std::move(comparison)));
     }
     QApplication::restoreOverrideCursor();
     if (!readable) {
         // The list and its marks stay as they were.
-        ShowMessage(readable);
+        m_messages.ShowMessage(m_window, readable);
         return;
     }
-    m_list->SetNewMarks(m_newMarks);
-    m_statusBar->ShowMarkedNew(NewRowsListed());
+    m_host.MarkNew(std::move(marks));
     m_comparison = std::move(result);
-    ShowComparisonCounts();
+    ShowCounts();
     if (!m_comparison->vanishedShown.IsEmpty() || !m_comparison->otherStation.empty()) {
         ShowVanishedEvents();
     }
 }
 
-size_t CQuellonDlg::NewRowsListed() const {
-    if (m_newMarks == nullptr || m_newMarks->NewCount() == 0) {
-        return 0;
-    }
-    const CEventList& rows = m_list->Rows();
-    size_t marked = 0;
-    for (size_t row = 0; row < rows.RowCount(); ++row) {
-        marked += m_newMarks->IsNew(rows.Row(row).slot) ? 1 : 0;
-    }
-    return marked;
-}
-
-void CQuellonDlg::ShowComparisonCounts() {
+void CFileComparison::ShowCounts() {
     if (!m_comparison) {
         return;
     }
     CEarlierFileComparison& shown = *m_comparison;
     // Counted as the list shows them: the marked rows are the new ones, and
     // the vanished are those the same filter would show of the earlier file.
-    shown.freshShown = NewRowsListed();
-    shown.vanishedShown = VanishedRows(shown, CurrentQuery());
+    shown.freshShown = m_host.NewRowsListed();
+    shown.vanishedShown = VanishedRows(shown, m_host.CurrentQuery());
 
     const size_t vanished = shown.vanishedShown.RowCount();
     const QString vanishedText = QStringLiteral("%1 vanished").arg(CountText(vanished));
@@ -166,12 +163,12 @@ void CQuellonDlg::ShowComparisonCounts() {
     }
 }
 
-void CQuellonDlg::ShowVanishedEvents() {
+void CFileComparison::ShowVanishedEvents() {
     if (!m_comparison) {
         return;
     }
     if (m_vanishedDlg == nullptr) {
-        m_vanishedDlg = new CVanishedEventsDlg(this);
+        m_vanishedDlg = new CVanishedEventsDlg(m_window);
     }
     const CEarlierFileComparison& shown = *m_comparison;
     QString summary = QStringLiteral(
@@ -185,13 +182,12 @@ void CQuellonDlg::ShowVanishedEvents() {
         summary += QStringLiteral("\nThat file is of another station or station file: %1.")
                        .arg(ToQString(shown.otherStation));
     }
-    ReadControls();
-    m_vanishedDlg->ShowEvents(summary, shown.vanishedShown, m_columnFlags);
+    m_vanishedDlg->ShowEvents(summary, shown.vanishedShown, m_host.ShownColumns());
     m_vanishedDlg->show();
     m_vanishedDlg->raise();
 }
 
-void CQuellonDlg::ClearComparison() {
+void CFileComparison::Clear() {
     m_comparison.reset();
     m_statusBar->ShowComparison({});
     if (m_vanishedDlg != nullptr) {

@@ -1,22 +1,21 @@
-// The watch of a station: while it is on and the source is a CPU, the
-// station's file is fetched every interval on a thread of its own, and each
-// good fetch is listed as an Update lists it, with the events new since the
-// load before marked. The window never waits for the station: a timer starts
-// the fetch, another looks whether it has ended. A fetch that fails shows no
-// message box (nobody may be at the screen to close it); the status bar says
-// since when the station has not answered, and the last good history stays.
+#include "gui/app/watch_controller.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenuBar>
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "core/device/cpu_event_file.h"
 #include "core/events/event_file_header.h"
 #include "core/text/time_text.h"
-#include "gui/app/quellon_dlg.h"
+#include "gui/app/main_menu.h"
+#include "gui/app/main_window_template.h"
 #include "gui/kit/qt_text.h"
+#include "gui/kit/tooltip.h"
 #include "gui/kit/ui_seams.h"
 #include "gui/view/event_status_bar.h"
 #include "gui/view/list_cntrl_ext.h"
@@ -41,67 +40,103 @@ bool StationDidNotAnswer(const CStatus& status) {
 
 }  // namespace
 
-bool CQuellonDlg::WatchIsFetching() const {
+CWatchController::CWatchController(const QMenuBar& menuBar, QCheckBox* toggle, CListCntrlExt* list,
+                                   CEventStatusBar* statusBar, CEventHistory& history,
+                                   QWidget* window, IHost& host, CWatchClock clock)
+    : m_action(MenuCommand(menuBar, kCmdWatch)),
+      m_toggle(toggle),
+      m_list(list),
+      m_statusBar(statusBar),
+      m_history(history),
+      m_window(window),
+      m_host(host),
+      m_clock(clock),
+      m_timer(new QTimer(this)),
+      m_poll(new QTimer(this)) {
+    CPPToolTip::AddTool(m_toggle,
+                        "Fetch the station's file again and again (Options, Watch Interval) "
+                        "and mark the events new since the fetch before");
+    connect(m_action, &QAction::triggered, this, &CWatchController::OnToggled);
+    connect(m_toggle, &QCheckBox::clicked, this, &CWatchController::OnToggled);
+    connect(MenuCommand(menuBar, kCmdWatchInterval), &QAction::triggered, this,
+            &CWatchController::OnInterval);
+    connect(m_timer, &QTimer::timeout, this, &CWatchController::OnTick);
+    connect(m_poll, &QTimer::timeout, this, &CWatchController::OnPoll);
+}
+
+CWatchController::~CWatchController() {
+    // A fetch still running ends on its own thread.
+    m_watch.reset();
+}
+
+void CWatchController::LoadSettings(const CDesktopSettings& settings) {
+    m_seconds = settings.watchSeconds;
+}
+
+void CWatchController::SaveSettings(CDesktopSettings& settings) const {
+    settings.watchSeconds = m_seconds;
+}
+
+bool CWatchController::IsFetching() const {
     return m_watch != nullptr && m_watch->IsFetching();
 }
 
-std::chrono::milliseconds CQuellonDlg::WatchInterval() const {
-    return m_setup.watchSecond * m_desktop.watchSeconds;
+std::chrono::milliseconds CWatchController::Interval() const {
+    return m_clock.second * m_seconds;
 }
 
-CEventBufferPtr CQuellonDlg::WatchBase() const {
+CEventBufferPtr CWatchController::Base() const {
     // Bytes of another source, or none yet, are nothing to be new against:
     // the first fetch is a first look, as the first Update after Open CPU.
     return m_history.sourceIsLoaded ? m_history.buffer : nullptr;
 }
 
-void CQuellonDlg::SetWatchChecked(bool on) {
-    const QSignalBlocker blockAction(m_watchAction);
-    const QSignalBlocker blockCheck(m_watchCheck);
-    m_watchAction->setChecked(on);
-    m_watchCheck->setChecked(on);
+void CWatchController::SetChecked(bool on) {
+    const QSignalBlocker blockAction(m_action);
+    const QSignalBlocker blockCheck(m_toggle);
+    m_action->setChecked(on);
+    m_toggle->setChecked(on);
 }
 
-void CQuellonDlg::OnWatchToggled(bool on) {
+void CWatchController::OnToggled(bool on) {
     if (on == IsWatching()) {
-        SetWatchChecked(on);
+        SetChecked(on);
         return;
     }
     if (on) {
-        StartWatch();
+        Start();
     } else {
-        StopWatch();
+        Stop();
     }
 }
 
-void CQuellonDlg::StartWatch() {
+void CWatchController::Start() {
     if (!m_history.IsFileKnown() || m_history.source.sourceFlag != kSourceCpu) {
-        SetWatchChecked(false);
+        SetChecked(false);
         m_statusBar->showMessage(
             QStringLiteral("Watch follows a station: choose one with Open CPU first"), kNoteMs);
         return;
     }
-    SetWatchChecked(true);
-    m_watchFailingSince.reset();
-    MakeWatch();
-    m_statusBar->ShowWatch(QStringLiteral("Watching every %1 s").arg(m_desktop.watchSeconds),
-                           WatchTip());
+    SetChecked(true);
+    m_failingSince.reset();
+    Make();
+    m_statusBar->ShowWatch(QStringLiteral("Watching every %1 s").arg(m_seconds), Tip());
     // The first fetch at once: the user sees the watch at work.
-    OnWatchTick();
+    OnTick();
 }
 
-void CQuellonDlg::StopWatch(const QString& note) {
+void CWatchController::Stop(const QString& note) {
     if (!IsWatching()) {
         return;
     }
-    const bool wasFetching = WatchIsFetching();
+    const bool wasFetching = IsFetching();
     m_watch.reset();
-    m_watchTimer->stop();
-    m_watchPoll->stop();
-    m_watchFailingSince.reset();
-    SetWatchChecked(false);
+    m_timer->stop();
+    m_poll->stop();
+    m_failingSince.reset();
+    SetChecked(false);
     m_statusBar->ShowWatch({});
-    if (wasFetching && !m_busy) {
+    if (wasFetching && !m_host.IsBusy()) {
         m_statusBar->EndProgress();
     }
     if (!note.isEmpty()) {
@@ -109,67 +144,65 @@ void CQuellonDlg::StopWatch(const QString& note) {
     }
 }
 
-void CQuellonDlg::RebaseWatch() {
+void CWatchController::Rebase() {
     if (IsWatching()) {
-        MakeWatch();
+        Make();
     }
 }
 
-void CQuellonDlg::MakeWatch() {
+void CWatchController::Make() {
     // A new watch with the logon as it is now; a fetch of the old one that
     // still runs ends on its own thread and its copy is removed.
-    m_setup.layout.PrepareFetchDirectory();
-    m_watch = std::make_unique<CStationWatch>(HistorySourceRequest(
-        m_history, m_cpuLogon, m_setup.ftpTimeout, m_setup.layout.FetchDirectory()));
-    m_watch->SetLastGood(WatchBase());
-    m_watchPoll->stop();
+    m_watch = std::make_unique<CStationWatch>(m_host.FetchRequest());
+    m_watch->SetLastGood(Base());
+    m_poll->stop();
     // The next fetch one interval after this load.
-    m_watchTimer->start(WatchInterval());
+    m_timer->start(Interval());
 }
 
-void CQuellonDlg::OnWatchTick() {
+void CWatchController::OnTick() {
     if (!m_watch || m_watch->IsFetching()) {
         // An interval that passed while a fetch ran is skipped, not made up.
         return;
     }
-    m_setup.layout.PrepareFetchDirectory();
+    m_host.PrepareFetchDirectory();
     m_watch->StartFetch();
-    m_watchPoll->start(m_setup.watchPoll);
+    m_poll->start(m_clock.poll);
 }
 
-bool CQuellonDlg::CanTakeWatchStep() const {
+bool CWatchController::CanTakeStep() const {
     // Not in the middle of a load or a refresh, and not while the user is in
     // a dialog, a menu or a message box: what they look at must not change
     // under them. The fetch waits until they are done.
-    if (m_busy || m_closing) {
+    if (m_host.IsBusy()) {
         return false;
     }
     const QWidget* modal = QApplication::activeModalWidget();
-    return (modal == nullptr || modal == this) && QApplication::activePopupWidget() == nullptr;
+    return (modal == nullptr || modal == m_window) && QApplication::activePopupWidget() == nullptr;
 }
 
-void CQuellonDlg::OnWatchPoll() {
+void CWatchController::OnPoll() {
     if (!m_watch) {
-        m_watchPoll->stop();
+        m_poll->stop();
         return;
     }
-    if (!m_watch->WaitFor(std::chrono::milliseconds(0)) || !CanTakeWatchStep()) {
-        if (const std::string step = m_watch->CurrentStep(); !step.empty() && !m_busy) {
+    if (!m_watch->WaitFor(std::chrono::milliseconds(0)) || !CanTakeStep()) {
+        if (const std::string step = m_watch->CurrentStep(); !step.empty() && !m_host.IsBusy()) {
             m_statusBar->SetAccessText(step);
         }
         return;
     }
-    m_watchPoll->stop();
+    m_poll->stop();
     std::optional<CWatchStep> step = m_watch->TakeFinished();
     if (step) {
-        TakeWatchStep(std::move(*step));
+        TakeStep(std::move(*step));
     }
 }
 
-void CQuellonDlg::TakeWatchStep(CWatchStep step) {
+void CWatchController::TakeStep(CWatchStep step) {
     CFetchOutcome& fetch = step.fetch;
     if (!fetch.status) {
-        ShowWatchFailure(fetch.status, fetch.loadTime);
+        ShowFailure(fetch.status, fetch.loadTime);
         return;
     }
     // Bytes that cannot be listed would replace a history that can: such a
@@ -183,83 +216,74 @@ void CQuellonDlg::TakeWatchStep(CWatchStep step) {
         accepted = AcceptFetchedSource(m_history, fetch);
     }
     if (!accepted) {
-        m_watch->SetLastGood(WatchBase());
-        ShowWatchFailure(accepted, fetch.loadTime);
+        m_watch->SetLastGood(Base());
+        ShowFailure(accepted, fetch.loadTime);
         return;
     }
-    m_newMarks = std::make_shared<const CNewEventMarks>(
-        firstLook ? CNewEventMarks::None() : CNewEventMarks::Of(std::move(step.comparison)));
-    ClearComparison();
-    CStatus listed;
-    {
-        // The refresh's progress goes to the status bar alone: the progress
-        // window exists only for the loads the user starts.
-        const bool wasBusy = m_busy;
-        m_busy = true;
-        listed = RunRefresh(EFindAfterRefresh::kKeepPlace);
-        m_busy = wasBusy;
-        m_statusBar->EndProgress();
-    }
+    const CStatus listed = m_host.ListFetched(std::make_shared<const CNewEventMarks>(
+        firstLook ? CNewEventMarks::None() : CNewEventMarks::Of(std::move(step.comparison))));
     if (!listed) {
-        ShowWatchFailure(listed, fetch.loadTime);
+        ShowFailure(listed, fetch.loadTime);
         return;
     }
     // Nobody asked for this listing: what the user selected and read stays.
     place.RestoreIn(*m_list, *m_history.buffer);
-    m_watchFailingSince.reset();
-    ShowWatchFetched(fetch.loadTime);
+    m_failingSince.reset();
+    ShowFetched(fetch.loadTime);
+    if (m_onFetched) {
+        m_onFetched(fetch);
+    }
 }
 
-QString CQuellonDlg::WatchTip() const {
+QString CWatchController::Tip() const {
     return QStringLiteral("Fetches %1 from %2 every %3 s")
         .arg(ToQString(m_history.source.remotePath), ToQString(m_history.source.cpuAddress))
-        .arg(m_desktop.watchSeconds);
+        .arg(m_seconds);
 }
 
-void CQuellonDlg::ShowWatchFailure(const CStatus& status, int64_t when) {
-    if (!m_watchFailingSince) {
-        m_watchFailingSince = when;
+void CWatchController::ShowFailure(const CStatus& status, int64_t when) {
+    if (!m_failingSince) {
+        m_failingSince = when;
     }
-    m_watchFailure = status;
-    if (!m_busy) {
+    m_failure = status;
+    if (!m_host.IsBusy()) {
         m_statusBar->EndProgress();
     }
-    const QString since = ClockText(*m_watchFailingSince);
+    const QString since = ClockText(*m_failingSince);
     const QString text = StationDidNotAnswer(status)
                              ? QStringLiteral("Station not reachable since %1, retrying every %2 s")
                              : QStringLiteral("Fetch failing since %1, retrying every %2 s");
-    m_statusBar->ShowWatch(text.arg(since).arg(m_desktop.watchSeconds),
-                           ToQString(status.Message().text));
+    m_statusBar->ShowWatch(text.arg(since).arg(m_seconds), ToQString(status.Message().text));
 }
 
-void CQuellonDlg::ShowWatchFetched(int64_t when) {
+void CWatchController::ShowFetched(int64_t when) {
     // The new rows as the list marks them, under its filter.
     m_statusBar->ShowWatch(QStringLiteral("Watch: fetched at %1, %2 new")
-                               .arg(ClockText(when), CountText(NewRowsListed())),
-                           WatchTip());
+                               .arg(ClockText(when), CountText(m_host.NewRowsListed())),
+                           Tip());
 }
 
-void CQuellonDlg::OnWatchInterval() {
-    QInputDialog dialog(this);
+void CWatchController::OnInterval() {
+    QInputDialog dialog(m_window);
     dialog.setObjectName(QStringLiteral("watchInterval"));
     dialog.setWindowTitle(QString::fromLatin1(kIntervalCaption));
     dialog.setInputMode(QInputDialog::IntInput);
     dialog.setLabelText(QStringLiteral("Fetch the station's file &every (seconds):"));
     dialog.setIntRange(kLeastWatchSeconds, kMostWatchSeconds);
-    dialog.setIntValue(m_desktop.watchSeconds);
+    dialog.setIntValue(m_seconds);
     // Qt's dialog takes its width from its text and field alone.
     WidenForCaption(dialog, dialog.findChild<QLabel*>());
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    m_desktop.watchSeconds = dialog.intValue();
+    m_seconds = dialog.intValue();
     if (IsWatching()) {
         // The new interval counts from now; a failure says it at once.
-        m_watchTimer->start(WatchInterval());
-        if (m_watchFailingSince) {
-            ShowWatchFailure(m_watchFailure, *m_watchFailingSince);
+        m_timer->start(Interval());
+        if (m_failingSince) {
+            ShowFailure(m_failure, *m_failingSince);
         } else {
-            m_statusBar->WatchLabel()->setToolTip(WatchTip());
+            m_statusBar->WatchLabel()->setToolTip(Tip());
         }
     }
 }

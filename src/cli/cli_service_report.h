@@ -1,0 +1,22 @@
+#pragma once
+// quellon-cli report: the service report of one or several event files as
+// one HTML page (report_html.h), under the same query options as show and
+// stats; with --since-file, what is new since an earlier file of each
+// station and whether events may have been lost in between. Several files
+// (a plant's stations) get one section each and a plant summary on top.
+#include <string>
+#include <vector>
+
+#include "cli/cli_history.h"
+
+struct CServiceReportOptions {
+    CHistoryOptions history;
+    // Earlier files of the stations: with one event file the one earlier
+    // file; with several, each is matched to the file of its station and
+    // station file (the addresses and file codes of their headers).
+    std::vector<std::string> sinceFiles;
+    std::string htmlOut;  // "-": standard output
+};
+
+// The exit status; usage errors print usage.
+int RunServiceReport(const CServiceReportOptions& options, const std::string& usage);

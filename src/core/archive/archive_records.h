@@ -1,0 +1,159 @@
+#pragma once
+// What an archive holds, as values: its stations, each add of a load (a file
+// or a fetch), the gaps where a station's ring turned between two adds, and
+// the events themselves, each as the bytes of its entry in the file (record
+// slot and continuation slots) with the keys a query needs. The engines store
+// and read these; nothing here knows which engine holds them.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/events/station_time.h"
+
+// The schema this program writes; it reads this one and older ones.
+inline constexpr int kArchiveSchemaVersion = 1;
+
+// Where an event stands in its station's history. Events are ordered by
+// (seq, add): seq is the place in the station's ring order, given sparsely so
+// that an older load added later fits in between; add, the add that first
+// saw the event, only tells events apart that two adds placed alike without
+// knowing of each other. time is the event's station time (ArchiveTimeOf),
+// the key of every query by time.
+struct CArchivedEventKey {
+    int64_t time = 0;
+    int64_t seq = 0;
+    int64_t add = 0;
+
+    friend bool operator==(const CArchivedEventKey&, const CArchivedEventKey&) = default;
+    // The station's ring order.
+    bool ComesBefore(const CArchivedEventKey& other) const {
+        return seq != other.seq ? seq < other.seq : add < other.add;
+    }
+};
+
+// The fields of a record slot a query asks for beside the time, which the
+// engines keep in columns of their own beside the bytes.
+struct CQueryFields {
+    int priority = 0;  // bits 15 to 12 of the event word
+    int code = 0;      // bits 11 to 0
+    int address = 0;   // the address word
+    int task = 0;
+};
+CQueryFields QueryFieldsOf(const uint8_t* slot);
+
+// Events as a store reads or writes them: their keys, and their bytes one
+// after another in one block of memory (a million events are three vectors,
+// not a million strings).
+class CEventRows {
+  public:
+    void Reserve(size_t events, size_t bytes);
+    void Append(const CArchivedEventKey& key, const uint8_t* bytes, size_t size);
+    void AppendRows(const CEventRows& other);
+    void Clear();
+
+    size_t Size() const { return m_keys.size(); }
+    bool Empty() const { return m_keys.empty(); }
+    const CArchivedEventKey& Key(size_t i) const { return m_keys[i]; }
+    std::span<const uint8_t> Bytes(size_t i) const {
+        return {m_bytes.data() + m_ends[i] - Length(i), Length(i)};
+    }
+    size_t Length(size_t i) const { return i == 0 ? m_ends[0] : m_ends[i] - m_ends[i - 1]; }
+    size_t Offset(size_t i) const { return m_ends[i] - Length(i); }
+    size_t TotalBytes() const { return m_bytes.size(); }
+    const std::vector<uint8_t>& AllBytes() const { return m_bytes; }
+    // The rows in the station's ring order (stores read them in time order).
+    void SortByRingOrder();
+    // Whether rows read in parts, one after another, are in ring order.
+    static bool InRingOrder(const std::vector<CEventRows>& parts);
+
+  private:
+    std::vector<CArchivedEventKey> m_keys;
+    std::vector<size_t> m_ends;  // behind each event's bytes
+    std::vector<uint8_t> m_bytes;
+};
+
+struct CStationRecord {
+    int64_t id = 0;
+    std::string name;     // UTF-8; the header's address unless named otherwise
+    std::string address;  // the station address of the last add's header
+    // The station's time zone (an IANA name or an offset), where one is set;
+    // kept for the forwarding of events, which turns station time into UTC.
+    std::optional<std::string> zone;
+    int64_t events = 0;
+    // The oldest and the newest event in ring order; meaningful with events.
+    CArchivedEventKey first, last;
+    int64_t adds = 0;       // every add, those that brought nothing included
+    int64_t gaps = 0;       // gaps open now
+    int64_t lastAddAt = 0;  // UTC microseconds since 1970
+    // The header of the last add's file: what the station's history is
+    // listed with (its version, address and file code).
+    std::array<uint8_t, 16> header{};
+};
+
+enum class EAddSourceKind { kFile, kFetch };
+
+// Where and by whom a load was seen.
+struct CAddSource {
+    EAddSourceKind kind = EAddSourceKind::kFile;
+    std::string file;     // the file's absolute path, or the station file fetched
+    std::string host;     // a fetch: the station as "address[:port]"
+    std::string user;     // the user of this machine who added it
+    std::string machine;  // this machine's name
+    int64_t seenAt = 0;   // UTC microseconds since 1970: the load's time
+
+    bool SameOrigin(const CAddSource& other) const {
+        return kind == other.kind && file == other.file && host == other.host &&
+               user == other.user && machine == other.machine;
+    }
+};
+
+struct CAddRecord {
+    int64_t id = 0;
+    int64_t station = 0;
+    CAddSource source;
+    // Adds of the same origin that brought nothing are counted on one record:
+    // the first and the last time, and how many more there were.
+    int64_t lastSeenAt = 0;
+    int64_t repeats = 0;
+    std::array<uint8_t, 16> header{};
+    int64_t entries = 0;    // entries of the load
+    int64_t newEvents = 0;  // of them the archive did not hold yet
+    // The digest of the (last) load's bytes (LoadDigestOf); zeros when unknown.
+    std::array<uint8_t, 16> digest{};
+};
+
+// Why events may be missing between two archived events.
+enum class EGapKind {
+    kRingTurned,      // the load's ring had wrapped: its oldest events were overwritten
+    kStationCleared,  // the load's ring began anew at slot 1
+};
+
+struct CGapRecord {
+    int64_t id = 0;
+    int64_t station = 0;
+    int64_t add = 0;           // the add that found it
+    CArchivedEventKey before;  // the newest archived event before the gap
+    CArchivedEventKey after;   // the oldest event after it
+    EGapKind kind = EGapKind::kRingTurned;
+    int64_t seenAt = 0;  // UTC microseconds since 1970
+};
+
+// The texts the engines store the kinds as (and docs/archive.md names).
+std::string AddSourceKindText(EAddSourceKind kind);
+EAddSourceKind AddSourceKindOf(const std::string& text);
+std::string GapKindText(EGapKind kind);
+EGapKind GapKindOf(const std::string& text);
+
+// What one add did.
+struct CAddOutcome {
+    std::string station;
+    int64_t entries = 0;
+    int64_t newEvents = 0;
+    std::optional<CGapRecord> gap;  // a gap found before the new events
+    // The station times of the events on either side of that gap.
+    CStationTime lastBeforeGap, firstAfterGap;
+    int64_t gapsClosed = 0;  // gaps the load filled in
+};

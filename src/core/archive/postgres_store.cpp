@@ -1,0 +1,859 @@
+#include "core/archive/postgres_store.h"
+
+#include <libpq-fe.h>
+
+#include <cstring>
+
+#include "core/archive/archive_messages.h"
+#include "core/archive/postgres_schema.h"
+#include "core/text/format.h"
+
+namespace {
+
+// Serialises the making of the schema in a database: any constant will do,
+// as long as every version of the program takes the same.
+constexpr const char* kSchemaLockKey = "7316";
+constexpr size_t kCopyChunk = 1 << 20;
+
+// libpq's messages run over several lines (the reason, then a hint): one
+// line for a terminal.
+std::string OneLine(const char* text) {
+    std::string line;
+    for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
+        if (*c == '\n' || *c == '\t' || *c == '\r') {
+            if (!line.empty() && line.back() != ' ') {
+                line += ' ';
+            }
+        } else {
+            line += *c;
+        }
+    }
+    while (!line.empty() && line.back() == ' ') {
+        line.pop_back();
+    }
+    return line;
+}
+
+struct CResultCloser {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+using CPgResult = std::unique_ptr<PGresult, CResultCloser>;
+
+void PutBig16(std::string& out, uint16_t value) {
+    out += static_cast<char>(value >> 8);
+    out += static_cast<char>(value & 0xFF);
+}
+void PutBig32(std::string& out, uint32_t value) {
+    PutBig16(out, static_cast<uint16_t>(value >> 16));
+    PutBig16(out, static_cast<uint16_t>(value & 0xFFFF));
+}
+void PutBig64(std::string& out, int64_t value) {
+    const auto bits = static_cast<uint64_t>(value);
+    PutBig32(out, static_cast<uint32_t>(bits >> 32));
+    PutBig32(out, static_cast<uint32_t>(bits & 0xFFFFFFFF));
+}
+uint32_t Big32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+int64_t Big64(const uint8_t* p) {
+    return static_cast<int64_t>((uint64_t{Big32(p)} << 32) | Big32(p + 4));
+}
+
+// The bytes behind "\x" of bytea's text form.
+std::array<uint8_t, 16> HeaderOfHex(const char* text) {
+    std::array<uint8_t, 16> header{};
+    if (text == nullptr || std::strncmp(text, "\\x", 2) != 0 || std::strlen(text) != 34) {
+        return header;
+    }
+    const auto nibble = [](char c) {
+        return static_cast<uint8_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    };
+    for (size_t i = 0; i < header.size(); ++i) {
+        header[i] = static_cast<uint8_t>(nibble(text[2 + 2 * i]) << 4 | nibble(text[3 + 2 * i]));
+    }
+    return header;
+}
+
+std::string HexOf(const std::array<uint8_t, 16>& bytes) {
+    std::string text = "\\x";
+    for (const uint8_t byte : bytes) {
+        text += StrFormat("%02x", unsigned{byte});
+    }
+    return text;
+}
+
+std::string Number(int64_t value) {
+    return std::to_string(value);
+}
+
+class CPostgresArchive;
+
+class CPostgresView : public IAddTransaction {
+  public:
+    CPostgresView(CPostgresArchive& archive, bool writes) : m_archive(archive), m_writes(writes) {}
+    ~CPostgresView() override;
+
+    CStatus Begin(const std::string& station);
+
+    CResult<std::vector<CStationRecord>> Stations() override;
+    CResult<std::vector<CGapRecord>> Gaps() override;
+    CResult<std::vector<CAddRecord>> Adds(int64_t station) override;
+    CStatus ReadEvents(int64_t station, int64_t fromTime, int64_t toTime, CEventRows& rows,
+                       size_t limit = 0) override;
+    CStatus ReadNeighbours(int64_t station, int64_t fromTime, int64_t toTime,
+                           CEventRows& rows) override;
+    CStatus ReadEvent(int64_t station, const CArchivedEventKey& key, CEventRows& rows) override;
+    CStatus TimeSpan(int64_t station, int64_t& lowest, int64_t& highest) override;
+
+    CStationRecord& Station() override { return m_station; }
+    CPostgresArchive& Archive() { return m_archive; }
+    // Begins the view in the snapshot another connection shared (ShareView).
+    CStatus BeginIn(const std::string& snapshot);
+    CResult<std::optional<CAddRecord>> LastAdd() override;
+    CResult<int64_t> InsertAdd(const CAddRecord& add) override;
+    CStatus UpdateAddRepeats(const CAddRecord& add) override;
+    CStatus InsertEvents(int64_t station, const CEventRows& rows) override;
+    CStatus ChangeSeqs(int64_t station, const std::vector<CArchivedEventKey>& old,
+                       const std::vector<int64_t>& newSeqs) override;
+    CResult<int64_t> InsertGap(const CGapRecord& gap) override;
+    CStatus UpdateGap(const CGapRecord& gap) override;
+    CStatus DeleteGap(int64_t gap) override;
+    CStatus UpdateStation(const CStationRecord& station) override;
+    CStatus Commit() override;
+
+  private:
+    CResult<std::vector<CAddRecord>> ReadAdds(const std::string& where);
+    CStatus CopyRows(const std::string& select, CEventRows& rows);
+
+    CPostgresArchive& m_archive;
+    bool m_writes;
+    bool m_open = false;
+    CStationRecord m_station;
+};
+
+class CPostgresArchive final : public IArchiveStore {
+  public:
+    CPostgresArchive(PGconn* connection, std::string address)
+        : m_connection(connection), m_address(std::move(address)) {}
+    ~CPostgresArchive() override { PQfinish(m_connection); }
+
+    std::string Describe() const override { return m_address; }
+    CResult<std::unique_ptr<IArchiveView>> BeginRead(bool) override {
+        auto view = std::make_unique<CPostgresView>(*this, false);
+        if (CStatus begun = view->Begin({}); !begun) {
+            return begun;
+        }
+        return std::unique_ptr<IArchiveView>(std::move(view));
+    }
+    CResult<std::unique_ptr<IAddTransaction>> BeginAdd(const std::string& station) override {
+        auto transaction = std::make_unique<CPostgresView>(*this, true);
+        if (CStatus begun = transaction->Begin(station); !begun) {
+            return begun;
+        }
+        return std::unique_ptr<IAddTransaction>(std::move(transaction));
+    }
+    CResult<CEngineCheck> CheckEngine() override;
+    // The view's snapshot, for connections that read beside it.
+    CResult<std::string> ShareView(IArchiveView& view) override;
+    CResult<std::unique_ptr<IArchiveView>> BeginReadWith(const std::string& snapshot) override;
+
+    CStatus Failed(const PGresult* result = nullptr) const {
+        const char* reason =
+            result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(m_connection);
+        if (reason == nullptr || *reason == '\0') {
+            reason = PQerrorMessage(m_connection);
+        }
+        return ArchiveEngineFailed(m_address, OneLine(reason));
+    }
+    // A statement with its parameters as texts; the rows of a query.
+    CResult<CPgResult> Run(const std::string& sql,
+                           const std::vector<std::string>& parameters = {}) {
+        std::vector<const char*> values;
+        for (const std::string& parameter : parameters) {
+            values.push_back(parameter.c_str());
+        }
+        CPgResult result(PQexecParams(m_connection, sql.c_str(), static_cast<int>(values.size()),
+                                      nullptr, values.data(), nullptr, nullptr, 0));
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            return Failed(result.get());
+        }
+        return result;
+    }
+    CStatus Execute(const std::string& sql) {
+        CResult<CPgResult> done = Run(sql);
+        return done ? CStatus::Ok() : done.Status();
+    }
+    // Ends a transaction whose outcome no one waits for any more.
+    void Discard(const char* sql) { PQclear(PQexec(m_connection, sql)); }
+    PGconn* Connection() const { return m_connection; }
+
+  private:
+    PGconn* m_connection;
+    std::string m_address;
+};
+
+const char* Value(const PGresult* result, int row, int column) {
+    return PQgetvalue(result, row, column);
+}
+int64_t Integer(const PGresult* result, int row, int column) {
+    return std::stoll(Value(result, row, column));
+}
+std::string Text(const PGresult* result, int row, int column) {
+    return std::string(Value(result, row, column),
+                       static_cast<size_t>(PQgetlength(result, row, column)));
+}
+CArchivedEventKey KeyAt(const PGresult* result, int row, int first) {
+    return {Integer(result, row, first), Integer(result, row, first + 1),
+            Integer(result, row, first + 2)};
+}
+void PutKey(std::vector<std::string>& parameters, const CArchivedEventKey& key) {
+    parameters.push_back(Number(key.time));
+    parameters.push_back(Number(key.seq));
+    parameters.push_back(Number(key.add));
+}
+
+constexpr const char* kStationColumns =
+    "id, name, address, zone, events, first_time, first_seq, first_add, last_time, last_seq, "
+    "last_add, adds, gaps, last_add_at, header";
+
+CStationRecord StationAt(const PGresult* result, int row) {
+    CStationRecord station;
+    station.id = Integer(result, row, 0);
+    station.name = Text(result, row, 1);
+    station.address = Text(result, row, 2);
+    if (PQgetisnull(result, row, 3) == 0) {
+        station.zone = Text(result, row, 3);
+    }
+    station.events = Integer(result, row, 4);
+    station.first = KeyAt(result, row, 5);
+    station.last = KeyAt(result, row, 8);
+    station.adds = Integer(result, row, 11);
+    station.gaps = Integer(result, row, 12);
+    station.lastAddAt = Integer(result, row, 13);
+    station.header = HeaderOfHex(Value(result, row, 14));
+    return station;
+}
+
+constexpr const char* kAddColumns =
+    "id, station, kind, file, host, user_name, machine, seen_at, last_seen_at, repeats, header, "
+    "entries, new_events, digest";
+
+CAddRecord AddAt(const PGresult* result, int row) {
+    CAddRecord add;
+    add.id = Integer(result, row, 0);
+    add.station = Integer(result, row, 1);
+    add.source.kind = AddSourceKindOf(Text(result, row, 2));
+    add.source.file = Text(result, row, 3);
+    add.source.host = Text(result, row, 4);
+    add.source.user = Text(result, row, 5);
+    add.source.machine = Text(result, row, 6);
+    add.source.seenAt = Integer(result, row, 7);
+    add.lastSeenAt = Integer(result, row, 8);
+    add.repeats = Integer(result, row, 9);
+    add.header = HeaderOfHex(Value(result, row, 10));
+    add.entries = Integer(result, row, 11);
+    add.newEvents = Integer(result, row, 12);
+    add.digest = HeaderOfHex(Value(result, row, 13));
+    return add;
+}
+
+CPostgresView::~CPostgresView() {
+    if (m_open) {
+        m_archive.Discard(m_writes ? "ROLLBACK" : "COMMIT");
+    }
+}
+
+// Every read of the archive follows the events' key (a station's time range
+// in the key's order): so the planner is told, since right after a large
+// add it has no statistics yet and would sort a whole range for a page of it.
+constexpr const char* kKeyOrderPlans[] = {"SET LOCAL enable_bitmapscan = off",
+                                          "SET LOCAL enable_seqscan = off",
+                                          "SET LOCAL enable_sort = off"};
+
+CStatus CPostgresView::Begin(const std::string& station) {
+    if (CStatus begun = m_archive.Execute(m_writes ? "BEGIN"
+                                                   : "BEGIN ISOLATION LEVEL REPEATABLE READ "
+                                                     "READ ONLY");
+        !begun) {
+        return begun;
+    }
+    m_open = true;
+    for (const char* plan : kKeyOrderPlans) {
+        if (CStatus planned = m_archive.Execute(plan); !planned) {
+            return planned;
+        }
+    }
+    if (!m_writes) {
+        return CStatus::Ok();
+    }
+    if (CStatus bounded =
+            m_archive.Execute(StrFormat("SET LOCAL lock_timeout = '%ds'", kPostgresLockSeconds));
+        !bounded) {
+        return bounded;
+    }
+    CResult<CPgResult> inserted = m_archive.Run(
+        "INSERT INTO stations(name) VALUES ($1) ON CONFLICT (name) DO NOTHING", {station});
+    if (!inserted) {
+        return inserted.Status();
+    }
+    // The station's row stays held until the add ends: another add of the
+    // same station waits here.
+    CResult<CPgResult> selected = m_archive.Run(
+        std::string("SELECT ") + kStationColumns + " FROM stations WHERE name = $1 FOR UPDATE",
+        {station});
+    if (!selected) {
+        return selected.Status();
+    }
+    if (PQntuples(selected->get()) != 1) {
+        return ArchiveEngineFailed(m_archive.Describe(), "the station's record is missing");
+    }
+    m_station = StationAt(selected->get(), 0);
+    return CStatus::Ok();
+}
+
+CResult<std::vector<CStationRecord>> CPostgresView::Stations() {
+    CResult<CPgResult> selected =
+        m_archive.Run(std::string("SELECT ") + kStationColumns + " FROM stations ORDER BY name");
+    if (!selected) {
+        return selected.Status();
+    }
+    std::vector<CStationRecord> stations;
+    for (int row = 0; row < PQntuples(selected->get()); ++row) {
+        stations.push_back(StationAt(selected->get(), row));
+    }
+    return stations;
+}
+
+CResult<std::vector<CGapRecord>> CPostgresView::Gaps() {
+    CResult<CPgResult> selected = m_archive.Run(
+        "SELECT id, station, add_id, before_time, before_seq, before_add, after_time, after_seq, "
+        "after_add, kind, seen_at FROM gaps ORDER BY station, before_seq, before_add");
+    if (!selected) {
+        return selected.Status();
+    }
+    std::vector<CGapRecord> gaps;
+    const PGresult* result = selected->get();
+    for (int row = 0; row < PQntuples(result); ++row) {
+        CGapRecord gap;
+        gap.id = Integer(result, row, 0);
+        gap.station = Integer(result, row, 1);
+        gap.add = Integer(result, row, 2);
+        gap.before = KeyAt(result, row, 3);
+        gap.after = KeyAt(result, row, 6);
+        gap.kind = GapKindOf(Text(result, row, 9));
+        gap.seenAt = Integer(result, row, 10);
+        gaps.push_back(gap);
+    }
+    return gaps;
+}
+
+CResult<std::vector<CAddRecord>> CPostgresView::ReadAdds(const std::string& where) {
+    CResult<CPgResult> selected =
+        m_archive.Run(std::string("SELECT ") + kAddColumns + " FROM adds " + where);
+    if (!selected) {
+        return selected.Status();
+    }
+    std::vector<CAddRecord> adds;
+    for (int row = 0; row < PQntuples(selected->get()); ++row) {
+        adds.push_back(AddAt(selected->get(), row));
+    }
+    return adds;
+}
+
+CResult<std::vector<CAddRecord>> CPostgresView::Adds(int64_t station) {
+    return ReadAdds("WHERE station = " + Number(station) + " ORDER BY id");
+}
+
+CResult<std::optional<CAddRecord>> CPostgresView::LastAdd() {
+    CResult<std::vector<CAddRecord>> adds =
+        ReadAdds("WHERE station = " + Number(m_station.id) + " ORDER BY id DESC LIMIT 1");
+    if (!adds) {
+        return adds.Status();
+    }
+    if (adds->empty()) {
+        return std::optional<CAddRecord>();
+    }
+    return std::optional<CAddRecord>(adds->front());
+}
+
+// The rows of a query of time, seq, add_id and slots, in binary COPY form:
+// a million events arrive without a text to parse for each field.
+CStatus CPostgresView::CopyRows(const std::string& select, CEventRows& rows) {
+    PGconn* connection = m_archive.Connection();
+    {
+        CPgResult started(
+            PQexec(connection, ("COPY (" + select + ") TO STDOUT (FORMAT binary)").c_str()));
+        if (PQresultStatus(started.get()) != PGRES_COPY_OUT) {
+            return m_archive.Failed(started.get());
+        }
+    }
+    // Each message of a COPY OUT is one row (the first also holds the
+    // header): read where libpq put it; bytes are kept over only should a
+    // row ever come in pieces.
+    std::string pending;
+    bool headerRead = false;
+    char* data = nullptr;
+    int length;
+    while ((length = PQgetCopyData(connection, &data, 0)) > 0) {
+        const bool piecewise = !pending.empty();
+        if (piecewise) {
+            pending.append(data, static_cast<size_t>(length));
+        }
+        const auto* bytes = reinterpret_cast<const uint8_t*>(piecewise ? pending.data() : data);
+        const size_t size = piecewise ? pending.size() : static_cast<size_t>(length);
+        size_t at = 0;
+        if (!headerRead && size >= 19) {
+            // "PGCOPY\n\377\r\n\0", flags, and the header extension's length.
+            at = 19 + Big32(bytes + 15);
+            headerRead = true;
+        }
+        while (headerRead && size - at >= 2) {
+            const auto fields = static_cast<int16_t>((bytes[at] << 8) | bytes[at + 1]);
+            if (fields < 0) {
+                at = size;
+                break;
+            }
+            // Three 8-byte integers and the bytes: a whole row or none.
+            size_t end = at + 2 + 3 * 12 + 4;
+            if (size < end || size < end + Big32(bytes + at + 2 + 36)) {
+                break;
+            }
+            const uint32_t slotsLength = Big32(bytes + at + 2 + 36);
+            end += slotsLength;
+            const uint8_t* row = bytes + at + 2;
+            rows.Append({Big64(row + 4), Big64(row + 16), Big64(row + 28)}, row + 40, slotsLength);
+            at = end;
+        }
+        if (piecewise) {
+            pending.erase(0, at);
+        } else if (at < size) {
+            pending.assign(data + at, size - at);
+        }
+        PQfreemem(data);
+    }
+    CPgResult finished(PQgetResult(connection));
+    if (length == -2 || PQresultStatus(finished.get()) != PGRES_COMMAND_OK) {
+        return m_archive.Failed(finished.get());
+    }
+    while (PGresult* more = PQgetResult(connection)) {
+        PQclear(more);
+    }
+    return CStatus::Ok();
+}
+
+CStatus CPostgresView::ReadEvents(int64_t station, int64_t fromTime, int64_t toTime,
+                                  CEventRows& rows, size_t limit) {
+    return CopyRows("SELECT time, seq, add_id, slots FROM events WHERE station = " +
+                        Number(station) + " AND time >= " + Number(fromTime) +
+                        " AND time <= " + Number(toTime) + " ORDER BY station, time, seq, add_id" +
+                        (limit == 0 ? std::string() : " LIMIT " + std::to_string(limit)),
+                    rows);
+}
+
+CStatus CPostgresView::ReadNeighbours(int64_t station, int64_t fromTime, int64_t toTime,
+                                      CEventRows& rows) {
+    const std::string events =
+        "SELECT time, seq, add_id, slots FROM events WHERE station = " + Number(station);
+    if (CStatus before = CopyRows(events + " AND time < " + Number(fromTime) +
+                                      " ORDER BY station DESC, time DESC, seq DESC, add_id DESC "
+                                      "LIMIT 1",
+                                  rows);
+        !before) {
+        return before;
+    }
+    return CopyRows(
+        events + " AND time > " + Number(toTime) + " ORDER BY station, time, seq, add_id LIMIT 1",
+        rows);
+}
+
+CStatus CPostgresView::ReadEvent(int64_t station, const CArchivedEventKey& key, CEventRows& rows) {
+    return CopyRows("SELECT time, seq, add_id, slots FROM events WHERE station = " +
+                        Number(station) + " AND time = " + Number(key.time) +
+                        " AND seq = " + Number(key.seq) + " AND add_id = " + Number(key.add),
+                    rows);
+}
+
+CStatus CPostgresView::BeginIn(const std::string& snapshot) {
+    // The server's snapshot names are hexadecimal digits and dashes.
+    if (snapshot.empty() ||
+        snapshot.find_first_not_of("0123456789ABCDEFabcdef-") != std::string::npos) {
+        return ArchiveEngineFailed(m_archive.Describe(), "no snapshot to read in");
+    }
+    if (CStatus begun = m_archive.Execute("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        !begun) {
+        return begun;
+    }
+    m_open = true;
+    if (CStatus set = m_archive.Execute("SET TRANSACTION SNAPSHOT '" + snapshot + "'"); !set) {
+        return set;
+    }
+    for (const char* plan : kKeyOrderPlans) {
+        if (CStatus planned = m_archive.Execute(plan); !planned) {
+            return planned;
+        }
+    }
+    return CStatus::Ok();
+}
+
+CStatus CPostgresView::TimeSpan(int64_t station, int64_t& lowest, int64_t& highest) {
+    lowest = 0;
+    highest = -1;
+    const std::string where = " FROM events WHERE station = " + Number(station);
+    CResult<CPgResult> span =
+        m_archive.Run("SELECT (SELECT min(time)" + where + "), (SELECT max(time)" + where + ")");
+    if (!span) {
+        return span.Status();
+    }
+    if (PQgetisnull(span->get(), 0, 0) == 0) {
+        lowest = Integer(span->get(), 0, 0);
+        highest = Integer(span->get(), 0, 1);
+    }
+    return CStatus::Ok();
+}
+
+CResult<int64_t> CPostgresView::InsertAdd(const CAddRecord& add) {
+    CResult<CPgResult> inserted = m_archive.Run(
+        "INSERT INTO adds(station, kind, file, host, user_name, machine, seen_at, last_seen_at, "
+        "repeats, header, entries, new_events, digest) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, "
+        "$10, $11, $12, $13) RETURNING id",
+        {Number(add.station), AddSourceKindText(add.source.kind), add.source.file, add.source.host,
+         add.source.user, add.source.machine, Number(add.source.seenAt), Number(add.lastSeenAt),
+         Number(add.repeats), HexOf(add.header), Number(add.entries), Number(add.newEvents),
+         HexOf(add.digest)});
+    if (!inserted) {
+        return inserted.Status();
+    }
+    return Integer(inserted->get(), 0, 0);
+}
+
+CStatus CPostgresView::UpdateAddRepeats(const CAddRecord& add) {
+    CResult<CPgResult> updated = m_archive.Run(
+        "UPDATE adds SET repeats = $2, last_seen_at = $3, digest = $4 WHERE id = $1",
+        {Number(add.id), Number(add.repeats), Number(add.lastSeenAt), HexOf(add.digest)});
+    return updated ? CStatus::Ok() : updated.Status();
+}
+
+CStatus CPostgresView::InsertEvents(int64_t station, const CEventRows& rows) {
+    PGconn* connection = m_archive.Connection();
+    {
+        CPgResult started(PQexec(
+            connection,
+            "COPY events (station, time, seq, add_id, priority, code, address, task, slots) FROM "
+            "STDIN (FORMAT binary)"));
+        if (PQresultStatus(started.get()) != PGRES_COPY_IN) {
+            return m_archive.Failed(started.get());
+        }
+    }
+    std::string chunk("PGCOPY\n\377\r\n\0", 11);
+    PutBig32(chunk, 0);  // flags
+    PutBig32(chunk, 0);  // no header extension
+    chunk.reserve(kCopyChunk + 4096);
+    bool sent = true;
+    for (size_t i = 0; i < rows.Size() && sent; ++i) {
+        const CArchivedEventKey& key = rows.Key(i);
+        const std::span<const uint8_t> bytes = rows.Bytes(i);
+        PutBig16(chunk, 9);
+        for (const int64_t value : {station, key.time, key.seq, key.add}) {
+            PutBig32(chunk, 8);
+            PutBig64(chunk, value);
+        }
+        const CQueryFields fields = QueryFieldsOf(bytes.data());
+        for (const int value : {fields.priority, fields.code}) {
+            PutBig32(chunk, 2);
+            PutBig16(chunk, static_cast<uint16_t>(value));
+        }
+        PutBig32(chunk, 4);
+        PutBig32(chunk, static_cast<uint32_t>(fields.address));
+        PutBig32(chunk, 2);
+        PutBig16(chunk, static_cast<uint16_t>(fields.task));
+        PutBig32(chunk, static_cast<uint32_t>(bytes.size()));
+        chunk.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (chunk.size() >= kCopyChunk) {
+            sent = PQputCopyData(connection, chunk.data(), static_cast<int>(chunk.size())) == 1;
+            chunk.clear();
+        }
+    }
+    PutBig16(chunk, 0xFFFF);  // the end of the rows
+    sent = sent && PQputCopyData(connection, chunk.data(), static_cast<int>(chunk.size())) == 1;
+    const bool ended = PQputCopyEnd(connection, sent ? nullptr : "not every row was sent") == 1;
+    CPgResult finished(PQgetResult(connection));
+    const bool stored = ended && PQresultStatus(finished.get()) == PGRES_COMMAND_OK;
+    CStatus status = stored ? CStatus::Ok() : m_archive.Failed(finished.get());
+    while (PGresult* more = PQgetResult(connection)) {
+        PQclear(more);
+    }
+    return status;
+}
+
+CStatus CPostgresView::ChangeSeqs(int64_t station, const std::vector<CArchivedEventKey>& old,
+                                  const std::vector<int64_t>& newSeqs) {
+    // Through negative places first: no event ever takes a key another one
+    // still holds.
+    for (size_t i = 0; i < old.size(); ++i) {
+        std::vector<std::string> parameters = {Number(station)};
+        PutKey(parameters, old[i]);
+        parameters.push_back(Number(-newSeqs[i]));
+        CResult<CPgResult> updated = m_archive.Run(
+            "UPDATE events SET seq = $5 WHERE station = $1 AND time = $2 AND seq = $3 AND "
+            "add_id = $4",
+            parameters);
+        if (!updated) {
+            return updated.Status();
+        }
+    }
+    CResult<CPgResult> flipped = m_archive.Run(
+        "UPDATE events SET seq = -seq WHERE station = $1 AND seq < 0", {Number(station)});
+    return flipped ? CStatus::Ok() : flipped.Status();
+}
+
+CResult<int64_t> CPostgresView::InsertGap(const CGapRecord& gap) {
+    std::vector<std::string> parameters = {Number(gap.station), Number(gap.add)};
+    PutKey(parameters, gap.before);
+    PutKey(parameters, gap.after);
+    parameters.push_back(GapKindText(gap.kind));
+    parameters.push_back(Number(gap.seenAt));
+    CResult<CPgResult> inserted = m_archive.Run(
+        "INSERT INTO gaps(station, add_id, before_time, before_seq, before_add, after_time, "
+        "after_seq, after_add, kind, seen_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) "
+        "RETURNING id",
+        parameters);
+    if (!inserted) {
+        return inserted.Status();
+    }
+    return Integer(inserted->get(), 0, 0);
+}
+
+CStatus CPostgresView::UpdateGap(const CGapRecord& gap) {
+    std::vector<std::string> parameters = {Number(gap.id)};
+    PutKey(parameters, gap.before);
+    PutKey(parameters, gap.after);
+    CResult<CPgResult> updated = m_archive.Run(
+        "UPDATE gaps SET before_time = $2, before_seq = $3, before_add = $4, after_time = $5, "
+        "after_seq = $6, after_add = $7 WHERE id = $1",
+        parameters);
+    return updated ? CStatus::Ok() : updated.Status();
+}
+
+CStatus CPostgresView::DeleteGap(int64_t gap) {
+    CResult<CPgResult> deleted = m_archive.Run("DELETE FROM gaps WHERE id = $1", {Number(gap)});
+    return deleted ? CStatus::Ok() : deleted.Status();
+}
+
+CStatus CPostgresView::UpdateStation(const CStationRecord& station) {
+    std::vector<std::string> parameters = {Number(station.id), station.address,
+                                           Number(station.events)};
+    PutKey(parameters, station.first);
+    PutKey(parameters, station.last);
+    parameters.push_back(Number(station.adds));
+    parameters.push_back(Number(station.gaps));
+    parameters.push_back(Number(station.lastAddAt));
+    parameters.push_back(HexOf(station.header));
+    CResult<CPgResult> updated = m_archive.Run(
+        "UPDATE stations SET address = $2, events = $3, first_time = $4, first_seq = $5, "
+        "first_add = $6, last_time = $7, last_seq = $8, last_add = $9, adds = $10, gaps = $11, "
+        "last_add_at = $12, header = $13 WHERE id = $1",
+        parameters);
+    return updated ? CStatus::Ok() : updated.Status();
+}
+
+CStatus CPostgresView::Commit() {
+    if (CStatus committed = m_archive.Execute("COMMIT"); !committed) {
+        return committed;
+    }
+    m_open = false;
+    return CStatus::Ok();
+}
+
+CResult<CEngineCheck> CPostgresArchive::CheckEngine() {
+    CEngineCheck check;
+    CResult<CPgResult> extension =
+        Run("SELECT count(*) FROM pg_extension WHERE extname = 'amcheck'");
+    if (!extension) {
+        return extension.Status();
+    }
+    if (Integer(extension->get(), 0, 0) == 0) {
+        check.note =
+            "PostgreSQL keeps its own pages checked; the amcheck extension is not "
+            "installed in this database, so its indexes were not checked";
+        return check;
+    }
+    CResult<CPgResult> indexes = Run(
+        "SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE i.indrelid "
+        "IN ('stations'::regclass, 'adds'::regclass, 'gaps'::regclass, 'events'::regclass)");
+    if (!indexes) {
+        return indexes.Status();
+    }
+    for (int row = 0; row < PQntuples(indexes->get()); ++row) {
+        const std::string index = Text(indexes->get(), row, 0);
+        CResult<CPgResult> checked = Run("SELECT bt_index_check($1::regclass, true)", {index});
+        if (!checked) {
+            check.problems.push_back("PostgreSQL index " + index + ": " + checked.Message().text);
+        }
+    }
+    check.note = "PostgreSQL indexes checked with amcheck";
+    return check;
+}
+
+// The schema version of the database's archive; 0 when it has none.
+CResult<int> SchemaVersion(CPostgresArchive& archive) {
+    CResult<CPgResult> table = archive.Run("SELECT to_regclass('archive_info') IS NOT NULL");
+    if (!table) {
+        return table.Status();
+    }
+    if (std::strcmp(Value(table->get(), 0, 0), "t") != 0) {
+        return 0;
+    }
+    CResult<CPgResult> version =
+        archive.Run("SELECT value FROM archive_info WHERE key = 'schema_version'");
+    if (!version) {
+        return version.Status();
+    }
+    if (PQntuples(version->get()) != 1) {
+        return NotAnArchive(archive.Describe());
+    }
+    return std::atoi(Value(version->get(), 0, 0));
+}
+
+// The tables of this version, made or brought up to it in one transaction.
+CStatus MakeSchema(CPostgresArchive& archive) {
+    if (CStatus begun = archive.Execute("BEGIN"); !begun) {
+        return begun;
+    }
+    CResult<int> now = SchemaVersion(archive);
+    if (!now) {
+        archive.Discard("ROLLBACK");
+        return now.Status();
+    }
+    if (now.Value() > kArchiveSchemaVersion) {
+        archive.Discard("ROLLBACK");
+        return ArchiveTooNew(archive.Describe(), now.Value(), kArchiveSchemaVersion);
+    }
+    if (now.Value() < kArchiveSchemaVersion) {
+        for (const std::string& step : PostgresSchemaSteps(now.Value())) {
+            if (CStatus done = archive.Execute(step); !done) {
+                archive.Discard("ROLLBACK");
+                return done;
+            }
+        }
+    }
+    return archive.Execute("COMMIT");
+}
+
+void IgnoreNotice(void*, const char*) {}
+
+// A connection to the database of the address (its password from the
+// environment or the password file, as libpq looks for it).
+CResult<std::unique_ptr<CPostgresArchive>> Connect(const std::string& address) {
+    // The address's own settings come after these defaults and win.
+    const std::string timeout = std::to_string(kPostgresConnectSeconds);
+    const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
+    const char* values[] = {timeout.c_str(), "quellon", address.c_str(), nullptr};
+    PGconn* connection = PQconnectdbParams(keywords, values, 1);
+    if (connection == nullptr) {
+        return ArchiveEngineFailed(address, "out of memory");
+    }
+    auto archive = std::make_unique<CPostgresArchive>(connection, address);
+    if (PQstatus(connection) != CONNECTION_OK) {
+        return ArchiveEngineFailed(address, OneLine(PQerrorMessage(connection)));
+    }
+    PQsetNoticeProcessor(connection, IgnoreNotice, nullptr);
+    return archive;
+}
+
+// A view with a connection of its own, which it closes at its end.
+struct CPostgresConnection {
+    std::unique_ptr<CPostgresArchive> archive;
+};
+class CPostgresOwnView final : private CPostgresConnection, public CPostgresView {
+  public:
+    explicit CPostgresOwnView(std::unique_ptr<CPostgresArchive> own)
+        : CPostgresConnection{std::move(own)}, CPostgresView(*archive, false) {}
+};
+
+}  // namespace
+
+CResult<std::string> CPostgresArchive::ShareView(IArchiveView& view) {
+    auto* own = dynamic_cast<CPostgresView*>(&view);
+    if (own == nullptr) {
+        return ArchiveEngineFailed(m_address, "a view of another engine");
+    }
+    CResult<CPgResult> exported = own->Archive().Run("SELECT pg_export_snapshot()");
+    if (!exported) {
+        return exported.Status();
+    }
+    return Text(exported->get(), 0, 0);
+}
+
+CResult<std::unique_ptr<IArchiveView>> CPostgresArchive::BeginReadWith(
+    const std::string& snapshot) {
+    CResult<std::unique_ptr<CPostgresArchive>> connected = Connect(m_address);
+    if (!connected) {
+        return connected.Status();
+    }
+    auto view = std::make_unique<CPostgresOwnView>(std::move(connected).Value());
+    if (CStatus begun = view->BeginIn(snapshot); !begun) {
+        return begun;
+    }
+    return std::unique_ptr<IArchiveView>(std::move(view));
+}
+
+namespace {}  // namespace
+
+CStatus CheckPostgresAddress(const std::string& address) {
+    char* parseError = nullptr;
+    PQconninfoOption* options = PQconninfoParse(address.c_str(), &parseError);
+    if (options == nullptr) {
+        const std::string reason = parseError != nullptr ? OneLine(parseError) : "out of memory";
+        PQfreemem(parseError);
+        return CStatus::Fail(EStatusKind::kUsage, address + ": " + reason);
+    }
+    bool hasPassword = false;
+    for (const PQconninfoOption* option = options; option->keyword != nullptr; ++option) {
+        hasPassword = hasPassword || (std::strcmp(option->keyword, "password") == 0 &&
+                                      option->val != nullptr && *option->val != '\0');
+    }
+    PQconninfoFree(options);
+    return hasPassword ? PasswordInArchiveAddress("the PostgreSQL address") : CStatus::Ok();
+}
+
+CResult<std::unique_ptr<IArchiveStore>> OpenPostgresArchive(const std::string& address,
+                                                            bool create) {
+    if (CStatus usable = CheckPostgresAddress(address); !usable) {
+        return usable;
+    }
+    CResult<std::unique_ptr<CPostgresArchive>> connected = Connect(address);
+    if (!connected) {
+        return connected.Status();
+    }
+    std::unique_ptr<CPostgresArchive> archive = std::move(connected).Value();
+
+    CResult<int> version = SchemaVersion(*archive);
+    if (!version) {
+        return version.Status();
+    }
+    if (version.Value() > kArchiveSchemaVersion) {
+        return ArchiveTooNew(address, version.Value(), kArchiveSchemaVersion);
+    }
+    if (version.Value() == kArchiveSchemaVersion) {
+        return std::unique_ptr<IArchiveStore>(std::move(archive));
+    }
+    if (!create && version.Value() == 0) {
+        return ArchiveMissing(address);
+    }
+    // Made (or brought up to this version) by whichever writer comes first.
+    // The lock is taken before the transaction begins: a transaction that
+    // began before another one made the tables could take their names for
+    // free still.
+    if (CStatus locked =
+            archive->Execute(std::string("SELECT pg_advisory_lock(") + kSchemaLockKey + ")");
+        !locked) {
+        return locked;
+    }
+    CStatus made = MakeSchema(*archive);
+    archive->Discard((std::string("SELECT pg_advisory_unlock(") + kSchemaLockKey + ")").c_str());
+    if (!made) {
+        return made;
+    }
+    return std::unique_ptr<IArchiveStore>(std::move(archive));
+}

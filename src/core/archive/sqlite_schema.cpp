@@ -1,0 +1,74 @@
+#include "core/archive/sqlite_schema.h"
+
+#include "core/archive/archive_records.h"
+
+namespace {
+
+// Version 1: the stations, their adds and gaps, and the events: each with
+// its record's bytes and the fields a query asks for beside the time
+// (priority, code, address, task) as columns of their own.
+std::vector<std::string> VersionOne() {
+    return {
+        "CREATE TABLE stations ("
+        " id INTEGER PRIMARY KEY,"
+        " name TEXT NOT NULL UNIQUE,"
+        " address TEXT NOT NULL DEFAULT '',"
+        " zone TEXT,"
+        " events INTEGER NOT NULL DEFAULT 0,"
+        " first_time INTEGER NOT NULL DEFAULT 0, first_seq INTEGER NOT NULL DEFAULT 0,"
+        " first_add INTEGER NOT NULL DEFAULT 0,"
+        " last_time INTEGER NOT NULL DEFAULT 0, last_seq INTEGER NOT NULL DEFAULT 0,"
+        " last_add INTEGER NOT NULL DEFAULT 0,"
+        " adds INTEGER NOT NULL DEFAULT 0,"
+        " gaps INTEGER NOT NULL DEFAULT 0,"
+        " last_add_at INTEGER NOT NULL DEFAULT 0,"
+        " header BLOB NOT NULL DEFAULT (zeroblob(16)))",
+        "CREATE TABLE adds ("
+        " id INTEGER PRIMARY KEY,"
+        " station INTEGER NOT NULL REFERENCES stations(id),"
+        " kind TEXT NOT NULL CHECK (kind IN ('file', 'fetch')),"
+        " file TEXT NOT NULL, host TEXT NOT NULL, user_name TEXT NOT NULL, machine TEXT NOT NULL,"
+        " seen_at INTEGER NOT NULL, last_seen_at INTEGER NOT NULL,"
+        " repeats INTEGER NOT NULL DEFAULT 0,"
+        " header BLOB NOT NULL,"
+        " entries INTEGER NOT NULL, new_events INTEGER NOT NULL,"
+        " digest BLOB NOT NULL)",
+        "CREATE INDEX adds_by_station ON adds(station, id)",
+        "CREATE TABLE gaps ("
+        " id INTEGER PRIMARY KEY,"
+        " station INTEGER NOT NULL REFERENCES stations(id),"
+        " add_id INTEGER NOT NULL REFERENCES adds(id),"
+        " before_time INTEGER NOT NULL, before_seq INTEGER NOT NULL, before_add INTEGER NOT NULL,"
+        " after_time INTEGER NOT NULL, after_seq INTEGER NOT NULL, after_add INTEGER NOT NULL,"
+        " kind TEXT NOT NULL CHECK (kind IN ('ring turned', 'station cleared')),"
+        " seen_at INTEGER NOT NULL)",
+        // Without a rowid, the events lie in the order of their key: a
+        // station's time range is one run of pages, and no second index
+        // doubles the key's bytes.
+        "CREATE TABLE events ("
+        " station INTEGER NOT NULL,"
+        " time INTEGER NOT NULL,"
+        " seq INTEGER NOT NULL,"
+        " add_id INTEGER NOT NULL,"
+        " priority INTEGER NOT NULL,"
+        " code INTEGER NOT NULL,"
+        " address INTEGER NOT NULL,"
+        " task INTEGER NOT NULL,"
+        " slots BLOB NOT NULL,"
+        " PRIMARY KEY (station, time, seq, add_id)"
+        ") WITHOUT ROWID",
+    };
+}
+
+}  // namespace
+
+std::vector<std::string> SqliteSchemaSteps(int from) {
+    std::vector<std::string> steps;
+    if (from < 1) {
+        steps = VersionOne();
+    }
+    // A later version appends its steps here, from the version it follows:
+    // if (from < 2) { ... ALTER TABLE ... }
+    static_assert(kArchiveSchemaVersion == 1, "the steps up to the current version");
+    return steps;
+}

@@ -1,0 +1,819 @@
+#include "core/archive/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "core/archive/archive_messages.h"
+#include "core/archive/sqlite_schema.h"
+#include "core/files/native_path.h"
+#include "core/text/format.h"
+
+namespace {
+
+// "QLAR" in the file's header: what tells an archive from another SQLite file.
+constexpr int32_t kApplicationId = 0x514C4152;
+// Rows in one INSERT: one statement per row would spend as much time in the
+// statement's machinery as in the table.
+constexpr size_t kRowsPerInsert = 64;
+constexpr size_t kInsertColumns = 9;
+
+class CStatement {
+  public:
+    CStatement() = default;
+    explicit CStatement(sqlite3_stmt* statement) : m_statement(statement) {}
+    CStatement(CStatement&& other) noexcept : m_statement(other.m_statement) {
+        other.m_statement = nullptr;
+    }
+    CStatement& operator=(CStatement&& other) noexcept {
+        std::swap(m_statement, other.m_statement);
+        return *this;
+    }
+    ~CStatement() { sqlite3_finalize(m_statement); }
+    sqlite3_stmt* Get() const { return m_statement; }
+
+  private:
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+class CSqliteArchive;
+
+// Reads (and, for an add, writes) inside one transaction of the connection.
+class CSqliteView : public IAddTransaction {
+  public:
+    CSqliteView(CSqliteArchive& archive, bool writes) : m_archive(archive), m_writes(writes) {}
+    ~CSqliteView() override;
+
+    // shared: for connections that read beside it; it holds off other
+    // writers while it lasts, so that they see the same.
+    CStatus Begin(const std::string& station, bool shared = false);
+
+    CResult<std::vector<CStationRecord>> Stations() override;
+    CResult<std::vector<CGapRecord>> Gaps() override;
+    CResult<std::vector<CAddRecord>> Adds(int64_t station) override;
+    CStatus ReadEvents(int64_t station, int64_t fromTime, int64_t toTime, CEventRows& rows,
+                       size_t limit = 0) override;
+    CStatus ReadNeighbours(int64_t station, int64_t fromTime, int64_t toTime,
+                           CEventRows& rows) override;
+    CStatus ReadEvent(int64_t station, const CArchivedEventKey& key, CEventRows& rows) override;
+    CStatus TimeSpan(int64_t station, int64_t& lowest, int64_t& highest) override;
+
+    CStationRecord& Station() override { return m_station; }
+    CResult<std::optional<CAddRecord>> LastAdd() override;
+    CResult<int64_t> InsertAdd(const CAddRecord& add) override;
+    CStatus UpdateAddRepeats(const CAddRecord& add) override;
+    CStatus InsertEvents(int64_t station, const CEventRows& rows) override;
+    CStatus ChangeSeqs(int64_t station, const std::vector<CArchivedEventKey>& old,
+                       const std::vector<int64_t>& newSeqs) override;
+    CResult<int64_t> InsertGap(const CGapRecord& gap) override;
+    CStatus UpdateGap(const CGapRecord& gap) override;
+    CStatus DeleteGap(int64_t gap) override;
+    CStatus UpdateStation(const CStationRecord& station) override;
+    CStatus Commit() override;
+
+  private:
+    CResult<std::vector<CAddRecord>> ReadAdds(const char* sql, int64_t station);
+    CStatus ReadRows(const char* sql, int64_t station, int64_t a, int64_t b, CEventRows& rows);
+
+    CSqliteArchive& m_archive;
+    bool m_writes;
+    bool m_open = false;
+    CStationRecord m_station;
+};
+
+class CSqliteArchive final : public IArchiveStore {
+  public:
+    CSqliteArchive(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
+    ~CSqliteArchive() override { sqlite3_close_v2(m_db); }
+
+    std::string Describe() const override { return m_path; }
+    CResult<std::unique_ptr<IArchiveView>> BeginRead(bool shared) override {
+        auto view = std::make_unique<CSqliteView>(*this, false);
+        if (CStatus begun = view->Begin({}, shared); !begun) {
+            return begun;
+        }
+        return std::unique_ptr<IArchiveView>(std::move(view));
+    }
+    // No writer can come between a view begun shared (or an add) and the
+    // connections beside it: they read what the file holds now.
+    CResult<std::string> ShareView(IArchiveView&) override { return std::string(); }
+    CResult<std::unique_ptr<IArchiveView>> BeginReadWith(const std::string&) override;
+    CResult<std::unique_ptr<IAddTransaction>> BeginAdd(const std::string& station) override {
+        auto transaction = std::make_unique<CSqliteView>(*this, true);
+        if (CStatus begun = transaction->Begin(station); !begun) {
+            return begun;
+        }
+        return std::unique_ptr<IAddTransaction>(std::move(transaction));
+    }
+    CResult<CEngineCheck> CheckEngine() override;
+
+    CStatus Failed() const { return ArchiveEngineFailed(m_path, sqlite3_errmsg(m_db)); }
+    CStatus Execute(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string reason = error != nullptr ? error : sqlite3_errmsg(m_db);
+            sqlite3_free(error);
+            return ArchiveEngineFailed(m_path, reason);
+        }
+        return CStatus::Ok();
+    }
+    // Ends a transaction whose outcome no one waits for any more.
+    void Discard(const char* sql) { sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+    CResult<CStatement> Prepare(const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+            SQLITE_OK) {
+            return Failed();
+        }
+        return CStatement(statement);
+    }
+    sqlite3* Db() const { return m_db; }
+
+  private:
+    sqlite3* m_db;
+    std::string m_path;
+};
+
+void BindKey(sqlite3_stmt* statement, int first, const CArchivedEventKey& key) {
+    sqlite3_bind_int64(statement, first, key.time);
+    sqlite3_bind_int64(statement, first + 1, key.seq);
+    sqlite3_bind_int64(statement, first + 2, key.add);
+}
+
+CArchivedEventKey KeyAt(sqlite3_stmt* statement, int first) {
+    return {sqlite3_column_int64(statement, first), sqlite3_column_int64(statement, first + 1),
+            sqlite3_column_int64(statement, first + 2)};
+}
+
+std::string TextAt(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text != nullptr
+               ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+               : std::string();
+}
+
+std::array<uint8_t, 16> HeaderAt(sqlite3_stmt* statement, int column) {
+    std::array<uint8_t, 16> header{};
+    const void* bytes = sqlite3_column_blob(statement, column);
+    if (bytes != nullptr && sqlite3_column_bytes(statement, column) == 16) {
+        std::memcpy(header.data(), bytes, header.size());
+    }
+    return header;
+}
+
+constexpr const char* kStationColumns =
+    "id, name, address, zone, events, first_time, first_seq, first_add, last_time, last_seq, "
+    "last_add, adds, gaps, last_add_at, header";
+
+CStationRecord StationAt(sqlite3_stmt* statement) {
+    CStationRecord station;
+    station.id = sqlite3_column_int64(statement, 0);
+    station.name = TextAt(statement, 1);
+    station.address = TextAt(statement, 2);
+    if (sqlite3_column_type(statement, 3) != SQLITE_NULL) {
+        station.zone = TextAt(statement, 3);
+    }
+    station.events = sqlite3_column_int64(statement, 4);
+    station.first = KeyAt(statement, 5);
+    station.last = KeyAt(statement, 8);
+    station.adds = sqlite3_column_int64(statement, 11);
+    station.gaps = sqlite3_column_int64(statement, 12);
+    station.lastAddAt = sqlite3_column_int64(statement, 13);
+    station.header = HeaderAt(statement, 14);
+    return station;
+}
+
+constexpr const char* kAddColumns =
+    "id, station, kind, file, host, user_name, machine, seen_at, last_seen_at, repeats, header, "
+    "entries, new_events, digest";
+
+CAddRecord AddAt(sqlite3_stmt* statement) {
+    CAddRecord add;
+    add.id = sqlite3_column_int64(statement, 0);
+    add.station = sqlite3_column_int64(statement, 1);
+    add.source.kind = AddSourceKindOf(TextAt(statement, 2));
+    add.source.file = TextAt(statement, 3);
+    add.source.host = TextAt(statement, 4);
+    add.source.user = TextAt(statement, 5);
+    add.source.machine = TextAt(statement, 6);
+    add.source.seenAt = sqlite3_column_int64(statement, 7);
+    add.lastSeenAt = sqlite3_column_int64(statement, 8);
+    add.repeats = sqlite3_column_int64(statement, 9);
+    add.header = HeaderAt(statement, 10);
+    add.entries = sqlite3_column_int64(statement, 11);
+    add.newEvents = sqlite3_column_int64(statement, 12);
+    add.digest = HeaderAt(statement, 13);
+    return add;
+}
+
+CSqliteView::~CSqliteView() {
+    if (m_open) {
+        // An add that did not reach its commit leaves nothing behind; a read
+        // ends its view.
+        m_archive.Discard(m_writes ? "ROLLBACK" : "COMMIT");
+    }
+}
+
+CStatus CSqliteView::Begin(const std::string& station, bool shared) {
+    // IMMEDIATE takes the file's write lock at once (waiting for another
+    // writer within the busy time-out), so no other writer can come between
+    // what the add reads and what it writes. A file this user may only read
+    // has no writer to hold off.
+    CStatus begun = m_archive.Execute(m_writes || shared ? "BEGIN IMMEDIATE" : "BEGIN");
+    if (!begun && shared && !m_writes) {
+        begun = m_archive.Execute("BEGIN");
+    }
+    if (!begun) {
+        return begun;
+    }
+    m_open = true;
+    if (!m_writes) {
+        return CStatus::Ok();
+    }
+    CResult<CStatement> insert =
+        m_archive.Prepare("INSERT INTO stations(name) VALUES (?1) ON CONFLICT(name) DO NOTHING");
+    if (!insert) {
+        return insert.Status();
+    }
+    sqlite3_bind_text(insert->Get(), 1, station.data(), static_cast<int>(station.size()),
+                      SQLITE_TRANSIENT);
+    if (sqlite3_step(insert->Get()) != SQLITE_DONE) {
+        return m_archive.Failed();
+    }
+    const std::string sql =
+        std::string("SELECT ") + kStationColumns + " FROM stations WHERE name = ?1";
+    CResult<CStatement> select = m_archive.Prepare(sql.c_str());
+    if (!select) {
+        return select.Status();
+    }
+    sqlite3_bind_text(select->Get(), 1, station.data(), static_cast<int>(station.size()),
+                      SQLITE_TRANSIENT);
+    if (sqlite3_step(select->Get()) != SQLITE_ROW) {
+        return m_archive.Failed();
+    }
+    m_station = StationAt(select->Get());
+    return CStatus::Ok();
+}
+
+CResult<std::vector<CStationRecord>> CSqliteView::Stations() {
+    const std::string sql =
+        std::string("SELECT ") + kStationColumns + " FROM stations ORDER BY name";
+    CResult<CStatement> select = m_archive.Prepare(sql.c_str());
+    if (!select) {
+        return select.Status();
+    }
+    std::vector<CStationRecord> stations;
+    int step;
+    while ((step = sqlite3_step(select->Get())) == SQLITE_ROW) {
+        stations.push_back(StationAt(select->Get()));
+    }
+    if (step != SQLITE_DONE) {
+        return m_archive.Failed();
+    }
+    return stations;
+}
+
+CResult<std::vector<CGapRecord>> CSqliteView::Gaps() {
+    CResult<CStatement> select = m_archive.Prepare(
+        "SELECT id, station, add_id, before_time, before_seq, before_add, after_time, after_seq, "
+        "after_add, kind, seen_at FROM gaps ORDER BY station, before_seq, before_add");
+    if (!select) {
+        return select.Status();
+    }
+    std::vector<CGapRecord> gaps;
+    int step;
+    while ((step = sqlite3_step(select->Get())) == SQLITE_ROW) {
+        CGapRecord gap;
+        gap.id = sqlite3_column_int64(select->Get(), 0);
+        gap.station = sqlite3_column_int64(select->Get(), 1);
+        gap.add = sqlite3_column_int64(select->Get(), 2);
+        gap.before = KeyAt(select->Get(), 3);
+        gap.after = KeyAt(select->Get(), 6);
+        gap.kind = GapKindOf(TextAt(select->Get(), 9));
+        gap.seenAt = sqlite3_column_int64(select->Get(), 10);
+        gaps.push_back(gap);
+    }
+    if (step != SQLITE_DONE) {
+        return m_archive.Failed();
+    }
+    return gaps;
+}
+
+CResult<std::vector<CAddRecord>> CSqliteView::ReadAdds(const char* sql, int64_t station) {
+    CResult<CStatement> select = m_archive.Prepare(sql);
+    if (!select) {
+        return select.Status();
+    }
+    sqlite3_bind_int64(select->Get(), 1, station);
+    std::vector<CAddRecord> adds;
+    int step;
+    while ((step = sqlite3_step(select->Get())) == SQLITE_ROW) {
+        adds.push_back(AddAt(select->Get()));
+    }
+    if (step != SQLITE_DONE) {
+        return m_archive.Failed();
+    }
+    return adds;
+}
+
+CResult<std::vector<CAddRecord>> CSqliteView::Adds(int64_t station) {
+    const std::string sql =
+        std::string("SELECT ") + kAddColumns + " FROM adds WHERE station = ?1 ORDER BY id";
+    return ReadAdds(sql.c_str(), station);
+}
+
+CResult<std::optional<CAddRecord>> CSqliteView::LastAdd() {
+    const std::string sql = std::string("SELECT ") + kAddColumns +
+                            " FROM adds WHERE station = ?1 ORDER BY id DESC LIMIT 1";
+    CResult<std::vector<CAddRecord>> adds = ReadAdds(sql.c_str(), m_station.id);
+    if (!adds) {
+        return adds.Status();
+    }
+    if (adds->empty()) {
+        return std::optional<CAddRecord>();
+    }
+    return std::optional<CAddRecord>(adds->front());
+}
+
+CStatus CSqliteView::ReadRows(const char* sql, int64_t station, int64_t a, int64_t b,
+                              CEventRows& rows) {
+    CResult<CStatement> select = m_archive.Prepare(sql);
+    if (!select) {
+        return select.Status();
+    }
+    sqlite3_stmt* statement = select->Get();
+    sqlite3_bind_int64(statement, 1, station);
+    sqlite3_bind_int64(statement, 2, a);
+    sqlite3_bind_int64(statement, 3, b);
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(statement, 3));
+        rows.Append(KeyAt(statement, 0), bytes,
+                    static_cast<size_t>(sqlite3_column_bytes(statement, 3)));
+    }
+    return step == SQLITE_DONE ? CStatus::Ok() : m_archive.Failed();
+}
+
+CStatus CSqliteView::ReadEvents(int64_t station, int64_t fromTime, int64_t toTime, CEventRows& rows,
+                                size_t limit) {
+    const std::string sql =
+        "SELECT time, seq, add_id, slots FROM events WHERE station = ?1 AND time >= ?2 AND "
+        "time <= ?3 ORDER BY station, time, seq, add_id" +
+        (limit == 0 ? std::string() : " LIMIT " + std::to_string(limit));
+    return ReadRows(sql.c_str(), station, fromTime, toTime, rows);
+}
+
+CStatus CSqliteView::ReadNeighbours(int64_t station, int64_t fromTime, int64_t toTime,
+                                    CEventRows& rows) {
+    if (CStatus before = ReadRows("SELECT time, seq, add_id, slots FROM events WHERE station = ?1 "
+                                  "AND time < ?2 AND ?3 = ?3 ORDER BY station DESC, time DESC, "
+                                  "seq DESC, add_id DESC LIMIT 1",
+                                  station, fromTime, 0, rows);
+        !before) {
+        return before;
+    }
+    return ReadRows(
+        "SELECT time, seq, add_id, slots FROM events WHERE station = ?1 AND time > ?2 AND ?3 = ?3 "
+        "ORDER BY station, time, seq, add_id LIMIT 1",
+        station, toTime, 0, rows);
+}
+
+CStatus CSqliteView::ReadEvent(int64_t station, const CArchivedEventKey& key, CEventRows& rows) {
+    CResult<CStatement> select = m_archive.Prepare(
+        "SELECT time, seq, add_id, slots FROM events WHERE station = ?1 AND time = ?2 AND "
+        "seq = ?3 AND add_id = ?4");
+    if (!select) {
+        return select.Status();
+    }
+    sqlite3_bind_int64(select->Get(), 1, station);
+    BindKey(select->Get(), 2, key);
+    const int step = sqlite3_step(select->Get());
+    if (step == SQLITE_ROW) {
+        const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(select->Get(), 3));
+        rows.Append(KeyAt(select->Get(), 0), bytes,
+                    static_cast<size_t>(sqlite3_column_bytes(select->Get(), 3)));
+        return CStatus::Ok();
+    }
+    return step == SQLITE_DONE ? CStatus::Ok() : m_archive.Failed();
+}
+
+CStatus CSqliteView::TimeSpan(int64_t station, int64_t& lowest, int64_t& highest) {
+    lowest = 0;
+    highest = -1;
+    // One end a statement: each is a step along the key.
+    for (const auto& [sql, end] :
+         {std::pair{"SELECT min(time) FROM events WHERE station = ?1", &lowest},
+          std::pair{"SELECT max(time) FROM events WHERE station = ?1", &highest}}) {
+        CResult<CStatement> select = m_archive.Prepare(sql);
+        if (!select) {
+            return select.Status();
+        }
+        sqlite3_bind_int64(select->Get(), 1, station);
+        if (sqlite3_step(select->Get()) != SQLITE_ROW) {
+            return m_archive.Failed();
+        }
+        if (sqlite3_column_type(select->Get(), 0) == SQLITE_NULL) {
+            lowest = 0;
+            highest = -1;
+            return CStatus::Ok();
+        }
+        *end = sqlite3_column_int64(select->Get(), 0);
+    }
+    return CStatus::Ok();
+}
+
+CResult<int64_t> CSqliteView::InsertAdd(const CAddRecord& add) {
+    CResult<CStatement> insert = m_archive.Prepare(
+        "INSERT INTO adds(station, kind, file, host, user_name, machine, seen_at, last_seen_at, "
+        "repeats, header, entries, new_events, digest) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+        "?10, ?11, ?12, ?13)");
+    if (!insert) {
+        return insert.Status();
+    }
+    sqlite3_stmt* statement = insert->Get();
+    const std::string kind = AddSourceKindText(add.source.kind);
+    sqlite3_bind_int64(statement, 1, add.station);
+    sqlite3_bind_text(statement, 2, kind.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 3, add.source.file.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 4, add.source.host.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 5, add.source.user.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 6, add.source.machine.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(statement, 7, add.source.seenAt);
+    sqlite3_bind_int64(statement, 8, add.lastSeenAt);
+    sqlite3_bind_int64(statement, 9, add.repeats);
+    sqlite3_bind_blob(statement, 10, add.header.data(), static_cast<int>(add.header.size()),
+                      SQLITE_TRANSIENT);
+    sqlite3_bind_int64(statement, 11, add.entries);
+    sqlite3_bind_int64(statement, 12, add.newEvents);
+    sqlite3_bind_blob(statement, 13, add.digest.data(), static_cast<int>(add.digest.size()),
+                      SQLITE_TRANSIENT);
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        return m_archive.Failed();
+    }
+    return sqlite3_last_insert_rowid(m_archive.Db());
+}
+
+CStatus CSqliteView::UpdateAddRepeats(const CAddRecord& add) {
+    CResult<CStatement> update = m_archive.Prepare(
+        "UPDATE adds SET repeats = ?2, last_seen_at = ?3, digest = ?4 WHERE id = ?1");
+    if (!update) {
+        return update.Status();
+    }
+    sqlite3_bind_int64(update->Get(), 1, add.id);
+    sqlite3_bind_int64(update->Get(), 2, add.repeats);
+    sqlite3_bind_int64(update->Get(), 3, add.lastSeenAt);
+    sqlite3_bind_blob(update->Get(), 4, add.digest.data(), static_cast<int>(add.digest.size()),
+                      SQLITE_TRANSIENT);
+    return sqlite3_step(update->Get()) == SQLITE_DONE ? CStatus::Ok() : m_archive.Failed();
+}
+
+CStatus CSqliteView::InsertEvents(int64_t station, const CEventRows& rows) {
+    std::string sql =
+        "INSERT INTO events(station, time, seq, add_id, priority, code, address, task, slots) "
+        "VALUES ";
+    for (size_t i = 0; i < kRowsPerInsert; ++i) {
+        sql += i == 0 ? "(?,?,?,?,?,?,?,?,?)" : ",(?,?,?,?,?,?,?,?,?)";
+    }
+    CResult<CStatement> many = m_archive.Prepare(sql.c_str());
+    CResult<CStatement> one = m_archive.Prepare(
+        "INSERT INTO events(station, time, seq, add_id, priority, code, address, task, slots) "
+        "VALUES (?,?,?,?,?,?,?,?,?)");
+    if (!many || !one) {
+        return !many ? many.Status() : one.Status();
+    }
+    size_t i = 0;
+    const auto bindRow = [&](sqlite3_stmt* statement, int first, size_t row) {
+        sqlite3_bind_int64(statement, first, station);
+        BindKey(statement, first + 1, rows.Key(row));
+        const std::span<const uint8_t> bytes = rows.Bytes(row);
+        const CQueryFields fields = QueryFieldsOf(bytes.data());
+        sqlite3_bind_int(statement, first + 4, fields.priority);
+        sqlite3_bind_int(statement, first + 5, fields.code);
+        sqlite3_bind_int(statement, first + 6, fields.address);
+        sqlite3_bind_int(statement, first + 7, fields.task);
+        sqlite3_bind_blob(statement, first + 8, bytes.data(), static_cast<int>(bytes.size()),
+                          SQLITE_STATIC);
+    };
+    for (; i + kRowsPerInsert <= rows.Size(); i += kRowsPerInsert) {
+        for (size_t k = 0; k < kRowsPerInsert; ++k) {
+            bindRow(many->Get(), static_cast<int>(kInsertColumns * k + 1), i + k);
+        }
+        if (sqlite3_step(many->Get()) != SQLITE_DONE) {
+            return m_archive.Failed();
+        }
+        sqlite3_reset(many->Get());
+    }
+    for (; i < rows.Size(); ++i) {
+        bindRow(one->Get(), 1, i);
+        if (sqlite3_step(one->Get()) != SQLITE_DONE) {
+            return m_archive.Failed();
+        }
+        sqlite3_reset(one->Get());
+    }
+    return CStatus::Ok();
+}
+
+CStatus CSqliteView::ChangeSeqs(int64_t station, const std::vector<CArchivedEventKey>& old,
+                                const std::vector<int64_t>& newSeqs) {
+    // Through negative places first: no event ever takes a key another one
+    // still holds.
+    CResult<CStatement> update = m_archive.Prepare(
+        "UPDATE events SET seq = ?5 WHERE station = ?1 AND time = ?2 AND seq = ?3 AND add_id = ?4");
+    if (!update) {
+        return update.Status();
+    }
+    for (size_t i = 0; i < old.size(); ++i) {
+        sqlite3_bind_int64(update->Get(), 1, station);
+        BindKey(update->Get(), 2, old[i]);
+        sqlite3_bind_int64(update->Get(), 5, -newSeqs[i]);
+        if (sqlite3_step(update->Get()) != SQLITE_DONE) {
+            return m_archive.Failed();
+        }
+        sqlite3_reset(update->Get());
+    }
+    CResult<CStatement> flip =
+        m_archive.Prepare("UPDATE events SET seq = -seq WHERE station = ?1 AND seq < 0");
+    if (!flip) {
+        return flip.Status();
+    }
+    sqlite3_bind_int64(flip->Get(), 1, station);
+    return sqlite3_step(flip->Get()) == SQLITE_DONE ? CStatus::Ok() : m_archive.Failed();
+}
+
+CResult<int64_t> CSqliteView::InsertGap(const CGapRecord& gap) {
+    CResult<CStatement> insert = m_archive.Prepare(
+        "INSERT INTO gaps(station, add_id, before_time, before_seq, before_add, after_time, "
+        "after_seq, after_add, kind, seen_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    if (!insert) {
+        return insert.Status();
+    }
+    const std::string kind = GapKindText(gap.kind);
+    sqlite3_bind_int64(insert->Get(), 1, gap.station);
+    sqlite3_bind_int64(insert->Get(), 2, gap.add);
+    BindKey(insert->Get(), 3, gap.before);
+    BindKey(insert->Get(), 6, gap.after);
+    sqlite3_bind_text(insert->Get(), 9, kind.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(insert->Get(), 10, gap.seenAt);
+    if (sqlite3_step(insert->Get()) != SQLITE_DONE) {
+        return m_archive.Failed();
+    }
+    return sqlite3_last_insert_rowid(m_archive.Db());
+}
+
+CStatus CSqliteView::UpdateGap(const CGapRecord& gap) {
+    CResult<CStatement> update = m_archive.Prepare(
+        "UPDATE gaps SET before_time = ?2, before_seq = ?3, before_add = ?4, after_time = ?5, "
+        "after_seq = ?6, after_add = ?7 WHERE id = ?1");
+    if (!update) {
+        return update.Status();
+    }
+    sqlite3_bind_int64(update->Get(), 1, gap.id);
+    BindKey(update->Get(), 2, gap.before);
+    BindKey(update->Get(), 5, gap.after);
+    return sqlite3_step(update->Get()) == SQLITE_DONE ? CStatus::Ok() : m_archive.Failed();
+}
+
+CStatus CSqliteView::DeleteGap(int64_t gap) {
+    CResult<CStatement> remove = m_archive.Prepare("DELETE FROM gaps WHERE id = ?1");
+    if (!remove) {
+        return remove.Status();
+    }
+    sqlite3_bind_int64(remove->Get(), 1, gap);
+    return sqlite3_step(remove->Get()) == SQLITE_DONE ? CStatus::Ok() : m_archive.Failed();
+}
+
+CStatus CSqliteView::UpdateStation(const CStationRecord& station) {
+    CResult<CStatement> update = m_archive.Prepare(
+        "UPDATE stations SET address = ?2, events = ?3, first_time = ?4, first_seq = ?5, "
+        "first_add = ?6, last_time = ?7, last_seq = ?8, last_add = ?9, adds = ?10, gaps = ?11, "
+        "last_add_at = ?12, header = ?13 WHERE id = ?1");
+    if (!update) {
+        return update.Status();
+    }
+    sqlite3_stmt* statement = update->Get();
+    sqlite3_bind_int64(statement, 1, station.id);
+    sqlite3_bind_text(statement, 2, station.address.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(statement, 3, station.events);
+    BindKey(statement, 4, station.first);
+    BindKey(statement, 7, station.last);
+    sqlite3_bind_int64(statement, 10, station.adds);
+    sqlite3_bind_int64(statement, 11, station.gaps);
+    sqlite3_bind_int64(statement, 12, station.lastAddAt);
+    sqlite3_bind_blob(statement, 13, station.header.data(), static_cast<int>(station.header.size()),
+                      SQLITE_TRANSIENT);
+    return sqlite3_step(statement) == SQLITE_DONE ? CStatus::Ok() : m_archive.Failed();
+}
+
+CStatus CSqliteView::Commit() {
+    if (CStatus committed = m_archive.Execute("COMMIT"); !committed) {
+        return committed;
+    }
+    m_open = false;
+    return CStatus::Ok();
+}
+
+// A view with a connection of its own, which it closes at its end.
+struct CSqliteConnection {
+    std::unique_ptr<CSqliteArchive> archive;
+};
+class CSqliteOwnView final : private CSqliteConnection, public CSqliteView {
+  public:
+    explicit CSqliteOwnView(std::unique_ptr<CSqliteArchive> own)
+        : CSqliteConnection{std::move(own)}, CSqliteView(*archive, false) {}
+};
+
+// A connection to the file, used by one thread at a time (no mutex around
+// every call), waiting for another writer within the busy time-out.
+CResult<sqlite3*> OpenConnection(const std::string& path, int flags) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        const std::string reason = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close_v2(db);
+        return ArchiveEngineFailed(path, reason);
+    }
+    sqlite3_busy_timeout(db, kSqliteBusyMilliseconds);
+    sqlite3_extended_result_codes(db, 1);
+    return db;
+}
+
+CResult<std::unique_ptr<IArchiveView>> CSqliteArchive::BeginReadWith(const std::string&) {
+    CResult<sqlite3*> db = OpenConnection(m_path, SQLITE_OPEN_READWRITE);
+    if (!db) {
+        return db.Status();
+    }
+    auto view =
+        std::make_unique<CSqliteOwnView>(std::make_unique<CSqliteArchive>(db.Value(), m_path));
+    if (CStatus begun = view->Begin({}); !begun) {
+        return begun;
+    }
+    return std::unique_ptr<IArchiveView>(std::move(view));
+}
+
+CResult<CEngineCheck> CSqliteArchive::CheckEngine() {
+    CEngineCheck check;
+    for (const char* pragma : {"PRAGMA integrity_check", "PRAGMA foreign_key_check"}) {
+        CResult<CStatement> statement = Prepare(pragma);
+        if (!statement) {
+            return statement.Status();
+        }
+        int step;
+        while ((step = sqlite3_step(statement->Get())) == SQLITE_ROW) {
+            const std::string text = TextAt(statement->Get(), 0);
+            if (text != "ok") {
+                check.problems.push_back("SQLite: " + text);
+            }
+        }
+        if (step != SQLITE_DONE) {
+            return Failed();
+        }
+    }
+    check.note = "SQLite integrity check and foreign keys";
+    return check;
+}
+
+// The user_version and application_id of the file and how many things its
+// schema holds, read in one transaction (another program may be making the
+// schema meanwhile); a file that is no SQLite database is no archive.
+CStatus ReadIdentity(sqlite3* db, const std::string& path, int& version, int& application,
+                     int& tables) {
+    const struct {
+        const char* sql;
+        int* value;
+    } questions[] = {{"PRAGMA user_version", &version},
+                     {"PRAGMA application_id", &application},
+                     {"SELECT count(*) FROM sqlite_schema", &tables}};
+    const bool outside = sqlite3_get_autocommit(db) != 0;
+    if (outside && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return ArchiveEngineFailed(path, sqlite3_errmsg(db));
+    }
+    CStatus status;
+    for (const auto& question : questions) {
+        sqlite3_stmt* statement = nullptr;
+        const bool answered =
+            sqlite3_prepare_v2(db, question.sql, -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW;
+        if (answered) {
+            *question.value = sqlite3_column_int(statement, 0);
+        }
+        const int code = sqlite3_extended_errcode(db);
+        sqlite3_finalize(statement);
+        if (!answered) {
+            status = code == SQLITE_NOTADB ? NotAnArchive(path)
+                                           : ArchiveEngineFailed(path, sqlite3_errmsg(db));
+            break;
+        }
+    }
+    if (outside) {
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    return status;
+}
+
+// WAL mode, which stays with the file. Another process making the same new
+// file may hold it for a moment: the change is tried again for as long as a
+// writer would wait for it.
+CStatus UseWriteAheadLog(CSqliteArchive& archive, const std::string& path) {
+    {
+        CResult<CStatement> mode = archive.Prepare("PRAGMA journal_mode");
+        if (mode && sqlite3_step(mode->Get()) == SQLITE_ROW && TextAt(mode->Get(), 0) == "wal") {
+            return CStatus::Ok();
+        }
+    }
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kSqliteBusyMilliseconds);
+    for (;;) {
+        const int result =
+            sqlite3_exec(archive.Db(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (result == SQLITE_OK) {
+            return CStatus::Ok();
+        }
+        if ((result & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() > until) {
+            return ArchiveEngineFailed(path, sqlite3_errmsg(archive.Db()));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+}  // namespace
+
+CResult<std::unique_ptr<IArchiveStore>> OpenSqliteArchive(const std::string& path, bool create) {
+    // Counting the memory of every allocation takes a lock each time: a
+    // million events would spend a third of their add in it.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+    std::error_code error;
+    if (!create && !std::filesystem::exists(NativePath(path), error)) {
+        return ArchiveMissing(path);
+    }
+    CResult<sqlite3*> opened =
+        OpenConnection(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+    if (!opened) {
+        return opened.Status();
+    }
+    sqlite3* db = opened.Value();
+    auto archive = std::make_unique<CSqliteArchive>(db, path);
+
+    int version = 0, application = 0, tables = 0;
+    if (CStatus identity = ReadIdentity(db, path, version, application, tables); !identity) {
+        return identity;
+    }
+    if ((application != 0 && application != kApplicationId) ||
+        (application == 0 && (version != 0 || tables != 0))) {
+        return NotAnArchive(path);
+    }
+    if (version > kArchiveSchemaVersion) {
+        return ArchiveTooNew(path, version, kArchiveSchemaVersion);
+    }
+    if (version == 0 && !create) {
+        return ArchiveMissing(path);
+    }
+    // Readers never wait for a writer; a commit is on the disk when it returns.
+    if (CStatus logged = UseWriteAheadLog(*archive, path); !logged) {
+        return logged;
+    }
+    for (const char* setting : {"PRAGMA synchronous = FULL", "PRAGMA cache_size = -65536"}) {
+        if (CStatus set = archive->Execute(setting); !set) {
+            return set;
+        }
+    }
+    if (version < kArchiveSchemaVersion) {
+        // Made (or brought up to this version) by whichever writer comes first.
+        if (CStatus begun = archive->Execute("BEGIN IMMEDIATE"); !begun) {
+            return begun;
+        }
+        if (CStatus identity = ReadIdentity(db, path, version, application, tables); !identity) {
+            archive->Discard("ROLLBACK");
+            return identity;
+        }
+        if ((application != 0 && application != kApplicationId) ||
+            version > kArchiveSchemaVersion ||
+            (application == 0 && (version != 0 || tables != 0))) {
+            archive->Discard("ROLLBACK");
+            return version > kArchiveSchemaVersion
+                       ? ArchiveTooNew(path, version, kArchiveSchemaVersion)
+                       : NotAnArchive(path);
+        }
+        for (const std::string& step : SqliteSchemaSteps(version)) {
+            if (CStatus done = archive->Execute(step.c_str()); !done) {
+                archive->Discard("ROLLBACK");
+                return done;
+            }
+        }
+        const std::string stamp = StrFormat("PRAGMA application_id = %d; PRAGMA user_version = %d",
+                                            kApplicationId, kArchiveSchemaVersion);
+        if (CStatus stamped = archive->Execute(stamp.c_str()); !stamped) {
+            archive->Discard("ROLLBACK");
+            return stamped;
+        }
+        if (CStatus committed = archive->Execute("COMMIT"); !committed) {
+            return committed;
+        }
+    }
+    return std::unique_ptr<IArchiveStore>(std::move(archive));
+}

@@ -1,0 +1,27 @@
+#pragma once
+// What is new in a history since an earlier one of the station (a file saved
+// at an earlier visit; later the archive's previous add), as the report
+// tells it: the events the earlier one lacks (shown by the query or not),
+// those it held that are gone, and whether events may have been lost in
+// between. Events are matched by their records, as diff and Compare with...
+// match them.
+//
+// A gap is told as the archive tells it: the two histories share no event
+// and this one begins at or after the earlier one's newest event, so the
+// ring turned (this ring has wrapped) or the station was cleared (it began
+// anew at slot 1) in between, and whatever happened then is missing.
+#include <optional>
+#include <string>
+
+#include "core/events/event_buffer.h"
+#include "core/events/event_list.h"
+#include "core/events/station_time.h"
+#include "core/report/service_report.h"
+
+// earlier and current: bytes whose headers the caller has checked as a
+// refresh checks them; rows: what the query shows of current; oldest: the
+// oldest entry of current (CReportGatherer::OldestEntry).
+CReportBaseline CompareWithEarlier(const CEventBuffer& earlier, const CEventBuffer& current,
+                                   const CEventList& rows,
+                                   const std::optional<CStationTime>& currentOldest,
+                                   std::string against);

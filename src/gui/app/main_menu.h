@@ -1,0 +1,16 @@
+#pragma once
+// The main window's menu bar as the menu table (main_window_template) lists
+// it, and its commands by id: the window binds its own, and each feature
+// finds and binds the commands it serves.
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+QMenuBar* BuildMainMenu(QWidget* window);
+// The command of that id (an item or a submenu's action); null for none.
+QAction* MenuCommand(const QMenuBar& menuBar, int id);
+// The submenu of that id; null for none.
+QMenu* SubMenu(const QMenuBar& menuBar, int id);
+// The menu of the menu bar with that title, as the table spells it.
+QMenu* MenuTitled(const QMenuBar& menuBar, const char* title);
