@@ -210,13 +210,28 @@ constexpr CSeparatedFormat kTsvFormat{'\t', "\n", MayNeedChange(false), TsvNeeds
 constexpr CSeparatedFormat kSheetFormat{',', "\r\n", MayNeedChange(true), SheetNeedsChange,
                                         PutSheetField};
 
+template <const CSeparatedFormat& kFormat>
+CCatalogueChanges ChangesOf(const CEventTextSnapshot& texts) {
+    CCatalogueChanges changes;
+    changes.tasks.resize(256);
+    changes.events.resize(kEventTextCodeCount);
+    for (unsigned task = 0; task < changes.tasks.size(); ++task) {
+        changes.tasks[task] = kFormat.needsChange(texts.GetTaskName(static_cast<uint8_t>(task)));
+    }
+    for (unsigned code = 0; code < kEventTextCodeCount; ++code) {
+        changes.events[code] = kFormat.needsChange(texts.GetEventText(code));
+    }
+    return changes;
+}
+
 // A line of separated fields: the lead fields, then each shown column's
 // text, written raw and rewritten as a field (quoted, escaped, made UTF-8)
 // only where needsChange finds a byte that asks for it.
 template <const CSeparatedFormat& kFormat>
 void PutSeparatedLine(COutputBlock& out, const CEventRecord& record, uint32_t counter,
                       const CEventTextSnapshot& texts, const CColumnFlags& columns,
-                      const CLeadFields& lead, const CLeadValues& values) {
+                      const CLeadFields& lead, const CLeadValues& values,
+                      const CCatalogueChanges* changes = nullptr) {
     constexpr char separator = kFormat.separator;
     constexpr std::string_view lineEnd = kFormat.lineEnd;
     constexpr auto putField = kFormat.putField;
@@ -250,7 +265,12 @@ void PutSeparatedLine(COutputBlock& out, const CEventRecord& record, uint32_t co
         char* const start = p;
         p = PutRawColumnText(p, column, record, counter, texts);
         const std::string_view written(start, static_cast<size_t>(p - start));
-        if (kFormat.checked[column] == 1 && kFormat.needsChange(written)) {
+        const bool change = changes != nullptr && column == kColName
+                                ? changes->tasks[record.TaskId()] != 0
+                            : changes != nullptr && column == kColText
+                                ? changes->events[record.EventCode()] != 0
+                                : kFormat.checked[column] == 1 && kFormat.needsChange(written);
+        if (change) {
             thread_local std::string raw;
             raw.assign(written);
             p = putField(start, raw);
@@ -268,6 +288,18 @@ void PutSeparatedLine(COutputBlock& out, const CEventRecord& record, uint32_t co
         *p++ = '"';
     }
     out.Commit(nsColumnText::PutChars(p, lineEnd));
+}
+
+// The line of TSV or of the sheet.
+void PutSeparatedLine(EDataFormat format, COutputBlock& out, const CEventRecord& record,
+                      uint32_t counter, const CEventTextSnapshot& texts,
+                      const CColumnFlags& columns, const CLeadFields& lead,
+                      const CLeadValues& values, const CCatalogueChanges* changes) {
+    if (format == EDataFormat::kSheet) {
+        PutSeparatedLine<kSheetFormat>(out, record, counter, texts, columns, lead, values, changes);
+    } else {
+        PutSeparatedLine<kTsvFormat>(out, record, counter, texts, columns, lead, values, changes);
+    }
 }
 
 // A field appended to a string.
@@ -604,22 +636,26 @@ void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t cou
         return;
     }
     COutputBlock line;
-    AppendDataLine(format, record, counter, texts, columns, line, lead, values);
+    PutSeparatedLine(format, line, record, counter, texts, columns, lead, values, nullptr);
     out += line.View();
 }
 
-void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t counter,
-                    const CEventTextSnapshot& texts, const CColumnFlags& columns, COutputBlock& out,
-                    const CLeadFields& lead, const CLeadValues& values, const CJsonExtras& extras) {
-    switch (format) {
-        case EDataFormat::kJsonLines:
-            AppendJsonLine(out, record, counter, texts, lead, values, extras);
-            break;
-        case EDataFormat::kTsv:
-            PutSeparatedLine<kTsvFormat>(out, record, counter, texts, columns, lead, values);
-            break;
-        case EDataFormat::kSheet:
-            PutSeparatedLine<kSheetFormat>(out, record, counter, texts, columns, lead, values);
-            break;
+CDataLineWriter::CDataLineWriter(EDataFormat format, const CEventTextSnapshot& texts,
+                                 const CColumnFlags& columns)
+    : m_format(format), m_texts(&texts), m_columns(columns) {
+    if (format == EDataFormat::kTsv) {
+        m_changes = ChangesOf<kTsvFormat>(texts);
+    } else if (format == EDataFormat::kSheet) {
+        m_changes = ChangesOf<kSheetFormat>(texts);
     }
+}
+
+void CDataLineWriter::Append(COutputBlock& out, const CEventRecord& record, uint32_t counter,
+                             const CLeadFields& lead, const CLeadValues& values,
+                             const CJsonExtras& extras) const {
+    if (m_format == EDataFormat::kJsonLines) {
+        AppendJsonLine(out, record, counter, *m_texts, lead, values, extras);
+        return;
+    }
+    PutSeparatedLine(m_format, out, record, counter, *m_texts, m_columns, lead, values, &m_changes);
 }

@@ -16,8 +16,7 @@
 #include "core/events/refresh.h"
 #include "core/text/visible_text.h"
 #include "core/view/export_lines.h"
-#include "event_generator.h"
-#include "history_fixture.h"
+#include "hostile_texts.h"
 
 namespace {
 
@@ -40,24 +39,10 @@ std::string ExpectedLine(const CTableLayout& layout, const std::vector<std::stri
     return line;
 }
 
-class TableLines : public ::testing::Test {
+class TableLines : public CHostileTexts {
   protected:
     void SetUp() override {
-        // Task names and event texts with escape sequences, tabs, DEL and
-        // letters of the code page; the generated file adds odd entries
-        // (control bytes and C1 letters in their information).
-        WriteBytes(fixture.dir.File("ClassId.ini"),
-                   "[TaskId]\r\ntask0=Sup\x1b[31mervisor\r\ntask1=Ger\xe4t \xb5s\r\n"
-                   "task2=Eth\x7f\r\n");
-        WriteBytes(fixture.dir.File("Class0.ini"),
-                   "[EventClass0]\r\nmsg1=Cpu\tstarted \x80 ;\r\nmsg2=\x9b"
-                   "2J ok\r\n");
-        fixture.catalog.LoadTaskList();
-        CGeneratorOptions options;
-        options.slots = 3000;
-        options.infoEvery = 2;
-        options.oddEvery = 3;
-        ASSERT_TRUE(fixture.Open(GenerateEventFile(options)).IsOk());
+        CHostileTexts::SetUp();
         CNoProgress progress;
         CQuery query;
         query.panel.mode = kFilterPriority;
@@ -68,7 +53,6 @@ class TableLines : public ::testing::Test {
         ASSERT_GT(result.rows.RowCount(), 500u);
     }
 
-    CHistoryFixture fixture;
     CVisibleWidths visible;
     CRefreshResult result;
 };
