@@ -22,6 +22,7 @@
 #include "core/device/station_watch.h"
 #include "core/events/event_history.h"
 #include "core/events/list_columns.h"
+#include "core/events/merged_lists.h"
 #include "core/events/priority.h"
 #include "core/events/refresh.h"
 #include "core/events/ring_walk.h"
@@ -87,9 +88,7 @@ class CWatchPrinter {
           m_fileCode(fileCode),
           m_forwarding(forwarding),
           m_shape(TerminalShapeFor(options.view.color)) {
-        m_layout.columns = prepared.columns;
-        m_layout.separator = options.view.separator ? Utf8ToCp1252(*options.view.separator)
-                                                    : prepared.settings.diag.GetSepAscii();
+        m_layout = TableLayoutFor(prepared, options.view.separator);
     }
 
     void OnStep(CWatchStep& step) {
@@ -160,28 +159,29 @@ class CWatchPrinter {
         m_layout.Widen(result.widths);
         m_layout.Widen(visible.Widths());
         if (!m_options.jsonl && !m_headerShown) {
-            AppendTerminalLine(out, TableHeaderLine(m_layout), m_shape, {});
-            AppendTerminalLine(out, TableRulerLine(m_layout), m_shape, {});
+            AppendTableHeading(out, m_layout, m_shape);
         }
         m_headerShown = true;
-        CRowTexts texts;
-        std::string line;
         // Newest last, as the station wrote them.
+        std::vector<CMergedRow> fresh;
         for (size_t i = rows.RowCount(); i-- > 0;) {
             if (!step.comparison.IsNew(rows.Row(i).slot)) {
                 continue;
             }
-            const CEventRecord record = rows.RecordAt(i);
             if (m_options.jsonl) {
-                AppendDataLine(EDataFormat::kJsonLines, record, rows.Row(i).counter, rows.Texts(),
-                               m_layout.columns, out, {}, {}, CJsonExtras{m_prepared.Zone(), {}});
+                AppendDataLine(EDataFormat::kJsonLines, rows.RecordAt(i), rows.Row(i).counter,
+                               rows.Texts(), m_layout.columns, out, {}, {},
+                               CJsonExtras{m_prepared.Zone(), {}});
                 continue;
             }
-            rows.GetRowTexts(i, texts);
-            line.clear();
-            AppendTableRow(line, m_layout, {}, texts);
-            AppendTerminalLine(out, line, m_shape,
-                               ColorOfLevel(PriorityLevelOfCode(record.PriorityCode())));
+            fresh.push_back({0, static_cast<uint32_t>(i)});
+        }
+        if (!fresh.empty()) {
+            const std::vector<const CEventList*> lists = {&rows};
+            WriteTable(m_layout, m_shape, {}, {lists, &fresh, {}}, [&out](std::string_view bytes) {
+                out += bytes;
+                return true;
+            });
         }
         // Each fetch's events reach a pipe at once, not when a buffer fills.
         if (!WriteToStdout(out) || std::fflush(stdout) != 0) {
@@ -195,7 +195,7 @@ class CWatchPrinter {
     CStationAddress m_station;
     int m_fileCode;
     CWatchForwarding& m_forwarding;
-    CTerminalShape m_shape;
+    CTableShape m_shape;
     CTableLayout m_layout;
     bool m_headerShown = false;
     bool m_failing = false;
