@@ -11,6 +11,7 @@ Usage: service_report_test.py QUELLON_CLI QUELLON_GEN CATALOG_DIR SAMPLE_FILE
 import html.parser
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -113,11 +114,12 @@ def parse_page(data):
         code = ord(character)
         if (code < 0x20 and character not in "\n") or 0x7F <= code <= 0x9F:
             raise AssertionError(f"control character U+{code:04X} on the page")
-    lowered = text.lower()
-    for outside in ("http:", "https:", "ftp:", "file:", "//fonts", "@import", "@font-face",
-                    "javascript:", "data:"):
-        if outside in lowered:
-            raise AssertionError(f"{outside} on the page")
+    # An address anywhere on the page, not a word before a colon: the
+    # catalogue's texts say "configuration file: ..." and "data: ...".
+    outside = re.search(r"(https?|ftp|file):/|//fonts|@import|@font-face|javascript:|"
+                        r"data:[a-z]+/", text.lower())
+    if outside:
+        raise AssertionError(f"{outside.group(0)} on the page")
     page = StrictPage()
     page.feed(text)
     page.close()
@@ -234,6 +236,8 @@ class StrictCheck(unittest.TestCase):
             "a handler": "<p onclick=\"x()\">x</p>",
             "an image": "<img src=\"#a\">",
             "a font from outside": "<style>@font-face{src:url(x.woff)}</style>",
+            "a file's address in a text": "<p>see file:///etc/passwd</p>",
+            "a data address": "<p style=\"background:data:image/png;base64,AA\">x</p>",
             "a raw control character": "<p>a\x07b</p>",
         }
         for name, body in faults.items():
@@ -256,12 +260,14 @@ class Program:
             with open(os.path.join(self.dir, name), "wb") as out:
                 out.write(data)
 
-    def run(self, *args, expect=0):
+    def run(self, *args, expect=0, stderr=False):
+        """Standard output; standard error (as text) for a failure expected,
+        or with stderr."""
         done = subprocess.run([self.cli, *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               check=False)
         if done.returncode != expect:
             raise AssertionError(f"{args}: exit {done.returncode}: {done.stderr.decode()}")
-        return done.stdout if expect == 0 else done.stderr.decode()
+        return done.stdout if expect == 0 and not stderr else done.stderr.decode()
 
     def report(self, *args):
         return self.run("report", *args, "--html", "-")

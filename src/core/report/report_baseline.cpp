@@ -86,10 +86,15 @@ CReportBaseline CompareWithPreviousAdd(const CStationHistory& history, const CEv
             static_cast<uint64_t>(std::max<int64_t>(history.lastAdd->newEvents, 0));
         baseline.brought = AddText(*history.lastAdd);
     }
+    // A mark per slot: a million rows, each looked up at once.
     const std::vector<uint32_t>& added = history.slotsOfLastAdd;
+    std::vector<bool> brought(added.empty() ? 0 : size_t{added.back()} + 1, false);
+    for (const uint32_t slot : added) {
+        brought[slot] = true;
+    }
     for (size_t row = 0; row < rows.RowCount(); ++row) {
-        baseline.newShown +=
-            std::binary_search(added.begin(), added.end(), rows.Row(row).slot) ? 1 : 0;
+        const uint32_t slot = rows.Row(row).slot;
+        baseline.newShown += slot < brought.size() && brought[slot] ? 1 : 0;
     }
     for (const CGapPlace& place : history.gaps) {
         if (baseline.gaps.size() == kReportGapsListed) {
