@@ -20,8 +20,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 # The checker of the files' report, which takes the same first four arguments.
 from service_report_test import (ALL_PRIORITIES, SAMPLE, SIZE_BOUND, Program,  # noqa: E402
-                                 catalog_files, check_summary, chromium, find, generate,
-                                 parse_page, row_cells, sections, stats_of)
+                                 catalog_files, check_summary, find, generate, parse_page,
+                                 render, row_cells, sections, stats_of)
 
 POSTGRES_HELPER = sys.argv[5] if len(sys.argv) >= 6 else None
 PSQL = "/usr/lib/postgresql/15/bin/psql"
@@ -325,16 +325,10 @@ class ArchiveReportChecks:
         page_path = self.program.path("archive.html")
         self.program.run("report", "--archive", self.archive, "--zone", "Europe/Berlin",
                          "--html", page_path)
-        dom = chromium(self, page_path, "--dump-dom").stdout.decode("utf-8")
-        parse_page(dom.replace("<html", "<!DOCTYPE html><html", 1).encode("utf-8"))
+        dom = render(self, page_path, self.program.path("archive.png"))
+        # The plant's timeline and each station's.
         self.assertEqual(dom.count("<svg"), 4)
-        png = self.program.path("archive.png")
-        chromium(self, page_path, f"--screenshot={png}", "--window-size=1100,1600",
-                 "--hide-scrollbars")
-        with open(png, "rb") as image:
-            data = image.read()
-        self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
-        self.assertGreater(len(data), 50_000)  # a page drawn, not a blank one
+        self.assertIn("UTC (the stations' clocks set to Europe/Berlin)", dom)
 
 
 class SqliteArchive(ArchiveReportChecks, unittest.TestCase):

@@ -216,6 +216,22 @@ def chromium(test, page_path, *args):
         shutil.rmtree(profile, ignore_errors=True)
 
 
+def render(test, page_path, png_path):
+    """The page as headless Chromium reads it (its DOM, checked as the page
+    is; returned) and draws it (a PNG of 1100 x 1600 pixels, not blank)."""
+    dom = chromium(test, page_path, "--dump-dom").stdout.decode("utf-8")
+    parse_page(dom.replace("<html", "<!DOCTYPE html><html", 1).encode("utf-8"))
+    chromium(test, page_path, f"--screenshot={png_path}", "--window-size=1100,1600",
+             "--hide-scrollbars")
+    with open(png_path, "rb") as image:
+        data = image.read()
+    test.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
+    width, height = struct.unpack(">II", data[16:24])
+    test.assertEqual((width, height), (1100, 1600))
+    test.assertGreater(len(data), 50_000)  # a page drawn, not a blank one
+    return dom
+
+
 class StrictCheck(unittest.TestCase):
     """The check itself: a page with any of these faults fails it."""
 
@@ -485,20 +501,10 @@ class SizeAndBrowser(unittest.TestCase):
     def test_rendered_by_a_browser(self):
         page_path = self.program.path("report.html")
         self.program.run("report", SAMPLE, self.large, "--html", page_path)
-        # The browser's own reading of the page: the timelines drawn as SVG.
-        dom = chromium(self, page_path, "--dump-dom").stdout.decode("utf-8")
-        parse_page(dom.replace("<html", "<!DOCTYPE html><html", 1).encode("utf-8"))
+        dom = render(self, page_path, self.program.path("report.png"))
+        # The timelines drawn as SVG.
         self.assertEqual(dom.count("<svg"), 3)
         self.assertIn('class="bars error"', dom)
-        png = self.program.path("report.png")
-        chromium(self, page_path, f"--screenshot={png}", "--window-size=1100,1600",
-                      "--hide-scrollbars")
-        with open(png, "rb") as image:
-            data = image.read()
-        self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
-        width, height = struct.unpack(">II", data[16:24])
-        self.assertEqual((width, height), (1100, 1600))
-        self.assertGreater(len(data), 50_000)  # a page drawn, not a blank one
         pdf = self.program.path("report.pdf")
         chromium(self, page_path, f"--print-to-pdf={pdf}", "--no-pdf-header-footer")
         info = subprocess.run(["pdfinfo", pdf], stdout=subprocess.PIPE, check=True,

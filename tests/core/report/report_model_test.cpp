@@ -155,6 +155,24 @@ TEST(StationReport, SeveralStationsShareAPageWithShorterSections) {
     EXPECT_LT(two.timelineBuckets, limits.timelineBuckets);
 }
 
+TEST(StationReport, OfManyStationsTheMostSevereGetSections) {
+    CReportLimits limits;
+    limits.stationSections = 3;
+    // Fatal, Error and shown events of each station.
+    const std::vector<std::array<uint64_t, 3>> counts = {{0, 5, 90},  {2, 0, 10}, {0, 5, 95},
+                                                         {0, 0, 500}, {1, 9, 20}, {0, 5, 95}};
+    std::vector<CStationReport> stations(counts.size());
+    for (size_t i = 0; i < counts.size(); ++i) {
+        stations[i].stats.perPriorityCode[14] = counts[i][0];
+        stations[i].stats.perPriorityCode[11] = counts[i][1];
+        stations[i].stats.events = counts[i][2];
+    }
+    // Fatal first, then Error, then the events; of equals the one named first.
+    EXPECT_EQ(StationsWithSections(stations, limits), (std::vector<size_t>{1, 2, 4}));
+    stations.resize(3);
+    EXPECT_EQ(StationsWithSections(stations, limits), (std::vector<size_t>{0, 1, 2}));
+}
+
 TEST(PlantSummary, ListsHoldWhatOneListOverEveryStationWould) {
     CEventFileBuilder first;
     first.Record(At(8, 0, kError | 0x805, 0x2250)).Record(At(12, 0, kError | 0x805, 0x2250));
