@@ -190,12 +190,16 @@ class ArchiveReportChecks:
                 self.assertEqual(int(new["data-count"]), len(everything.splitlines()))
                 self.assertEqual(int(new["data-count"]), 3)
                 self.assertIn("New since the previous add", text)
-                self.assertIn("file newer.bin", text)
+                self.assertIn("brought by the last add (", text)
+                self.assertIn(", file newer.bin)", text)
                 self.assertNotIn("no longer held", text)
                 self.assertEqual(find(page, "p", data_fact="gap"), [])
         page = parse_page(self.report())
         [cells] = row_cells(page, data_station="1")
         self.assertEqual(cells[-1], "3 new")
+        # A station of one add: all it brought is new.
+        [(new, text)] = find(parse_page(self.report("--station", HOSTILE)), "li", data_fact="new")
+        self.assertIn("brought by the station's first add (", text)
         # A last add that filled in before the archived events: new are its oldest.
         archive = self.make_archive()
         with open(self.newer, "rb") as newer:

@@ -84,17 +84,20 @@ CReportBaseline CompareWithPreviousAdd(const CStationHistory& history, const CEv
     if (history.lastAdd) {
         baseline.newEvents =
             static_cast<uint64_t>(std::max<int64_t>(history.lastAdd->newEvents, 0));
-        baseline.brought = AddText(*history.lastAdd);
+        // Adds that brought nothing are counted on the record before them.
+        const bool first = history.station.adds == 1 + history.lastAdd->repeats;
+        baseline.brought = std::string(first ? "the station's first add" : "the last add") + " (" +
+                           AddText(*history.lastAdd) + ")";
     }
     // A mark per slot: a million rows, each looked up at once.
     const std::vector<uint32_t>& added = history.slotsOfLastAdd;
-    std::vector<bool> brought(added.empty() ? 0 : size_t{added.back()} + 1, false);
+    std::vector<bool> isNew(added.empty() ? 0 : size_t{added.back()} + 1, false);
     for (const uint32_t slot : added) {
-        brought[slot] = true;
+        isNew[slot] = true;
     }
     for (size_t row = 0; row < rows.RowCount(); ++row) {
         const uint32_t slot = rows.Row(row).slot;
-        baseline.newShown += slot < brought.size() && brought[slot] ? 1 : 0;
+        baseline.newShown += slot < isNew.size() && isNew[slot] ? 1 : 0;
     }
     for (const CGapPlace& place : history.gaps) {
         if (baseline.gaps.size() == kReportGapsListed) {

@@ -260,7 +260,7 @@ void CHtmlParts::KeyFacts(std::string& out, const CEventStats& stats, uint64_t e
             out += ", " + GroupedNumber(*baseline->vanished) + " no longer held";
         }
         if (!baseline->brought.empty()) {
-            out += ", brought by the last add (" + HtmlUtf8(baseline->brought) + ")";
+            out += ", brought by " + HtmlUtf8(baseline->brought);
         }
         out += "</li>\n";
     }

@@ -117,8 +117,10 @@ inline constexpr size_t kReportGapsListed = 5;
 // This history against an earlier one of the station (a file saved at an
 // earlier visit, or the archive's previous add).
 struct CReportBaseline {
-    std::string against;     // UTF-8: what it was compared with
-    std::string brought;     // UTF-8: the archive's last add (when, from where); empty for a file
+    std::string against;  // UTF-8: what it was compared with
+    // UTF-8: which add of the archive brought the new events, when and from
+    // where ("the last add (2026-03-02 10:12:00, file visit.bin)"); empty for a file.
+    std::string brought;
     uint64_t newEvents = 0;  // this history's events the earlier one lacks, shown or not
     uint64_t newShown = 0;   // of them what the query shows
     // The earlier history's events this one no longer holds; none where
