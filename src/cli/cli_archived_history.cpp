@@ -115,12 +115,13 @@ std::optional<CStationTime> TimeOfEvent(CEventArchive& archive, const CStationRe
     return StationTimeOfSlot(bytes->data());
 }
 
-// Each archived station chosen (all, by name, without --station) loaded
-// and listed as a file of its own.
+}  // namespace
+
 int LoadArchivedStations(const CHistoryOptions& options, const std::string& usage,
                          const CShownHistory& prepared, const std::string& out,
                          std::vector<CLoadedFile>& loaded,
-                         const std::function<CWalkObservers(size_t)>& observersOf) {
+                         const std::function<CWalkObservers(size_t)>& observersOf,
+                         std::vector<CStationHistory>* histories) {
     if (const int failed = CheckArchiveOutput(options.archive, out); failed != 0) {
         return failed;
     }
@@ -156,8 +157,9 @@ int LoadArchivedStations(const CHistoryOptions& options, const std::string& usag
         const std::optional<CStationTime> first = TimeOfEvent(archive, station, station.first);
         const std::optional<CStationTime> last = TimeOfEvent(archive, station, station.last);
         const CQuery query = StationQuery(prepared.query, last);
-        CResult<CStationHistory> history =
-            archive.History(station, TimeKeyOf(query.since), TimeKeyOf(query.until));
+        CResult<CStationHistory> history = archive.History(
+            station, TimeKeyOf(query.since), TimeKeyOf(query.until),
+            histories != nullptr ? EHistoryDetail::kLastAddAndGaps : EHistoryDetail::kEvents);
         if (!history) {
             return ReportArchiveFailure(history.Status());
         }
@@ -175,11 +177,24 @@ int LoadArchivedStations(const CHistoryOptions& options, const std::string& usag
         file.result.infoLines =
             ArchiveInfoLines(archive.Describe(), station, first, last, file.result.eventCount);
         loaded.push_back(std::move(file));
+        if (histories != nullptr) {
+            histories->push_back(std::move(history).Value());
+        }
     }
     return 0;
 }
 
-}  // namespace
+int CheckArchiveSource(const CHistoryOptions& options, const std::string& usage) {
+    if (!ArchiveAvailable()) {
+        return Usage(ArchiveUnavailable(), usage);
+    }
+    for (const std::string& station : options.stations) {
+        if (!IsValidStationName(station)) {
+            return Usage(InvalidStationName(), usage);
+        }
+    }
+    return 0;
+}
 
 std::string ShownText(const std::string& text) {
     std::string shown = text;
@@ -246,13 +261,8 @@ int RunHistoryCommand(EHistoryCommand command, const CHistoryOptions& options,
                : command == EHistoryCommand::kExport ? RunExport(options, usage)
                                                      : RunStats(options, usage);
     }
-    if (!ArchiveAvailable()) {
-        return Usage(ArchiveUnavailable(), usage);
-    }
-    for (const std::string& station : options.stations) {
-        if (!IsValidStationName(station)) {
-            return Usage(InvalidStationName(), usage);
-        }
+    if (const int wrong = CheckArchiveSource(options, usage); wrong != 0) {
+        return wrong;
     }
     const CHistoriesSource source = [&options, &usage](
                                         const CShownHistory& prepared, const std::string& out,

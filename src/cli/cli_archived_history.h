@@ -5,10 +5,13 @@
 // with a Station column), and the fetches of fetch, fetch --hosts and watch
 // added to an archive as they arrive (--archive DB).
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/cli_history.h"
+#include "cli/cli_merged.h"
 #include "core/archive/event_archive.h"
 #include "core/events/event_buffer.h"
 #include "core/text/status.h"
@@ -21,6 +24,20 @@ enum class EHistoryCommand { kShow, kExport, kStats };
 // The command of the event files, or of the archive.
 int RunHistoryCommand(EHistoryCommand command, const CHistoryOptions& options,
                       const std::string& usage);
+
+// --archive DB [--station S]...: a build with the archive, valid names; 0,
+// or the exit status of the usage error it has reported.
+int CheckArchiveSource(const CHistoryOptions& options, const std::string& usage);
+// The archive's stations the options choose (every one, or those --station
+// names), each loaded and listed under the prepared view's query as a file
+// of its own (a CHistoriesSource); with histories, each station's history
+// as read, with its last add and gaps (EHistoryDetail::kLastAddAndGaps).
+// 0, or the exit status of the failure it has reported.
+int LoadArchivedStations(const CHistoryOptions& options, const std::string& usage,
+                         const CShownHistory& prepared, const std::string& out,
+                         std::vector<CLoadedFile>& loaded,
+                         const std::function<CWalkObservers(size_t)>& observersOf,
+                         std::vector<CStationHistory>* histories = nullptr);
 
 // --archive DB for fetch, fetch --hosts and watch.
 void AddFetchArchiveOption(CLI::App& command, std::string& archive);

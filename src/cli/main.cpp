@@ -304,12 +304,13 @@ int Run(int argc, const char* const* argv) {
         "Write the service report: one HTML page (it needs nothing else and prints on A4) with "
         "the events by priority, a timeline, the most frequent codes, the addresses with the "
         "most Fatal and Error events, the tasks and the newest Fatal and Error events in full");
-    reportCommand
-        ->add_option("EVENTFILE", report.history.eventFiles,
-                     "Event file (.bin; '-': standard input); several files, one station's "
-                     "each, get a section each and a plant summary on top")
-        ->required()
-        ->type_name("BIN");
+    CLI::Option* reportFiles =
+        reportCommand
+            ->add_option("EVENTFILE", report.history.eventFiles,
+                         "Event file (.bin; '-': standard input); several files, one station's "
+                         "each, get a section each and a plant summary on top")
+            ->required()
+            ->type_name("BIN");
     reportCommand
         ->add_option("--html", report.htmlOut,
                      "Write the page to OUT ('-': standard output), e.g. --html visit.html")
@@ -323,6 +324,7 @@ int Run(int argc, const char* const* argv) {
                      "--since-file last_visit.bin")
         ->allow_extra_args(false)
         ->type_name("BIN");
+    AddReportSourceOptions(*reportCommand, report, reportFiles);
     reportCommand->add_option("--top", report.history.topCodes,
                               "How many event codes the list of the most frequent ones holds "
                               "(default 10), e.g. --top 15");

@@ -22,6 +22,8 @@ class IArchiveView {
     virtual CResult<std::vector<CStationRecord>> Stations() = 0;
     virtual CResult<std::vector<CGapRecord>> Gaps() = 0;
     virtual CResult<std::vector<CAddRecord>> Adds(int64_t station) = 0;
+    // The station's most recent add record (none before its first add).
+    virtual CResult<std::optional<CAddRecord>> LastAddOf(int64_t station) = 0;
     // The station's events whose time key lies in [fromTime, toTime], in the
     // order of their time keys (not ring order: see CEventRows); the first
     // limit of them when limit is not 0 (a page of a list).
@@ -47,7 +49,7 @@ class IAddTransaction : public IArchiveView {
     // The station the add is for, made (without events) when it is new.
     virtual CStationRecord& Station() = 0;
     // The station's most recent add record.
-    virtual CResult<std::optional<CAddRecord>> LastAdd() = 0;
+    CResult<std::optional<CAddRecord>> LastAdd() { return LastAddOf(Station().id); }
 
     virtual CResult<int64_t> InsertAdd(const CAddRecord& add) = 0;
     virtual CStatus UpdateAddRepeats(const CAddRecord& add) = 0;

@@ -157,6 +157,53 @@ CStatus RecordEmptyAdd(IAddTransaction& transaction, const std::optional<CAddRec
     return inserted ? CStatus::Ok() : inserted.Status();
 }
 
+std::optional<CStationTime> TimeOfEvent(IArchiveView& view, int64_t station,
+                                        const CArchivedEventKey& key) {
+    CEventRows rows;
+    if (!view.ReadEvent(station, key, rows) || rows.Empty() || rows.Length(0) < kSlotSize) {
+        return std::nullopt;
+    }
+    return StationTimeOfSlot(rows.Bytes(0).data());
+}
+
+// The station's last add and which of the rows read (in parts, whose
+// record slots are slots) it brought; the open gaps that touch the time
+// range [from, to], with the times of the events on their sides.
+CStatus ReadLastAddAndGaps(IArchiveView& view, const std::vector<CEventRows>& parts,
+                           const std::vector<uint32_t>& slots, int64_t from, int64_t to,
+                           CStationHistory& history) {
+    const int64_t station = history.station.id;
+    CResult<std::optional<CAddRecord>> last = view.LastAddOf(station);
+    if (!last) {
+        return last.Status();
+    }
+    history.lastAdd = last.Value();
+    if (history.lastAdd) {
+        size_t row = 0;
+        for (const CEventRows& part : parts) {
+            for (size_t i = 0; i < part.Size(); ++i, ++row) {
+                if (part.Key(i).add == history.lastAdd->id) {
+                    history.slotsOfLastAdd.push_back(slots[row]);
+                }
+            }
+        }
+    }
+    CResult<std::vector<CGapRecord>> gaps = view.Gaps();
+    if (!gaps) {
+        return gaps.Status();
+    }
+    for (const CGapRecord& gap : gaps.Value()) {
+        if (gap.station == station && gap.after.time >= from && gap.before.time <= to) {
+            history.gaps.push_back({gap, TimeOfEvent(view, station, gap.before),
+                                    TimeOfEvent(view, station, gap.after)});
+        }
+    }
+    std::sort(history.gaps.begin(), history.gaps.end(), [](const CGapPlace& a, const CGapPlace& b) {
+        return a.gap.before.ComesBefore(b.gap.before);
+    });
+    return CStatus::Ok();
+}
+
 }  // namespace
 
 std::string GapTextOf(const CAddOutcome& outcome) {
@@ -366,16 +413,18 @@ CResult<std::vector<CGapRecord>> CEventArchive::Gaps() {
 
 CResult<CStationHistory> CEventArchive::History(const CStationRecord& station,
                                                 std::optional<int64_t> fromTime,
-                                                std::optional<int64_t> toTime) {
+                                                std::optional<int64_t> toTime,
+                                                EHistoryDetail detail) {
     const auto events = static_cast<size_t>(std::max<int64_t>(station.events, 0));
     CResult<std::unique_ptr<IArchiveView>> view = m_store->BeginRead(ReadsInParts(events));
     if (!view) {
         return view.Status();
     }
+    const int64_t from = fromTime.value_or(kEarliest);
+    const int64_t to = toTime.value_or(kLatest);
     std::vector<CEventRows> parts;
     if (CStatus read =
-            ReadEventsInParts(*m_store, *view.Value(), station.id, fromTime.value_or(kEarliest),
-                              toTime.value_or(kLatest), events, parts);
+            ReadEventsInParts(*m_store, *view.Value(), station.id, from, to, events, parts);
         !read) {
         return read;
     }
@@ -391,7 +440,15 @@ CResult<CStationHistory> CEventArchive::History(const CStationRecord& station,
     }
     CStationHistory history;
     history.station = station;
-    history.buffer = ArchivedHistoryOf(station.header, parts).buffer;
+    CArchivedHistory archived = ArchivedHistoryOf(station.header, parts);
+    history.buffer = std::move(archived.buffer);
+    if (detail == EHistoryDetail::kLastAddAndGaps) {
+        if (CStatus read =
+                ReadLastAddAndGaps(*view.Value(), parts, archived.slots, from, to, history);
+            !read) {
+            return read;
+        }
+    }
     return history;
 }
 

@@ -18,11 +18,30 @@
 #include "core/events/event_buffer.h"
 #include "core/text/status.h"
 
+// A gap of a station with the station times of the archived events on its
+// two sides (none where such an event cannot be read).
+struct CGapPlace {
+    CGapRecord gap;
+    std::optional<CStationTime> before;
+    std::optional<CStationTime> after;
+};
+
+// What a read of a station's history takes besides its events: a report
+// asks what the last add brought and where events may be missing.
+enum class EHistoryDetail { kEvents, kLastAddAndGaps };
+
 // A station's archived events in a time range (time keys, ArchiveTimeOf),
 // as an event file's bytes.
 struct CStationHistory {
     CStationRecord station;
     CEventBufferPtr buffer;
+    // With kLastAddAndGaps, read in the same view as the events (a writer
+    // meanwhile changes neither): the station's last add, the record slots
+    // (1 = behind the header) of the events read that it brought, ascending,
+    // and the open gaps that touch the time range, in ring order.
+    std::optional<CAddRecord> lastAdd;
+    std::vector<uint32_t> slotsOfLastAdd;
+    std::vector<CGapPlace> gaps;
 };
 
 class CEventArchive {
@@ -43,7 +62,8 @@ class CEventArchive {
     // first, to the last), in ring order.
     CResult<CStationHistory> History(const CStationRecord& station,
                                      std::optional<int64_t> fromTime = {},
-                                     std::optional<int64_t> toTime = {});
+                                     std::optional<int64_t> toTime = {},
+                                     EHistoryDetail detail = EHistoryDetail::kEvents);
     // The stored bytes of an event of the station (for its time as the
     // station wrote it); empty when there is none.
     CResult<std::vector<uint8_t>> EventBytes(const CStationRecord& station,

@@ -98,6 +98,7 @@ class CPostgresView : public IAddTransaction {
     CResult<std::vector<CStationRecord>> Stations() override;
     CResult<std::vector<CGapRecord>> Gaps() override;
     CResult<std::vector<CAddRecord>> Adds(int64_t station) override;
+    CResult<std::optional<CAddRecord>> LastAddOf(int64_t station) override;
     CStatus ReadEvents(int64_t station, int64_t fromTime, int64_t toTime, CEventRows& rows,
                        size_t limit = 0) override;
     CStatus ReadNeighbours(int64_t station, int64_t fromTime, int64_t toTime,
@@ -109,7 +110,6 @@ class CPostgresView : public IAddTransaction {
     CPostgresArchive& Archive() { return m_archive; }
     // Begins the view in the snapshot another connection shared (ShareView).
     CStatus BeginIn(const std::string& snapshot);
-    CResult<std::optional<CAddRecord>> LastAdd() override;
     CResult<int64_t> InsertAdd(const CAddRecord& add) override;
     CStatus UpdateAddRepeats(const CAddRecord& add) override;
     CStatus InsertEvents(int64_t station, const CEventRows& rows) override;
@@ -365,9 +365,9 @@ CResult<std::vector<CAddRecord>> CPostgresView::Adds(int64_t station) {
     return ReadAdds("WHERE station = " + Number(station) + " ORDER BY id");
 }
 
-CResult<std::optional<CAddRecord>> CPostgresView::LastAdd() {
+CResult<std::optional<CAddRecord>> CPostgresView::LastAddOf(int64_t station) {
     CResult<std::vector<CAddRecord>> adds =
-        ReadAdds("WHERE station = " + Number(m_station.id) + " ORDER BY id DESC LIMIT 1");
+        ReadAdds("WHERE station = " + Number(station) + " ORDER BY id DESC LIMIT 1");
     if (!adds) {
         return adds.Status();
     }

@@ -57,6 +57,7 @@ class CSqliteView : public IAddTransaction {
     CResult<std::vector<CStationRecord>> Stations() override;
     CResult<std::vector<CGapRecord>> Gaps() override;
     CResult<std::vector<CAddRecord>> Adds(int64_t station) override;
+    CResult<std::optional<CAddRecord>> LastAddOf(int64_t station) override;
     CStatus ReadEvents(int64_t station, int64_t fromTime, int64_t toTime, CEventRows& rows,
                        size_t limit = 0) override;
     CStatus ReadNeighbours(int64_t station, int64_t fromTime, int64_t toTime,
@@ -65,7 +66,6 @@ class CSqliteView : public IAddTransaction {
     CStatus TimeSpan(int64_t station, int64_t& lowest, int64_t& highest) override;
 
     CStationRecord& Station() override { return m_station; }
-    CResult<std::optional<CAddRecord>> LastAdd() override;
     CResult<int64_t> InsertAdd(const CAddRecord& add) override;
     CStatus UpdateAddRepeats(const CAddRecord& add) override;
     CStatus InsertEvents(int64_t station, const CEventRows& rows) override;
@@ -328,10 +328,10 @@ CResult<std::vector<CAddRecord>> CSqliteView::Adds(int64_t station) {
     return ReadAdds(sql.c_str(), station);
 }
 
-CResult<std::optional<CAddRecord>> CSqliteView::LastAdd() {
+CResult<std::optional<CAddRecord>> CSqliteView::LastAddOf(int64_t station) {
     const std::string sql = std::string("SELECT ") + kAddColumns +
                             " FROM adds WHERE station = ?1 ORDER BY id DESC LIMIT 1";
-    CResult<std::vector<CAddRecord>> adds = ReadAdds(sql.c_str(), m_station.id);
+    CResult<std::vector<CAddRecord>> adds = ReadAdds(sql.c_str(), station);
     if (!adds) {
         return adds.Status();
     }
