@@ -8,11 +8,13 @@
 
 #include "core/config/ini_file.h"
 #include "core/config/path.h"
+#include "core/session/desktop_settings.h"
 #include "core/session/file_layout.h"
 #include "core/text/cp1252.h"
 #include "core/text/program_version.h"
 #include "gui/app/quellon_dlg.h"
 #include "gui/kit/program_icon.h"
+#include "gui/kit/program_language.h"
 #include "gui/kit/qt_text.h"
 #include "gui/view/list_cntrl_ext.h"
 
@@ -66,6 +68,12 @@ bool CQuellonApp::InitInstance() {
     setup.layout =
         CFileLayout::Decide(ProcessLayoutInputs(CPath::GetFileName(CIniFile().GetPath())));
     setup.commandLine = CommandLineText(arguments());
+    // The language the user chose in Options (English unless one was), set
+    // before the window is made: its widgets take their texts as they are made.
+    const CLanguageTranslators language(
+        LoadDesktopSettings(CIniFile::At(setup.layout.SettingsFile())).language,
+        setup.layout.Translations());
+    setup.language = language.Language();
     const bool quitAfterLoad = !qEnvironmentVariableIsEmpty(kQuitAfterLoadVariable);
     CStandardErrorSink standardError;
     if (quitAfterLoad) {

@@ -1,5 +1,6 @@
 #include "gui/app/vanished_events_dlg.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -82,7 +83,8 @@ QString VanishedTable(const CEventList& events, const CColumnFlags& shown, size_
         text += out.left(end) + u'\n';
     }
     if (rows < events.RowCount()) {
-        text += QStringLiteral("... and %1 more (Copy All copies every one)\n")
+        text += QCoreApplication::translate("CVanishedEventsDlg",
+                                            "... and %1 more (Copy All copies every one)\n")
                     .arg(events.RowCount() - rows);
     }
     return text;
@@ -111,9 +113,9 @@ CVanishedEventsDlg::CVanishedEventsDlg(QWidget* parent)
     : QDialog(parent),
       m_summary(new QLabel(this)),
       m_table(new QPlainTextEdit(this)),
-      m_copyAll(new QPushButton(QStringLiteral("&Copy All"), this)) {
+      m_copyAll(new QPushButton(tr("&Copy All"), this)) {
     setObjectName(QStringLiteral("vanishedEvents"));
-    setWindowTitle(QString::fromLatin1(kVanishedCaption));
+    setWindowTitle(tr(kVanishedCaption));
     m_summary->setObjectName(QStringLiteral("vanishedSummary"));
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setWordWrap(true);
@@ -125,8 +127,8 @@ CVanishedEventsDlg::CVanishedEventsDlg(QWidget* parent)
     m_copyAll->setObjectName(QStringLiteral("vanishedCopyAll"));
     m_copyAll->setAutoDefault(false);
     m_copyAll->setToolTip(
-        QStringLiteral("Every vanished event as tab-separated text, as Ctrl+C copies rows"));
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
+        tr("Every vanished event as tab-separated text, as Ctrl+C copies rows"));
+    auto* close = new QPushButton(tr("Close"), this);
     close->setObjectName(QStringLiteral("vanishedClose"));
     close->setDefault(true);
 

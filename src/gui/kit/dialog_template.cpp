@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QFrame>
@@ -19,15 +20,15 @@
 #include <cmath>
 
 #include "gui/kit/program_icon.h"
-#include "gui/kit/qt_text.h"
 #include "gui/kit/ui_seams.h"
 
 namespace {
 
 constexpr int kDialogFontPoints = 8;
 
-QString TextOf(const CDialogControl& control) {
-    return control.text != nullptr ? ToQString(control.text) : QString();
+QString TextOf(const CDialogControl& control, const char* context) {
+    return control.text != nullptr ? QCoreApplication::translate(context, control.text)
+                                   : QString();
 }
 
 // A group box as the layouts expect it: an etched frame whose top edge runs
@@ -76,8 +77,8 @@ class CGroupFrame final : public QGroupBox {
     QPointer<QWidget> m_buddy;
 };
 
-bool HasAltLetter(const CDialogControl& control) {
-    return control.text != nullptr && !QKeySequence::mnemonic(TextOf(control)).isEmpty();
+bool HasAltLetter(const QString& text) {
+    return !QKeySequence::mnemonic(text).isEmpty();
 }
 
 // The control itself where it takes the focus, else the first of its parts
@@ -116,8 +117,8 @@ QWidget* CreateCombo(const CDialogControl& control, QWidget* parent, const CDial
     return combo;
 }
 
-QWidget* CreateEdit(const CDialogControl& control, QWidget* parent) {
-    auto* edit = new QLineEdit(TextOf(control), parent);
+QWidget* CreateEdit(const CDialogControl& control, const QString& text, QWidget* parent) {
+    auto* edit = new QLineEdit(text, parent);
     if ((control.style & kStyleRightAligned) != 0) {
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -127,8 +128,8 @@ QWidget* CreateEdit(const CDialogControl& control, QWidget* parent) {
     return edit;
 }
 
-QWidget* CreateStatic(const CDialogControl& control, QWidget* parent) {
-    auto* label = new QLabel(TextOf(control), parent);
+QWidget* CreateStatic(const CDialogControl& control, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     const Qt::Alignment horizontal =
         (control.style & kStyleCentered) != 0 ? Qt::AlignHCenter : Qt::AlignLeft;
@@ -136,13 +137,14 @@ QWidget* CreateStatic(const CDialogControl& control, QWidget* parent) {
     return label;
 }
 
-QWidget* CreateControl(const CDialogControl& control, QWidget* parent, const CDialogUnits& units,
+QWidget* CreateControl(const CDialogControl& control, const QString& text, QWidget* parent,
+                       const CDialogUnits& units,
                        const CCustomControlFactory& custom) {
     switch (control.kind) {
         case EControlKind::kPushButton:
-            return new QPushButton(TextOf(control), parent);
+            return new QPushButton(text, parent);
         case EControlKind::kDefPushButton: {
-            auto* button = new QPushButton(TextOf(control), parent);
+            auto* button = new QPushButton(text, parent);
             button->setDefault(true);
             return button;
         }
@@ -155,17 +157,17 @@ QWidget* CreateControl(const CDialogControl& control, QWidget* parent, const CDi
             return line;
         }
         case EControlKind::kGroupBox:
-            return new CGroupFrame(TextOf(control), parent);
+            return new CGroupFrame(text, parent);
         case EControlKind::kCheckBox:
-            return new QCheckBox(TextOf(control), parent);
+            return new QCheckBox(text, parent);
         case EControlKind::kRadioButton:
-            return new QRadioButton(TextOf(control), parent);
+            return new QRadioButton(text, parent);
         case EControlKind::kDropDownCombo:
             return CreateCombo(control, parent, units);
         case EControlKind::kEdit:
-            return CreateEdit(control, parent);
+            return CreateEdit(control, text, parent);
         case EControlKind::kStatic:
-            return CreateStatic(control, parent);
+            return CreateStatic(control, text, parent);
         case EControlKind::kIcon: {
             auto* label = new QLabel(parent);
             label->setPixmap(ProgramIcon().pixmap(units.Size(control.w, control.h)));
@@ -253,7 +255,8 @@ CDialogControls BuildDialogControls(QWidget* parent, const CDialogTemplate& dial
     // A label with an Alt letter, waiting for the control it labels.
     QWidget* label = nullptr;
     for (const CDialogControl& control : dialog.controls) {
-        QWidget* widget = CreateControl(control, parent, units, custom);
+        const QString text = TextOf(control, dialog.textContext);
+        QWidget* widget = CreateControl(control, text, parent, units, custom);
         if (label != nullptr) {
             if (QWidget* buddy = FocusTarget(widget)) {
                 SetLabelBuddy(label, buddy);
@@ -261,7 +264,7 @@ CDialogControls BuildDialogControls(QWidget* parent, const CDialogTemplate& dial
             }
         }
         if ((control.kind == EControlKind::kStatic || control.kind == EControlKind::kGroupBox) &&
-            HasAltLetter(control)) {
+            HasAltLetter(text)) {
             label = widget;
         }
         if (control.id != kNoId) {

@@ -44,7 +44,10 @@ enum EControlStyle : unsigned {
 struct CDialogControl {
     int id;
     EControlKind kind;
-    const char* text;  // code page 1252; null for none
+    // In English, the source text of its translation (UTF-8, as Qt's
+    // translations take it; QT_TRANSLATE_NOOP with the template's context
+    // marks it for lupdate); null for none.
+    const char* text;
     int x, y, w, h;    // dialog units
     unsigned style = kStyleNone;
 };
@@ -52,6 +55,8 @@ struct CDialogControl {
 struct CDialogTemplate {
     int width, height;  // client area, dialog units
     std::span<const CDialogControl> controls;
+    // The translation context of the controls' texts.
+    const char* textContext;
 };
 
 // The dialog font: the platform's default user-interface font at 8 points
@@ -97,7 +102,8 @@ class CDialogControls {
     std::map<int, QWidget*> m_byId;
 };
 
-// Creates the template's controls as children of the parent, in table order
+// Creates the template's controls as children of the parent, each with its
+// text in the program's language, in table order
 // (which is also the tab order and the stacking order: a group box comes
 // before the controls it frames). A text or a group box whose text has an
 // Alt letter ("&User") labels the next control that takes the focus: the

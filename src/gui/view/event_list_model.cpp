@@ -8,7 +8,7 @@ CEventListModel::CEventListModel(QObject* parent)
     : QAbstractTableModel(parent), m_rows(std::make_shared<const CEventList>()) {
     for (size_t column = 0; column < kColumnCount; ++column) {
         m_headers[column] = ToQString(kListColumns[column].header);
-        m_headerTips[column] = ToolTipHtml(kColumnWidgets[column].headerTip);
+        m_headerTips[column] = ToolTipHtml(tr(kColumnWidgets[column].headerTip));
     }
 }
 
