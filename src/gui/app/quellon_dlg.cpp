@@ -43,6 +43,9 @@ namespace {
 
 // Room left between the list's area and the client area's right and bottom edges.
 constexpr int kListMargin = 10;
+// The watch's check box may reach as far as this (dialog units), just before
+// the groups of the panel.
+constexpr int kWatchCheckRightEdge = 58;
 
 template <class T>
 T* Seam(T* given, T* own) {
@@ -135,6 +138,8 @@ void CQuellonDlg::BuildWindow() {
     auto* watchCheck = new QCheckBox(tr("&Watch"), panelArea->Panel());
     watchCheck->setObjectName(QString::number(kIdWatchCheck));
     watchCheck->setGeometry(units.ToPixels(6, 216, 50, 10));
+    // A longer text takes the room up to the panel's groups.
+    WidenToText(*watchCheck, units.X(kWatchCheckRightEdge));
     panelArea->SetPanelSize(PanelSize(*panelArea->Panel(), m_controls.Find(kIdLayoutFrame),
                                       listAreaTopLeft.x(), units));
     m_listArea = new CListArea(client, QMargins(0, listAreaTopLeft.y(), kListMargin, kListMargin));

@@ -16,8 +16,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "gui/kit/program_icon.h"
 #include "gui/kit/ui_seams.h"
@@ -199,7 +201,73 @@ QRect GeometryOf(const CDialogControl& control, QWidget* widget, const CDialogUn
     return rect;
 }
 
+// Room kept between a widened control and what stands beside it, in pixels.
+constexpr int kWidenGap = 2;
+
+bool Overlaps(int top1, int bottom1, int top2, int bottom2) {
+    return top1 < bottom2 && top2 < bottom1;
+}
+
+// How far right the control may grow: the next control on its line, the
+// frame it stands in, the dialog's edge.
+int RoomEdge(const QWidget& control, const std::vector<QWidget*>& others, int dialogWidth) {
+    const QRect rect = control.geometry();
+    int edge = dialogWidth - kWidenGap;
+    for (const QWidget* other : others) {
+        if (other == &control || other->isHidden()) {
+            continue;
+        }
+        const QRect at = other->geometry();
+        if (qobject_cast<const QGroupBox*>(other) != nullptr && at.contains(rect)) {
+            edge = std::min(edge, at.right() - other->fontMetrics().averageCharWidth());
+        } else if (Overlaps(rect.top(), rect.bottom(), at.top(), at.bottom()) &&
+                   at.left() > rect.left()) {
+            edge = std::min(edge, at.left() - kWidenGap);
+        }
+    }
+    return edge;
+}
+
 }  // namespace
+
+int TextWidthNeeded(const QWidget& control) {
+    const QStyle* style = control.style();
+    const QFontMetrics metrics = control.fontMetrics();
+    const auto textWidth = [&metrics](const QString& text) {
+        return metrics.size(Qt::TextShowMnemonic, text).width();
+    };
+    if (const auto* check = qobject_cast<const QCheckBox*>(&control)) {
+        return textWidth(check->text()) +
+               style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &control) +
+               style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, &control) + 2;
+    }
+    if (const auto* radio = qobject_cast<const QRadioButton*>(&control)) {
+        return textWidth(radio->text()) +
+               style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, &control) +
+               style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, &control) + 2;
+    }
+    if (const auto* button = qobject_cast<const QPushButton*>(&control)) {
+        return textWidth(button->text()) + 2 * metrics.averageCharWidth() +
+               2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &control);
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(&control)) {
+        return label->text().isEmpty() || label->wordWrap() ? 0 : textWidth(label->text());
+    }
+    if (const auto* frame = qobject_cast<const QGroupBox*>(&control)) {
+        // As the frame draws its title: inset, and room on both sides.
+        return frame->title().isEmpty()
+                   ? 0
+                   : textWidth(frame->title()) + 2 * (metrics.averageCharWidth() + 2) + 4;
+    }
+    return 0;
+}
+
+void WidenToText(QWidget& control, int rightEdge) {
+    const int needed = std::min(TextWidthNeeded(control), rightEdge - control.x() + 1);
+    if (needed > control.width()) {
+        control.resize(needed, control.height());
+    }
+}
 
 QFont DialogFont() {
     QFont font = QApplication::font();
@@ -252,6 +320,7 @@ CDialogControls BuildDialogControls(QWidget* parent, const CDialogTemplate& dial
                                     const CDialogUnits& units,
                                     const CCustomControlFactory& custom) {
     CDialogControls controls;
+    std::vector<QWidget*> built;
     // A label with an Alt letter, waiting for the control it labels.
     QWidget* label = nullptr;
     for (const CDialogControl& control : dialog.controls) {
@@ -277,6 +346,13 @@ CDialogControls BuildDialogControls(QWidget* parent, const CDialogTemplate& dial
         }
         if ((control.style & kStyleHidden) != 0) {
             widget->hide();
+        }
+        built.push_back(widget);
+    }
+    const int dialogWidth = units.X(dialog.width);
+    for (QWidget* widget : built) {
+        if (TextWidthNeeded(*widget) > widget->width()) {
+            WidenToText(*widget, RoomEdge(*widget, built, dialogWidth));
         }
     }
     return controls;

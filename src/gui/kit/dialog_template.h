@@ -108,6 +108,18 @@ class CDialogControls {
 // before the controls it frames). A text or a group box whose text has an
 // Alt letter ("&User") labels the next control that takes the focus: the
 // letter moves the focus there.
+//
+// A text that does not fit its control (a longer translation, a wider font
+// than the layout was made for) widens the control to the right, as far as
+// the room beside it goes: up to the next control on its line, its frame's
+// edge and the dialog's. A text that fits leaves the layout as it is.
 CDialogControls BuildDialogControls(QWidget* parent, const CDialogTemplate& dialog,
                                     const CDialogUnits& units,
                                     const CCustomControlFactory& custom = {});
+
+// The width a button's, check box's, radio button's, text's or frame's
+// text needs in the control; 0 for other controls.
+int TextWidthNeeded(const QWidget& control);
+// Widens the control to its text's width, its right edge at most at
+// rightEdge (in its parent's pixels); never narrows it.
+void WidenToText(QWidget& control, int rightEdge);
