@@ -67,7 +67,7 @@ constexpr auto kMainControls = std::to_array<CDialogControl>({
     {kIdTaskIdRadio, K::kRadioButton, QT_TRANSLATE_NOOP("CQuellonDlg", "TaskId"), 72, 360, 38, 10},
     {kIdTaskIdEdit, K::kEdit, nullptr, 192, 360, 35, 14, kStyleRightAligned},
     {kIdTaskCombo, K::kDropDownCombo, nullptr, 132, 376, 95, 160},
-    {kIdEventList, K::kCustom, "List2", 240, 6, 294, 264},
+    {kIdEventList, K::kCustom, "List2", 240, 6, 294, 264, kStyleUntranslated},
     {kIdLayoutFrame, K::kGroupBox, nullptr, 0, 0, 612, 414, kStyleHidden},
 });
 

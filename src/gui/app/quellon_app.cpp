@@ -46,6 +46,11 @@ CQuellonApp::CQuellonApp(int& argc, char** argv) : QApplication(argc, argv) {
     setWindowIcon(ProgramIcon());
 }
 
+std::unique_ptr<CLanguageTranslators> StartLanguage(const CFileLayout& layout) {
+    return std::make_unique<CLanguageTranslators>(
+        LoadDesktopSettings(CIniFile::At(layout.SettingsFile())).language, layout.Translations());
+}
+
 std::string CQuellonApp::CommandLineText(const QStringList& arguments) {
     return PathFromQString(arguments.mid(1).join(u' '));
 }
@@ -70,10 +75,8 @@ bool CQuellonApp::InitInstance() {
     setup.commandLine = CommandLineText(arguments());
     // The language the user chose in Options (English unless one was), set
     // before the window is made: its widgets take their texts as they are made.
-    const CLanguageTranslators language(
-        LoadDesktopSettings(CIniFile::At(setup.layout.SettingsFile())).language,
-        setup.layout.Translations());
-    setup.language = language.Language();
+    const std::unique_ptr<CLanguageTranslators> language = StartLanguage(setup.layout);
+    setup.language = language->Language();
     const bool quitAfterLoad = !qEnvironmentVariableIsEmpty(kQuitAfterLoadVariable);
     CStandardErrorSink standardError;
     if (quitAfterLoad) {

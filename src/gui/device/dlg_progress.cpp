@@ -33,11 +33,11 @@ constexpr qint64 kRepaintIntervalMs = 16;
 using K = EControlKind;
 constexpr auto kProgressControls = std::to_array<CDialogControl>({
     {kNoId, K::kStatic, QT_TRANSLATE_NOOP("CDlgProgress", "Access data"), 6, 6, 40, 8},
-    {kAccessId, K::kStatic, kNoValue, 54, 6, 186, 8},
+    {kAccessId, K::kStatic, kNoValue, 54, 6, 186, 8, kStyleUntranslated},
     {kNoId, K::kStatic, QT_TRANSLATE_NOOP("CDlgProgress", "Db size"), 6, 18, 24, 8},
-    {kDbSizeId, K::kStatic, kNoValue, 54, 18, 48, 8},
+    {kDbSizeId, K::kStatic, kNoValue, 54, 18, 48, 8, kStyleUntranslated},
     {kNoId, K::kStatic, QT_TRANSLATE_NOOP("CDlgProgress", "Records"), 156, 18, 30, 8},
-    {kRecordsId, K::kStatic, kNoValue, 192, 18, 48, 8},
+    {kRecordsId, K::kStatic, kNoValue, 192, 18, 48, 8, kStyleUntranslated},
     {kNoId, K::kStatic, QT_TRANSLATE_NOOP("CDlgProgress", "Format data"), 6, 32, 40, 8},
     {kBarId, K::kProgressBar, nullptr, 54, 30, 186, 12},
 });

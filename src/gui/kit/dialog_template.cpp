@@ -29,8 +29,13 @@ namespace {
 constexpr int kDialogFontPoints = 8;
 
 QString TextOf(const CDialogControl& control, const char* context) {
-    return control.text != nullptr ? QCoreApplication::translate(context, control.text)
-                                   : QString();
+    if (control.text == nullptr) {
+        return {};
+    }
+    if ((control.style & kStyleUntranslated) != 0) {
+        return QString::fromUtf8(control.text);
+    }
+    return QCoreApplication::translate(context, control.text);
 }
 
 // A group box as the layouts expect it: an etched frame whose top edge runs
@@ -236,19 +241,17 @@ int TextWidthNeeded(const QWidget& control) {
     const auto textWidth = [&metrics](const QString& text) {
         return metrics.size(Qt::TextShowMnemonic, text).width();
     };
-    if (const auto* check = qobject_cast<const QCheckBox*>(&control)) {
-        return textWidth(check->text()) +
-               style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &control) +
-               style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, &control) + 2;
+    // A check box or radio button needs what Qt measures for it.
+    if (qobject_cast<const QCheckBox*>(&control) != nullptr ||
+        qobject_cast<const QRadioButton*>(&control) != nullptr) {
+        return control.sizeHint().width();
     }
-    if (const auto* radio = qobject_cast<const QRadioButton*>(&control)) {
-        return textWidth(radio->text()) +
-               style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, &control) +
-               style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, &control) + 2;
-    }
+    // A button its text, its margin and its frame (Qt's own measure also
+    // makes every button a least width, which a layout's button may lack).
     if (const auto* button = qobject_cast<const QPushButton*>(&control)) {
-        return textWidth(button->text()) + 2 * metrics.averageCharWidth() +
-               2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &control);
+        return textWidth(button->text()) +
+               style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &control) +
+               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &control);
     }
     if (const auto* label = qobject_cast<const QLabel*>(&control)) {
         return label->text().isEmpty() || label->wordWrap() ? 0 : textWidth(label->text());

@@ -39,6 +39,8 @@ enum EControlStyle : unsigned {
     kStylePassword = 1u << 2,
     kStyleHidden = 1u << 3,
     kStyleCentered = 1u << 4,
+    // A value the program sets, not a text: shown as it is, in every language.
+    kStyleUntranslated = 1u << 5,
 };
 
 struct CDialogControl {

@@ -658,7 +658,7 @@ Diese Datei gehört zu einer anderen Station oder Stationsdatei: %1.</translatio
     </message>
     <message>
         <source>&amp;Watch</source>
-        <translation>Über&amp;wachen</translation>
+        <translation>&amp;Zyklisch</translation>
     </message>
     <message>
         <source>Watch ended: another station or file was opened</source>
