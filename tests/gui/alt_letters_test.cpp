@@ -19,8 +19,8 @@
 #include <map>
 #include <set>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "gui/app/mnemonic_keys.h"
 #include "gui/kit/dialog_template.h"
@@ -308,7 +308,8 @@ TEST_P(AltLettersTest, NoTextIsCutByItsControl) {
     ASSERT_NE(window->Progress().Window(), nullptr);
     EXPECT_EQ(CutTexts(*window->Progress().Window()), std::vector<std::string>{});
     window->Progress().Destroy();
-    VisitEveryDialog([](QWidget& dialog) { EXPECT_EQ(CutTexts(dialog), std::vector<std::string>{}); });
+    VisitEveryDialog(
+        [](QWidget& dialog) { EXPECT_EQ(CutTexts(dialog), std::vector<std::string>{}); });
 }
 
 // Asked last, after the translations: every lookup of the program's own

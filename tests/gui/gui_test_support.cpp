@@ -103,7 +103,8 @@ void CGuiTest::SpeakLanguage(const std::string& code) {
         }
     }
     translators.reset();
-    translators = std::make_unique<CLanguageTranslators>(code, CSearchPath(QUELLON_TRANSLATIONS_DIR));
+    translators =
+        std::make_unique<CLanguageTranslators>(code, CSearchPath(QUELLON_TRANSLATIONS_DIR));
     language = translators->Language();
     EXPECT_EQ(language, code) << "no translation of " << code << " in " << QUELLON_TRANSLATIONS_DIR;
 }

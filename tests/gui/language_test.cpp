@@ -31,8 +31,8 @@ class CGermanLocale {
     CGermanLocale() {
         for (const char* name : kNames) {
             const char* value = std::getenv(name);
-            m_saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value)
-                                                        : std::nullopt);
+            m_saved.emplace_back(
+                name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
             ::setenv(name, "de_DE.UTF-8", 1);
         }
     }
@@ -101,7 +101,8 @@ TEST_F(LanguageTest, AChosenLanguageIsKeptAndSpokenFromTheNextStart) {
         const auto window = StartAsTheProgram(QUELLON_SAMPLE_FILE);
         EXPECT_EQ(language, kGerman);
         EXPECT_EQ(ButtonText(*window, ids::main::kOpenCpu), QStringLiteral("&CPU öffnen"));
-        EXPECT_EQ(window->windowTitle().left(33), QStringLiteral("7316 - RZ5 Ethernet CPU - Orvanel"));
+        EXPECT_EQ(window->windowTitle().left(33),
+                  QStringLiteral("7316 - RZ5 Ethernet CPU - Orvanel"));
         EXPECT_TRUE(Command(window.get(), kGermanItem)->isChecked());
         // The list's event texts from the catalogue's German files.
         EXPECT_TRUE(ColumnTexts(*window, kColText).front().starts_with("CPU-Temperatur"));
@@ -116,8 +117,7 @@ TEST_F(LanguageTest, AChosenLanguageIsKeptAndSpokenFromTheNextStart) {
 
 TEST_F(LanguageTest, AUserWhoNeverChoseKeepsTheSectionWithoutALanguage) {
     StartAsTheProgram()->reject();
-    EXPECT_EQ(CIniFile::At(SettingsPath()).Load().Find(kDesktopSection, "Language"),
-              std::nullopt);
+    EXPECT_EQ(CIniFile::At(SettingsPath()).Load().Find(kDesktopSection, "Language"), std::nullopt);
     // A language the program does not speak gives English.
     WriteBytes(SettingsPath(), "[Desktop]\r\nLanguage=fr\r\n");
     const auto window = StartAsTheProgram();
@@ -171,7 +171,8 @@ TEST_F(LanguageTest, ExportsAndTheProposedNamesAreTheSameInEveryLanguage) {
     EXPECT_EQ(german.csv.find(german.firstText), std::string::npos);
     // Byte for byte, but for the load time in the first line: the two
     // windows loaded the file at moments of their own.
-    for (const auto& [en, de] : {std::pair(english.csv, german.csv), {english.ascii, german.ascii}}) {
+    for (const auto& [en, de] :
+         {std::pair(english.csv, german.csv), {english.ascii, german.ascii}}) {
         ASSERT_GT(en.size(), 1000u);
         const size_t firstLine = en.find('\n');
         EXPECT_EQ(de.substr(0, 18), en.substr(0, 18));

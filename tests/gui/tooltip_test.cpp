@@ -48,7 +48,9 @@ TEST_F(ToolTipTest, ControlsAndHeaderSectionsCarryTheirTips) {
         {ids::main::kTaskIdRadio, "Filter by task Id"},
     };
     for (const auto& [id, tip] : radios) {
-        EXPECT_EQ(Control<QRadioButton>(window.get(), id)->toolTip(), ToolTipHtml(QString::fromUtf8(tip))) << id;
+        EXPECT_EQ(Control<QRadioButton>(window.get(), id)->toolTip(),
+                  ToolTipHtml(QString::fromUtf8(tip)))
+            << id;
     }
     // The header gives each section its own tip, so a tip moves with its
     // column; a hidden column has no width and so shows none.

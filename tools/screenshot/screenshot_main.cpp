@@ -161,14 +161,14 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 poll.stop();
-                QTimer::singleShot(1500, shown, [&, shown] {
+                QTimer::singleShot(2500, shown, [&, shown] {
                     const QRect frame = shown->frameGeometry();
-                    status = shown->screen()
-                                     ->grabWindow(0, frame.x(), frame.y(), frame.width(),
-                                                  frame.height())
-                                     .save(*out)
-                                 ? 0
-                                 : 1;
+                    status =
+                        shown->screen()
+                                ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                                .save(*out)
+                            ? 0
+                            : 1;
                     shown->reject();
                     window.reject();
                 });

@@ -15,8 +15,9 @@ constexpr int kVersionId = 1053;
 using K = EControlKind;
 constexpr auto kAboutControls = std::to_array<CDialogControl>({
     {kNoId, K::kIcon, nullptr, 180, 18, 20, 20},
-    {kNoId, K::kStatic, QT_TRANSLATE_NOOP("CAboutDlg", "Orvanel\nfor \n7316 RZ5 Ethernet CPU Remote IO"), 12, 12, 114, 24,
-     kStyleCentered},
+    {kNoId, K::kStatic,
+     QT_TRANSLATE_NOOP("CAboutDlg", "Orvanel\nfor \n7316 RZ5 Ethernet CPU Remote IO"), 12, 12, 114,
+     24, kStyleCentered},
     {kNoId, K::kStatic, QT_TRANSLATE_NOOP("CAboutDlg", "Version"), 12, 48, 36, 8},
     {kVersionId, K::kStatic, "Product Version", 24, 60, 72, 8, kStyleUntranslated},
     {kOkId, K::kDefPushButton, QT_TRANSLATE_NOOP("CAboutDlg", "OK"), 162, 108, 50, 26},

@@ -156,7 +156,7 @@ void CFileComparison::ShowCounts() {
     }
     m_statusBar->ShowComparison(
         text, tr("Compared with %1: the events the filter shows; the new ones are "
-                             "marked in the list")
+                 "marked in the list")
                   .arg(PathToQString(shown.path).toHtmlEscaped()));
     if (m_vanishedDlg != nullptr && !m_vanishedDlg->isHidden()) {
         ShowVanishedEvents();
@@ -171,11 +171,10 @@ void CFileComparison::ShowVanishedEvents() {
         m_vanishedDlg = new CVanishedEventsDlg(m_window);
     }
     const CEarlierFileComparison& shown = *m_comparison;
-    QString summary = tr(
-                          "%1 events of %2 are no longer in the loaded history "
-                          "(overwritten by the station's ring, or cleared); %3 are "
-                          "new since, marked in the list. Both count the events the "
-                          "filter shows.")
+    QString summary = tr("%1 events of %2 are no longer in the loaded history "
+                         "(overwritten by the station's ring, or cleared); %3 are "
+                         "new since, marked in the list. Both count the events the "
+                         "filter shows.")
                           .arg(CountText(shown.vanishedShown.RowCount()), PathToQString(shown.path),
                                CountText(shown.freshShown));
     if (!shown.otherStation.empty()) {

@@ -221,9 +221,9 @@ void CFindController::Step(int direction) {
     ShowCount();
     if (wrapped && current) {
         m_statusBar->showMessage(direction > 0 ? tr("Passed the oldest row: "
-                                                                "continued from the newest")
+                                                    "continued from the newest")
                                                : tr("Passed the newest row: "
-                                                                "continued from the oldest"),
+                                                    "continued from the oldest"),
                                  kNoteMs);
     }
 }
@@ -254,8 +254,7 @@ void CFindController::ShowCount() {
                              .arg(CountText(static_cast<uint64_t>(at - m_matches.begin()) + 1),
                                   CountText(total)));
     } else {
-        m_bar->ShowCount(total == 1 ? tr("1 match")
-                                    : tr("%1 matches").arg(CountText(total)));
+        m_bar->ShowCount(total == 1 ? tr("1 match") : tr("%1 matches").arg(CountText(total)));
     }
 }
 

@@ -18,10 +18,10 @@ CGoToTimeDlg::CGoToTimeDlg(const QString& proposed, const CStationTime& newest, 
     m_field->setObjectName(QStringLiteral("goToTimeText"));
     m_error->setObjectName(QStringLiteral("goToTimeError"));
     m_field->selectAll();
-    auto* prompt = new QLabel(
-        tr("&Station time (YYYY/MM/DD HH:MM:SS, parts of it, or -10min back from the "
-                       "newest event):"),
-        this);
+    auto* prompt =
+        new QLabel(tr("&Station time (YYYY/MM/DD HH:MM:SS, parts of it, or -10min back from the "
+                      "newest event):"),
+                   this);
     prompt->setWordWrap(true);
     prompt->setBuddy(m_field);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -52,8 +52,9 @@ void CLanguageMenu::Choose(const std::string& code) {
     if (language != m_chosen) {
         m_chosen = language;
         m_statusBar->showMessage(
-            TextInLanguage(language, m_translations, "CLanguageMenu",
-                           QT_TRANSLATE_NOOP("CLanguageMenu", "The language changes at the next start")),
+            TextInLanguage(
+                language, m_translations, "CLanguageMenu",
+                QT_TRANSLATE_NOOP("CLanguageMenu", "The language changes at the next start")),
             kNoteMs);
     }
     CheckChosen();

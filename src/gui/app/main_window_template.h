@@ -52,7 +52,7 @@ enum class EMenuItemKind { kCommand, kToggle, kSubmenu };
 inline constexpr const char* kMenuTextContext = "MainMenu";
 
 struct CMenuItem {
-    int id;  // kMenuSeparator for a separator
+    int id;            // kMenuSeparator for a separator
     const char* text;  // in English, the source of its translation
     // The key that runs the command from anywhere in the window, as the
     // menu shows it; null for none.

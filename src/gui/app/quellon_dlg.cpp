@@ -30,8 +30,8 @@
 #include "gui/app/window_placer.h"
 #include "gui/kit/combo_list_keys.h"
 #include "gui/kit/network_startup.h"
-#include "gui/kit/program_language.h"
 #include "gui/kit/program_icon.h"
+#include "gui/kit/program_language.h"
 #include "gui/kit/qt_text.h"
 #include "gui/kit/scrolled_panel.h"
 #include "gui/kit/tooltip.h"
@@ -257,8 +257,7 @@ void CQuellonDlg::OnInitDialog() {
     UpdateColumns();
 
     for (size_t column = 0; column < kColumnCount; ++column) {
-        CPPToolTip::AddTool(m_columnChecks[column],
-                            tr(kColumnWidgets[column].checkBoxTip));
+        CPPToolTip::AddTool(m_columnChecks[column], tr(kColumnWidgets[column].checkBoxTip));
     }
     for (const CFilterRadio& radio : kFilterRadios) {
         CPPToolTip::AddTool(m_panel.Radio(radio.mode), tr(radio.tip));

@@ -100,7 +100,7 @@ void CQuellonDlg::OnUpdate() {
         // the same time might only be refused by the station.
         m_statusBar->showMessage(
             tr("The watch is fetching the station's file; it is listed once it "
-                           "has arrived"),
+               "has arrived"),
             kNoteMs);
         return;
     }

@@ -49,8 +49,7 @@ QMenu* CRowMenu::Show(const QPoint& viewportPosition) {
     add("copyCell", tr("Copy Ce&ll"), [this, row, column] { CopyCell(row, column); });
     menu->addSeparator();
     add("filterEventCode",
-        tr("Filter on This &Event Code (%1)")
-            .arg(ToQString(StrFormat("0x%4.4X", eventCode))),
+        tr("Filter on This &Event Code (%1)").arg(ToQString(StrFormat("0x%4.4X", eventCode))),
         [this, eventCode] { m_filters.FilterOnEventCode(eventCode); });
     QAction* byAddress = add("filterAddress", tr("Filter on This &Address"),
                              [this, address] { m_filters.FilterOnAddress(address); });
@@ -58,18 +57,17 @@ QMenu* CRowMenu::Show(const QPoint& viewportPosition) {
         byAddress->setEnabled(false);
         byAddress->setText(
             tr("Filter on This Address (the filter panel has no "
-                           "choice for it)"));
+               "choice for it)"));
     }
-    QAction* byTask = add("filterTask",
-                          tr("Filter on This &Task (%1)")
-                              .arg(ToQString(StrFormat("0x%2.2X", unsigned{taskId}))),
-                          [this, taskId] { m_filters.FilterOnTask(taskId); });
+    QAction* byTask =
+        add("filterTask",
+            tr("Filter on This &Task (%1)").arg(ToQString(StrFormat("0x%2.2X", unsigned{taskId}))),
+            [this, taskId] { m_filters.FilterOnTask(taskId); });
     if (!m_filters.CanFilterOnTask(taskId)) {
         byTask->setEnabled(false);
     }
     menu->addSeparator();
-    add("showInTimeline", tr("&Show in Timeline"),
-        [this, row] { m_timeline.ShowInTimeline(row); });
+    add("showInTimeline", tr("&Show in Timeline"), [this, row] { m_timeline.ShowInTimeline(row); });
     menu->popup(m_list->viewport()->mapToGlobal(viewportPosition));
     return menu;
 }

@@ -1,8 +1,8 @@
 #include "gui/app/vanished_events_dlg.h"
 
-#include <QCoreApplication>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -126,8 +126,7 @@ CVanishedEventsDlg::CVanishedEventsDlg(QWidget* parent)
     m_table->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_copyAll->setObjectName(QStringLiteral("vanishedCopyAll"));
     m_copyAll->setAutoDefault(false);
-    m_copyAll->setToolTip(
-        tr("Every vanished event as tab-separated text, as Ctrl+C copies rows"));
+    m_copyAll->setToolTip(tr("Every vanished event as tab-separated text, as Ctrl+C copies rows"));
     auto* close = new QPushButton(tr("Close"), this);
     close->setObjectName(QStringLiteral("vanishedClose"));
     close->setDefault(true);

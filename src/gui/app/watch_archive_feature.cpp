@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr const char* kArchiveCaption = QT_TRANSLATE_NOOP("CWatchArchiveFeature", "7316 - RZ5 Ethernet CPU - Watch Archive");
+constexpr const char* kArchiveCaption =
+    QT_TRANSLATE_NOOP("CWatchArchiveFeature", "7316 - RZ5 Ethernet CPU - Watch Archive");
 
 }  // namespace
 
@@ -42,10 +43,10 @@ void CWatchArchiveFeature::OnChoose() {
     dialog.setObjectName(QStringLiteral("watchArchive"));
     dialog.setWindowTitle(tr(kArchiveCaption));
     dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setLabelText(tr(
-        "&Add every fetch of the watch to this archive: an SQLite file (made when missing)\n"
-        "or a postgresql:// address, its password in PGPASSWORD or ~/.pgpass.\n"
-        "Empty: the watch archives nothing."));
+    dialog.setLabelText(
+        tr("&Add every fetch of the watch to this archive: an SQLite file (made when missing)\n"
+           "or a postgresql:// address, its password in PGPASSWORD or ~/.pgpass.\n"
+           "Empty: the watch archives nothing."));
     dialog.setTextValue(QString::fromStdString(m_name));
     // Qt's dialog takes its width from its text and field alone.
     WidenForCaption(dialog, dialog.findChild<QLabel*>());
@@ -63,8 +64,9 @@ void CWatchArchiveFeature::OnChoose() {
     if (!ChooseWatchArchive(chosen, name)) {
         m_messages.ShowMessage(
             m_window,
-            CStatus::Fail(EStatusKind::kWriteFailed,
-                          FromQString(tr("The settings file cannot keep this name of an archive."))));
+            CStatus::Fail(
+                EStatusKind::kWriteFailed,
+                FromQString(tr("The settings file cannot keep this name of an archive."))));
         return;
     }
     m_name = chosen.watchArchive;
@@ -80,9 +82,8 @@ void CWatchArchiveFeature::Add(const CFetchOutcome& fetch) {
         return;
     }
     QLabel* label = m_statusBar->WatchLabel();
-    const QString told = archived ? tr(", events may be missing before them")
-                                  : tr(", not archived");
-    m_statusBar->ShowWatch(label->text() + told,
-                           archived ? tr("Archive: %1").arg(ToQString(gap))
-                                    : MessageText(archived.Message().text));
+    const QString told =
+        archived ? tr(", events may be missing before them") : tr(", not archived");
+    m_statusBar->ShowWatch(label->text() + told, archived ? tr("Archive: %1").arg(ToQString(gap))
+                                                          : MessageText(archived.Message().text));
 }

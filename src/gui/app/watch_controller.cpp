@@ -25,7 +25,8 @@
 namespace {
 
 constexpr int kNoteMs = 4000;
-constexpr const char* kIntervalCaption = QT_TRANSLATE_NOOP("CWatchController", "7316 - RZ5 Ethernet CPU - Watch Interval");
+constexpr const char* kIntervalCaption =
+    QT_TRANSLATE_NOOP("CWatchController", "7316 - RZ5 Ethernet CPU - Watch Interval");
 
 QString ClockText(int64_t calendarTime) {
     return ToQString(FormatLocalTime(calendarTime, "%H:%M:%S"));
@@ -56,7 +57,7 @@ CWatchController::CWatchController(const QMenuBar& menuBar, QCheckBox* toggle, C
       m_poll(new QTimer(this)) {
     CPPToolTip::AddTool(m_toggle,
                         tr("Fetch the station's file again and again (Options, Watch Interval) "
-                        "and mark the events new since the fetch before"));
+                           "and mark the events new since the fetch before"));
     connect(m_action, &QAction::triggered, this, &CWatchController::OnToggled);
     connect(m_toggle, &QCheckBox::clicked, this, &CWatchController::OnToggled);
     connect(MenuCommand(menuBar, kCmdWatchInterval), &QAction::triggered, this,
@@ -114,8 +115,8 @@ void CWatchController::OnToggled(bool on) {
 void CWatchController::Start() {
     if (!m_history.IsFileKnown() || m_history.source.sourceFlag != kSourceCpu) {
         SetChecked(false);
-        m_statusBar->showMessage(
-            tr("Watch follows a station: choose one with Open CPU first"), kNoteMs);
+        m_statusBar->showMessage(tr("Watch follows a station: choose one with Open CPU first"),
+                                 kNoteMs);
         return;
     }
     SetChecked(true);
@@ -259,9 +260,9 @@ void CWatchController::ShowFailure(const CStatus& status, int64_t when) {
 
 void CWatchController::ShowFetched(int64_t when) {
     // The new rows as the list marks them, under its filter.
-    m_statusBar->ShowWatch(tr("Watch: fetched at %1, %2 new")
-                               .arg(ClockText(when), CountText(m_host.NewRowsListed())),
-                           Tip());
+    m_statusBar->ShowWatch(
+        tr("Watch: fetched at %1, %2 new").arg(ClockText(when), CountText(m_host.NewRowsListed())),
+        Tip());
 }
 
 void CWatchController::OnInterval() {

@@ -12,11 +12,16 @@
 #include "gui/kit/tooltip.h"
 
 const std::array<CCpuFileRadio, 5> kCpuFileRadios = {{
-    {kIdCpuAll, 0x10, QT_TRANSLATE_NOOP("COpenCpu", "Complete event history from RAM.\n<<E:\\AllEventRam_ar.bin>")},
-    {kIdCpuCpuRam, 0x11, QT_TRANSLATE_NOOP("COpenCpu", "Cpu events from RAM.\n<<E:\\CpuEventRam_cr.bin>")},
-    {kIdCpuSocketRam, 0x12, QT_TRANSLATE_NOOP("COpenCpu", "Socket events from RAM.\n<<E:\\SocEventRam_sr.bin>")},
-    {kIdCpuCpuFlash, 0x21, QT_TRANSLATE_NOOP("COpenCpu", "Cpu events from Flash.\n<<A:\\CpuEventFlash_cf.bin>")},
-    {kIdCpuSocketFlash, 0x22, QT_TRANSLATE_NOOP("COpenCpu", "Socket events from Flash.\n<<B:\\SocEventFlash_sf.bin>")},
+    {kIdCpuAll, 0x10,
+     QT_TRANSLATE_NOOP("COpenCpu", "Complete event history from RAM.\n<<E:\\AllEventRam_ar.bin>")},
+    {kIdCpuCpuRam, 0x11,
+     QT_TRANSLATE_NOOP("COpenCpu", "Cpu events from RAM.\n<<E:\\CpuEventRam_cr.bin>")},
+    {kIdCpuSocketRam, 0x12,
+     QT_TRANSLATE_NOOP("COpenCpu", "Socket events from RAM.\n<<E:\\SocEventRam_sr.bin>")},
+    {kIdCpuCpuFlash, 0x21,
+     QT_TRANSLATE_NOOP("COpenCpu", "Cpu events from Flash.\n<<A:\\CpuEventFlash_cf.bin>")},
+    {kIdCpuSocketFlash, 0x22,
+     QT_TRANSLATE_NOOP("COpenCpu", "Socket events from Flash.\n<<B:\\SocEventFlash_sf.bin>")},
 }};
 
 // The settings store the chosen file as the id of its button; without a
@@ -38,10 +43,12 @@ constexpr auto kOpenCpuControls = std::to_array<CDialogControl>({
     {kNoId, K::kGroupBox, QT_TRANSLATE_NOOP("COpenCpu", "RAM Files"), 12, 48, 72, 55},
     {kIdCpuAll, K::kRadioButton, QT_TRANSLATE_NOOP("COpenCpu", "&All (AR)"), 18, 60, 39, 10},
     {kIdCpuCpuRam, K::kRadioButton, QT_TRANSLATE_NOOP("COpenCpu", "CPU (C&R)"), 18, 72, 47, 10},
-    {kIdCpuSocketRam, K::kRadioButton, QT_TRANSLATE_NOOP("COpenCpu", "&Socket (SR)"), 18, 84, 55, 10},
+    {kIdCpuSocketRam, K::kRadioButton, QT_TRANSLATE_NOOP("COpenCpu", "&Socket (SR)"), 18, 84, 55,
+     10},
     {kNoId, K::kGroupBox, QT_TRANSLATE_NOOP("COpenCpu", "Flash Files"), 90, 48, 78, 55},
     {kIdCpuCpuFlash, K::kRadioButton, QT_TRANSLATE_NOOP("COpenCpu", "C&PU (CF)"), 96, 72, 45, 10},
-    {kIdCpuSocketFlash, K::kRadioButton, QT_TRANSLATE_NOOP("COpenCpu", "Socket (S&F)"), 96, 84, 53, 10},
+    {kIdCpuSocketFlash, K::kRadioButton, QT_TRANSLATE_NOOP("COpenCpu", "Socket (S&F)"), 96, 84, 53,
+     10},
 });
 constexpr CDialogTemplate kOpenCpuTemplate{184, 150, kOpenCpuControls, "COpenCpu"};
 

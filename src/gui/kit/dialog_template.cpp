@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
@@ -145,8 +145,7 @@ QWidget* CreateStatic(const CDialogControl& control, const QString& text, QWidge
 }
 
 QWidget* CreateControl(const CDialogControl& control, const QString& text, QWidget* parent,
-                       const CDialogUnits& units,
-                       const CCustomControlFactory& custom) {
+                       const CDialogUnits& units, const CCustomControlFactory& custom) {
     switch (control.kind) {
         case EControlKind::kPushButton:
             return new QPushButton(text, parent);

@@ -50,7 +50,7 @@ struct CDialogControl {
     // translations take it; QT_TRANSLATE_NOOP with the template's context
     // marks it for lupdate); null for none.
     const char* text;
-    int x, y, w, h;    // dialog units
+    int x, y, w, h;  // dialog units
     unsigned style = kStyleNone;
 };
 

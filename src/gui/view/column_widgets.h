@@ -21,8 +21,10 @@ struct CColumnWidget {
 // header's tips the list's; "\u00B5" is the micro sign.
 inline constexpr auto kColumnWidgets = std::to_array<CColumnWidget>({
     {kColCntr, 1045, QT_TRANSLATE_NOOP("CQuellonDlg", "Cnter"),
-     QT_TRANSLATE_NOOP("CEventListModel", "Consecutive number recorded events.\nThe oldest message is at the bottom starting with the "
-     "value 1."),
+     QT_TRANSLATE_NOOP("CEventListModel",
+                       "Consecutive number recorded events.\nThe oldest message is at the bottom "
+                       "starting with the "
+                       "value 1."),
      QT_TRANSLATE_NOOP("CQuellonDlg", "Event conter (on/off).")},
     {kColDate, 1033, QT_TRANSLATE_NOOP("CQuellonDlg", "Date"),
      QT_TRANSLATE_NOOP("CEventListModel", "Date.\nFormat: YYYY/MM/DD"),
@@ -34,8 +36,10 @@ inline constexpr auto kColumnWidgets = std::to_array<CColumnWidget>({
      QT_TRANSLATE_NOOP("CEventListModel", "Millisecond fraction of timestamp."),
      QT_TRANSLATE_NOOP("CQuellonDlg", "Timestamp millisecond (on/off).")},
     {kColUs, 1042, QT_TRANSLATE_NOOP("CQuellonDlg", "\u00B5s"),
-     QT_TRANSLATE_NOOP("CEventListModel", "Microsecond fraction of timestamp.\nAccuracy is 20 \u00B5s."),
-     QT_TRANSLATE_NOOP("CQuellonDlg", "Timestamp microsecond (on/off).\nThe accuracy is 20 \u00B5s.")},
+     QT_TRANSLATE_NOOP("CEventListModel",
+                       "Microsecond fraction of timestamp.\nAccuracy is 20 \u00B5s."),
+     QT_TRANSLATE_NOOP("CQuellonDlg",
+                       "Timestamp microsecond (on/off).\nThe accuracy is 20 \u00B5s.")},
     {kColId, 1011, QT_TRANSLATE_NOOP("CQuellonDlg", "TaskId"),
      QT_TRANSLATE_NOOP("CEventListModel", "ID code of task."),
      QT_TRANSLATE_NOOP("CQuellonDlg", "Task ID number (on/off).")},
@@ -43,11 +47,15 @@ inline constexpr auto kColumnWidgets = std::to_array<CColumnWidget>({
      QT_TRANSLATE_NOOP("CEventListModel", "Taskname."),
      QT_TRANSLATE_NOOP("CQuellonDlg", "Task name (on/off).")},
     {kColAdr, 1008, QT_TRANSLATE_NOOP("CQuellonDlg", "Address"),
-     QT_TRANSLATE_NOOP("CEventListModel", "Additional address information for the event.\nFor example CPU, module or slot address."),
+     QT_TRANSLATE_NOOP(
+         "CEventListModel",
+         "Additional address information for the event.\nFor example CPU, module or slot address."),
      QT_TRANSLATE_NOOP("CQuellonDlg", "Address information (on/off).")},
     {kColPrio, 1028, QT_TRANSLATE_NOOP("CQuellonDlg", "PrioLevel"),
-     QT_TRANSLATE_NOOP("CEventListModel", "Message priority level. There are different prioirity levels:\n  -Detail\n  -Info\n  "
-     "-Warning\n  -Error\n  -Fatal Error"),
+     QT_TRANSLATE_NOOP(
+         "CEventListModel",
+         "Message priority level. There are different prioirity levels:\n  -Detail\n  -Info\n  "
+         "-Warning\n  -Error\n  -Fatal Error"),
      QT_TRANSLATE_NOOP("CQuellonDlg", "Event priority level (on/off).")},
     {kColCode, 1009, QT_TRANSLATE_NOOP("CQuellonDlg", "Event (Hex Code)"),
      QT_TRANSLATE_NOOP("CEventListModel", "Dezimal coded event."),
@@ -56,11 +64,15 @@ inline constexpr auto kColumnWidgets = std::to_array<CColumnWidget>({
      QT_TRANSLATE_NOOP("CEventListModel", "Event description."),
      QT_TRANSLATE_NOOP("CQuellonDlg", "Event text (on/off).")},
     {kColRep, 1036, QT_TRANSLATE_NOOP("CQuellonDlg", "Repeat Counter"),
-     QT_TRANSLATE_NOOP("CEventListModel", "Counter of repeated messages. A number shows how many times this message has "
-     "occured.\nCounting will stop if two different messages occur."),
+     QT_TRANSLATE_NOOP(
+         "CEventListModel",
+         "Counter of repeated messages. A number shows how many times this message has "
+         "occured.\nCounting will stop if two different messages occur."),
      QT_TRANSLATE_NOOP("CQuellonDlg", "Number of repeating events of the same type (on/off).")},
     {kColAddInfo, 1034, QT_TRANSLATE_NOOP("CQuellonDlg", "Additional Info"),
-     QT_TRANSLATE_NOOP("CEventListModel", "Additional information. Can be formatted as hex code or as a visible string."),
+     QT_TRANSLATE_NOOP(
+         "CEventListModel",
+         "Additional information. Can be formatted as hex code or as a visible string."),
      QT_TRANSLATE_NOOP("CQuellonDlg", "Additional information (on/off).\nMay be empty.")},
 });
 

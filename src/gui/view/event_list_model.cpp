@@ -10,12 +10,12 @@ namespace {
 // and the settings' keys, which stay as they are), marked for the
 // translation of the list's own header.
 [[maybe_unused]] constexpr const char* kHeaderWords[] = {
-    QT_TRANSLATE_NOOP("CEventListModel", "Cntr"), QT_TRANSLATE_NOOP("CEventListModel", "Date"),
-    QT_TRANSLATE_NOOP("CEventListModel", "Time"), QT_TRANSLATE_NOOP("CEventListModel", "ms"),
+    QT_TRANSLATE_NOOP("CEventListModel", "Cntr"),    QT_TRANSLATE_NOOP("CEventListModel", "Date"),
+    QT_TRANSLATE_NOOP("CEventListModel", "Time"),    QT_TRANSLATE_NOOP("CEventListModel", "ms"),
     QT_TRANSLATE_NOOP("CEventListModel", "\u00B5s"), QT_TRANSLATE_NOOP("CEventListModel", "Id"),
-    QT_TRANSLATE_NOOP("CEventListModel", "Name"), QT_TRANSLATE_NOOP("CEventListModel", "Adr"),
-    QT_TRANSLATE_NOOP("CEventListModel", "Prio"), QT_TRANSLATE_NOOP("CEventListModel", "Code"),
-    QT_TRANSLATE_NOOP("CEventListModel", "Text"), QT_TRANSLATE_NOOP("CEventListModel", "Rep"),
+    QT_TRANSLATE_NOOP("CEventListModel", "Name"),    QT_TRANSLATE_NOOP("CEventListModel", "Adr"),
+    QT_TRANSLATE_NOOP("CEventListModel", "Prio"),    QT_TRANSLATE_NOOP("CEventListModel", "Code"),
+    QT_TRANSLATE_NOOP("CEventListModel", "Text"),    QT_TRANSLATE_NOOP("CEventListModel", "Rep"),
     QT_TRANSLATE_NOOP("CEventListModel", "AddInfo"),
 };
 

@@ -62,9 +62,9 @@ CEventStatusBar::CEventStatusBar(QWidget* parent)
     addPermanentWidget(m_marked);
     m_marked->setToolTip(
         tr("The rows highlighted as new: events that arrived since the load before "
-                       "of the same source, or that the file compared with does not hold.\n"
-                       "The info list's \"new\" counts the rows the last refresh listed more "
-                       "than the refresh before, whatever its filter."));
+           "of the same source, or that the file compared with does not hold.\n"
+           "The info list's \"new\" counts the rows the last refresh listed more "
+           "than the refresh before, whatever its filter."));
     addPermanentWidget(m_severity);
     addPermanentWidget(m_selected);
     addPermanentWidget(m_span);
@@ -147,8 +147,8 @@ void CEventStatusBar::ShowEmpty() {
 
 void CEventStatusBar::ShowCounts(const CTimelineCounts& counts,
                                  const std::optional<CTimeRange>& shownSpan) {
-    m_shown->setText(tr("%1 of %2 events shown")
-                         .arg(CountText(counts.ShownTotal()), CountText(counts.entries)));
+    m_shown->setText(
+        tr("%1 of %2 events shown").arg(CountText(counts.ShownTotal()), CountText(counts.entries)));
     m_severity->setText(tr("Fatal %1  Error %2  Warn %3")
                             .arg(CountText(counts.shown[kSeverityFatal]),
                                  CountText(counts.shown[kSeverityError]),

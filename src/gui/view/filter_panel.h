@@ -29,7 +29,8 @@ struct CFilterRadio {
 };
 inline constexpr std::array<CFilterRadio, 5> kFilterRadios = {{
     {kIdDisableRadio, kFilterNone, QT_TRANSLATE_NOOP("CQuellonDlg", "Disables all filter.")},
-    {kIdAddressRadio, kFilterAddress, QT_TRANSLATE_NOOP("CQuellonDlg", "Filter by hardware information.")},
+    {kIdAddressRadio, kFilterAddress,
+     QT_TRANSLATE_NOOP("CQuellonDlg", "Filter by hardware information.")},
     {kIdEventRadio, kFilterEventCode, QT_TRANSLATE_NOOP("CQuellonDlg", "Filter by events.")},
     {kIdPriorityRadio, kFilterPriority, QT_TRANSLATE_NOOP("CQuellonDlg", "Filter by priority.")},
     {kIdTaskIdRadio, kFilterTaskId, QT_TRANSLATE_NOOP("CQuellonDlg", "Filter by task Id")},

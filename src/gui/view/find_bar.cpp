@@ -30,8 +30,7 @@ CFindBar::CFindBar(QWidget* parent)
       m_previous(Named(new QPushButton(tr("Previous"), this), "findPrevious")),
       m_next(Named(new QPushButton(tr("Next"), this), "findNext")),
       m_count(Named(new QLabel(this), "findCount")),
-      m_onlyMatches(
-          Named(new QCheckBox(tr("Show o&nly matches"), this), "findOnlyMatches")),
+      m_onlyMatches(Named(new QCheckBox(tr("Show o&nly matches"), this), "findOnlyMatches")),
       m_close(Named(new QToolButton(this), "findClose")) {
     setObjectName(QStringLiteral("findBar"));
     m_field->setPlaceholderText(tr("Find in the shown columns"));

@@ -45,7 +45,8 @@ QString TimeText(int64_t micros) {
 }
 
 QString RangeText(const CTimeRange& range) {
-    return QCoreApplication::translate("CTimelineView", "Time range %1 \u2013 %2").arg(TimeText(range.from), TimeText(range.to));
+    return QCoreApplication::translate("CTimelineView", "Time range %1 \u2013 %2")
+        .arg(TimeText(range.from), TimeText(range.to));
 }
 
 CTimelineView::CTimelineView(QWidget* parent) : QWidget(parent) {
@@ -138,16 +139,13 @@ QString CTimelineView::BucketText(size_t bucket) const {
     for (size_t i = 0; i < kSeverityClassCount; ++i) {
         total += counts[i];
         if (counts[i] > 0) {
-            parts << QStringLiteral("%1 %2")
-                         .arg(tr(kSeverityNames[i]))
-                         .arg(counts[i]);
+            parts << QStringLiteral("%1 %2").arg(tr(kSeverityNames[i])).arg(counts[i]);
         }
     }
     const QString span = QStringLiteral("%1 \u2013 %2")
                              .arg(TimeText(start * kMicrosPerSecond),
                                   TimeText(m_buckets.BucketEnd(bucket) * kMicrosPerSecond - 1));
-    const QString events =
-        total == 1 ? tr("1 event") : tr("%1 events").arg(total);
+    const QString events = total == 1 ? tr("1 event") : tr("%1 events").arg(total);
     return parts.isEmpty()
                ? span + u'\n' + events
                : span + u'\n' + events + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
@@ -376,8 +374,8 @@ void CTimelineStrip::ShowRange(const std::optional<CTimeRange>& range) {
 
 void CTimelineStrip::ShowSpan() {
     const CTimelineBuckets& buckets = m_view->Buckets();
-    m_spanLabel->setText(buckets.counts.empty()
-                             ? tr("Timeline")
-                             : tr("Events per %1")
-                                   .arg(ToQString(BucketSpanText(buckets.bucketSeconds))));
+    m_spanLabel->setText(
+        buckets.counts.empty()
+            ? tr("Timeline")
+            : tr("Events per %1").arg(ToQString(BucketSpanText(buckets.bucketSeconds))));
 }
