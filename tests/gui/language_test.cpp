@@ -5,10 +5,13 @@
 // language.
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 #include "core/config/ini_file.h"
 #include "core/session/desktop_settings.h"
@@ -180,6 +183,38 @@ TEST_F(LanguageTest, ExportsAndTheProposedNamesAreTheSameInEveryLanguage) {
     }
     EXPECT_EQ(german.proposed, english.proposed);
     ASSERT_EQ(english.proposed.size(), 3u);
+}
+
+TEST_F(LanguageTest, TheAddressFilterFiltersTheSameInGerman) {
+    const std::string tagged = WriteFile("tagged.bin", TaggedEventFile());
+    // Each address type, then "<< all >>" or the first item in the combos below it.
+    const auto filtered = [&](int type) {
+        const auto window = Start(tagged);
+        Click(Control<QRadioButton>(window.get(), ids::main::kAddressRadio));
+        ChooseItem(Control<QComboBox>(window.get(), ids::main::kAddressType), type);
+        auto* module = Control<QComboBox>(window.get(), ids::main::kAddressModule);
+        const QString shownItem = module->currentText();
+        if (module->isEnabled() && module->count() > 1) {
+            ChooseItem(module, module->count() - 1);  // << all >>
+        }
+        const CFilterState& filter = window->Filter();
+        return std::tuple(filter.addressValue, filter.addressFlags, ShownTags(*window), shownItem);
+    };
+    std::vector<decltype(filtered(0))> english;
+    for (int type = 0; type < 5; ++type) {
+        english.push_back(filtered(type));
+    }
+    SpeakLanguage(kGerman);
+    const QString germanItems[] = {
+        QStringLiteral("Eigene CPU"), QStringLiteral("<< alle >>"), QStringLiteral("<< alle >>"),
+        QStringLiteral("<< nicht vorhanden >>"), QStringLiteral("<< nicht vorhanden >>")};
+    for (int type = 0; type < 5; ++type) {
+        const auto german = filtered(type);
+        EXPECT_EQ(std::get<0>(german), std::get<0>(english[type])) << type;
+        EXPECT_EQ(std::get<1>(german), std::get<1>(english[type])) << type;
+        EXPECT_EQ(std::get<2>(german), std::get<2>(english[type])) << type;
+        EXPECT_EQ(std::get<3>(german), germanItems[type]) << type;
+    }
 }
 
 TEST(UserGuidePath, TheGuideOfTheLanguageWhereThereIsOne) {
