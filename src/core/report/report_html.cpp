@@ -30,7 +30,7 @@ class CPageWriter {
     void StationsTable();
     void StationSection(size_t index, const CReportLimits& limits, bool ownSection);
     // The timelines of those stations (UTC's where the zone is known) on one axis.
-    void Timeline(const std::vector<const CStationReport*>& stations, size_t buckets);
+    void Timeline(const std::vector<const CStationReport*>& stations, size_t bucketCount);
     void Footer();
     bool FromArchive() const;
 
