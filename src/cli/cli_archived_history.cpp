@@ -291,7 +291,8 @@ int CFetchArchive::Open(const std::string& name, const std::string& usage,
 }
 
 bool CFetchArchive::AddFile(const std::string& path, const std::string& station,
-                            const std::string& remotePath, int64_t loadTime) {
+                            const std::string& remotePath, int64_t loadTime,
+                            const std::function<CWithinAdd(const CEventBufferPtr&)>& withinAddOf) {
     CNoProgress progress;
     CEventSource source;
     source.localPath = path;
@@ -301,18 +302,21 @@ bool CFetchArchive::AddFile(const std::string& path, const std::string& station,
                   << ": archive: " << Cp1252ToUtf8(bytes.Message().text) << std::endl;
         return false;
     }
-    return Add(bytes.Value(), station, remotePath, loadTime, true);
+    return Add(bytes.Value(), station, remotePath, loadTime, true,
+               withinAddOf ? withinAddOf(bytes.Value()) : CWithinAdd());
 }
 
 bool CFetchArchive::Add(const CEventBufferPtr& bytes, const std::string& station,
-                        const std::string& remotePath, int64_t loadTime, bool reportAdded) {
-    const CResult<CAddOutcome> added =
-        m_archive->Add(bytes, FetchAddSource(station, Cp1252ToUtf8(remotePath), loadTime));
+                        const std::string& remotePath, int64_t loadTime, bool reportAdded,
+                        const CWithinAdd& withinAdd) {
+    const CResult<CAddOutcome> added = m_archive->Add(
+        bytes, FetchAddSource(station, Cp1252ToUtf8(remotePath), loadTime), {}, withinAdd);
     const std::string prefix = std::string(kProgramName) + ": " + station + ": archive: ";
     if (!added) {
         std::cerr << prefix << Cp1252ToUtf8(added.Message().text) << std::endl;
         return false;
     }
+    m_lastZone = added->zone;
     if (added->gap) {
         std::cerr << prefix << "events may be missing: " << GapTextOf(added.Value()) << std::endl;
     }
