@@ -14,6 +14,7 @@
 #include "cli/cli_report.h"
 #include "cli/cli_show.h"
 #include "cli/cli_stats.h"
+#include "cli/cli_zones.h"
 #include "core/archive/add_source.h"
 #include "core/archive/archive_messages.h"
 #include "core/archive/archive_open.h"
@@ -100,6 +101,9 @@ std::vector<std::string> ArchiveInfoLines(const std::string& archive, const CSta
         StrFormat("  Adds    : %lld, the last at %s", static_cast<long long>(station.adds),
                   FormatLocalTime(station.lastAddAt / 1'000'000, "%Y-%m-%d %H:%M:%S").c_str()));
     lines.push_back(StrFormat("  Gaps    : %lld", static_cast<long long>(station.gaps)));
+    if (station.zone) {
+        lines.push_back("  Zone    : " + Utf8ToCp1252(ShownText(*station.zone)));
+    }
     return lines;
 }
 
@@ -174,6 +178,9 @@ int LoadArchivedStations(const CHistoryOptions& options, const std::string& usag
         }
         file.result.infoLines =
             ArchiveInfoLines(archive.Describe(), station, first, last, file.result.eventCount);
+        if (station.zone && !prepared.zone) {
+            file.zone = ArchivedZone(station.name, *station.zone);
+        }
         loaded.push_back(std::move(file));
     }
     return 0;

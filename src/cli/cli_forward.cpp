@@ -11,6 +11,7 @@
 #include "cli/cli_history.h"
 #include "cli/cli_options.h"
 #include "cli/cli_report.h"
+#include "cli/cli_zones.h"
 #include "core/archive/archive_open.h"
 #include "core/archive/outbox_rules.h"
 #include "core/events/event_file_header.h"
@@ -286,16 +287,6 @@ std::vector<CForwardEvent> ForwardEventsOf(const CEventList& rows, const CEventB
                                           zone, keys->KeyOf(row.slot)));
     }
     return events;
-}
-
-std::optional<CStationZone> ArchivedZone(const std::string& station, const std::string& text) {
-    CResult<CStationZone> zone = CStationZone::Parse(text);
-    if (zone) {
-        return std::move(zone).Value();
-    }
-    ReportWarning(ShownText(station) + ": the archive's time zone '" + ShownText(text) +
-                  "' is not known here; its times stay in station time");
-    return std::nullopt;
 }
 
 CStatus CWatchForwarding::Start(const CForwardOptions& options, const std::string& station,

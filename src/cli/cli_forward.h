@@ -147,8 +147,3 @@ class CFleetForwarding {
 std::vector<CForwardEvent> ForwardEventsOf(const CEventList& rows, const CEventBuffer& load,
                                            const std::function<bool(uint32_t slot)>& isNew,
                                            const std::string& station, const CStationZone* zone);
-
-// The zone an archive keeps for a station, read for forwarding and the
-// data formats: nothing (and a warning on standard error naming the
-// station) for a text this machine's time-zone database does not know.
-std::optional<CStationZone> ArchivedZone(const std::string& station, const std::string& text);

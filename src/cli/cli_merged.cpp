@@ -14,6 +14,7 @@
 #include "cli/cli_report.h"
 #include "cli/cli_table.h"
 #include "cli/cli_terminal.h"
+#include "cli/cli_zones.h"
 #include "core/config/path.h"
 #include "core/events/event_file_header.h"
 #include "core/events/event_messages.h"
@@ -228,6 +229,11 @@ int RunShowSeveral(const CHistoryOptions& options, const std::string& usage,
     layout.separator =
         options.separator ? Utf8ToCp1252(*options.separator) : prepared.settings.diag.GetSepAscii();
     const std::vector<std::string> stations = StationsOf(loaded);
+    const std::vector<const CStationZone*> zones = ZonesOf(prepared, loaded);
+    const bool utc = AnyZone(zones);
+    if (utc) {
+        AddUtcLead(layout);
+    }
     layout.AddLead(kStationHeader, stations);
     for (size_t i = 0; i < loaded.size(); ++i) {
         layout.Widen(loaded[i].result.widths);
@@ -248,12 +254,18 @@ int RunShowSeveral(const CHistoryOptions& options, const std::string& usage,
     AppendTerminalLine(chunk, TableRulerLine(layout), shape, {});
     const std::vector<const CEventList*> lists = ListsOf(loaded);
     CRowTexts texts;
-    std::string line;
-    for (const CMergedRow& row : MergeByTime(lists)) {
+    std::string line, utcText;
+    for (const CMergedRow& row : MergedOrder(lists, zones)) {
         const CEventList& list = *lists[row.list];
         list.GetRowTexts(row.row, texts);
         line.clear();
-        AppendTableRow(line, layout, {stations[row.list]}, texts);
+        if (utc) {
+            utcText = UtcText(list.RecordAt(row.row), zones[row.list]);
+        }
+        AppendTableRow(line, layout,
+                       utc ? std::vector<std::string_view>{utcText, stations[row.list]}
+                           : std::vector<std::string_view>{stations[row.list]},
+                       texts);
         const EPriorityLevel level = PriorityLevelOfCode(list.RecordAt(row.row).PriorityCode());
         AppendTerminalLine(chunk, line, shape, ColorOfLevel(level));
         if (chunk.size() >= kChunkSize) {
@@ -317,13 +329,14 @@ int RunExportSeveral(const CHistoryOptions& options, const std::string& usage,
         return failed;
     }
     const std::vector<const CEventList*> lists = ListsOf(loaded);
-    const std::vector<CMergedRow> order = MergeByTime(lists);
+    const std::vector<const CStationZone*> zones = ZonesOf(prepared, loaded);
+    const std::vector<CMergedRow> order = MergedOrder(lists, zones);
     const std::vector<std::string> stations = StationsOf(loaded);
     const CLeadFields lead{true, false};
     const CLeadOf leadOf = [&stations](const CMergedRow& row) {
         return CLeadValues{stations[row.list], {}};
     };
-    const CMergedDataView view{lists, order, lead, leadOf, prepared.Zone()};
+    const CMergedDataView view{lists, order, lead, leadOf, zones};
     if (out == kStandardStreamArgument) {
         return WriteStdoutOrFail(WriteMergedDataExport(format, view, prepared.columns,
                                                        StdoutExportSink(EVisibleEncoding::kUtf8)));

@@ -7,6 +7,7 @@
 #include "cli/cli_report.h"
 #include "cli/cli_table.h"
 #include "cli/cli_terminal.h"
+#include "cli/cli_zones.h"
 #include "core/events/priority.h"
 #include "core/text/cp1252.h"
 #include "core/view/export.h"
@@ -28,11 +29,16 @@ bool WriteTable(const CShownHistory& shown, const CTableLayout& layout,
     AppendTerminalLine(chunk, TableHeaderLine(layout), shape, {});
     AppendTerminalLine(chunk, TableRulerLine(layout), shape, {});
     CRowTexts texts;
-    std::string line;
+    std::string line, utc;
     for (size_t row = 0; row < rows.RowCount(); ++row) {
         rows.GetRowTexts(row, texts);
         line.clear();
-        AppendTableRow(line, layout, {}, texts);
+        if (shown.zone) {
+            utc = UtcText(rows.RecordAt(row), shown.Zone());
+        }
+        AppendTableRow(line, layout, shown.zone ? std::vector<std::string_view>{utc}
+                                                : std::vector<std::string_view>{},
+                       texts);
         const EPriorityLevel level = PriorityLevelOfCode(rows.RecordAt(row).PriorityCode());
         AppendTerminalLine(chunk, line, shape, ColorOfLevel(level));
         if (chunk.size() >= kChunkSize) {
@@ -69,6 +75,9 @@ int RunShow(const CHistoryOptions& options, const std::string& usage) {
         options.separator ? Utf8ToCp1252(*options.separator) : shown.settings.diag.GetSepAscii();
     layout.widths = shown.result.widths;
     layout.Widen(visible.Widths());
+    if (shown.zone) {
+        AddUtcLead(layout);
+    }
     const bool written = WriteTable(shown, layout, TerminalShapeFor(options.color));
     return written && std::fflush(stdout) == 0 ? 0 : StdoutWriteFailed(input);
 }

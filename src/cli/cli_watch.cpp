@@ -17,6 +17,7 @@
 #include "cli/cli_report.h"
 #include "cli/cli_table.h"
 #include "cli/cli_terminal.h"
+#include "cli/cli_zones.h"
 #include "core/device/kept_file_name.h"
 #include "core/device/station_list.h"
 #include "core/device/station_watch.h"

@@ -34,7 +34,7 @@ const std::string kUsage = WrappedText(
         "stats EVENTFILE... | report EVENTFILE... --html OUT | diff OLD NEW | watch --host ADDR "
         "--file TAG | fetch --host ADDR "
         "--file TAG --output OUT | fetch --hosts FILE --file TAG --output-dir DIR | catalog check "
-        "[EVENTFILE...] | archive (add|stations|gaps|check) DB) [options]; see --help",
+        "[EVENTFILE...] | archive (add|stations|station|gaps|check) DB) [options]; see --help",
     80, {}, "  ");
 
 // A negative number for an unsigned option would wrap around to a huge one

@@ -63,7 +63,10 @@ bool WriteMergedDataExport(EDataFormat format, const CMergedDataView& view,
                     const CEventList& list = *view.lists[row.list];
                     AppendJsonLine(out, list.RecordAt(row.row), list.Row(row.row).counter,
                                    list.Texts(), view.lead, view.leadOf(row),
-                                   CJsonExtras{view.zone, {}});
+                                   CJsonExtras{row.list < view.zones.size()
+                                                   ? view.zones[row.list]
+                                                   : nullptr,
+                                               {}});
                 }
             },
             sink);
