@@ -8,11 +8,13 @@
 #include "cli/cli_archived_history.h"
 #include "cli/cli_history.h"
 #include "cli/cli_merged.h"
+#include "cli/cli_options.h"
 #include "cli/cli_report.h"
 #include "core/archive/archive_messages.h"
 #include "core/archive/archive_open.h"
 #include "core/archive/archive_time.h"
 #include "core/events/event_history.h"
+#include "core/events/station_zone.h"
 #include "core/events/station_time.h"
 #include "core/files/file_messages.h"
 #include "core/text/cp1252.h"
@@ -241,23 +243,26 @@ int RunGaps(CEventArchive& archive, const CArchiveOptions& options) {
     return Written(WriteToStdout(TableText(rows, {})));
 }
 
-// Sets (or clears) the station's zone, then lists the station.
-int RunStation(CEventArchive& archive, const CArchiveOptions& options, const std::string& usage) {
+// What is wrong with the options of archive station, before the archive is opened.
+CStatus CheckStationOptions(const CArchiveOptions& options) {
     if (!IsValidStationName(options.station)) {
-        return Usage(InvalidStationName(), usage);
+        return InvalidStationName();
     }
     if (!options.zone.empty() && options.noZone) {
-        return Usage(UsageError("--zone and --no-zone: give one of them"), usage);
+        return UsageError("--zone and --no-zone: give one of them");
     }
+    if (!options.zone.empty()) {
+        const CResult<CStationZone> parsed = CStationZone::Parse(options.zone);
+        return parsed ? CStatus::Ok() : parsed.Status();
+    }
+    return CStatus::Ok();
+}
+
+// Sets (or clears) the station's zone, then lists the station.
+int RunStation(CEventArchive& archive, const CArchiveOptions& options) {
     if (!options.zone.empty() || options.noZone) {
-        std::optional<std::string> zone;
-        if (!options.zone.empty()) {
-            CResult<CStationZone> parsed = CStationZone::Parse(options.zone);
-            if (!parsed) {
-                return Usage(parsed.Status(), usage);
-            }
-            zone = options.zone;
-        }
+        const std::optional<std::string> zone =
+            options.zone.empty() ? std::nullopt : std::optional<std::string>(options.zone);
         if (CStatus set = archive.SetStationZone(options.station, zone); !set) {
             return ReportFailure(set, {options.archive, options.archive}, {});
         }
@@ -365,6 +370,11 @@ int RunArchive(CLI::App& command, const CArchiveOptions& options, const std::str
     }
     CLI::App* add = command.get_subcommand("add");
     CLI::App* station = command.get_subcommand("station");
+    if (station->parsed()) {
+        if (const CStatus checked = CheckStationOptions(options); !checked) {
+            return Usage(checked, usage);
+        }
+    }
     // A station's zone is set in an archive that holds the station: none is made for it.
     const EArchiveAccess access = add->parsed() ? EArchiveAccess::kWrite : EArchiveAccess::kRead;
     CResult<std::unique_ptr<CEventArchive>> opened = OpenEventArchive(options.archive, access);
@@ -382,7 +392,7 @@ int RunArchive(CLI::App& command, const CArchiveOptions& options, const std::str
         return RunGaps(archive, options);
     }
     if (station->parsed()) {
-        return RunStation(archive, options, usage);
+        return RunStation(archive, options);
     }
     return RunCheck(archive, options);
 }

@@ -109,11 +109,6 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
     if (!stations) {
         return Usage(UsageError("--hosts " + list.shown + ": " + stations.Message().text), usage);
     }
-    if (const CStatus folder = MakeOutputFolder(options.outputDirectory); !folder) {
-        return ReportFailure(folder, {options.outputDirectory, options.outputDirectory},
-                             {options.outputDirectory});
-    }
-
     std::vector<std::string> names;
     for (const CStationAddress& station : stations.Value()) {
         names.push_back(station.Text());
@@ -141,6 +136,10 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
         }
         std::cerr << kProgramName << ": " << OneLine(started) << std::endl;
         return kExitFailure;
+    }
+    if (const CStatus folder = MakeOutputFolder(options.outputDirectory); !folder) {
+        return ReportFailure(folder, {options.outputDirectory, options.outputDirectory},
+                             {options.outputDirectory});
     }
     std::unique_ptr<CFetchArchive> archive;
     if (const int unopened = CFetchArchive::Open(options.archive, usage, archive); unopened != 0) {

@@ -4,14 +4,6 @@
 
 #include "core/archive/outbox_rules.h"
 
-namespace {
-
-// Counts a little older than this are read again: the worker asks for them
-// every step of its wait, another program may append meanwhile.
-constexpr auto kCountsFreshFor = std::chrono::milliseconds(100);
-
-}  // namespace
-
 COutboxQueue::COutboxQueue(CArchiveOpener opener, std::string receiver,
                            std::vector<std::string> stations, uint64_t limit)
     : m_opener(std::move(opener)),
@@ -45,7 +37,6 @@ CResult<CEventArchive*> COutboxQueue::Archive() const {
 
 CStatus COutboxQueue::Broken(const CStatus& failure) const {
     m_archive.reset();
-    m_countsStale = true;
     return failure;
 }
 
@@ -109,7 +100,6 @@ CStatus COutboxQueue::AppendWithIds(std::span<const std::string> messages,
     if (CStatus committed = transaction.Commit(); !committed) {
         return Broken(committed);
     }
-    m_countsStale = true;
     return CStatus::Ok();
 }
 
@@ -164,17 +154,15 @@ CStatus COutboxQueue::Remove(uint64_t throughSequence) {
     if (CStatus committed = begun.Value()->Commit(); !committed) {
         return Broken(committed);
     }
-    std::erase_if(m_handedOut,
-                  [throughSequence](int64_t seq) { return static_cast<uint64_t>(seq) <= throughSequence; });
-    m_countsStale = true;
+    std::erase_if(m_handedOut, [throughSequence](int64_t seq) {
+        return static_cast<uint64_t>(seq) <= throughSequence;
+    });
     return CStatus::Ok();
 }
 
 COutboxQueue::CCounts COutboxQueue::Counts() const {
-    const auto now = std::chrono::steady_clock::now();
-    if (!m_countsStale && now - m_countedAt < kCountsFreshFor) {
-        return m_counts;
-    }
+    // Read each time: an add of this program (a fleet's, on the archive's
+    // own connection) or another program may have appended meanwhile.
     CResult<CEventArchive*> archive = Archive();
     if (!archive) {
         return m_counts;
@@ -193,8 +181,6 @@ COutboxQueue::CCounts COutboxQueue::Counts() const {
         }
     }
     m_counts = counts;
-    m_countedAt = now;
-    m_countsStale = false;
     return m_counts;
 }
 

@@ -18,7 +18,6 @@
 // seqs and removes exactly those it handed out: another program that
 // appends meanwhile (two forwarding to one receiver through one archive)
 // loses nothing, and what both deliver comes twice with the same identity.
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,7 +64,7 @@ class COutboxQueue final : public IDeliveryQueue {
     // Forgets the connection after a failure: the next call opens it anew.
     CStatus Broken(const CStatus& failure) const;
     CStatus HoldAll();
-    // The counts, read again when they are older than a moment or changed.
+    // The counts as the archive has them now (the last ones read after a failure).
     CCounts Counts() const;
 
     CArchiveOpener m_opener;
@@ -79,6 +78,4 @@ class COutboxQueue final : public IDeliveryQueue {
     mutable std::unique_ptr<CEventArchive> m_archive;
     mutable std::vector<int64_t> m_handedOut;  // the seqs of the last Front
     mutable CCounts m_counts;
-    mutable std::chrono::steady_clock::time_point m_countedAt{};
-    mutable bool m_countsStale = true;
 };
