@@ -14,8 +14,8 @@
 #include "core/archive/archive_open.h"
 #include "core/archive/archive_time.h"
 #include "core/events/event_history.h"
-#include "core/events/station_zone.h"
 #include "core/events/station_time.h"
+#include "core/events/station_zone.h"
 #include "core/files/file_messages.h"
 #include "core/text/cp1252.h"
 #include "core/text/format.h"
@@ -347,7 +347,8 @@ CLI::App* AddArchiveCommand(CLI::App& app, CArchiveOptions& options) {
         "Set a station's time zone (--zone), which show, export, watch and fetch --hosts then "
         "take for it, or clear it (--no-zone); list the station");
     database(*station);
-    station->add_option("STATION", options.station, "The station's name, as archive stations lists it")
+    station
+        ->add_option("STATION", options.station, "The station's name, as archive stations lists it")
         ->required();
     station
         ->add_option("--zone", options.zone,

@@ -36,9 +36,10 @@ bool WriteTable(const CShownHistory& shown, const CTableLayout& layout,
         if (shown.zone) {
             utc = UtcText(rows.RecordAt(row), shown.Zone());
         }
-        AppendTableRow(line, layout, shown.zone ? std::vector<std::string_view>{utc}
-                                                : std::vector<std::string_view>{},
-                       texts);
+        AppendTableRow(
+            line, layout,
+            shown.zone ? std::vector<std::string_view>{utc} : std::vector<std::string_view>{},
+            texts);
         const EPriorityLevel level = PriorityLevelOfCode(rows.RecordAt(row).PriorityCode());
         AppendTerminalLine(chunk, line, shape, ColorOfLevel(level));
         if (chunk.size() >= kChunkSize) {

@@ -83,11 +83,19 @@ class CliArchiveForward : public ArchiveEngineTest {
     }
 
     std::vector<std::string> Watch(const CStation& station, std::vector<std::string> more) const {
-        std::vector<std::string> args = {"watch",  "--host",  "127.0.0.1",
-                                         "--port", std::to_string(station.Server().Port()),
-                                         "--user", "service", "--file",
-                                         "AR",     "--columns", "Time,Code",
-                                         "--archive", archiveName};
+        std::vector<std::string> args = {"watch",
+                                         "--host",
+                                         "127.0.0.1",
+                                         "--port",
+                                         std::to_string(station.Server().Port()),
+                                         "--user",
+                                         "service",
+                                         "--file",
+                                         "AR",
+                                         "--columns",
+                                         "Time,Code",
+                                         "--archive",
+                                         archiveName};
         args.insert(args.end(), more.begin(), more.end());
         return Command(args);
     }
@@ -101,8 +109,8 @@ class CliArchiveForward : public ArchiveEngineTest {
         }
         WriteBytes(dir.File("plant.txt"), list);
         std::vector<std::string> args = {
-            "fetch",     "--hosts",   dir.File("plant.txt"), "--user", "service", "--file", "AR",
-            "--output-dir", dir.File("fetched"), "--archive", archiveName};
+            "fetch", "--hosts",      dir.File("plant.txt"), "--user",    "service",  "--file",
+            "AR",    "--output-dir", dir.File("fetched"),   "--archive", archiveName};
         args.insert(args.end(), more.begin(), more.end());
         return RunProcess(Command(args), {"QUELLON_FTP_PASSWORD=secret", timings});
     }
@@ -146,9 +154,9 @@ TEST_P(CliArchiveForward, AKilledWatchLeavesItsQueueInTheArchive) {
 
     broker.Start();
     ASSERT_TRUE(subscriber.WaitForSubscriptions(2, 10s));
-    const CProcessResult result = RunProcess(
-        Watch(station, {"--count", "1", "--forward", broker.Url("plant")}),
-        {"QUELLON_FTP_PASSWORD=secret", kShortWaits});
+    const CProcessResult result =
+        RunProcess(Watch(station, {"--count", "1", "--forward", broker.Url("plant")}),
+                   {"QUELLON_FTP_PASSWORD=secret", kShortWaits});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
     ASSERT_TRUE(subscriber.WaitFor(Shown(1, 15).size() + Shown(1, 20).size(), 10s));
@@ -204,8 +212,9 @@ TEST_P(CliArchiveForward, WhatAFleetCouldNotDeliverWaitsForTheNextRun) {
     CMqttSubscriber subscriber(broker.Port(), "plant/#");
     ASSERT_TRUE(broker.WaitForSavedSessions(10s));
     broker.Kill();
-    CProcessResult run = Fleet({&station}, {"--forward", broker.Url("plant")},
-                               "QUELLON_FORWARD_TIMINGS=first_retry=50,longest_retry=100,finish=300");
+    CProcessResult run =
+        Fleet({&station}, {"--forward", broker.Url("plant")},
+              "QUELLON_FORWARD_TIMINGS=first_retry=50,longest_retry=100,finish=300");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find(broker.Url("plant") + ": 6 events left queued for the next run"),
               std::string::npos)
@@ -232,11 +241,10 @@ TEST_P(CliArchiveForward, Usage) {
         {{"fetch", "--host", "127.0.0.1", "--file", "AR", "--output", out, "--forward",
           "mqtt://x/p"},
          "quellon-cli: --forward: fetch forwards the new events of --hosts from the archive"},
-        {{"fetch", "--hosts", list, "--file", "AR", "--output-dir", out, "--forward",
-          "mqtt://x/p"},
+        {{"fetch", "--hosts", list, "--file", "AR", "--output-dir", out, "--forward", "mqtt://x/p"},
          "give --hosts and --archive"},
-        {{"fetch", "--hosts", list, "--file", "AR", "--output-dir", out, "--archive", db,
-          "--zone", "UTC"},
+        {{"fetch", "--hosts", list, "--file", "AR", "--output-dir", out, "--archive", db, "--zone",
+          "UTC"},
          "quellon-cli: --zone: gives the events fetch forwards their time in UTC"},
         {{"archive", "station", db, "10.1.2.3", "--zone", "UTC", "--no-zone"},
          "--zone and --no-zone: give one of them"},

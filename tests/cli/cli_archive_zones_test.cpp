@@ -105,9 +105,9 @@ class CliArchiveZones : public ArchiveEngineTest {
 
 TEST_P(CliArchiveZones, StationsInDifferentZonesAreMergedByUtcWhenBothHaveOne) {
     // Without zones: by station time, no column UTC.
-    EXPECT_EQ(ShownRows(), (std::vector<std::string>{
-                               "10.0.0.1|0x0102", "10.0.0.1|0x0101", "10.0.0.1|0x0100",
-                               "10.0.0.2|0x0202", "10.0.0.2|0x0201", "10.0.0.2|0x0200"}));
+    EXPECT_EQ(ShownRows(),
+              (std::vector<std::string>{"10.0.0.1|0x0102", "10.0.0.1|0x0101", "10.0.0.1|0x0100",
+                                        "10.0.0.2|0x0202", "10.0.0.2|0x0201", "10.0.0.2|0x0200"}));
     // One station with a zone: still by station time, its UTC told.
     SetZone("10.0.0.1", "Europe/Berlin");
     EXPECT_EQ(ShownRows(),
@@ -117,12 +117,11 @@ TEST_P(CliArchiveZones, StationsInDifferentZonesAreMergedByUtcWhenBothHaveOne) {
                                         "|10.0.0.2|0x0201", "|10.0.0.2|0x0200"}));
     // Both: by UTC, the other station's events are the newer.
     SetZone("10.0.0.2", "UTC");
-    EXPECT_EQ(ShownRows(), (std::vector<std::string>{"2013/09/1716:32:00|10.0.0.2|0x0202",
-                                                     "2013/09/1716:31:00|10.0.0.2|0x0201",
-                                                     "2013/09/1716:30:00|10.0.0.2|0x0200",
-                                                     "2013/09/1715:02:00|10.0.0.1|0x0102",
-                                                     "2013/09/1715:01:00|10.0.0.1|0x0101",
-                                                     "2013/09/1715:00:00|10.0.0.1|0x0100"}));
+    EXPECT_EQ(ShownRows(),
+              (std::vector<std::string>{
+                  "2013/09/1716:32:00|10.0.0.2|0x0202", "2013/09/1716:31:00|10.0.0.2|0x0201",
+                  "2013/09/1716:30:00|10.0.0.2|0x0200", "2013/09/1715:02:00|10.0.0.1|0x0102",
+                  "2013/09/1715:01:00|10.0.0.1|0x0101", "2013/09/1715:00:00|10.0.0.1|0x0100"}));
     // --zone goes before what the archive keeps, for every station.
     EXPECT_EQ(ShownRows({"--zone", "+01:00"}).front(), "2013/09/1716:02:00|10.0.0.1|0x0102");
 
@@ -139,8 +138,8 @@ TEST_P(CliArchiveZones, StationsInDifferentZonesAreMergedByUtcWhenBothHaveOne) {
 
 // The same rules for files: --zone for all of them.
 TEST_P(CliArchiveZones, ShowOfFilesWithAZoneTellsUtcFirst) {
-    const CProcessResult shown = Run({"show", berlin, "--zone", "Europe/Berlin", "--columns",
-                                      "Date,Time,Code"});
+    const CProcessResult shown =
+        Run({"show", berlin, "--zone", "Europe/Berlin", "--columns", "Date,Time,Code"});
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
     const std::vector<std::string> lines = Lines(shown.out);
     ASSERT_GE(lines.size(), 5u);
@@ -171,7 +170,8 @@ TEST_P(CliArchiveZones, ArchiveStationKeepsAndListsTheZone) {
     EXPECT_NE(Lines(listed.out)[0].find(",\"zone\":\"Europe/Berlin\"}"), std::string::npos);
     EXPECT_EQ(Lines(listed.out)[1].find("zone"), std::string::npos);
 
-    const CProcessResult cleared = Run({"archive", "station", archiveName, "10.0.0.1", "--no-zone"});
+    const CProcessResult cleared =
+        Run({"archive", "station", archiveName, "10.0.0.1", "--no-zone"});
     ASSERT_EQ(cleared.exitCode, 0) << cleared.err;
     EXPECT_EQ(cleared.out.find("Zone"), std::string::npos) << cleared.out;
 

@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "cli_fixture.h"
-#include "forward_events.h"
 #include "event_file_builder.h"
+#include "forward_events.h"
 #include "ftp_test_server.h"
 #include "process.h"
 #include "receiver_servers.h"

@@ -15,8 +15,8 @@ CResult<std::unique_ptr<COutboxQueue>> COutboxQueue::Open(CArchiveOpener opener,
                                                           const std::string& receiver,
                                                           const std::vector<std::string>& stations,
                                                           uint64_t limit) {
-    std::unique_ptr<COutboxQueue> queue(new COutboxQueue(std::move(opener), receiver, stations,
-                                                         limit));
+    std::unique_ptr<COutboxQueue> queue(
+        new COutboxQueue(std::move(opener), receiver, stations, limit));
     if (CStatus held = queue->HoldAll(); !held) {
         return held;
     }

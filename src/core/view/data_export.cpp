@@ -61,12 +61,11 @@ bool WriteMergedDataExport(EDataFormat format, const CMergedDataView& view,
                 for (size_t i = begin; i < end; ++i) {
                     const CMergedRow& row = view.order[i];
                     const CEventList& list = *view.lists[row.list];
-                    AppendJsonLine(out, list.RecordAt(row.row), list.Row(row.row).counter,
-                                   list.Texts(), view.lead, view.leadOf(row),
-                                   CJsonExtras{row.list < view.zones.size()
-                                                   ? view.zones[row.list]
-                                                   : nullptr,
-                                               {}});
+                    AppendJsonLine(
+                        out, list.RecordAt(row.row), list.Row(row.row).counter, list.Texts(),
+                        view.lead, view.leadOf(row),
+                        CJsonExtras{row.list < view.zones.size() ? view.zones[row.list] : nullptr,
+                                    {}});
                 }
             },
             sink);

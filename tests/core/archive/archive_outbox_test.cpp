@@ -46,9 +46,9 @@ class OutboxQueueTest : public ArchiveEngineTest {
     std::unique_ptr<COutboxQueue> Queue(const std::vector<std::string>& stations = {"10.1.2.3"},
                                         uint64_t limit = 1 << 20) {
         const std::string name = archiveName;
-        CResult<std::unique_ptr<COutboxQueue>> queue = COutboxQueue::Open(
-            [name] { return OpenEventArchive(name, EArchiveAccess::kWrite); }, kReceiver,
-            stations, limit);
+        CResult<std::unique_ptr<COutboxQueue>> queue =
+            COutboxQueue::Open([name] { return OpenEventArchive(name, EArchiveAccess::kWrite); },
+                               kReceiver, stations, limit);
         if (!queue) {
             ADD_FAILURE() << queue.Message().text;
             return nullptr;
@@ -139,9 +139,8 @@ TEST_P(OutboxQueueTest, OneQueueServesSeveralStationsInOrder) {
     EXPECT_EQ(fleet->Length(), 4u);
     EXPECT_EQ(BytesOf(fleet->Front(10, 1 << 20)), Messages(1, 4));
     ASSERT_TRUE(fleet->Append(Messages(5, 5)));
-    EXPECT_EQ(BytesOf(second->Front(10, 1 << 20)), (std::vector<std::string>{
-                                                        Messages(2, 2)[0], Messages(3, 3)[0],
-                                                        Messages(5, 5)[0]}));
+    EXPECT_EQ(BytesOf(second->Front(10, 1 << 20)),
+              (std::vector<std::string>{Messages(2, 2)[0], Messages(3, 3)[0], Messages(5, 5)[0]}));
 }
 
 // What an add writes beside its events is committed with them, or not at
