@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "archive_fixture.h"
+#include "cli_archive_program.h"
 #include "forward_events.h"
 #include "ftp_test_server.h"
 #include "history_fixture.h"
@@ -68,20 +69,8 @@ class CStation {
     std::unique_ptr<CFtpTestServer> m_server;
 };
 
-class CliArchiveForward : public ArchiveEngineTest {
+class CliArchiveForward : public CliArchiveProgram {
   protected:
-    void SetUp() override {
-        ArchiveEngineTest::SetUp();
-        WriteTestCatalog(dir);
-        program = dir.File("quellon-cli");
-        fs::copy_file(QUELLON_CLI_PATH, program);
-    }
-
-    std::vector<std::string> Command(std::vector<std::string> args) const {
-        args.insert(args.begin(), program);
-        return args;
-    }
-
     std::vector<std::string> Watch(const CStation& station, std::vector<std::string> more) const {
         std::vector<std::string> args = {"watch",
                                          "--host",
@@ -122,7 +111,6 @@ class CliArchiveForward : public ArchiveEngineTest {
         EXPECT_EQ(checked.exitCode, 0) << checked.out << checked.err;
     }
 
-    std::string program;
     CTempDir servers;
 };
 

@@ -7,21 +7,16 @@
 #include <filesystem>
 
 #include "archive_fixture.h"
+#include "cli_archive_program.h"
 #include "event_file_builder.h"
 #include "history_fixture.h"
 #include "process.h"
-
-namespace fs = std::filesystem;
+#include "text_lines.h"
 
 namespace {
 
 std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
+    return TextLines(text);
 }
 
 // Three events of a station at hh:mm, hh:mm+1 and hh:mm+2 on 2013-09-17,
@@ -43,13 +38,10 @@ std::string Station(std::array<uint8_t, 4> ip, uint8_t hour, uint8_t minute, uin
     return file.Bytes();
 }
 
-class CliArchiveZones : public ArchiveEngineTest {
+class CliArchiveZones : public CliArchiveProgram {
   protected:
     void SetUp() override {
-        ArchiveEngineTest::SetUp();
-        WriteTestCatalog(dir);
-        program = dir.File("quellon-cli");
-        fs::copy_file(QUELLON_CLI_PATH, program);
+        CliArchiveProgram::SetUp();
         // Berlin's 17:00 is 15:00 UTC, the other's 16:30 is 16:30 UTC: by
         // station time Berlin's events are the newer, by UTC the other's.
         berlin = dir.File("berlin.bin");
@@ -58,11 +50,6 @@ class CliArchiveZones : public ArchiveEngineTest {
         WriteBytes(london, Station({10, 0, 0, 2}, 16, 30, 0x200));
         const CProcessResult added = Run({"archive", "add", archiveName, berlin, london});
         EXPECT_EQ(added.exitCode, 0) << added.err;
-    }
-
-    CProcessResult Run(std::vector<std::string> args) {
-        args.insert(args.begin(), program);
-        return RunProcess(args);
     }
 
     void SetZone(const std::string& station, const std::string& zone) {
@@ -100,7 +87,7 @@ class CliArchiveZones : public ArchiveEngineTest {
         return rows;
     }
 
-    std::string program, berlin, london;
+    std::string berlin, london;
 };
 
 TEST_P(CliArchiveZones, StationsInDifferentZonesAreMergedByUtcWhenBothHaveOne) {

@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const CResult<CReceiverAddress> address = ParseReceiverAddress(text);
     const size_t scheme = text.find("://");
     const std::string_view authority =
-        scheme == std::string_view::npos ? std::string_view()
-                                         : text.substr(scheme + 3, text.find('/', scheme + 3) -
-                                                                       (scheme + 3));
+        scheme == std::string_view::npos
+            ? std::string_view()
+            : text.substr(scheme + 3, text.find('/', scheme + 3) - (scheme + 3));
     if (!address) {
         Check(address.Kind() == EStatusKind::kUsage);
         // Nothing of what may be a secret reaches the screen: a text with

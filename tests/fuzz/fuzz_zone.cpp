@@ -45,15 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Check(instant->offsetSeconds > -24 * 3600 && instant->offsetSeconds < 24 * 3600);
-    Check(MicrosecondsOf(time) - instant->utcMicros ==
-          int64_t{instant->offsetSeconds} * 1'000'000);
+    Check(MicrosecondsOf(time) - instant->utcMicros == int64_t{instant->offsetSeconds} * 1'000'000);
     std::string utc;
     AppendUtcTime(utc, instant->utcMicros);
     Check(utc.size() == 27 && utc[10] == 'T' && utc.back() == 'Z');
     std::string offset;
     AppendOffsetTime(offset, time, instant->offsetSeconds);
     Check(offset.size() == 32 && (offset[26] == '+' || offset[26] == '-') && offset[29] == ':' &&
-          IsDigit(offset[27]) && IsDigit(offset[28]) && IsDigit(offset[30]) &&
-          IsDigit(offset[31]));
+          IsDigit(offset[27]) && IsDigit(offset[28]) && IsDigit(offset[30]) && IsDigit(offset[31]));
     return 0;
 }

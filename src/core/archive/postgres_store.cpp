@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <cstring>
+#include <functional>
 
 #include "core/archive/archive_messages.h"
 #include "core/archive/postgres_schema.h"
@@ -565,15 +566,15 @@ CStatus CPostgresView::UpdateAddRepeats(const CAddRecord& add) {
     return updated ? CStatus::Ok() : updated.Status();
 }
 
-CStatus CPostgresView::InsertEvents(int64_t station, const CEventRows& rows) {
-    PGconn* connection = m_archive.Connection();
+// A binary COPY into a table: its header, each row as putRow writes it
+// into the chunk (sent whenever it has grown large), and its end.
+CStatus CopyIn(CPostgresArchive& archive, const char* sql, size_t rows,
+               const std::function<void(size_t row, std::string& chunk)>& putRow) {
+    PGconn* connection = archive.Connection();
     {
-        CPgResult started(PQexec(
-            connection,
-            "COPY events (station, time, seq, add_id, priority, code, address, task, slots) FROM "
-            "STDIN (FORMAT binary)"));
+        CPgResult started(PQexec(connection, sql));
         if (PQresultStatus(started.get()) != PGRES_COPY_IN) {
-            return m_archive.Failed(started.get());
+            return archive.Failed(started.get());
         }
     }
     std::string chunk("PGCOPY\n\377\r\n\0", 11);
@@ -581,25 +582,8 @@ CStatus CPostgresView::InsertEvents(int64_t station, const CEventRows& rows) {
     PutBig32(chunk, 0);  // no header extension
     chunk.reserve(kCopyChunk + 4096);
     bool sent = true;
-    for (size_t i = 0; i < rows.Size() && sent; ++i) {
-        const CArchivedEventKey& key = rows.Key(i);
-        const std::span<const uint8_t> bytes = rows.Bytes(i);
-        PutBig16(chunk, 9);
-        for (const int64_t value : {station, key.time, key.seq, key.add}) {
-            PutBig32(chunk, 8);
-            PutBig64(chunk, value);
-        }
-        const CQueryFields fields = QueryFieldsOf(bytes.data());
-        for (const int value : {fields.priority, fields.code}) {
-            PutBig32(chunk, 2);
-            PutBig16(chunk, static_cast<uint16_t>(value));
-        }
-        PutBig32(chunk, 4);
-        PutBig32(chunk, static_cast<uint32_t>(fields.address));
-        PutBig32(chunk, 2);
-        PutBig16(chunk, static_cast<uint16_t>(fields.task));
-        PutBig32(chunk, static_cast<uint32_t>(bytes.size()));
-        chunk.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    for (size_t i = 0; i < rows && sent; ++i) {
+        putRow(i, chunk);
         if (chunk.size() >= kCopyChunk) {
             sent = PQputCopyData(connection, chunk.data(), static_cast<int>(chunk.size())) == 1;
             chunk.clear();
@@ -610,11 +594,38 @@ CStatus CPostgresView::InsertEvents(int64_t station, const CEventRows& rows) {
     const bool ended = PQputCopyEnd(connection, sent ? nullptr : "not every row was sent") == 1;
     CPgResult finished(PQgetResult(connection));
     const bool stored = ended && PQresultStatus(finished.get()) == PGRES_COMMAND_OK;
-    CStatus status = stored ? CStatus::Ok() : m_archive.Failed(finished.get());
+    CStatus status = stored ? CStatus::Ok() : archive.Failed(finished.get());
     while (PGresult* more = PQgetResult(connection)) {
         PQclear(more);
     }
     return status;
+}
+
+CStatus CPostgresView::InsertEvents(int64_t station, const CEventRows& rows) {
+    return CopyIn(
+        m_archive,
+        "COPY events (station, time, seq, add_id, priority, code, address, task, slots) FROM "
+        "STDIN (FORMAT binary)",
+        rows.Size(), [&rows, station](size_t i, std::string& chunk) {
+            const CArchivedEventKey& key = rows.Key(i);
+            const std::span<const uint8_t> bytes = rows.Bytes(i);
+            PutBig16(chunk, 9);
+            for (const int64_t value : {station, key.time, key.seq, key.add}) {
+                PutBig32(chunk, 8);
+                PutBig64(chunk, value);
+            }
+            const CQueryFields fields = QueryFieldsOf(bytes.data());
+            for (const int value : {fields.priority, fields.code}) {
+                PutBig32(chunk, 2);
+                PutBig16(chunk, static_cast<uint16_t>(value));
+            }
+            PutBig32(chunk, 4);
+            PutBig32(chunk, static_cast<uint32_t>(fields.address));
+            PutBig32(chunk, 2);
+            PutBig16(chunk, static_cast<uint16_t>(fields.task));
+            PutBig32(chunk, static_cast<uint32_t>(bytes.size()));
+            chunk.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        });
 }
 
 CStatus CPostgresView::ChangeSeqs(int64_t station, const std::vector<CArchivedEventKey>& old,
@@ -795,46 +806,17 @@ CResult<COutboxRecord> CPostgresView::HoldOutbox(const std::string& receiver,
 
 CStatus CPostgresView::InsertOutboxMessages(int64_t outbox,
                                             const std::vector<COutboxMessage>& messages) {
-    if (messages.empty()) {
-        return CStatus::Ok();
-    }
-    // Binary COPY: the rows go in (and take their seqs) in the order sent.
-    PGconn* connection = m_archive.Connection();
-    {
-        CPgResult started(PQexec(
-            connection, "COPY outbox (outbox, event_id, message) FROM STDIN (FORMAT binary)"));
-        if (PQresultStatus(started.get()) != PGRES_COPY_IN) {
-            return m_archive.Failed(started.get());
-        }
-    }
-    std::string chunk("PGCOPY\n\377\r\n\0", 11);
-    PutBig32(chunk, 0);
-    PutBig32(chunk, 0);
-    bool sent = true;
-    for (const COutboxMessage& message : messages) {
-        PutBig16(chunk, 3);
-        PutBig32(chunk, 8);
-        PutBig64(chunk, outbox);
-        PutBig32(chunk, static_cast<uint32_t>(message.eventId.size()));
-        chunk += message.eventId;
-        PutBig32(chunk, static_cast<uint32_t>(message.bytes.size()));
-        chunk += message.bytes;
-        if (chunk.size() >= kCopyChunk) {
-            sent = sent &&
-                   PQputCopyData(connection, chunk.data(), static_cast<int>(chunk.size())) == 1;
-            chunk.clear();
-        }
-    }
-    PutBig16(chunk, 0xFFFF);
-    sent = sent && PQputCopyData(connection, chunk.data(), static_cast<int>(chunk.size())) == 1;
-    const bool ended = PQputCopyEnd(connection, sent ? nullptr : "not every row was sent") == 1;
-    CPgResult finished(PQgetResult(connection));
-    const bool stored = ended && PQresultStatus(finished.get()) == PGRES_COMMAND_OK;
-    CStatus status = stored ? CStatus::Ok() : m_archive.Failed(finished.get());
-    while (PGresult* more = PQgetResult(connection)) {
-        PQclear(more);
-    }
-    return status;
+    // The rows go in (and take their seqs) in the order sent.
+    return CopyIn(m_archive, "COPY outbox (outbox, event_id, message) FROM STDIN (FORMAT binary)",
+                  messages.size(), [&messages, outbox](size_t i, std::string& chunk) {
+                      PutBig16(chunk, 3);
+                      PutBig32(chunk, 8);
+                      PutBig64(chunk, outbox);
+                      PutBig32(chunk, static_cast<uint32_t>(messages[i].eventId.size()));
+                      chunk += messages[i].eventId;
+                      PutBig32(chunk, static_cast<uint32_t>(messages[i].bytes.size()));
+                      chunk += messages[i].bytes;
+                  });
 }
 
 CResult<std::vector<COutboxSize>> CPostgresView::ReadSizes(const std::string& sql,

@@ -15,6 +15,9 @@ CResult<std::unique_ptr<COutboxQueue>> COutboxQueue::Open(CArchiveOpener opener,
                                                           const std::string& receiver,
                                                           const std::vector<std::string>& stations,
                                                           uint64_t limit) {
+    if (stations.empty()) {
+        return CStatus::Fail(EStatusKind::kUsage, "an outbox is a receiver's for a station");
+    }
     std::unique_ptr<COutboxQueue> queue(
         new COutboxQueue(std::move(opener), receiver, stations, limit));
     if (CStatus held = queue->HoldAll(); !held) {
@@ -40,7 +43,7 @@ CStatus COutboxQueue::Broken(const CStatus& failure) const {
     return failure;
 }
 
-CStatus COutboxQueue::HoldAll() {
+CStatus COutboxQueue::Write(const std::function<CStatus(IOutboxTransaction&)>& write) const {
     CResult<CEventArchive*> archive = Archive();
     if (!archive) {
         return archive.Status();
@@ -49,18 +52,28 @@ CStatus COutboxQueue::HoldAll() {
     if (!begun) {
         return Broken(begun.Status());
     }
-    m_outboxes.clear();
-    for (const std::string& station : m_stations) {
-        CResult<COutboxRecord> outbox = begun.Value()->HoldOutbox(m_receiver, station);
-        if (!outbox) {
-            return Broken(outbox.Status());
-        }
-        m_outboxes.push_back(outbox->id);
+    if (CStatus written = write(*begun.Value()); !written) {
+        return Broken(written);
     }
     if (CStatus committed = begun.Value()->Commit(); !committed) {
         return Broken(committed);
     }
     return CStatus::Ok();
+}
+
+CStatus COutboxQueue::HoldAll() {
+    std::vector<int64_t> outboxes;
+    return Write([this, &outboxes](IOutboxTransaction& transaction) {
+        for (const std::string& station : m_stations) {
+            CResult<COutboxRecord> outbox = transaction.HoldOutbox(m_receiver, station);
+            if (!outbox) {
+                return outbox.Status();
+            }
+            outboxes.push_back(outbox->id);
+        }
+        m_outboxes = outboxes;
+        return CStatus::Ok();
+    });
 }
 
 CStatus COutboxQueue::Append(std::span<const std::string> messages) {
@@ -80,27 +93,14 @@ CStatus COutboxQueue::AppendWithIds(std::span<const std::string> messages,
         return CStatus::Ok();
     }
     std::lock_guard lock(m_mutex);
-    CResult<CEventArchive*> archive = Archive();
-    if (!archive) {
-        return archive.Status();
-    }
-    CResult<std::unique_ptr<IOutboxTransaction>> begun = archive.Value()->Store().BeginOutbox();
-    if (!begun) {
-        return Broken(begun.Status());
-    }
-    IOutboxTransaction& transaction = *begun.Value();
-    CResult<COutboxRecord> outbox = transaction.HoldOutbox(m_receiver, m_stations.front());
-    if (!outbox) {
-        return Broken(outbox.Status());
-    }
-    CResult<int64_t> dropped = AppendToOutbox(transaction, outbox.Value(), rows, m_limit);
-    if (!dropped) {
-        return Broken(dropped.Status());
-    }
-    if (CStatus committed = transaction.Commit(); !committed) {
-        return Broken(committed);
-    }
-    return CStatus::Ok();
+    return Write([this, &rows](IOutboxTransaction& transaction) {
+        CResult<COutboxRecord> outbox = transaction.HoldOutbox(m_receiver, m_stations.front());
+        if (!outbox) {
+            return outbox.Status();
+        }
+        CResult<int64_t> dropped = AppendToOutbox(transaction, outbox.Value(), rows, m_limit);
+        return dropped ? CStatus::Ok() : dropped.Status();
+    });
 }
 
 std::vector<CQueuedMessage> COutboxQueue::Front(size_t count, size_t maxBytes) const {
@@ -140,19 +140,11 @@ CStatus COutboxQueue::Remove(uint64_t throughSequence) {
     if (delivered.empty()) {
         return CStatus::Ok();
     }
-    CResult<CEventArchive*> archive = Archive();
-    if (!archive) {
-        return archive.Status();
-    }
-    CResult<std::unique_ptr<IOutboxTransaction>> begun = archive.Value()->Store().BeginOutbox();
-    if (!begun) {
-        return Broken(begun.Status());
-    }
-    if (CStatus removed = RemoveFromOutbox(*begun.Value(), delivered); !removed) {
-        return Broken(removed);
-    }
-    if (CStatus committed = begun.Value()->Commit(); !committed) {
-        return Broken(committed);
+    if (CStatus removed = Write([&delivered](IOutboxTransaction& transaction) {
+            return RemoveFromOutbox(transaction, delivered);
+        });
+        !removed) {
+        return removed;
     }
     std::erase_if(m_handedOut, [throughSequence](int64_t seq) {
         return static_cast<uint64_t>(seq) <= throughSequence;

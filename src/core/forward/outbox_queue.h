@@ -63,6 +63,8 @@ class COutboxQueue final : public IDeliveryQueue {
     CResult<CEventArchive*> Archive() const;
     // Forgets the connection after a failure: the next call opens it anew.
     CStatus Broken(const CStatus& failure) const;
+    // Runs write in a transaction of the outboxes, committed when it succeeds.
+    CStatus Write(const std::function<CStatus(IOutboxTransaction&)>& write) const;
     CStatus HoldAll();
     // The counts as the archive has them now (the last ones read after a failure).
     CCounts Counts() const;
