@@ -20,14 +20,20 @@ namespace {
 
 constexpr uint64_t kLimit = 1 << 16;
 
+// The fuzzer's folder, removed at its end (the text is never destroyed
+// before that).
 const std::string& Folder() {
-    static const std::string folder = [] {
+    static const std::string* const folder = [] {
         char pattern[] = "/tmp/quellon-fuzz-spool.XXXXXX";
         const char* made = ::mkdtemp(pattern);
         Check(made != nullptr);
-        return std::string(made);
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(Folder(), error);
+        });
+        return new std::string(made);
     }();
-    return folder;
+    return *folder;
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {
