@@ -16,6 +16,7 @@
 #include "history_fixture.h"
 #include "process.h"
 #include "receiver_servers.h"
+#include "text_lines.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -216,6 +217,28 @@ TEST_P(CliArchiveForward, WhatAFleetCouldNotDeliverWaitsForTheNextRun) {
     ASSERT_TRUE(WaitForCodes(subscriber, 10));
     EXPECT_EQ(DistinctCodes(subscriber.Messages()), Every(1, 10));
     EXPECT_EQ(Queued(), "0");
+}
+
+// An outbox is bounded as the spool is: the oldest dropped, counted, said once.
+TEST_P(CliArchiveForward, AFullOutboxSaysWhatItDropped) {
+    const CStation station({History(60)});
+    const std::string away = "mqtt://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/p";
+    const CProcessResult result =
+        RunProcess(Watch(station, {"--count", "1", "--forward", away, "--queue-limit", "8KiB"}),
+                   {"QUELLON_FTP_PASSWORD=secret",
+                    "QUELLON_FORWARD_TIMINGS=first_retry=50,longest_retry=100,finish=500"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    size_t said = 0;
+    for (const std::string& line : TextLines(result.err)) {
+        said += line.find(away + ": the queue is full (8 KiB): ") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(said, 1u) << result.err;
+    const int64_t kept = std::stoll(Queued());
+    EXPECT_GT(kept, 0);
+    EXPECT_EQ(kept + std::stoll(RunSql("SELECT dropped FROM outboxes")),
+              static_cast<int64_t>(Shown(1, 60).size()));
+    EXPECT_LE(std::stoll(RunSql("SELECT bytes FROM outboxes")), 8192);
+    ExpectSound();
 }
 
 TEST_P(CliArchiveForward, Usage) {
