@@ -14,6 +14,7 @@
 #include "cli/cli_report.h"
 #include "cli/cli_show.h"
 #include "cli/cli_stats.h"
+#include "cli/cli_zones.h"
 #include "core/archive/add_source.h"
 #include "core/archive/archive_messages.h"
 #include "core/archive/archive_open.h"
@@ -100,6 +101,9 @@ std::vector<std::string> ArchiveInfoLines(const std::string& archive, const CSta
         StrFormat("  Adds    : %lld, the last at %s", static_cast<long long>(station.adds),
                   FormatLocalTime(station.lastAddAt / 1'000'000, "%Y-%m-%d %H:%M:%S").c_str()));
     lines.push_back(StrFormat("  Gaps    : %lld", static_cast<long long>(station.gaps)));
+    if (station.zone) {
+        lines.push_back("  Zone    : " + Utf8ToCp1252(ShownText(*station.zone)));
+    }
     return lines;
 }
 
@@ -176,6 +180,9 @@ int LoadArchivedStations(const CHistoryOptions& options, const std::string& usag
         }
         file.result.infoLines =
             ArchiveInfoLines(archive.Describe(), station, first, last, file.result.eventCount);
+        if (station.zone && !prepared.zone) {
+            file.zone = ArchivedZone(station.name, *station.zone);
+        }
         loaded.push_back(std::move(file));
         if (histories != nullptr) {
             histories->push_back(std::move(history).Value());
@@ -301,7 +308,8 @@ int CFetchArchive::Open(const std::string& name, const std::string& usage,
 }
 
 bool CFetchArchive::AddFile(const std::string& path, const std::string& station,
-                            const std::string& remotePath, int64_t loadTime) {
+                            const std::string& remotePath, int64_t loadTime,
+                            const std::function<CWithinAdd(const CEventBufferPtr&)>& withinAddOf) {
     CNoProgress progress;
     CEventSource source;
     source.localPath = path;
@@ -311,18 +319,21 @@ bool CFetchArchive::AddFile(const std::string& path, const std::string& station,
                   << ": archive: " << Cp1252ToUtf8(bytes.Message().text) << std::endl;
         return false;
     }
-    return Add(bytes.Value(), station, remotePath, loadTime, true);
+    return Add(bytes.Value(), station, remotePath, loadTime, true,
+               withinAddOf ? withinAddOf(bytes.Value()) : CWithinAdd());
 }
 
 bool CFetchArchive::Add(const CEventBufferPtr& bytes, const std::string& station,
-                        const std::string& remotePath, int64_t loadTime, bool reportAdded) {
-    const CResult<CAddOutcome> added =
-        m_archive->Add(bytes, FetchAddSource(station, Cp1252ToUtf8(remotePath), loadTime));
+                        const std::string& remotePath, int64_t loadTime, bool reportAdded,
+                        const CWithinAdd& withinAdd) {
+    const CResult<CAddOutcome> added = m_archive->Add(
+        bytes, FetchAddSource(station, Cp1252ToUtf8(remotePath), loadTime), {}, withinAdd);
     const std::string prefix = std::string(kProgramName) + ": " + station + ": archive: ";
     if (!added) {
         std::cerr << prefix << Cp1252ToUtf8(added.Message().text) << std::endl;
         return false;
     }
+    m_lastZone = added->zone;
     if (added->gap) {
         std::cerr << prefix << "events may be missing: " << GapTextOf(added.Value()) << std::endl;
     }

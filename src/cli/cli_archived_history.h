@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,17 +54,24 @@ class CFetchArchive {
 
     // Adds the bytes a fetch of the station (address[:port]) brought;
     // reports on standard error what went wrong, or a gap, and with
-    // reportAdded what was added. False on failure.
+    // reportAdded what was added. False on failure. withinAdd is written
+    // in the add's transaction (forwarding's outboxes).
     bool Add(const CEventBufferPtr& bytes, const std::string& station,
-             const std::string& remotePath, int64_t loadTime, bool reportAdded);
-    // The same for the fetched file at path.
+             const std::string& remotePath, int64_t loadTime, bool reportAdded,
+             const CWithinAdd& withinAdd = {});
+    // The same for the fetched file at path; withinAddOf gives what is
+    // written in the add's transaction for the file's bytes.
     bool AddFile(const std::string& path, const std::string& station, const std::string& remotePath,
-                 int64_t loadTime);
+                 int64_t loadTime,
+                 const std::function<CWithinAdd(const CEventBufferPtr& bytes)>& withinAddOf = {});
+    // The zone the archive keeps for the station of the last good add.
+    const std::optional<std::string>& LastZone() const { return m_lastZone; }
 
   private:
     explicit CFetchArchive(std::unique_ptr<CEventArchive> archive)
         : m_archive(std::move(archive)) {}
     std::unique_ptr<CEventArchive> m_archive;
+    std::optional<std::string> m_lastZone;
 };
 
 // What reaches a terminal of a text from outside (a station's name, a file

@@ -8,6 +8,7 @@
 #include "cli/cli_report.h"
 #include "cli/cli_table.h"
 #include "cli/cli_terminal.h"
+#include "cli/cli_zones.h"
 #include "core/view/export_lines.h"
 #include "core/view/table_lines.h"
 
@@ -20,7 +21,13 @@ bool WriteTable(const CShownHistory& shown, const CTableLayout& layout, const CT
     }
     AppendTableHeading(opening, layout, shape);
     const std::vector<const CEventList*> lists = {&shown.result.rows};
-    return PrintTable(layout, shape, opening, {lists, nullptr, {}});
+    if (!shown.zone) {
+        return PrintTable(layout, shape, opening, {lists, nullptr, {}});
+    }
+    const CUtcTexts utc(shown.result.rows, shown.Zone());
+    return PrintTable(
+        layout, shape, opening,
+        {lists, nullptr, [&utc](const CMergedRow& row, size_t) { return utc.Of(row.row); }});
 }
 
 }  // namespace
@@ -44,6 +51,9 @@ int RunShow(const CHistoryOptions& options, const std::string& usage) {
     CTableLayout layout = TableLayoutFor(shown, options.separator);
     layout.widths = shown.result.widths;
     layout.Widen(visible.Widths());
+    if (shown.zone) {
+        AddUtcLead(layout);
+    }
     const bool written = WriteTable(shown, layout, TerminalShapeFor(options.color));
     return written && std::fflush(stdout) == 0 ? 0 : StdoutWriteFailed(input);
 }

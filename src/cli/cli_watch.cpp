@@ -17,6 +17,7 @@
 #include "cli/cli_report.h"
 #include "cli/cli_table.h"
 #include "cli/cli_terminal.h"
+#include "cli/cli_zones.h"
 #include "core/device/kept_file_name.h"
 #include "core/device/station_list.h"
 #include "core/device/station_watch.h"
@@ -107,6 +108,7 @@ class CWatchPrinter {
         if (m_archive != nullptr) {
             m_archiveFailed = !m_archive->Add(step.fetch.buffer, m_station.Text(),
                                               step.fetch.remotePath, step.fetch.loadTime, false);
+            TakeArchivedZone();
         }
         Print(step);
     }
@@ -117,6 +119,20 @@ class CWatchPrinter {
     bool WriteFailed() const { return m_writeFailed; }
 
   private:
+    // A watch given no zone takes the one the archive keeps for the station
+    // (known once the first fetch is added), for what it prints and forwards.
+    void TakeArchivedZone() {
+        if (m_prepared.zone || m_archivedZoneRead || !m_archive->LastZone()) {
+            return;
+        }
+        m_archivedZoneRead = true;
+        m_archivedZone = ArchivedZone(m_station.Text(), *m_archive->LastZone());
+        m_forwarding.UseZone(Zone());
+    }
+    const CStationZone* Zone() const {
+        return m_archivedZone ? &*m_archivedZone : m_prepared.Zone();
+    }
+
     // The fetched bytes as Save As would keep them, unless they are those
     // kept last; a name already taken gets "_2", "_3", ... before ".bin", so
     // no fetch of the watch replaces another.
@@ -171,7 +187,7 @@ class CWatchPrinter {
             if (m_options.jsonl) {
                 AppendDataLine(EDataFormat::kJsonLines, rows.RecordAt(i), rows.Row(i).counter,
                                rows.Texts(), m_layout.columns, out, {}, {},
-                               CJsonExtras{m_prepared.Zone(), {}});
+                               CJsonExtras{Zone(), {}});
                 continue;
             }
             fresh.push_back({0, static_cast<uint32_t>(i)});
@@ -205,6 +221,8 @@ class CWatchPrinter {
     CEventBufferPtr m_lastKept;
     CFetchArchive* m_archive = nullptr;
     bool m_archiveFailed = false;
+    std::optional<CStationZone> m_archivedZone;
+    bool m_archivedZoneRead = false;
 };
 
 }  // namespace
@@ -262,7 +280,8 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
                                   NativePath("quellon-watch." + UniqueTemporaryTag() + ".bin"));
 
     CWatchForwarding forwarding;
-    if (const CStatus started = forwarding.Start(options.forward, station.Text(), prepared.Zone());
+    if (const CStatus started =
+            forwarding.Start(options.forward, station.Text(), prepared.Zone(), options.archive);
         !started) {
         if (started.Kind() == EStatusKind::kUsage) {
             return Usage(started, usage);

@@ -277,6 +277,11 @@ std::vector<CMqttMessage> CMqttSubscriber::Messages() const {
     return m_state->messages;
 }
 
+size_t CMqttSubscriber::Count() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->messages.size();
+}
+
 CRsyslogServer::CRsyslogServer(std::string folder)
     : m_folder(std::move(folder)), m_tcpPort(UnusedLocalPort()), m_udpPort(UnusedLocalPort()) {
     std::ofstream config(m_folder + "/rsyslog.conf");

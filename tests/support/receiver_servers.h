@@ -84,6 +84,8 @@ class CMqttSubscriber {
     // Waits until at least count messages have arrived; false after the timeout.
     bool WaitFor(size_t count, std::chrono::milliseconds timeout);
     std::vector<CMqttMessage> Messages() const;
+    // How many have arrived, without a copy of them.
+    size_t Count() const;
 
     struct CState;
 

@@ -251,7 +251,8 @@ bool IsValidStationName(const std::string& name) {
 }
 
 CResult<CAddOutcome> CEventArchive::Add(const CEventBufferPtr& load, const CAddSource& source,
-                                        const std::string& stationName) {
+                                        const std::string& stationName,
+                                        const CWithinAdd& withinAdd) {
     if (CStatus header = CheckListableHeader(*load); !header) {
         return header;
     }
@@ -267,6 +268,7 @@ CResult<CAddOutcome> CEventArchive::Add(const CEventBufferPtr& load, const CAddS
     }
     IAddTransaction& transaction = *begun.Value();
     CStationRecord& station = transaction.Station();
+    outcome.zone = station.zone;
     CResult<std::vector<CGapRecord>> allGaps = transaction.Gaps();
     if (!allGaps) {
         return allGaps.Status();
@@ -333,11 +335,13 @@ CResult<CAddOutcome> CEventArchive::Add(const CEventBufferPtr& load, const CAddS
             bytes += entries[entry].size;
         }
         rows.Reserve(plan.newEntries.size(), bytes);
+        outcome.newSlots.reserve(plan.newEntries.size());
         for (size_t t = 0; t < plan.newEntries.size(); ++t) {
             const CLoadEntry& entry = entries[plan.newEntries[t]];
             const CArchivedEventKey key{entry.time, plan.seqs[t], addId.Value()};
             rows.Append(key, load->Data() + entry.offset, entry.size);
             added.push_back(key);
+            outcome.newSlots.push_back(static_cast<uint32_t>(entry.offset / kSlotSize));
         }
         if (CStatus inserted = transaction.InsertEvents(station.id, rows); !inserted) {
             return inserted;
@@ -389,6 +393,11 @@ CResult<CAddOutcome> CEventArchive::Add(const CEventBufferPtr& load, const CAddS
     if (CStatus updated = transaction.UpdateStation(station); !updated) {
         return updated;
     }
+    if (withinAdd) {
+        if (CStatus written = withinAdd(transaction, outcome); !written) {
+            return written;
+        }
+    }
     if (CStatus committed = transaction.Commit(); !committed) {
         return committed;
     }
@@ -409,6 +418,23 @@ CResult<std::vector<CGapRecord>> CEventArchive::Gaps() {
         return view.Status();
     }
     return view.Value()->Gaps();
+}
+
+CResult<std::vector<COutboxRecord>> CEventArchive::Outboxes() {
+    CResult<std::unique_ptr<IArchiveView>> view = m_store->BeginRead();
+    if (!view) {
+        return view.Status();
+    }
+    return view.Value()->Outboxes();
+}
+
+CStatus CEventArchive::SetStationZone(const std::string& station,
+                                      const std::optional<std::string>& zone) {
+    CResult<bool> set = m_store->SetStationZone(station, zone);
+    if (!set) {
+        return set.Status();
+    }
+    return set.Value() ? CStatus::Ok() : StationNotArchived(Describe(), station);
 }
 
 CResult<CStationHistory> CEventArchive::History(const CStationRecord& station,

@@ -8,6 +8,7 @@
 // station's events as the bytes of an event file, so that everything that
 // reads a file reads an archived station the same way.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,12 @@ struct CStationHistory {
     std::vector<CGapPlace> gaps;
 };
 
+// What is written in an add's transaction beside its events, given what
+// the add found (forwarding's outboxes: an add's new events are queued
+// exactly when they are archived). A failure undoes the whole add.
+using CWithinAdd =
+    std::function<CStatus(IOutboxTransaction& transaction, const CAddOutcome& outcome)>;
+
 class CEventArchive {
   public:
     explicit CEventArchive(std::unique_ptr<IArchiveStore> store) : m_store(std::move(store)) {}
@@ -54,10 +61,13 @@ class CEventArchive {
     // Adds the load (its header checked as a refresh checks it) to the
     // station named stationName, or to the one its header's address names.
     CResult<CAddOutcome> Add(const CEventBufferPtr& load, const CAddSource& source,
-                             const std::string& stationName = {});
+                             const std::string& stationName = {}, const CWithinAdd& withinAdd = {});
 
     CResult<std::vector<CStationRecord>> Stations();
     CResult<std::vector<CGapRecord>> Gaps();
+    CResult<std::vector<COutboxRecord>> Outboxes();
+    // Sets (none: clears) the zone of a station the archive holds.
+    CStatus SetStationZone(const std::string& station, const std::optional<std::string>& zone);
     // The station's events whose time keys lie in the range (none: from the
     // first, to the last), in ring order.
     CResult<CStationHistory> History(const CStationRecord& station,
