@@ -11,7 +11,9 @@
 #      additional information;
 #   4. the first 1,000 events of a time range from an archive of 10M events;
 #   5. export --archive --jsonl of the file's events against export --jsonl
-#      of the file.
+#      of the file;
+#   6. report --archive of them against stats --archive, and the page of an
+#      archive of 40 stations (at most 300 kB).
 #
 # Every figure is the least and the median of RUNS runs (5) of the whole
 # process as a user's script runs it. The load of the machine is printed
@@ -145,7 +147,26 @@ address, task, slots FROM events) TO '$work/rows_pg.tsv'"
     row "  the same events in a file of other bytes" "$low" "$mid" "$csv_mid" -
     timed "" '"$cli" export --archive "$archive" --jsonl "$work/out.jsonl"'
     row "export --archive --jsonl of the archived events" "$low" "$mid" "$jsonl_mid" 3
+    timed "" '"$cli" stats --archive "$archive" --jsonl "$work/out.stats"'
+    stats_mid=$mid
+    row "stats --archive --jsonl of the archived events" "$low" "$mid"
+    timed "" '"$cli" report --archive "$archive" --html "$work/out.html"'
+    row "report --archive --html ($(($(stat -c %s "$work/out.html") / 1024)) kB)" "$low" "$mid" \
+        "$stats_mid" 1.5
 done
+
+# A plant's archive of 40 stations: the page gives sections to the 16 with
+# the most Fatal and Error events, and lists every station.
+echo
+for n in $(seq 1 40); do
+    "$tools/quellon-gen" --slots 20000 --rollover --gap 200 --seed "$n" --ip "10.0.1.$n" \
+        -o "$work/plant_$n.bin" > /dev/null
+done
+"$cli" archive add "$work/plant40.db" "$work"/plant_*.bin > /dev/null
+rm -f "$work"/plant_*.bin
+timed "" '"$cli" report --archive "$work/plant40.db" --html "$work/out.html"'
+printf 'report --archive of 40 stations: %.3f s (median %.3f s), the page %d kB (at most 300)\n' \
+    "$low" "$mid" "$(($(stat -c %s "$work/out.html") / 1024))"
 
 echo
 sqlite=$work/size.db

@@ -8,8 +8,9 @@
 #      largest file a station writes): time, time per slot, peak memory and
 #      what it holds beyond the file, per row;
 #   2. every command on 1M and on 16,777,215 slots side by side: the exports,
-#      show, show of three files, stats, a search and diff, each beside its
-#      copy limit and beside export --csv and export --ascii of the same file;
+#      show, show of three files (beside the three files' ASCII exports one
+#      after another), stats, a search and diff, each beside its copy limit
+#      and beside export --csv and export --ascii of the same file;
 #   3. export --csv and stats of 1M slots on 1 core, 2 cores (taskset) and
 #      all cores, the copy limit on the same cores;
 #   4. the service report beside stats on the same 1M slots, for one and
@@ -223,6 +224,11 @@ commands_on() {
         "exec '$cli' show '$file' --columns all > '$q.show'" "" "$file" "$shown"
     if ((slots < largest)); then
         other=$(event_file "$slots" 7)
+        # What show of three stations is held to: the ASCII export of each
+        # file, one after the other.
+        add "export --ascii A; B; C (one after another)" "$q.ascii3" \
+            "for f in '$file' '$later' '$other'; do '$cli' export \"\$f\" --ascii - --columns all; done > '$q.ascii3'" \
+            "" "$file $later $other" ""
         add "show A B C > file (three stations)" "$q.show3" \
             "exec '$cli' show '$file' '$later' '$other' --columns all > '$q.show3'" "" \
             "$file $later $other" "$((shown + $(shown_rows "$later") + $(shown_rows "$other")))"

@@ -14,6 +14,7 @@
 #include "cli/cli_report.h"
 #include "cli/cli_show.h"
 #include "cli/cli_stats.h"
+#include "cli/cli_zones.h"
 #include "core/archive/add_source.h"
 #include "core/archive/archive_messages.h"
 #include "core/archive/archive_open.h"
@@ -100,6 +101,9 @@ std::vector<std::string> ArchiveInfoLines(const std::string& archive, const CSta
         StrFormat("  Adds    : %lld, the last at %s", static_cast<long long>(station.adds),
                   FormatLocalTime(station.lastAddAt / 1'000'000, "%Y-%m-%d %H:%M:%S").c_str()));
     lines.push_back(StrFormat("  Gaps    : %lld", static_cast<long long>(station.gaps)));
+    if (station.zone) {
+        lines.push_back("  Zone    : " + Utf8ToCp1252(ShownText(*station.zone)));
+    }
     return lines;
 }
 
@@ -115,12 +119,13 @@ std::optional<CStationTime> TimeOfEvent(CEventArchive& archive, const CStationRe
     return StationTimeOfSlot(bytes->data());
 }
 
-// Each archived station chosen (all, by name, without --station) loaded
-// and listed as a file of its own.
+}  // namespace
+
 int LoadArchivedStations(const CHistoryOptions& options, const std::string& usage,
                          const CShownHistory& prepared, const std::string& out,
                          std::vector<CLoadedFile>& loaded,
-                         const std::function<CWalkObservers(size_t)>& observersOf) {
+                         const std::function<CWalkObservers(size_t)>& observersOf,
+                         std::vector<CStationHistory>* histories) {
     if (const int failed = CheckArchiveOutput(options.archive, out); failed != 0) {
         return failed;
     }
@@ -156,8 +161,9 @@ int LoadArchivedStations(const CHistoryOptions& options, const std::string& usag
         const std::optional<CStationTime> first = TimeOfEvent(archive, station, station.first);
         const std::optional<CStationTime> last = TimeOfEvent(archive, station, station.last);
         const CQuery query = StationQuery(prepared.query, last);
-        CResult<CStationHistory> history =
-            archive.History(station, TimeKeyOf(query.since), TimeKeyOf(query.until));
+        CResult<CStationHistory> history = archive.History(
+            station, TimeKeyOf(query.since), TimeKeyOf(query.until),
+            histories != nullptr ? EHistoryDetail::kLastAddAndGaps : EHistoryDetail::kEvents);
         if (!history) {
             return ReportArchiveFailure(history.Status());
         }
@@ -174,12 +180,28 @@ int LoadArchivedStations(const CHistoryOptions& options, const std::string& usag
         }
         file.result.infoLines =
             ArchiveInfoLines(archive.Describe(), station, first, last, file.result.eventCount);
+        if (station.zone && !prepared.zone) {
+            file.zone = ArchivedZone(station.name, *station.zone);
+        }
         loaded.push_back(std::move(file));
+        if (histories != nullptr) {
+            histories->push_back(std::move(history).Value());
+        }
     }
     return 0;
 }
 
-}  // namespace
+int CheckArchiveSource(const CHistoryOptions& options, const std::string& usage) {
+    if (!ArchiveAvailable()) {
+        return Usage(ArchiveUnavailable(), usage);
+    }
+    for (const std::string& station : options.stations) {
+        if (!IsValidStationName(station)) {
+            return Usage(InvalidStationName(), usage);
+        }
+    }
+    return 0;
+}
 
 std::string ShownText(const std::string& text) {
     std::string shown = text;
@@ -246,13 +268,8 @@ int RunHistoryCommand(EHistoryCommand command, const CHistoryOptions& options,
                : command == EHistoryCommand::kExport ? RunExport(options, usage)
                                                      : RunStats(options, usage);
     }
-    if (!ArchiveAvailable()) {
-        return Usage(ArchiveUnavailable(), usage);
-    }
-    for (const std::string& station : options.stations) {
-        if (!IsValidStationName(station)) {
-            return Usage(InvalidStationName(), usage);
-        }
+    if (const int wrong = CheckArchiveSource(options, usage); wrong != 0) {
+        return wrong;
     }
     const CHistoriesSource source = [&options, &usage](
                                         const CShownHistory& prepared, const std::string& out,
@@ -291,7 +308,8 @@ int CFetchArchive::Open(const std::string& name, const std::string& usage,
 }
 
 bool CFetchArchive::AddFile(const std::string& path, const std::string& station,
-                            const std::string& remotePath, int64_t loadTime) {
+                            const std::string& remotePath, int64_t loadTime,
+                            const std::function<CWithinAdd(const CEventBufferPtr&)>& withinAddOf) {
     CNoProgress progress;
     CEventSource source;
     source.localPath = path;
@@ -301,18 +319,21 @@ bool CFetchArchive::AddFile(const std::string& path, const std::string& station,
                   << ": archive: " << Cp1252ToUtf8(bytes.Message().text) << std::endl;
         return false;
     }
-    return Add(bytes.Value(), station, remotePath, loadTime, true);
+    return Add(bytes.Value(), station, remotePath, loadTime, true,
+               withinAddOf ? withinAddOf(bytes.Value()) : CWithinAdd());
 }
 
 bool CFetchArchive::Add(const CEventBufferPtr& bytes, const std::string& station,
-                        const std::string& remotePath, int64_t loadTime, bool reportAdded) {
-    const CResult<CAddOutcome> added =
-        m_archive->Add(bytes, FetchAddSource(station, Cp1252ToUtf8(remotePath), loadTime));
+                        const std::string& remotePath, int64_t loadTime, bool reportAdded,
+                        const CWithinAdd& withinAdd) {
+    const CResult<CAddOutcome> added = m_archive->Add(
+        bytes, FetchAddSource(station, Cp1252ToUtf8(remotePath), loadTime), {}, withinAdd);
     const std::string prefix = std::string(kProgramName) + ": " + station + ": archive: ";
     if (!added) {
         std::cerr << prefix << Cp1252ToUtf8(added.Message().text) << std::endl;
         return false;
     }
+    m_lastZone = added->zone;
     if (added->gap) {
         std::cerr << prefix << "events may be missing: " << GapTextOf(added.Value()) << std::endl;
     }

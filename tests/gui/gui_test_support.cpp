@@ -88,7 +88,25 @@ std::unique_ptr<CQuellonDlg> CGuiTest::Start(const std::string& commandLine) {
     setup.ftpTimeout = ftpTimeout;
     setup.watchSecond = watchSecond;
     setup.watchPoll = watchPoll;
+    setup.language = language;
     return std::make_unique<CQuellonDlg>(std::move(setup));
+}
+
+void CGuiTest::SpeakLanguage(const std::string& code) {
+    for (const char* name :
+         {"ClassId.ini", "Class0.ini", "Class1.ini", "Class2.ini", "Class3.ini"}) {
+        const std::string translated = fs::path(name).stem().string() + "." + code + ".ini";
+        const fs::path source = fs::path(QUELLON_CATALOG_DIR) / translated;
+        if (fs::exists(source)) {
+            fs::copy_file(source, fs::path(ProgramDir()) / translated,
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+    translators.reset();
+    translators =
+        std::make_unique<CLanguageTranslators>(code, CSearchPath(QUELLON_TRANSLATIONS_DIR));
+    language = translators->Language();
+    EXPECT_EQ(language, code) << "no translation of " << code << " in " << QUELLON_TRANSLATIONS_DIR;
 }
 
 std::string CGuiTest::NamedPipe(const std::string& name) const {

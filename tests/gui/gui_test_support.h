@@ -20,6 +20,7 @@
 #include "event_file_builder.h"
 #include "ftp_test_server.h"
 #include "gui/app/quellon_dlg.h"
+#include "gui/kit/program_language.h"
 #include "gui/kit/ui_seams.h"
 #include "temp_dir.h"
 
@@ -87,6 +88,13 @@ class CGuiTest : public ::testing::Test {
     // The watch's clock (see CQuellonDlgSetup).
     std::chrono::milliseconds watchSecond{1000};
     std::chrono::milliseconds watchPoll{100};
+    // The windows of the test speak the language from here on: its
+    // translation (the build's) installed while the test runs, the
+    // catalogue's files of the language beside the others.
+    void SpeakLanguage(const std::string& code);
+    std::string language = kEnglish;
+    std::unique_ptr<CLanguageTranslators> translators;
+
     CScriptedChooser chooser;
     // A chooser of the test's own in place of the scripted one.
     IFileChooser* ownChooser = nullptr;

@@ -7,12 +7,18 @@
 // temporary folder of its own.
 //
 // With --report-pdf it writes File -> Save Report as PDF... of that window
-// instead (the README's picture of the printout).
+// instead (the README's picture of the printout). With --language the
+// window speaks that language (its translation from the catalogue's
+// directory, the program directory of a build); with --dialog it runs that
+// menu command and photographs the dialog it opens instead of the window.
 //
 // Usage: quellon-screenshot --catalog DIR [--dark] [--find TEXT] [--row N]
-//                           [--range-from T --range-to T]
+//                           [--range-from T --range-to T] [--language CODE]
+//                           [--dialog COMMAND]
 //                           (--out PNG | --report-pdf PDF) EVENTFILE
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -26,6 +32,7 @@
 
 #include "core/events/station_time.h"
 #include "gui/app/quellon_dlg.h"
+#include "gui/kit/program_language.h"
 #include "gui/kit/qt_text.h"
 #include "gui/view/find_bar.h"
 #include "gui/view/list_cntrl_ext.h"
@@ -82,7 +89,7 @@ std::optional<int64_t> Micros(const QString& text) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QStringList arguments = application.arguments();
+    QStringList arguments = QApplication::arguments();
     const auto option = [&arguments](const QString& name) -> std::optional<QString> {
         const qsizetype at = arguments.indexOf(name);
         if (at < 0 || at + 1 >= arguments.size()) {
@@ -99,11 +106,14 @@ int main(int argc, char** argv) {
     const std::optional<QString> from = option(QStringLiteral("--range-from"));
     const std::optional<QString> to = option(QStringLiteral("--range-to"));
     const std::optional<QString> reportPdf = option(QStringLiteral("--report-pdf"));
+    const std::optional<QString> language = option(QStringLiteral("--language"));
+    const std::optional<QString> dialog = option(QStringLiteral("--dialog"));
     const bool dark = arguments.removeAll(QStringLiteral("--dark")) > 0;
     if (!catalog || (!out && !reportPdf) || arguments.size() != 2) {
         std::fputs(
             "usage: quellon-screenshot --catalog DIR [--dark] [--find TEXT] [--row N] "
-            "[--range-from T --range-to T] (--out PNG | --report-pdf PDF) EVENTFILE\n",
+            "[--range-from T --range-to T] [--language CODE] [--dialog COMMAND] "
+            "(--out PNG | --report-pdf PDF) EVENTFILE\n",
             stderr);
         return 2;
     }
@@ -116,7 +126,10 @@ int main(int argc, char** argv) {
     CLayoutInputs inputs;
     inputs.programDirectory = settings.path().toStdString();
     inputs.catalogDirectory = PathFromQString(*catalog);
+    const CLanguageTranslators translators(language.value_or(QString()).toStdString(),
+                                           CSearchPath(PathFromQString(*catalog)));
     CQuellonDlgSetup setup;
+    setup.language = translators.Language();
     setup.layout = CFileLayout::Decide(inputs);
     setup.commandLine = PathFromQString(arguments.at(1));
     CFixedChooser chooser(reportPdf ? PathFromQString(*reportPdf) : std::string());
@@ -138,6 +151,39 @@ int main(int argc, char** argv) {
         return QFileInfo::exists(*reportPdf) ? 0 : 1;
     }
     int status = 1;
+    if (dialog) {
+        // The dialog the command opens, modal or beside the window, once it is up.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* shown = qobject_cast<QDialog*>(top);
+                if (shown == nullptr || shown == &window || !shown->isVisible()) {
+                    continue;
+                }
+                poll.stop();
+                QTimer::singleShot(2500, shown, [&, shown] {
+                    const QRect frame = shown->frameGeometry();
+                    status =
+                        shown->screen()
+                                ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                                .save(*out)
+                            ? 0
+                            : 1;
+                    shown->reject();
+                    window.reject();
+                });
+                return;
+            }
+        });
+        QTimer::singleShot(1500, &window, [&] {
+            poll.start(50);
+            if (QAction* command = window.findChild<QAction*>(*dialog)) {
+                command->trigger();
+            }
+        });
+        window.exec();
+        return status;
+    }
     QTimer::singleShot(2500, &window, [&] {
         window.EventList()->setFocus();
         const QRect frame = window.frameGeometry();

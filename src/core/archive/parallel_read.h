@@ -21,7 +21,7 @@ CStatus ReadEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t stat
 // million events once more).
 CStatus ReadEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t station,
                           int64_t fromTime, int64_t toTime, size_t stationEvents,
-                          std::vector<CEventRows>& parts);
+                          std::vector<CEventRows>& read);
 
 // Whether a view for a read of the station's events should be begun shared.
 bool ReadsInParts(size_t stationEvents);

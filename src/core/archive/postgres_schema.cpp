@@ -55,6 +55,26 @@ std::vector<std::string> VersionOne() {
     };
 }
 
+// Version 2, as in an SQLite archive.
+std::vector<std::string> VersionTwo() {
+    return {
+        "CREATE TABLE outboxes ("
+        " id bigserial PRIMARY KEY,"
+        " receiver text NOT NULL,"
+        " station text NOT NULL,"
+        " messages bigint NOT NULL DEFAULT 0,"
+        " bytes bigint NOT NULL DEFAULT 0,"
+        " dropped bigint NOT NULL DEFAULT 0,"
+        " UNIQUE (receiver, station))",
+        "CREATE TABLE outbox ("
+        " seq bigserial PRIMARY KEY,"
+        " outbox bigint NOT NULL REFERENCES outboxes(id),"
+        " event_id text NOT NULL,"
+        " message bytea NOT NULL)",
+        "CREATE INDEX outbox_by_outbox ON outbox(outbox, seq)",
+    };
+}
+
 }  // namespace
 
 std::vector<std::string> PostgresSchemaSteps(int from) {
@@ -62,8 +82,12 @@ std::vector<std::string> PostgresSchemaSteps(int from) {
     if (from < 1) {
         steps = VersionOne();
     }
+    if (from < 2) {
+        const std::vector<std::string> two = VersionTwo();
+        steps.insert(steps.end(), two.begin(), two.end());
+    }
     // A later version appends its steps here, from the version it follows.
-    static_assert(kArchiveSchemaVersion == 1, "the steps up to the current version");
+    static_assert(kArchiveSchemaVersion == 2, "the steps up to the current version");
     steps.push_back("INSERT INTO archive_info(key, value) VALUES ('schema_version', '" +
                     std::to_string(kArchiveSchemaVersion) +
                     "') ON CONFLICT (key) DO UPDATE SET value = EXCLUDED.value");

@@ -60,6 +60,29 @@ std::vector<std::string> VersionOne() {
     };
 }
 
+// Version 2: forwarding's outboxes, one per receiver and station, with
+// their messages. The messages' seq is the table's rowid, never given
+// twice (AUTOINCREMENT): a queue that hands a message out names it by its
+// seq until it is delivered.
+std::vector<std::string> VersionTwo() {
+    return {
+        "CREATE TABLE outboxes ("
+        " id INTEGER PRIMARY KEY,"
+        " receiver TEXT NOT NULL,"
+        " station TEXT NOT NULL,"
+        " messages INTEGER NOT NULL DEFAULT 0,"
+        " bytes INTEGER NOT NULL DEFAULT 0,"
+        " dropped INTEGER NOT NULL DEFAULT 0,"
+        " UNIQUE (receiver, station))",
+        "CREATE TABLE outbox ("
+        " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " outbox INTEGER NOT NULL REFERENCES outboxes(id),"
+        " event_id TEXT NOT NULL,"
+        " message BLOB NOT NULL)",
+        "CREATE INDEX outbox_by_outbox ON outbox(outbox, seq)",
+    };
+}
+
 }  // namespace
 
 std::vector<std::string> SqliteSchemaSteps(int from) {
@@ -67,8 +90,11 @@ std::vector<std::string> SqliteSchemaSteps(int from) {
     if (from < 1) {
         steps = VersionOne();
     }
-    // A later version appends its steps here, from the version it follows:
-    // if (from < 2) { ... ALTER TABLE ... }
-    static_assert(kArchiveSchemaVersion == 1, "the steps up to the current version");
+    if (from < 2) {
+        const std::vector<std::string> two = VersionTwo();
+        steps.insert(steps.end(), two.begin(), two.end());
+    }
+    // A later version appends its steps here, from the version it follows.
+    static_assert(kArchiveSchemaVersion == 2, "the steps up to the current version");
     return steps;
 }

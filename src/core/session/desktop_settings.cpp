@@ -15,6 +15,7 @@ constexpr const char* kFindMatchCaseKey = "FindMatchCase";
 constexpr const char* kFindRegexKey = "FindRegex";
 constexpr const char* kWatchIntervalKey = "WatchInterval";
 constexpr const char* kWatchArchiveKey = "WatchArchive";
+constexpr const char* kLanguageKey = "Language";
 
 std::string RecentKey(size_t index) {
     return StrFormat("Recent%i", static_cast<int>(index + 1));
@@ -60,6 +61,7 @@ CDesktopSettings LoadDesktopSettings(const CIniFile& file) {
     const std::optional<std::string> archive = document.Find(kDesktopSection, kWatchArchiveKey);
     settings.watchArchive = archive.value_or("");
     settings.watchArchiveChosen = archive.has_value();
+    settings.language = document.Find(kDesktopSection, kLanguageKey).value_or("");
 
     CWindowPlacement window;
     window.x = document.FindInt(kDesktopSection, kWindowXKey, 0);
@@ -97,6 +99,9 @@ std::vector<CIniFile::CEntry> DesktopSettingsEntries(const CDesktopSettings& set
     // Only once one was chosen: the section of a user who never did stays as it was.
     if (settings.watchArchiveChosen) {
         entries.push_back({kDesktopSection, kWatchArchiveKey, settings.watchArchive});
+    }
+    if (!settings.language.empty()) {
+        entries.push_back({kDesktopSection, kLanguageKey, settings.language});
     }
     if (settings.window) {
         const CWindowPlacement& window = *settings.window;

@@ -66,6 +66,9 @@ struct CDesktopSettings {
     // was chosen (an empty one then too, which replaces the one before).
     std::string watchArchive;
     bool watchArchiveChosen = false;
+    // The language of the desktop program's texts from its next start ("de");
+    // empty where none was chosen: English, whatever the system's locale.
+    std::string language;
 };
 
 // The section's keys; defaults where the file, the section or a key is missing.

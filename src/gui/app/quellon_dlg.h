@@ -53,6 +53,7 @@ class CEventStatusBar;
 class CFindBar;
 class CListArea;
 class CListCntrlExt;
+class CLanguageMenu;
 class CRecentFiles;
 class CRowDetails;
 class CTimelineStrip;
@@ -75,6 +76,10 @@ struct CQuellonDlgSetup {
     // both short; the texts still speak of the interval as set.
     std::chrono::milliseconds watchSecond{1000};
     std::chrono::milliseconds watchPoll{100};
+    // The language the window's texts were made in ("en", "de"; the
+    // translators are installed by whoever makes the window): the
+    // catalogue's files and the user guide of that language go with it.
+    std::string language = "en";
 };
 
 // Each feature is given the window through its own small interface.
@@ -116,6 +121,8 @@ class CQuellonDlg final : public QDialog,
     CRowMenu& RowMenu() const { return *m_rowMenu; }
     // File -> Report..., Print Report..., Save Report as PDF...
     CServiceReportFeature* ServiceReport() const { return m_serviceReport; }
+    // Options -> Language.
+    CLanguageMenu& Language() const { return *m_language; }
 
     // Open File without its dialog (command line, a dropped file, a recent one).
     void OpenLocalFile(const std::string& path);
@@ -238,7 +245,12 @@ class CQuellonDlg final : public QDialog,
     // State.
     CIniFile m_settingsFile;
     CSettings m_settings;
+    // The catalogue in the window's language: the list, the details, the
+    // filter panel. The exports and the report are read by others and by
+    // scripts: their texts come from the files without a language,
+    // whatever language the window speaks.
     CEventTextCatalog m_catalog;
+    CEventTextCatalog m_fileCatalog;
     CEventHistory m_history;
     CFilterState m_filter;
     // Open CPU: the user name the dialog offers next (not a setting, so it
@@ -270,4 +282,5 @@ class CQuellonDlg final : public QDialog,
     CWatchController* m_watch = nullptr;
     CFileComparison* m_comparison = nullptr;
     CServiceReportFeature* m_serviceReport = nullptr;
+    CLanguageMenu* m_language = nullptr;
 };
