@@ -271,19 +271,6 @@ std::string TaggedRing(int first, int last, int wrappedFront, std::array<uint8_t
     return file.Bytes();
 }
 
-CChangingStation::CChangingStation(const std::vector<std::optional<std::string>>& files,
-                                   const std::string& remoteName) {
-    for (size_t session = 0; session < files.size(); ++session) {
-        if (files[session]) {
-            const std::string folder = m_root.File(std::to_string(session + 1));
-            fs::create_directories(folder);
-            WriteBytes(StationFile(folder, remoteName), *files[session]);
-        }
-    }
-    m_server = std::make_unique<CFtpTestServer>(
-        m_root.Str(), std::vector<std::string>{PathSwitch("steps", m_root.Str())});
-}
-
 void OpenCpuAs(CQuellonDlg& window, const std::string& address, int radio,
                const std::string& user) {
     const bool shown =

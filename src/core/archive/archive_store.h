@@ -37,6 +37,22 @@ class IArchiveView {
     virtual CStatus TimeSpan(int64_t station, int64_t& lowest, int64_t& highest) = 0;
     // One event by its key; nothing appended when there is none.
     virtual CStatus ReadEvent(int64_t station, const CArchivedEventKey& key, CEventRows& rows) = 0;
+
+    // How many of the station's events of the priority code (at least
+    // kLeastIndexedPriority) come after the position in ring order (none:
+    // all of them); an index range, however many events the station holds.
+    virtual CResult<int64_t> CountAfter(int64_t station, int priority,
+                                        const std::optional<CArchivedEventKey>& after) = 0;
+    // The station's events with time keys in [fromTime, fromTime + buckets *
+    // bucketMicros), counted per bucket and priority code (no row for an
+    // empty pair); a range of the events' key.
+    virtual CStatus CountBuckets(int64_t station, int64_t fromTime, int64_t bucketMicros,
+                                 int64_t buckets, std::vector<CBucketCount>& counts) = 0;
+    // The fetch state of every station address a fleet fetched, by address.
+    virtual CResult<std::vector<CFetchStateRecord>> FetchStates() = 0;
+    // The station address of the station's most recent fetch ("address[:port]");
+    // empty when only files were added to it.
+    virtual CResult<std::string> LastFetchHost(int64_t station) = 0;
 };
 
 // One add: a transaction that holds the station against every other writer
@@ -88,4 +104,7 @@ class IArchiveStore {
     // Waits for another writer of the same station (bounded) before it begins.
     virtual CResult<std::unique_ptr<IAddTransaction>> BeginAdd(const std::string& station) = 0;
     virtual CResult<CEngineCheck> CheckEngine() = 0;
+    // Keeps how a fleet's fetch of a station went (replacing what was kept
+    // for its address), in a transaction of its own.
+    virtual CStatus RecordFetchState(const CFetchStateRecord& state) = 0;
 };
