@@ -31,11 +31,11 @@ void MarkGap(const CGapRecord& gap, int64_t dayStart, std::vector<int64_t>& buck
 }
 
 CStatus ReadStation(IArchiveView& view, int64_t dayStart, CStationOverview& overview) {
-    for (const auto& [priority, count] :
-         {std::pair{kFatalPriority, &overview.fresh.fatal},
-          std::pair{kErrorPriority, &overview.fresh.error},
-          std::pair{kWarnPriority, &overview.fresh.warn}}) {
-        CResult<int64_t> counted = view.CountAfter(overview.station.id, priority, overview.newAfter);
+    for (const auto& [priority, count] : {std::pair{kFatalPriority, &overview.fresh.fatal},
+                                          std::pair{kErrorPriority, &overview.fresh.error},
+                                          std::pair{kWarnPriority, &overview.fresh.warn}}) {
+        CResult<int64_t> counted =
+            view.CountAfter(overview.station.id, priority, overview.newAfter);
         if (!counted) {
             return counted.Status();
         }

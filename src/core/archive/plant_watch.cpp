@@ -39,6 +39,7 @@ struct CPlantWatch::CShared {
     std::condition_variable wake;
     bool stop = false;
     bool roundRequested = false;
+    bool fetchRequested = false;
     bool fetching = false;
     std::vector<CPlantUpdate> updates;
 
@@ -66,9 +67,10 @@ class CPlantWorker {
 
     void Run() {
         auto next = CClock::now();
+        bool fetchNow = false;
         while (!m_shared->Stopped()) {
             ReadOverview();
-            if (m_setup.fetching) {
+            if (m_setup.fetching || fetchNow) {
                 FetchRound();
             }
             next += m_setup.interval;
@@ -76,7 +78,7 @@ class CPlantWorker {
             if (next < CClock::now()) {
                 next = CClock::now() + m_setup.interval;
             }
-            if (!WaitUntil(next)) {
+            if (!WaitUntil(next, fetchNow)) {
                 return;
             }
         }
@@ -84,12 +86,13 @@ class CPlantWorker {
 
   private:
     // False once the stop request came; true at the time or on a request.
-    bool WaitUntil(CClock::time_point until) {
+    bool WaitUntil(CClock::time_point until, bool& fetchNow) {
         std::unique_lock<std::mutex> lock(m_shared->mutex);
-        m_shared->wake.wait_until(lock, until, [this] {
-            return m_shared->stop || m_shared->roundRequested;
-        });
+        m_shared->wake.wait_until(lock, until,
+                                  [this] { return m_shared->stop || m_shared->roundRequested; });
+        fetchNow = m_shared->fetchRequested;
         m_shared->roundRequested = false;
+        m_shared->fetchRequested = false;
         return !m_shared->stop;
     }
 
@@ -400,9 +403,10 @@ std::vector<CPlantUpdate> CPlantWatch::TakeUpdates() {
     return updates;
 }
 
-void CPlantWatch::RequestRound() {
+void CPlantWatch::RequestRound(bool fetchNow) {
     const std::lock_guard<std::mutex> lock(m_shared->mutex);
     m_shared->roundRequested = true;
+    m_shared->fetchRequested = m_shared->fetchRequested || fetchNow;
     m_shared->wake.notify_all();
 }
 

@@ -79,8 +79,9 @@ class CPlantWatch {
 
     // What happened since the last call; never waits.
     std::vector<CPlantUpdate> TakeUpdates();
-    // Reads the archive again at once (and fetches at once when fetching).
-    void RequestRound();
+    // Reads the archive again at once, and fetches every station at once
+    // (when fetching, or asked to fetch now).
+    void RequestRound(bool fetchNow = false);
     // Whether a round of fetches runs.
     bool IsFetching() const;
 

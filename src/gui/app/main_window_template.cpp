@@ -108,6 +108,10 @@ constexpr auto kOptionsMenu = std::to_array<CMenuItem>({
     {kCmdWatchInterval, "Watch &Interval..."},
     {kCmdWatchArchive, "Watch &Archive..."},
 });
+constexpr auto kViewMenu = std::to_array<CMenuItem>({
+    {kCmdViewPlant, "&Plant...", "Ctrl+Shift+P"},
+    {kMenuSeparator, nullptr},
+});
 constexpr auto kHelpMenu = std::to_array<CMenuItem>({
     {kCmdHelp, "&Help..."},
     {kMenuSeparator, nullptr},
@@ -121,9 +125,9 @@ constexpr auto kMainMenu = std::to_array<CMenuDefinition>({
     // The desktop program's own menus after the station tool's (whose order
     // stays); Alt+E stays the Export menu's.
     {"E&dit", kEditMenu},
-    // Its items are the toggles of the list area's panes, made with the
-    // panes (quellon_dlg_layout.cpp).
-    {kViewMenuTitle, {}},
+    // The plant overview, then the toggles of the list area's panes, made
+    // with the panes (quellon_dlg_layout.cpp).
+    {kViewMenuTitle, kViewMenu},
     {"&Help", kHelpMenu},
 });
 

@@ -33,6 +33,7 @@ enum EMainCommand : int {
     kCmdPrintReport = 40112,
     kCmdSaveReportPdf = 40113,
     kCmdWatchArchive = 40114,
+    kCmdViewPlant = 40115,
 };
 
 inline constexpr int kMenuSeparator = 0;

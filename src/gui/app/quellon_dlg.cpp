@@ -173,6 +173,9 @@ void CQuellonDlg::MakeFeatures(QCheckBox* watchToggle) {
     m_watch->OnEachFetch([watchArchive](const CFetchOutcome& fetch) { watchArchive->Add(fetch); });
     Adopt(std::make_unique<CDroppedFiles>(
         this, [this] { return m_busy; }, [this](const std::string& path) { OpenLocalFile(path); }));
+    m_plant = Adopt(std::make_unique<CPlantOverviewFeature>(
+        *m_menuBar, *this, *m_fileChooser, *m_messageSink, this,
+        CPlantClock{m_setup.watchSecond, m_setup.watchPoll, m_setup.plantDayEnd}, m_setup.ftpPort));
 }
 
 void CQuellonDlg::ConnectControls() {
@@ -260,6 +263,9 @@ void CQuellonDlg::OnInitDialog() {
     const std::string& commandLine = m_setup.commandLine;
     if (!commandLine.empty() && CPath::FileExists(commandLine)) {
         OpenLocalFile(commandLine);
+    }
+    if (!m_setup.plant.empty()) {
+        m_plant->Open(m_setup.plant);
     }
 }
 

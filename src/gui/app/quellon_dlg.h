@@ -14,6 +14,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@
 #include "core/view/export.h"
 #include "gui/app/file_comparison.h"
 #include "gui/app/find_controller.h"
+#include "gui/app/plant_overview.h"
 #include "gui/app/row_menu.h"
 #include "gui/app/service_report_feature.h"
 #include "gui/app/timeline_controller.h"
@@ -75,6 +77,10 @@ struct CQuellonDlgSetup {
     // both short; the texts still speak of the interval as set.
     std::chrono::milliseconds watchSecond{1000};
     std::chrono::milliseconds watchPoll{100};
+    // quellon --plant: the archive or station list the plant overview opens
+    // with at start (empty: none); and, for tests, the end of its last day.
+    std::string plant;
+    std::function<int64_t()> plantDayEnd;
 };
 
 // Each feature is given the window through its own small interface.
@@ -83,6 +89,7 @@ class CQuellonDlg final : public QDialog,
                           public CTimelineController::IHost,
                           public CFileComparison::IHost,
                           public CWatchController::IHost,
+                          public CPlantOverviewFeature::IHost,
                           public CRowMenu::IPanelFilters {
     Q_OBJECT
   public:
@@ -116,6 +123,8 @@ class CQuellonDlg final : public QDialog,
     CRowMenu& RowMenu() const { return *m_rowMenu; }
     // File -> Report..., Print Report..., Save Report as PDF...
     CServiceReportFeature* ServiceReport() const { return m_serviceReport; }
+    // View -> Plant...
+    CPlantOverviewFeature& Plant() const { return *m_plant; }
 
     // Open File without its dialog (command line, a dropped file, a recent one).
     void OpenLocalFile(const std::string& path);
@@ -210,6 +219,8 @@ class CQuellonDlg final : public QDialog,
     void PrepareFetchDirectory() override;
     bool IsBusy() const override { return m_busy; }
     CStatus ListFetched(std::shared_ptr<const CNewEventMarks> marks) override;
+    CFetchRequest PlantFetchRequest() override;
+    void OpenArchivedStation(const std::string& archive, const CStationRecord& station) override;
 
     CQuellonDlgSetup m_setup;
     CQtFileChooser m_qtFileChooser;
@@ -270,4 +281,5 @@ class CQuellonDlg final : public QDialog,
     CWatchController* m_watch = nullptr;
     CFileComparison* m_comparison = nullptr;
     CServiceReportFeature* m_serviceReport = nullptr;
+    CPlantOverviewFeature* m_plant = nullptr;
 };

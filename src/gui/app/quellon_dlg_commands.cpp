@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QListWidget>
 
+#include "core/archive/archive_open.h"
 #include "core/device/fetched_file.h"
 #include "core/text/cp1252.h"
+#include "core/text/time_text.h"
 #include "core/view/export.h"
 #include "core/view/save_event_file.h"
 #include "gui/app/about_dlg.h"
@@ -88,6 +90,47 @@ void CQuellonDlg::OpenLocalFile(const std::string& path) {
     if (m_lastUpdateOk) {
         m_recent->Remember(path);
     }
+}
+
+void CQuellonDlg::OpenArchivedStation(const std::string& archive, const CStationRecord& station) {
+    if (m_busy) {
+        return;
+    }
+    m_watch->Stop(QStringLiteral("Watch ended: an archived station was opened"));
+    const CWaitCursor wait;
+    ReadControls();
+    CStatus outcome;
+    {
+        const CBusyScope busy(m_busy);
+        CResult<std::unique_ptr<CEventArchive>> opened =
+            OpenEventArchive(archive, EArchiveAccess::kRead);
+        outcome =
+            opened ? LoadArchivedStation(*opened.Value(), station, m_history, CurrentCalendarTime())
+                   : opened.Status();
+    }
+    if (outcome) {
+        TellFeatures(&CWindowFeature::OnSourceChosen);
+        m_newMarks = std::make_shared<const CNewEventMarks>(CNewEventMarks::None());
+        TellFeatures(&CWindowFeature::OnHistoryLoaded);
+        outcome = RunRefresh();
+        m_statusBar->EndProgress();
+    }
+    m_lastUpdateOk = outcome.IsOk();
+    if (!outcome) {
+        ShowMessage(outcome);
+    }
+}
+
+CFetchRequest CQuellonDlg::PlantFetchRequest() {
+    PrepareFetchDirectory();
+    CFetchRequest request;
+    request.logon.user = m_cpuUser;
+    request.logon.password = m_settings.diag.GetPassword();
+    request.logon.port = m_setup.ftpPort;
+    request.timeout = m_setup.ftpTimeout;
+    request.fileCode = FileCodeOfRadio(m_settings.ftpFile);
+    request.directory = m_setup.layout.FetchDirectory();
+    return request;
 }
 
 void CQuellonDlg::OnUpdate() {

@@ -2,12 +2,13 @@
 // severe events new since a position, the last day hour by hour, the gaps
 // in it, where a station is fetched from, how its fetches went, and the
 // schema step that brought an older archive to these queries.
+#include "core/archive/plant_overview.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include "archive_fixture.h"
 #include "core/archive/add_source.h"
-#include "core/archive/plant_overview.h"
 #include "plant_fixture.h"
 
 namespace {
@@ -20,8 +21,8 @@ constexpr std::array<uint8_t, 4> kPress = {10, 0, 0, 2};
 // The boiler house: two Fatal, an Error, three Warn and Info events on the
 // 17th, the last of them between 10:00 and 11:00.
 const std::vector<CPlantEvent> kBoilerEvents = {
-    {6, 0, 5},  {7, 10, 14}, {7, 20, 8},  {8, 5, 11}, {9, 0, 8},
-    {9, 1, 5},  {9, 2, 2},   {10, 15, 8}, {10, 30, 14},
+    {6, 0, 5}, {7, 10, 14}, {7, 20, 8},  {8, 5, 11},   {9, 0, 8},
+    {9, 1, 5}, {9, 2, 2},   {10, 15, 8}, {10, 30, 14},
 };
 
 // Acknowledged up to a station's nth event in ring order.
@@ -84,8 +85,8 @@ TEST_P(PlantOverviewTest, CountsNewSevereEventsAfterThePositionAndTheLastDayByHo
     }
 
     // The day ending at 11:00: hour 23 is 10:00 to 11:00, hour 17 is 04:00.
-    const CResult<CPlantOverview> overview =
-        ReadPlantOverview(*archive, *std::make_shared<CNothingAcknowledged>(), PlantTimeKey(17, 11));
+    const CResult<CPlantOverview> overview = ReadPlantOverview(
+        *archive, *std::make_shared<CNothingAcknowledged>(), PlantTimeKey(17, 11));
     ASSERT_TRUE(overview);
     const CStationOverview& boiler = *Find(overview.Value(), "10.0.0.1");
     const auto hour = [&](int at) { return boiler.lastDay[static_cast<size_t>(at - 11 + 24)]; };
@@ -128,7 +129,8 @@ TEST_P(PlantOverviewTest, FetchStatesAreKeptPerAddressAndGoWithTheirStation) {
     ASSERT_TRUE(archive->Add(BufferOf(PlantStationFile(kBoiler, kBoilerEvents)), TestSource()));
     const int64_t boiler = archive->Stations()->front().id;
     const CFetchStateRecord answered{"127.0.0.1:2121", boiler, 5'000, 5'000, 0, true, ""};
-    CFetchStateRecord silent{"127.0.0.1:2122", 0, 6'000, 0, 6'000, false, "CPU login not possible."};
+    CFetchStateRecord silent{"127.0.0.1:2122",         0, 6'000, 0, 6'000, false,
+                             "CPU login not possible."};
     ASSERT_TRUE(archive->Store().RecordFetchState(answered));
     ASSERT_TRUE(archive->Store().RecordFetchState(silent));
     // Replaced, not added: one record per address.
@@ -190,9 +192,10 @@ TEST_P(PlantOverviewTest, TheCountsAreARangeOfTheSeverityIndex) {
     } else {
         // As the archive's own reads tell the planner (a small table would
         // otherwise be read whole).
-        plan = RunSql("SET enable_seqscan = off; SET enable_bitmapscan = off; EXPLAIN (FORMAT "
-                      "JSON) " +
-                      count);
+        plan = RunSql(
+            "SET enable_seqscan = off; SET enable_bitmapscan = off; EXPLAIN (FORMAT "
+            "JSON) " +
+            count);
     }
     EXPECT_NE(plan.find("events_by_severity"), std::string::npos) << plan;
 }

@@ -2,6 +2,8 @@
 // station fetched at each interval into the archive, one that stops
 // answering and comes back, and an archive out of reach (the PostgreSQL
 // server stopped and started) whose fetches are added once it answers.
+#include "core/archive/plant_watch.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +12,6 @@
 
 #include "archive_fixture.h"
 #include "changing_station.h"
-#include "core/archive/plant_watch.h"
 #include "plant_fixture.h"
 
 namespace {
@@ -213,8 +214,8 @@ TEST_P(PlantWatchArchiveDown, FetchesMadeWhileTheArchiveIsDownAreAddedOnceItIsBa
     EXPECT_TRUE(states[address.Text()].reachable);
     ASSERT_TRUE(TakeUntil(watch, [&] { return archiveStates.back(); }));
     // Every event any fetch showed, one after another without a gap.
-    ASSERT_TRUE(TakeUntil(
-        watch, [&] { return ArchivedEvents("10.0.0.7") == fetches[address.Text()]; }))
+    ASSERT_TRUE(
+        TakeUntil(watch, [&] { return ArchivedEvents("10.0.0.7") == fetches[address.Text()]; }))
         << ArchivedEvents("10.0.0.7") << " archived, " << fetches[address.Text()] << " fetches, "
         << fetchesBefore << " before the outage";
     EXPECT_EQ(Open(EArchiveAccess::kRead)->Stations()->front().gaps, 0);
