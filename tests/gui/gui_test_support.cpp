@@ -88,6 +88,8 @@ std::unique_ptr<CQuellonDlg> CGuiTest::Start(const std::string& commandLine) {
     setup.ftpTimeout = ftpTimeout;
     setup.watchSecond = watchSecond;
     setup.watchPoll = watchPoll;
+    setup.plant = plant;
+    setup.plantDayEnd = plantDayEnd;
     return std::make_unique<CQuellonDlg>(std::move(setup));
 }
 

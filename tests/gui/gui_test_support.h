@@ -88,6 +88,9 @@ class CGuiTest : public ::testing::Test {
     // The watch's clock (see CQuellonDlgSetup).
     std::chrono::milliseconds watchSecond{1000};
     std::chrono::milliseconds watchPoll{100};
+    // quellon --plant, and the end of the plant overview's day (see CQuellonDlgSetup).
+    std::string plant;
+    std::function<int64_t()> plantDayEnd;
     CScriptedChooser chooser;
     // A chooser of the test's own in place of the scripted one.
     IFileChooser* ownChooser = nullptr;

@@ -3,11 +3,11 @@
 #include "core/archive/archive_time.h"
 #include "event_file_builder.h"
 
-std::string PlantStationFile(std::array<uint8_t, 4> ip, const std::vector<CPlantEvent>& events,
+std::string PlantStationFile(std::array<uint8_t, 4> ip, const std::vector<CTestPlantEvent>& events,
                              uint8_t fileCode) {
     CEventFileBuilder builder(2, 0, ip, fileCode);
     for (size_t i = 0; i < events.size(); ++i) {
-        const CPlantEvent& event = events[i];
+        const CTestPlantEvent& event = events[i];
         CRecordSpec spec;
         spec.year = 13;
         spec.month = 9;

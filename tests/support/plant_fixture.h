@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct CPlantEvent {
+struct CTestPlantEvent {
     int hour = 0;
     int minute = 0;
     int priority = 5;  // bits 15 to 12 of the event word: 14 Fatal, 11 Error, 8 Warn, 5 Info
@@ -18,7 +18,7 @@ struct CPlantEvent {
 
 // The station's file (its header names the address ip) holding the events
 // one after another, and one empty slot behind them.
-std::string PlantStationFile(std::array<uint8_t, 4> ip, const std::vector<CPlantEvent>& events,
+std::string PlantStationFile(std::array<uint8_t, 4> ip, const std::vector<CTestPlantEvent>& events,
                              uint8_t fileCode = 0x10);
 
 // The time key of 2013-09-<day> hour:minute in the stations' clock.

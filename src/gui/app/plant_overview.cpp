@@ -27,8 +27,7 @@
 namespace {
 
 constexpr const char* kArchiveCaption = "7316 - RZ5 Ethernet CPU - Plant Archive";
-constexpr const char* kStationListFilter =
-    "Station lists (*.txt)|*.txt|All Files (*.*)|*.*||";
+constexpr const char* kStationListFilter = "Station lists (*.txt)|*.txt|All Files (*.*)|*.*||";
 constexpr size_t kMaxListBytes = 1 << 20;
 constexpr char kSqliteMagic[] = "SQLite format 3";
 
@@ -45,8 +44,8 @@ std::optional<std::string> ReadHead(const std::string& path, size_t limit) {
     }
     std::string text;
     char block[4096];
-    for (size_t read; text.size() <= limit && (read = std::fread(block, 1, sizeof block,
-                                                                 file.get())) > 0;) {
+    for (size_t read;
+         text.size() <= limit && (read = std::fread(block, 1, sizeof block, file.get())) > 0;) {
         text.append(block, read);
     }
     if (std::ferror(file.get()) != 0) {
@@ -156,8 +155,7 @@ void CPlantOverviewFeature::MakeWindow() {
             &CPlantOverviewFeature::OnWatchToggled);
     connect(m_window->Interval(), &QSpinBox::valueChanged, this,
             &CPlantOverviewFeature::OnIntervalChanged);
-    connect(m_window, &CPlantWindow::StationOpened, this,
-            &CPlantOverviewFeature::OnStationOpened);
+    connect(m_window, &CPlantWindow::StationOpened, this, &CPlantOverviewFeature::OnStationOpened);
     // Closed, the window stops the watch: nobody looks at it any more.
     connect(m_window, &QDialog::finished, this, [this] {
         m_window->WatchToggle()->setChecked(false);
@@ -205,18 +203,17 @@ bool CPlantOverviewFeature::ReadStationList(const std::string& path,
                                             std::vector<CStationAddress>& stations) {
     const std::optional<std::string> text = ReadHead(path, kMaxListBytes);
     if (!text || text->size() > kMaxListBytes) {
-        m_messages.ShowMessage(m_window != nullptr ? static_cast<QWidget*>(m_window) : m_mainWindow,
-                               CStatus::Fail(EStatusKind::kReadFailed,
-                                             "The station list cannot be read:\n" +
-                                                 Utf8ToCp1252(path)));
+        m_messages.ShowMessage(
+            m_window != nullptr ? static_cast<QWidget*>(m_window) : m_mainWindow,
+            CStatus::Fail(EStatusKind::kReadFailed,
+                          "The station list cannot be read:\n" + Utf8ToCp1252(path)));
         return false;
     }
     CResult<std::vector<CStationAddress>> parsed = ParseStationList(*text, m_defaultPort);
     if (!parsed) {
         m_messages.ShowMessage(
             m_window != nullptr ? static_cast<QWidget*>(m_window) : m_mainWindow,
-            CStatus::Fail(EStatusKind::kUsage,
-                          Utf8ToCp1252(path) + ":\n" + parsed.Message().text));
+            CStatus::Fail(EStatusKind::kUsage, Utf8ToCp1252(path) + ":\n" + parsed.Message().text));
         return false;
     }
     stations = std::move(parsed).Value();
@@ -267,11 +264,11 @@ void CPlantOverviewFeature::OnPoll() {
                 m_overview = std::move(*update.overview);
             } else {
                 for (CStationOverview& station : update.overview->stations) {
-                    const auto same = std::find_if(
-                        m_overview.stations.begin(), m_overview.stations.end(),
-                        [&](const CStationOverview& known) {
-                            return known.station.id == station.station.id;
-                        });
+                    const auto same =
+                        std::find_if(m_overview.stations.begin(), m_overview.stations.end(),
+                                     [&](const CStationOverview& known) {
+                                         return known.station.id == station.station.id;
+                                     });
                     if (same != m_overview.stations.end()) {
                         *same = std::move(station);
                     } else {

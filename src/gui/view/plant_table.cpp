@@ -94,7 +94,8 @@ QString CPlantModel::SinceText(int64_t calendarTime) const {
 
 QString CPlantModel::ReachableText(const CPlantRow& row) const {
     if (!row.fetch) {
-        return row.host.empty() ? tr("\u2014 Files only, not fetched") : tr("\u2026 Not fetched yet");
+        return row.host.empty() ? tr("\u2014 Files only, not fetched")
+                                : tr("\u2026 Not fetched yet");
     }
     const int64_t since = row.fetch->failingSince / kMicrosPerSecond;
     if (row.Unreachable()) {
@@ -102,7 +103,8 @@ QString CPlantModel::ReachableText(const CPlantRow& row) const {
             .arg(ClockOf(since, m_now), SinceText(since));
     }
     if (row.Failing()) {
-        return tr("\u26A0 Fetch failing since %1 (%2)").arg(ClockOf(since, m_now), SinceText(since));
+        return tr("\u26A0 Fetch failing since %1 (%2)")
+            .arg(ClockOf(since, m_now), SinceText(since));
     }
     return tr("\u2714 Reachable");
 }
@@ -301,7 +303,8 @@ bool CPlantFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourcePare
             return true;
         }
     }
-    const QString tip = sourceModel()->index(sourceRow, kPlantStation, sourceParent)
+    const QString tip = sourceModel()
+                            ->index(sourceRow, kPlantStation, sourceParent)
                             .data(Qt::ToolTipRole)
                             .toString();
     return tip.contains(m_text, Qt::CaseInsensitive);
@@ -350,12 +353,11 @@ void CPlantDayDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                 continue;
             }
             // At least a pixel: one Fatal among thousands of Info still shows.
-            const double height =
-                std::max(1.0, area.height() * static_cast<double>(count) /
-                                  static_cast<double>(tallest));
-            painter->fillRect(QRectF(left + 0.5, bottom - height, std::max(1.0, width - 1.0),
-                                     height),
-                              colours.fill[severity]);
+            const double height = std::max(
+                1.0, area.height() * static_cast<double>(count) / static_cast<double>(tallest));
+            painter->fillRect(
+                QRectF(left + 0.5, bottom - height, std::max(1.0, width - 1.0), height),
+                colours.fill[severity]);
             bottom -= height;
         }
     }

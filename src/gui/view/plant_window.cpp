@@ -63,8 +63,9 @@ CPlantWindow::CPlantWindow(QWidget* parent)
     m_interval->setSuffix(tr(" s"));
     m_interval->setPrefix(tr("every "));
     m_watch->setObjectName(QStringLiteral("plantWatch"));
-    m_watch->setToolTip(tr("Fetch every station's file at this interval, a few at once, and add "
-                           "what is new to the archive"));
+    m_watch->setToolTip(
+        tr("Fetch every station's file at this interval, a few at once, and add "
+           "what is new to the archive"));
     m_fetchNow->setObjectName(QStringLiteral("plantFetchNow"));
     m_filterEdit->setObjectName(QStringLiteral("plantFilter"));
     m_filterEdit->setPlaceholderText(tr("Filter by station, address or state"));
@@ -163,8 +164,7 @@ void CPlantWindow::ShowNewNote(bool knowsAcknowledgements) {
 
 QString CPlantWindow::CurrentName() const {
     const QModelIndex current = m_table->currentIndex();
-    return current.isValid() ? current.siblingAtColumn(kPlantStation).data().toString()
-                             : QString();
+    return current.isValid() ? current.siblingAtColumn(kPlantStation).data().toString() : QString();
 }
 
 void CPlantWindow::SelectName(const QString& name) {

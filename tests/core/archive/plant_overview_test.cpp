@@ -20,7 +20,7 @@ constexpr std::array<uint8_t, 4> kPress = {10, 0, 0, 2};
 
 // The boiler house: two Fatal, an Error, three Warn and Info events on the
 // 17th, the last of them between 10:00 and 11:00.
-const std::vector<CPlantEvent> kBoilerEvents = {
+const std::vector<CTestPlantEvent> kBoilerEvents = {
     {6, 0, 5}, {7, 10, 14}, {7, 20, 8},  {8, 5, 11},   {9, 0, 8},
     {9, 1, 5}, {9, 2, 2},   {10, 15, 8}, {10, 30, 14},
 };

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kWaitFor = 20s;
 
-std::string StationFileOf(uint8_t last, const std::vector<CPlantEvent>& events) {
+std::string StationFileOf(uint8_t last, const std::vector<CTestPlantEvent>& events) {
     return PlantStationFile({10, 0, 0, last}, events);
 }
 
@@ -187,13 +187,13 @@ TEST_P(PlantWatchArchiveDown, FetchesMadeWhileTheArchiveIsDownAreAddedOnceItIsBa
     // Each fetch shows one event more and the three newest alone: what a
     // fetch brought is gone from the station three fetches later.
     std::vector<std::optional<std::string>> files;
-    std::vector<CPlantEvent> events;
+    std::vector<CTestPlantEvent> events;
     for (int fetch = 0; fetch < 400; ++fetch) {
         events.push_back({9, fetch % 60, 5, 0, 17 + fetch / 60, fetch + 1});
         files.push_back(PlantStationFile(
             {10, 0, 0, 7},
-            std::vector<CPlantEvent>(events.end() - std::min<ptrdiff_t>(events.size(), 3),
-                                     events.end())));
+            std::vector<CTestPlantEvent>(events.end() - std::min<ptrdiff_t>(events.size(), 3),
+                                         events.end())));
     }
     const CChangingStation station(files, "E:\\Event.bin");
     const CStationAddress address{"127.0.0.1", station.Port()};
