@@ -9,9 +9,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <QTableView>
-#include <QMouseEvent>
 #include <QTest>
 
 #include "archive_fixture.h"
@@ -50,8 +50,7 @@ class PlantOverviewTest : public CGuiTest, public ::testing::WithParamInterface<
     // The archive and the interval the settings file keeps for the overview.
     void KeepPlant(const std::string& stations = {}) {
         WriteFile("program/quellon.ini", "[Desktop]\nPlantArchive=" + archiveName +
-                                             "\nPlantStations=" + stations +
-                                             "\nPlantInterval=1\n");
+                                             "\nPlantStations=" + stations + "\nPlantInterval=1\n");
     }
 
     // Adds the stations of kPlant to the archive (station n from 10.0.0.n).
@@ -100,8 +99,9 @@ TEST_P(PlantOverviewTest, TheArchivesStationsMostUrgentFirstAndFilteredByText) {
         auto archive = OpenEventArchive(archiveName, EArchiveAccess::kWrite);
         // The press of 10.0.0.1 stopped answering: it comes first of all.
         const int64_t quiet = archive.Value()->Stations()->front().id;
-        ASSERT_TRUE(archive.Value()->Store().RecordFetchState(
-            {"10.0.0.1", quiet, 2'000'000, 1'000'000, 2'000'000, false, "CPU login not possible."}));
+        ASSERT_TRUE(archive.Value()->Store().RecordFetchState({"10.0.0.1", quiet, 2'000'000,
+                                                               1'000'000, 2'000'000, false,
+                                                               "CPU login not possible."}));
         // A station named with control characters, from a file.
         ASSERT_TRUE(archive.Value()->Add(BufferOf(PlantStationFile({10, 0, 0, 9}, {{9, 0, 5}})),
                                          TestSource(), "press\x1B[2J"));
@@ -112,7 +112,7 @@ TEST_P(PlantOverviewTest, TheArchivesStationsMostUrgentFirstAndFilteredByText) {
     EXPECT_TRUE(PlantOf(*window)->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return ShownStations(*window).size() == 5; }, kWaitMs));
     EXPECT_EQ(ShownStations(*window), (std::vector<std::string>{"10.0.0.1", "10.0.0.4", "10.0.0.3",
-                                                                 "10.0.0.2", "press\\x1B[2J"}));
+                                                                "10.0.0.2", "press\\x1B[2J"}));
     // Red, and said in words.
     const QModelIndex silent = Cell(*window, "10.0.0.1", kPlantReachable);
     EXPECT_TRUE(silent.data().toString().startsWith(QStringLiteral("\u2716 Not reachable since ")))
@@ -155,7 +155,8 @@ TEST_P(PlantOverviewTest, TheWatchFetchesIntoTheArchiveAndAStationThatStopsTurns
     const CChangingStation boiler(std::vector<std::optional<std::string>>(2000, boilerFile),
                                   "E:\\Event.bin");
     // Answers three times, then not for many fetches, then again with an Error.
-    std::vector<std::optional<std::string>> pressFiles(3, PlantStationFile({10, 0, 0, 2}, {{8, 0, 5}}));
+    std::vector<std::optional<std::string>> pressFiles(
+        3, PlantStationFile({10, 0, 0, 2}, {{8, 0, 5}}));
     pressFiles.insert(pressFiles.end(), 12, std::nullopt);
     pressFiles.insert(pressFiles.end(), 2000,
                       PlantStationFile({10, 0, 0, 2}, {{8, 0, 5}, {11, 0, 11}}));
@@ -186,8 +187,9 @@ TEST_P(PlantOverviewTest, TheWatchFetchesIntoTheArchiveAndAStationThatStopsTurns
         kWaitMs))
         << "the press never turned red";
     EXPECT_EQ(RowOf(*window, "10.0.0.2"), 0);
-    EXPECT_GT(Cell(*window, "10.0.0.2", kPlantReachable).data(Qt::BackgroundRole).value<QColor>().red(),
-              150);
+    EXPECT_GT(
+        Cell(*window, "10.0.0.2", kPlantReachable).data(Qt::BackgroundRole).value<QColor>().red(),
+        150);
     EXPECT_EQ(Cell(*window, "10.0.0.2", kPlantReachable).data(Qt::ToolTipRole).toString(),
               QStringLiteral("CPU login not possible."));
     EXPECT_EQ(RowOf(*window, pressHost), -1);
@@ -227,12 +229,11 @@ TEST_P(PlantOverviewTest, ADoubleClickOpensTheStationsArchivedEvents) {
                       table->viewport()->mapToGlobal(QPointF(cell.center())), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(table->viewport(), &twice);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->EventList()->Rows().RowCount() == 3; },
-                                kWaitMs))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->EventList()->Rows().RowCount() == 3; }, kWaitMs))
         << WindowTitle(*window) << " " << messages.messages.size() << " "
         << (messages.messages.empty() ? "" : messages.messages[0].text) << " "
-        << PlantOf(*window)->Summary()->text().toStdString() << " " << cell.x() << ","
-        << cell.y();
+        << PlantOf(*window)->Summary()->text().toStdString() << " " << cell.x() << "," << cell.y();
     EXPECT_NE(WindowTitle(*window).find("10.0.0.3"), std::string::npos) << WindowTitle(*window);
     // As show --archive lists it: the station's three events, newest first.
     EXPECT_EQ(ColumnTexts(*window, kColPrio), (std::vector<std::string>{"Warn", "Error", "Info"}));
@@ -272,7 +273,8 @@ TEST_P(PlantArchiveDown, TheOverviewSaysTheArchiveIsUnreachableAndRecovers) {
     const size_t filtered = ShownStations(*window).size();
     PlantOf(*window)->FilterEdit()->clear();
     const int sessions = station.Sessions();
-    const bool fetchedOn = QTest::qWaitFor([&] { return station.Sessions() > sessions + 2; }, kWaitMs);
+    const bool fetchedOn =
+        QTest::qWaitFor([&] { return station.Sessions() > sessions + 2; }, kWaitMs);
     CPostgresServer::Shared().Start();
     ASSERT_TRUE(told) << state->text().toStdString();
     EXPECT_EQ(filtered, 0u);
