@@ -35,20 +35,19 @@ CStationTime DayEnd() {
 
 // The station's file: its events one after another, oldest first.
 std::string StationFile(int station, int events) {
-    CEventFileBuilder builder(2, 0,
-                              {10, static_cast<uint8_t>(station / 250),
-                               static_cast<uint8_t>(station % 250), 1},
-                              0x10);
+    CEventFileBuilder builder(
+        2, 0, {10, static_cast<uint8_t>(station / 250), static_cast<uint8_t>(station % 250), 1},
+        0x10);
     builder.Reserve(static_cast<size_t>(events) + 1);
     const int64_t end = MicrosecondsOf(DayEnd());
     const int64_t span = int64_t{kDays} * 86'400'000'000;
     for (int i = 0; i < events; ++i) {
         // Nine tenths in the nine days before the last, a tenth in the last.
         const bool lastDay = i >= events - events / 10;
-        const int64_t at = lastDay ? end - 86'400'000'000 +
-                                         (i - (events - events / 10)) * (86'400'000'000 /
-                                                                         std::max(1, events / 10))
-                                   : end - span + i * ((span - 86'400'000'000) / events);
+        const int64_t at =
+            lastDay ? end - 86'400'000'000 +
+                          (i - (events - events / 10)) * (86'400'000'000 / std::max(1, events / 10))
+                    : end - span + i * ((span - 86'400'000'000) / events);
         const CStationTime time = StationTimeAt(at);
         CRecordSpec spec;
         spec.year = static_cast<uint8_t>(time.year - 2000);
@@ -82,8 +81,7 @@ class CMiddleAcknowledged final : public IAcknowledgedPosition {
 
 void Print(const char* what, std::vector<double>& times) {
     std::sort(times.begin(), times.end());
-    std::printf("%s: min %.1f ms, median %.1f ms\n", what, times.front(),
-                times[times.size() / 2]);
+    std::printf("%s: min %.1f ms, median %.1f ms\n", what, times.front(), times[times.size() / 2]);
 }
 
 }  // namespace
@@ -97,8 +95,7 @@ int main(int argc, char** argv) {
     const int stations = std::atoi(argv[2]);
     const int events = std::atoi(argv[3]);
     const int runs = std::max(1, std::atoi(argv[4]));
-    CResult<std::unique_ptr<CEventArchive>> opened =
-        OpenEventArchive(name, EArchiveAccess::kWrite);
+    CResult<std::unique_ptr<CEventArchive>> opened = OpenEventArchive(name, EArchiveAccess::kWrite);
     if (!opened) {
         std::fprintf(stderr, "%s\n", opened.Message().text.c_str());
         return 1;
@@ -110,14 +107,16 @@ int main(int argc, char** argv) {
             const std::string bytes = StationFile(station, events);
             const CResult<CAddOutcome> added = archive.Add(
                 std::make_shared<const CEventBuffer>(
-                    std::vector<uint8_t>(bytes.begin(), bytes.end())), FetchAddSource("10.0.0." + std::to_string(station), "E:\\Event.bin", 0));
+                    std::vector<uint8_t>(bytes.begin(), bytes.end())),
+                FetchAddSource("10.0.0." + std::to_string(station), "E:\\Event.bin", 0));
             if (!added) {
                 std::fprintf(stderr, "%s\n", added.Message().text.c_str());
                 return 1;
             }
         }
-        std::printf("made %d stations of %d events in %.1f s\n", stations, events,
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        std::printf(
+            "made %d stations of %d events in %.1f s\n", stations, events,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     CMiddleAcknowledged acknowledged;
     const int64_t dayEnd = ArchiveTimeOf(DayEnd());

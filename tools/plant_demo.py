@@ -8,7 +8,9 @@ the station list (plant.txt) that quellon --plant and quellon-cli fetch
 --hosts read, with unused ports for the stations that are down. With
 --stop-after, some of the stations stop answering after that many seconds,
 as stations do in a plant. Ends, stopping every server, on Ctrl+C or
-SIGTERM, or after --max-seconds.
+SIGTERM, or after --max-seconds. With --turn-after, the rings of some stations
+turn at that time: their files then hold only new events, so that the
+archive records a gap (events may be missing) before them.
 
   tools/plant_demo.py --dir /tmp/plant --stations 30 --down 4 --stop-after 40:2
   quellon --plant /tmp/plant/plant.txt   # then choose an archive and watch
@@ -36,17 +38,20 @@ def record(at, priority, code, repeat=0):
     ])
 
 
-def station_file(number, now, rng):
+def station_file(number, now, rng, turned=False):
     header = bytearray(16)
     header[0] = 2
+    header[1] = 1 if turned else 0
     header[5:9] = bytes([10, 20, 0, number])
     header[9] = 0x10
     slots = [bytes(header)]
-    minutes = sorted(rng.sample(range(1, 24 * 60), rng.randint(20, 120)), reverse=True)
+    minutes = (sorted(rng.sample(range(1, 24 * 60), rng.randint(20, 120)), reverse=True)
+               if not turned else [0] * 6)
     for index, back in enumerate(minutes):
         roll = rng.random()
         priority = 14 if roll < 0.02 else 11 if roll < 0.08 else 8 if roll < 0.25 else 5
-        at = now - datetime.timedelta(minutes=back, seconds=rng.randint(0, 59))
+        at = (now - datetime.timedelta(minutes=back, seconds=rng.randint(0, 59)) if not turned
+              else now + datetime.timedelta(seconds=index))
         slots.append(record(at, priority, 0x100 + index))
     slots.append(bytes(16))
     return b"".join(slots)
@@ -65,6 +70,7 @@ def main():
     parser.add_argument("--stations", type=int, default=30)
     parser.add_argument("--down", type=int, default=4, help="stations that never answer")
     parser.add_argument("--stop-after", default="", help="SECONDS:COUNT stations stop then")
+    parser.add_argument("--turn-after", default="", help="SECONDS:COUNT rings turn then")
     parser.add_argument("--max-seconds", type=float, default=3600)
     parser.add_argument("--seed", type=int, default=7316)
     args = parser.parse_args()
@@ -73,6 +79,7 @@ def main():
     now = datetime.datetime.now().replace(microsecond=0)
     os.makedirs(args.dir, exist_ok=True)
     servers = []
+    roots = []
     lines = ["# the demo plant: one FTP test server per station that answers"]
     for number in range(1, args.stations + 1):
         name = f"station {number:02d}"
@@ -89,6 +96,7 @@ def main():
             stdout=subprocess.PIPE, text=True)
         port = int(server.stdout.readline().split()[1])
         servers.append(server)
+        roots.append((number, root))
         lines.append(f"127.0.0.1:{port}   # {name}")
     with open(os.path.join(args.dir, "plant.txt"), "w") as out:
         out.write("\n".join(lines) + "\n")
@@ -105,7 +113,17 @@ def main():
     started = time.monotonic()
     stop_at, stop_count = (float(args.stop_after.split(":")[0]),
                            int(args.stop_after.split(":")[1])) if args.stop_after else (None, 0)
+    turn_at, turn_count = (float(args.turn_after.split(":")[0]),
+                           int(args.turn_after.split(":")[1])) if args.turn_after else (None, 0)
     while time.monotonic() - started < args.max_seconds:
+        if turn_at is not None and time.monotonic() - started >= turn_at:
+            # From the back of the list: not the stations that stop answering.
+            for number, root in roots[len(roots) - turn_count:]:
+                with open(os.path.join(root, "E:\\Event.bin"), "wb") as out:
+                    out.write(station_file(number, datetime.datetime.now().replace(microsecond=0),
+                                           rng, turned=True))
+            print(f"the rings of {turn_count} stations turned", flush=True)
+            turn_at = None
         if stop_at is not None and time.monotonic() - started >= stop_at:
             for server in servers[:stop_count]:
                 server.terminate()

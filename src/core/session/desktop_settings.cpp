@@ -114,6 +114,8 @@ std::vector<CIniFile::CEntry> DesktopSettingsEntries(const CDesktopSettings& set
     if (settings.plantChosen) {
         entries.push_back({kDesktopSection, kPlantArchiveKey, settings.plantArchive});
         entries.push_back({kDesktopSection, kPlantStationsKey, settings.plantStations});
+    }
+    if (settings.plantChosen || settings.plantSeconds != kDefaultWatchSeconds) {
         entries.push_back(
             {kDesktopSection, kPlantIntervalKey, StrFormat("%i", settings.plantSeconds)});
     }

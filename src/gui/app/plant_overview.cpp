@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTime>
-#include <QInputDialog>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -17,6 +16,8 @@
 #include "core/files/native_path.h"
 #include "core/text/cp1252.h"
 #include "core/text/time_text.h"
+#include "core/text/visible_text.h"
+#include "gui/app/archive_name_dialog.h"
 #include "gui/app/main_menu.h"
 #include "gui/app/main_window_template.h"
 #include "gui/kit/qt_text.h"
@@ -253,7 +254,8 @@ void CPlantOverviewFeature::OnPoll() {
                 if (!m_archiveTrouble) {
                     m_troubleSince = Now();
                 }
-                m_archiveTrouble = ToQString(update.archive->Message().text);
+                // libpq's reason comes from the server: shown as any outside text.
+                m_archiveTrouble = ToQString(VisibleText(update.archive->Message().text));
             }
         }
         if (update.fetch) {
@@ -316,9 +318,8 @@ void CPlantOverviewFeature::ShowSummary() {
         silent += row.Unreachable() ? 1 : 0;
         fatal += row.Fresh().fatal > 0 ? 1 : 0;
     }
-    QString summary = tr("%n station(s)", nullptr, static_cast<int>(rows.size()));
-    summary += tr(": %n not reachable", nullptr, silent);
-    summary += tr(", %n with new Fatal", nullptr, fatal);
+    QString summary = rows.size() == 1 ? tr("1 station") : tr("%1 stations").arg(rows.size());
+    summary += tr(": %1 not reachable, %2 with new Fatal").arg(silent).arg(fatal);
     if (m_fetching) {
         summary += tr(" \u2022 fetching\u2026");
     } else if (m_lastRound) {
@@ -331,25 +332,15 @@ void CPlantOverviewFeature::ShowSummary() {
 }
 
 void CPlantOverviewFeature::OnChooseArchive() {
-    QInputDialog dialog(m_window);
-    dialog.setObjectName(QStringLiteral("plantArchive"));
-    dialog.setWindowTitle(QString::fromLatin1(kArchiveCaption));
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setLabelText(
+    const std::optional<std::string> chosenName = AskArchiveName(
+        m_window, QStringLiteral("plantArchive"), kArchiveCaption,
         tr("&Archive of the plant: an SQLite file (made when missing) or a postgresql://\n"
-           "address, its password in PGPASSWORD or ~/.pgpass. Every good fetch is added to it."));
-    dialog.setTextValue(QString::fromStdString(m_archive));
-    WidenForCaption(dialog, dialog.findChild<QLabel*>());
-    if (dialog.exec() != QDialog::Accepted) {
+           "address, its password in PGPASSWORD or ~/.pgpass. Every good fetch is added to it."),
+        m_archive, m_messages);
+    if (!chosenName) {
         return;
     }
-    const std::string name = dialog.textValue().trimmed().toStdString();
-    if (!name.empty()) {
-        if (const CStatus usable = CheckArchiveName(name); !usable) {
-            m_messages.ShowMessage(m_window, usable);
-            return;
-        }
-    }
+    const std::string& name = *chosenName;
     CDesktopSettings check;
     if (!ChoosePlant(check, name, m_stationsPath)) {
         m_messages.ShowMessage(

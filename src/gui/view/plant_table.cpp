@@ -169,9 +169,8 @@ QVariant CPlantModel::data(const QModelIndex& index, int role) const {
                 case kPlantStation:
                     return VisibleOutsideText(row.name);
                 case kPlantAddress:
-                    return VisibleOutsideText(station != nullptr && !station->address.empty()
-                                                  ? station->address
-                                                  : row.host);
+                    // A station not in the archive yet has told no address.
+                    return station != nullptr ? VisibleOutsideText(station->address) : QString();
                 case kPlantReachable:
                     return ReachableText(row);
                 case kPlantLastFetch:
@@ -181,9 +180,11 @@ QVariant CPlantModel::data(const QModelIndex& index, int role) const {
                 case kPlantWarn:
                     return SevereCountText(row, column);
                 case kPlantGaps:
-                    return station != nullptr && station->gaps > 0
-                               ? tr("%n gap(s)", nullptr, static_cast<int>(station->gaps))
-                               : QString();
+                    if (station == nullptr || station->gaps == 0) {
+                        return {};
+                    }
+                    return station->gaps == 1 ? tr("\u26A0 1 gap")
+                                              : tr("\u26A0 %1 gaps").arg(station->gaps);
                 default:
                     return {};
             }
@@ -338,11 +339,6 @@ void CPlantDayDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     // The day's baseline, so that an empty day reads as "nothing happened".
     painter->setPen(option.palette.color(QPalette::Mid));
     painter->drawLine(area.bottomLeft(), area.bottomRight());
-    for (const int64_t bucket : row->archived->gapBuckets) {
-        const QRectF hatch(area.left() + static_cast<double>(bucket) * width, area.top(), width,
-                           area.height());
-        painter->fillRect(hatch, QBrush(option.palette.color(QPalette::Text), Qt::BDiagPattern));
-    }
     painter->setPen(Qt::NoPen);
     for (size_t bucket = 0; bucket < row->archived->lastDay.size() && tallest > 0; ++bucket) {
         double bottom = area.bottom();
@@ -360,6 +356,14 @@ void CPlantDayDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                 colours.fill[severity]);
             bottom -= height;
         }
+    }
+    // Over the stacks, framed: where events may be missing reads at once.
+    painter->setPen(option.palette.color(QPalette::Text));
+    for (const int64_t bucket : row->archived->gapBuckets) {
+        const QRectF hatch(area.left() + static_cast<double>(bucket) * width, area.top(), width,
+                           area.height());
+        painter->fillRect(hatch, QBrush(option.palette.color(QPalette::Text), Qt::BDiagPattern));
+        painter->drawRect(hatch.adjusted(0, 0, -1, -1));
     }
     painter->restore();
 }
