@@ -35,9 +35,9 @@ const std::vector<std::pair<uint8_t, std::vector<CTestPlantEvent>>> kPlant = {
     {4, {{9, 0, 5}, {10, 30, 14}}},
 };
 
-class PlantOverviewTest : public CGuiTest, public ::testing::WithParamInterface<EArchiveEngine> {
+class PlantWindowTest : public CGuiTest, public ::testing::WithParamInterface<EArchiveEngine> {
   protected:
-    PlantOverviewTest() {
+    PlantWindowTest() {
         watchSecond = std::chrono::milliseconds(20);
         watchPoll = std::chrono::milliseconds(10);
         ftpTimeout = std::chrono::milliseconds(2000);
@@ -93,7 +93,7 @@ class PlantOverviewTest : public CGuiTest, public ::testing::WithParamInterface<
     CPostgresPassword password;
 };
 
-TEST_P(PlantOverviewTest, TheArchivesStationsMostUrgentFirstAndFilteredByText) {
+TEST_P(PlantWindowTest, TheArchivesStationsMostUrgentFirstAndFilteredByText) {
     ArchivePlant();
     {
         auto archive = OpenEventArchive(archiveName, EArchiveAccess::kWrite);
@@ -150,11 +150,11 @@ TEST_P(PlantOverviewTest, TheArchivesStationsMostUrgentFirstAndFilteredByText) {
     EXPECT_TRUE(messages.messages.empty());
 }
 
-TEST_P(PlantOverviewTest, TheWatchFetchesIntoTheArchiveAndAStationThatStopsTurnsRed) {
+TEST_P(PlantWindowTest, TheWatchFetchesIntoTheArchiveAndAStationThatStopsTurnsRed) {
     const std::string boilerFile = PlantStationFile({10, 0, 0, 1}, {{9, 0, 14}});
     const CChangingStation boiler(std::vector<std::optional<std::string>>(2000, boilerFile),
                                   "E:\\Event.bin");
-    // Answers three times, then not for many fetches, then again with an Error.
+    // Answers three times, then not for twelve fetches, then again with an Error.
     std::vector<std::optional<std::string>> pressFiles(
         3, PlantStationFile({10, 0, 0, 2}, {{8, 0, 5}}));
     pressFiles.insert(pressFiles.end(), 12, std::nullopt);
@@ -214,7 +214,7 @@ TEST_P(PlantOverviewTest, TheWatchFetchesIntoTheArchiveAndAStationThatStopsTurns
     EXPECT_EQ(CIniFile::At(SettingsPath()).ReadString("Desktop", "PlantArchive", ""), archiveName);
 }
 
-TEST_P(PlantOverviewTest, ADoubleClickOpensTheStationsArchivedEvents) {
+TEST_P(PlantWindowTest, ADoubleClickOpensTheStationsArchivedEvents) {
     ArchivePlant();
     plant = archiveName;
     const auto window = Start();
@@ -240,14 +240,14 @@ TEST_P(PlantOverviewTest, ADoubleClickOpensTheStationsArchivedEvents) {
     EXPECT_TRUE(messages.messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, PlantOverviewTest,
+INSTANTIATE_TEST_SUITE_P(Engines, PlantWindowTest,
                          ::testing::Values(EArchiveEngine::kSqlite, EArchiveEngine::kPostgres),
                          ArchiveEngineName);
 
 // The PostgreSQL server stopped and started while the overview watches:
 // the window goes on (the filter works meanwhile), it says the archive is
 // unreachable, and once the server is back the new events are counted.
-class PlantArchiveDown : public PlantOverviewTest {};
+class PlantArchiveDown : public PlantWindowTest {};
 
 TEST_P(PlantArchiveDown, TheOverviewSaysTheArchiveIsUnreachableAndRecovers) {
     // The station brings an Error after its tenth fetch.

@@ -10,6 +10,7 @@
 #include "core/archive/add_source.h"
 #include "core/archive/archive_open.h"
 #include "core/device/background_fetch.h"
+#include "core/events/event_file_header.h"
 #include "core/text/cp1252.h"
 #include "core/text/time_text.h"
 
@@ -256,6 +257,11 @@ class CPlantWorker {
         CFetchStateRecord& state = m_states[host];
         state.host = host;
         state.checkedAt = NowMicros();
+        // Bytes that cannot be listed are a fetch that failed at a station
+        // that answered, as for the desktop program's watch.
+        if (outcome.status) {
+            outcome.status = CheckListableHeader(*outcome.buffer);
+        }
         if (outcome.status) {
             state.answeredAt = state.checkedAt;
             state.failingSince = 0;

@@ -103,12 +103,21 @@ TEST_P(PlantWatchTest, EveryStationGoesIntoTheArchiveAndOneThatStopsAnsweringCom
     const CStationAddress boilerAddress{"127.0.0.1", boiler.Port()};
     const CStationAddress pressAddress{"127.0.0.1", press.Port()};
     const CStationAddress nobody{"127.0.0.1", UnusedLocalPort()};
+    // Answers, with a file that is no event file: its fetch fails all the same.
+    const CChangingStation junk(std::vector<std::optional<std::string>>(400, "no event file"),
+                                "E:\\Event.bin");
+    const CStationAddress junkAddress{"127.0.0.1", junk.Port()};
 
-    CPlantWatch watch(Setup({boilerAddress, pressAddress, nobody}));
+    CPlantWatch watch(Setup({boilerAddress, pressAddress, nobody, junkAddress}));
     ASSERT_TRUE(TakeUntil(watch, [&] {
         return states.count(boilerAddress.Text()) && states.count(pressAddress.Text()) &&
-               states.count(nobody.Text()) && ArchivedEvents("10.0.0.2") == 1;
+               states.count(nobody.Text()) && states.count(junkAddress.Text()) &&
+               ArchivedEvents("10.0.0.2") == 1;
     }));
+    EXPECT_TRUE(states[junkAddress.Text()].reachable);
+    EXPECT_NE(states[junkAddress.Text()].failingSince, 0);
+    EXPECT_EQ(states[junkAddress.Text()].answeredAt, 0);
+    EXPECT_FALSE(states[junkAddress.Text()].failure.empty());
     EXPECT_EQ(ArchivedEvents("10.0.0.1"), 2);
     EXPECT_TRUE(states[boilerAddress.Text()].reachable);
     EXPECT_EQ(states[boilerAddress.Text()].failingSince, 0);
@@ -149,7 +158,7 @@ TEST_P(PlantWatchTest, EveryStationGoesIntoTheArchiveAndOneThatStopsAnsweringCom
     const CResult<CPlantOverview> read =
         ReadPlantOverview(*archive, *std::make_shared<CNothingAcknowledged>(), 0);
     ASSERT_TRUE(read);
-    ASSERT_EQ(read->fetches.size(), 3u);
+    ASSERT_EQ(read->fetches.size(), 4u);
     for (const CStationOverview& station : read->stations) {
         ASSERT_TRUE(station.fetch) << station.station.name;
         EXPECT_TRUE(station.fetch->reachable);
