@@ -326,7 +326,10 @@ void CPlantOverviewFeature::ShowSummary() {
         summary += tr(" \u2022 last fetched at %1").arg(ClockText(*m_lastRound));
     }
     if (!m_watching) {
-        summary += tr(" \u2022 not watching: the archive is read again every %1 s").arg(m_seconds);
+        summary +=
+            m_archive.empty()
+                ? tr(" \u2022 not watching")
+                : tr(" \u2022 not watching: the archive is read again every %1 s").arg(m_seconds);
     }
     m_window->ShowSummary(summary);
 }

@@ -130,7 +130,12 @@ CPlantWindow::CPlantWindow(QWidget* parent)
     connect(m_table, &QTableView::activated, this, [this](const QModelIndex& index) {
         Q_EMIT StationOpened(index.data(CPlantModel::kRowIndexRole).toInt());
     });
-    resize(widthOf(QString(170, QLatin1Char('x'))), metrics.height() * 40);
+    // As wide as its columns, as far as the screen allows.
+    int columns = 0;
+    for (int column = 0; column < kPlantColumnCount; ++column) {
+        columns += m_table->columnWidth(column);
+    }
+    resize(columns + widthOf(tr("Gaps")) + 60, metrics.height() * 40);
 }
 
 void CPlantWindow::ShowSources(const QString& archive, const QString& stations) {
