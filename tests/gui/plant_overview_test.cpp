@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -237,6 +238,21 @@ TEST_P(PlantWindowTest, ADoubleClickOpensTheStationsArchivedEvents) {
     EXPECT_NE(WindowTitle(*window).find("10.0.0.3"), std::string::npos) << WindowTitle(*window);
     // As show --archive lists it: the station's three events, newest first.
     EXPECT_EQ(ColumnTexts(*window, kColPrio), (std::vector<std::string>{"Warn", "Error", "Info"}));
+
+    // A station named with control characters shows them as \xHH.
+    {
+        auto archive = OpenEventArchive(archiveName, EArchiveAccess::kWrite);
+        ASSERT_TRUE(archive.Value()->Add(BufferOf(PlantStationFile({10, 0, 0, 9}, {{9, 0, 5}})),
+                                         TestSource(), "press\x1B[2J"));
+    }
+    PlantOf(*window)->findChild<QPushButton*>(QStringLiteral("plantFetchNow"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(*window, "press\\x1B[2J") >= 0; }, kWaitMs));
+    table->setCurrentIndex(Cell(*window, "press\\x1B[2J", kPlantStation));
+    QTest::keyClick(table, Qt::Key_Return);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->EventList()->Rows().RowCount() == 1; }, kWaitMs));
+    EXPECT_NE(WindowTitle(*window).find("<IP: press\\x1B[2J>"), std::string::npos)
+        << WindowTitle(*window);
     EXPECT_TRUE(messages.messages.empty());
 }
 

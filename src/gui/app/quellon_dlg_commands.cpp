@@ -8,6 +8,7 @@
 #include "core/device/fetched_file.h"
 #include "core/text/cp1252.h"
 #include "core/text/time_text.h"
+#include "core/text/visible_text.h"
 #include "core/view/export.h"
 #include "core/view/save_event_file.h"
 #include "gui/app/about_dlg.h"
@@ -107,6 +108,11 @@ void CQuellonDlg::OpenArchivedStation(const std::string& archive, const CStation
         outcome =
             opened ? LoadArchivedStation(*opened.Value(), station, m_history, CurrentCalendarTime())
                    : opened.Status();
+    }
+    // The name is the archive's, from outside: the title and the summary
+    // show its control characters as \xHH.
+    for (CEventSource* source : {&m_history.source, &m_history.loadedSource}) {
+        source->cpuAddress = VisibleText(source->cpuAddress);
     }
     if (outcome) {
         TellFeatures(&CWindowFeature::OnSourceChosen);
