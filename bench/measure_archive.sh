@@ -177,7 +177,7 @@ done
 echo
 new_database
 for engine in SQLite PostgreSQL; do
-    name=$work/plant.db
+    name=$work/overview.db
     [[ $engine == SQLite ]] || name=$archive
     echo "$engine plant overview (at most 1 s):"
     "$benchbin/quellon-bench-plant" "$name" 200 20000 "$runs" | sed 's/^/    /'
