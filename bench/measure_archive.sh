@@ -14,6 +14,7 @@
 #      of the file;
 #   6. report --archive of them against stats --archive, and the page of an
 #      archive of 40 stations (at most 300 kB).
+#   7. the plant overview of 200 stations of 20,000 events each.
 #
 # Every figure is the least and the median of RUNS runs (5) of the whole
 # process as a user's script runs it. The load of the machine is printed
@@ -189,6 +190,18 @@ for engine in SQLite PostgreSQL; do
     [[ $engine == SQLite ]] || name=$postgres
     printf '%-10s first 1,000 events of a time range (at most 50 ms): %s\n' "$engine" \
         "$("$benchbin/quellon-bench-archive" "$name" 20)"
+done
+
+# The plant overview: 200 stations of 20,000 events, every station's new
+# severe counts and last day from the indexes (the table refreshed), and one
+# station's (the update after its fetch).
+echo
+new_database
+for engine in SQLite PostgreSQL; do
+    name=$work/overview.db
+    [[ $engine == SQLite ]] || name=$archive
+    echo "$engine plant overview (at most 1 s):"
+    "$benchbin/quellon-bench-plant" "$name" 200 20000 "$runs" | sed 's/^/    /'
 done
 
 echo

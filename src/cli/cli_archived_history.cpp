@@ -33,8 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kFileCodeByte = 9;
-
 // What the archive's failure looks like on standard error.
 int ReportArchiveFailure(const CStatus& failure) {
     std::cerr << kProgramName << ": " << Cp1252ToUtf8(failure.Message().text) << std::endl;
@@ -161,17 +159,15 @@ int LoadArchivedStations(const CHistoryOptions& options, const std::string& usag
         const std::optional<CStationTime> first = TimeOfEvent(archive, station, station.first);
         const std::optional<CStationTime> last = TimeOfEvent(archive, station, station.last);
         const CQuery query = StationQuery(prepared.query, last);
-        CResult<CStationHistory> history = archive.History(
-            station, TimeKeyOf(query.since), TimeKeyOf(query.until),
-            histories != nullptr ? EHistoryDetail::kLastAddAndGaps : EHistoryDetail::kEvents);
-        if (!history) {
-            return ReportArchiveFailure(history.Status());
-        }
         CLoadedFile file;
         file.input = {options.archive, options.archive};
-        // Listed as a fetch of the station: its name is what the list calls its address.
-        ChooseCpuFile(file.history, Utf8ToCp1252(station.name), station.header[kFileCodeByte]);
-        AcceptLoadedBuffer(file.history, history->buffer, loadTime);
+        CStationHistory history;
+        if (const CStatus read = LoadArchivedStation(archive, station, file.history, loadTime,
+                                                     TimeKeyOf(query.since), TimeKeyOf(query.until),
+                                                     histories != nullptr ? &history : nullptr);
+            !read) {
+            return ReportArchiveFailure(read);
+        }
         CNoProgress progress;
         file.result = RefreshEventList(file.history, query, prepared.catalog, progress,
                                        observersOf ? observersOf(i) : CWalkObservers{});
@@ -185,7 +181,7 @@ int LoadArchivedStations(const CHistoryOptions& options, const std::string& usag
         }
         loaded.push_back(std::move(file));
         if (histories != nullptr) {
-            histories->push_back(std::move(history).Value());
+            histories->push_back(std::move(history));
         }
     }
     return 0;

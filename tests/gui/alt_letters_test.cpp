@@ -178,6 +178,10 @@ class AltLettersTest : public CGuiTest, public ::testing::WithParamInterface<con
                 if (auto* dialog = qobject_cast<QDialog*>(top);
                     dialog != nullptr && qobject_cast<CQuellonDlg*>(top) == nullptr &&
                     dialog->isVisible()) {
+                    // A window of its own (the plant overview) takes the keys
+                    // once the user has brought it to the front.
+                    dialog->activateWindow();
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
                     look(*dialog);
                     dialog->close();
                 }
@@ -194,7 +198,7 @@ const std::set<QString> kDialogsOfTheMenus = {
     QString::number(ids::open_cpu::kDialog), QString::number(ids::settings::kDialog),
     QString::number(ids::about::kDialog),    QStringLiteral("goToTime"),
     QStringLiteral("watchInterval"),         QStringLiteral("vanishedEvents"),
-    QStringLiteral("watchArchive"),
+    QStringLiteral("watchArchive"),          QStringLiteral("plant"),
 };
 
 TEST_P(AltLettersTest, NoMenuUnderlinesALetterTwice) {
@@ -261,8 +265,9 @@ TEST_P(AltLettersTest, TheLetterOfAFieldsLabelMovesTheFocusToTheField) {
         }
     });
     // The address and the user name; the two separators and the password;
-    // the time to go to; the watch's interval and its archive.
-    EXPECT_EQ(labels, 8);
+    // the time to go to; the watch's interval and its archive; the plant
+    // overview's filter.
+    EXPECT_EQ(labels, 9);
 }
 
 TEST_P(AltLettersTest, EveryDialogIsAsWideAsItsCaptionNeeds) {

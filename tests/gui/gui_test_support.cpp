@@ -89,6 +89,8 @@ std::unique_ptr<CQuellonDlg> CGuiTest::Start(const std::string& commandLine) {
     setup.watchSecond = watchSecond;
     setup.watchPoll = watchPoll;
     setup.language = language;
+    setup.plant = plant;
+    setup.plantDayEnd = plantDayEnd;
     return std::make_unique<CQuellonDlg>(std::move(setup));
 }
 
@@ -287,19 +289,6 @@ std::string TaggedRing(int first, int last, int wrappedFront, std::array<uint8_t
         file.Empty(empty);
     }
     return file.Bytes();
-}
-
-CChangingStation::CChangingStation(const std::vector<std::optional<std::string>>& files,
-                                   const std::string& remoteName) {
-    for (size_t session = 0; session < files.size(); ++session) {
-        if (files[session]) {
-            const std::string folder = m_root.File(std::to_string(session + 1));
-            fs::create_directories(folder);
-            WriteBytes(StationFile(folder, remoteName), *files[session]);
-        }
-    }
-    m_server = std::make_unique<CFtpTestServer>(
-        m_root.Str(), std::vector<std::string>{PathSwitch("steps", m_root.Str())});
 }
 
 void OpenCpuAs(CQuellonDlg& window, const std::string& address, int radio,

@@ -16,6 +16,7 @@
 #include "core/config/ini_file.h"
 #include "core/session/desktop_settings.h"
 #include "gui/app/language_menu.h"
+#include "gui/app/main_window_template.h"
 #include "gui/app/quellon_app.h"
 #include "gui/kit/help_viewer.h"
 #include "gui/view/event_status_bar.h"
@@ -26,7 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kGermanItem = 40117;
+// The languages' commands in their order: English, then German.
+constexpr int kGermanItem = kCmdLanguageFirst + 1;
 
 // The system's locale as a German desktop sets it, for as long as it lives.
 class CGermanLocale {

@@ -14,7 +14,7 @@
 #include "core/events/station_time.h"
 
 // The schema this program writes; it reads this one and older ones.
-inline constexpr int kArchiveSchemaVersion = 2;
+inline constexpr int kArchiveSchemaVersion = 3;
 
 // Where an event stands in its station's history. Events are ordered by
 // (seq, add): seq is the place in the station's ring order, given sparsely so
@@ -189,3 +189,32 @@ struct COutboxSize {
     int64_t outbox = 0;
     int64_t bytes = 0;
 };
+
+// How a fleet's fetch of a station last went, kept per station address so
+// that every program that opens the archive sees which stations answer: the
+// plant overview of another machine too.
+struct CFetchStateRecord {
+    std::string host;        // the station fetched, "address[:port]"
+    int64_t station = 0;     // the archived station its last good fetch went to; 0: none yet
+    int64_t checkedAt = 0;   // UTC microseconds since 1970 of the last attempt
+    int64_t answeredAt = 0;  // of the last good fetch; 0: never
+    // Of the first failure since the last good fetch; 0 while the station answers.
+    int64_t failingSince = 0;
+    // The station answered the last attempt (a fetch can fail at a station
+    // that answers: its file missing, a file that is no event file).
+    bool reachable = true;
+    std::string failure;  // the last failure's message (UTF-8); empty while it answers
+
+    friend bool operator==(const CFetchStateRecord&, const CFetchStateRecord&) = default;
+};
+
+// The events of one priority code (bits 15 to 12) in one bucket of time.
+struct CBucketCount {
+    int64_t bucket = 0;  // from the first bucket, 0 on
+    int priority = 0;
+    int64_t count = 0;
+};
+
+// The least priority code the archive counts by its own index: Warn and
+// everything more severe (Error, Fatal) or unknown above it.
+inline constexpr int kLeastIndexedPriority = 8;

@@ -40,6 +40,21 @@ class IArchiveView {
     // One event by its key; nothing appended when there is none.
     virtual CStatus ReadEvent(int64_t station, const CArchivedEventKey& key, CEventRows& rows) = 0;
 
+    // How many of the station's events of the priority code (at least
+    // kLeastIndexedPriority) come after the position in ring order (none:
+    // all of them); an index range, however many events the station holds.
+    virtual CResult<int64_t> CountAfter(int64_t station, int priority,
+                                        const std::optional<CArchivedEventKey>& after) = 0;
+    // The station's events with time keys in [fromTime, fromTime + buckets *
+    // bucketMicros), counted per bucket and priority code (no row for an
+    // empty pair); a range of the events' key.
+    virtual CStatus CountBuckets(int64_t station, int64_t fromTime, int64_t bucketMicros,
+                                 int64_t buckets, std::vector<CBucketCount>& counts) = 0;
+    // The fetch state of every station address a fleet fetched, by address.
+    virtual CResult<std::vector<CFetchStateRecord>> FetchStates() = 0;
+    // The station address of the station's most recent fetch ("address[:port]");
+    // empty when only files were added to it.
+    virtual CResult<std::string> LastFetchHost(int64_t station) = 0;
     // Every outbox, with the counts it keeps.
     virtual CResult<std::vector<COutboxRecord>> Outboxes() = 0;
     // The same counted from the messages each holds (what the check compares).
@@ -132,4 +147,7 @@ class IArchiveStore {
     virtual CResult<bool> SetStationZone(const std::string& station,
                                          const std::optional<std::string>& zone) = 0;
     virtual CResult<CEngineCheck> CheckEngine() = 0;
+    // Keeps how a fleet's fetch of a station went (replacing what was kept
+    // for its address), in a transaction of its own.
+    virtual CStatus RecordFetchState(const CFetchStateRecord& state) = 0;
 };

@@ -13,6 +13,7 @@
 #include "core/archive/parallel_read.h"
 #include "core/events/event_file_header.h"
 #include "core/events/event_record.h"
+#include "core/text/cp1252.h"
 #include "core/text/format.h"
 
 namespace {
@@ -493,4 +494,23 @@ CResult<std::vector<uint8_t>> CEventArchive::EventBytes(const CStationRecord& st
     }
     const std::span<const uint8_t> bytes = rows.Bytes(0);
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+CStatus LoadArchivedStation(CEventArchive& archive, const CStationRecord& station,
+                            CEventHistory& history, int64_t loadTime,
+                            std::optional<int64_t> fromTime, std::optional<int64_t> toTime,
+                            CStationHistory* read) {
+    CResult<CStationHistory> got = archive.History(
+        station, fromTime, toTime,
+        read != nullptr ? EHistoryDetail::kLastAddAndGaps : EHistoryDetail::kEvents);
+    if (!got) {
+        return got.Status();
+    }
+    constexpr size_t kFileCodeByte = 9;
+    ChooseCpuFile(history, Utf8ToCp1252(station.name), station.header[kFileCodeByte]);
+    AcceptLoadedBuffer(history, got->buffer, loadTime);
+    if (read != nullptr) {
+        *read = std::move(got).Value();
+    }
+    return CStatus::Ok();
 }

@@ -17,6 +17,7 @@
 #include "core/archive/archive_records.h"
 #include "core/archive/archive_store.h"
 #include "core/events/event_buffer.h"
+#include "core/events/event_history.h"
 #include "core/text/status.h"
 
 // A gap of a station with the station times of the archived events on its
@@ -87,6 +88,17 @@ class CEventArchive {
   private:
     std::unique_ptr<IArchiveStore> m_store;
 };
+
+// The station's archived events in the time range as the history's last
+// good load at loadTime, listed as a fetch of the station whose address is
+// its name: how show --archive lists a station, and the desktop program
+// opens one from the plant overview.
+// With read, the station's history as read, its last add and its gaps
+// besides (what the service report tells of an archive).
+CStatus LoadArchivedStation(CEventArchive& archive, const CStationRecord& station,
+                            CEventHistory& history, int64_t loadTime,
+                            std::optional<int64_t> fromTime = {},
+                            std::optional<int64_t> toTime = {}, CStationHistory* read = nullptr);
 
 // "ring turned after 2013/09/17 17:16:30, before 2013/09/18 06:00:00": the
 // gap an add found; empty when it found none.

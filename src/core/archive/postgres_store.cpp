@@ -106,6 +106,12 @@ class CPostgresView : public IAddTransaction {
                            CEventRows& rows) override;
     CStatus ReadEvent(int64_t station, const CArchivedEventKey& key, CEventRows& rows) override;
     CStatus TimeSpan(int64_t station, int64_t& lowest, int64_t& highest) override;
+    CResult<int64_t> CountAfter(int64_t station, int priority,
+                                const std::optional<CArchivedEventKey>& after) override;
+    CStatus CountBuckets(int64_t station, int64_t fromTime, int64_t bucketMicros, int64_t buckets,
+                         std::vector<CBucketCount>& counts) override;
+    CResult<std::vector<CFetchStateRecord>> FetchStates() override;
+    CResult<std::string> LastFetchHost(int64_t station) override;
 
     CStationRecord& Station() override { return m_station; }
     CPostgresArchive& Archive() { return m_archive; }
@@ -180,6 +186,7 @@ class CPostgresArchive final : public IArchiveStore {
     CResult<bool> SetStationZone(const std::string& station,
                                  const std::optional<std::string>& zone) override;
     CResult<CEngineCheck> CheckEngine() override;
+    CStatus RecordFetchState(const CFetchStateRecord& state) override;
     // The view's snapshot, for connections that read beside it.
     CResult<std::string> ShareView(IArchiveView& view) override;
     CResult<std::unique_ptr<IArchiveView>> BeginReadWith(const std::string& snapshot) override;
@@ -544,6 +551,76 @@ CStatus CPostgresView::TimeSpan(int64_t station, int64_t& lowest, int64_t& highe
     return CStatus::Ok();
 }
 
+CResult<int64_t> CPostgresView::CountAfter(int64_t station, int priority,
+                                           const std::optional<CArchivedEventKey>& after) {
+    // The term "priority >= 8" as the partial index says it; the position
+    // as a row comparison, one range of the index.
+    std::string sql = "SELECT count(*) FROM events WHERE station = " + Number(station) +
+                      " AND priority = " + Number(priority) + " AND priority >= 8";
+    if (after) {
+        sql += " AND (seq, add_id) > (" + Number(after->seq) + ", " + Number(after->add) + ")";
+    }
+    CResult<CPgResult> counted = m_archive.Run(sql);
+    if (!counted) {
+        return counted.Status();
+    }
+    return Integer(counted->get(), 0, 0);
+}
+
+CStatus CPostgresView::CountBuckets(int64_t station, int64_t fromTime, int64_t bucketMicros,
+                                    int64_t buckets, std::vector<CBucketCount>& counts) {
+    CResult<CPgResult> counted = m_archive.Run(
+        "SELECT (time - $2::bigint) / $3::bigint, priority, count(*) FROM events WHERE "
+        "station = $1::bigint AND time >= $2::bigint AND time < $4::bigint GROUP BY 1, 2",
+        {Number(station), Number(fromTime), Number(bucketMicros),
+         Number(fromTime + buckets * bucketMicros)});
+    if (!counted) {
+        return counted.Status();
+    }
+    const PGresult* result = counted->get();
+    for (int row = 0; row < PQntuples(result); ++row) {
+        counts.push_back({Integer(result, row, 0), static_cast<int>(Integer(result, row, 1)),
+                          Integer(result, row, 2)});
+    }
+    return CStatus::Ok();
+}
+
+CResult<std::vector<CFetchStateRecord>> CPostgresView::FetchStates() {
+    CResult<CPgResult> selected = m_archive.Run(
+        "SELECT host, station, checked_at, answered_at, failing_since, failure, "
+        "reachable FROM fetch_states ORDER BY host");
+    if (!selected) {
+        return selected.Status();
+    }
+    std::vector<CFetchStateRecord> states;
+    const PGresult* result = selected->get();
+    for (int row = 0; row < PQntuples(result); ++row) {
+        CFetchStateRecord state;
+        state.host = Text(result, row, 0);
+        state.station = Integer(result, row, 1);
+        state.checkedAt = Integer(result, row, 2);
+        state.answeredAt = Integer(result, row, 3);
+        state.failingSince = Integer(result, row, 4);
+        state.failure = Text(result, row, 5);
+        state.reachable = Integer(result, row, 6) != 0;
+        states.push_back(std::move(state));
+    }
+    return states;
+}
+
+CResult<std::string> CPostgresView::LastFetchHost(int64_t station) {
+    CResult<CPgResult> selected =
+        m_archive.Run("SELECT host FROM adds WHERE station = " + Number(station) +
+                      " AND kind = 'fetch' ORDER BY station DESC, id DESC LIMIT 1");
+    if (!selected) {
+        return selected.Status();
+    }
+    if (PQntuples(selected->get()) == 0) {
+        return std::string();
+    }
+    return Text(selected->get(), 0, 0);
+}
+
 CResult<int64_t> CPostgresView::InsertAdd(const CAddRecord& add) {
     CResult<CPgResult> inserted = m_archive.Run(
         "INSERT INTO adds(station, kind, file, host, user_name, machine, seen_at, last_seen_at, "
@@ -870,6 +947,18 @@ CResult<bool> CPostgresArchive::SetStationZone(const std::string& station,
         return Failed(result.get());
     }
     return std::strcmp(PQcmdTuples(result.get()), "0") != 0;
+}
+
+CStatus CPostgresArchive::RecordFetchState(const CFetchStateRecord& state) {
+    CResult<CPgResult> done = Run(
+        "INSERT INTO fetch_states(host, station, checked_at, answered_at, failing_since, failure, "
+        "reachable) VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (host) DO UPDATE SET station = "
+        "EXCLUDED.station, checked_at = EXCLUDED.checked_at, answered_at = EXCLUDED.answered_at, "
+        "failing_since = EXCLUDED.failing_since, failure = EXCLUDED.failure, "
+        "reachable = EXCLUDED.reachable",
+        {state.host, Number(state.station), Number(state.checkedAt), Number(state.answeredAt),
+         Number(state.failingSince), state.failure, state.reachable ? "1" : "0"});
+    return done ? CStatus::Ok() : done.Status();
 }
 
 CResult<CEngineCheck> CPostgresArchive::CheckEngine() {

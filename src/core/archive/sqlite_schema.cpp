@@ -83,6 +83,25 @@ std::vector<std::string> VersionTwo() {
     };
 }
 
+// Version 3: what the plant overview counts and shows without reading a
+// station's events. Warn, Error and Fatal events by priority and ring order
+// (a partial index: the far more frequent Info and Debug events cost
+// nothing), and how the last fetch of each station address went.
+std::vector<std::string> VersionThree() {
+    return {
+        "CREATE INDEX events_by_severity ON events(station, priority, seq, add_id)"
+        " WHERE priority >= 8",
+        "CREATE TABLE fetch_states ("
+        " host TEXT PRIMARY KEY,"
+        " station INTEGER NOT NULL DEFAULT 0,"
+        " checked_at INTEGER NOT NULL,"
+        " answered_at INTEGER NOT NULL DEFAULT 0,"
+        " failing_since INTEGER NOT NULL DEFAULT 0,"
+        " reachable INTEGER NOT NULL DEFAULT 1,"
+        " failure TEXT NOT NULL DEFAULT '')",
+    };
+}
+
 }  // namespace
 
 std::vector<std::string> SqliteSchemaSteps(int from) {
@@ -94,7 +113,11 @@ std::vector<std::string> SqliteSchemaSteps(int from) {
         const std::vector<std::string> two = VersionTwo();
         steps.insert(steps.end(), two.begin(), two.end());
     }
+    if (from < 3) {
+        const std::vector<std::string> three = VersionThree();
+        steps.insert(steps.end(), three.begin(), three.end());
+    }
     // A later version appends its steps here, from the version it follows.
-    static_assert(kArchiveSchemaVersion == 2, "the steps up to the current version");
+    static_assert(kArchiveSchemaVersion == 3, "the steps up to the current version");
     return steps;
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -64,6 +65,12 @@ class CSqliteView : public IAddTransaction {
                            CEventRows& rows) override;
     CStatus ReadEvent(int64_t station, const CArchivedEventKey& key, CEventRows& rows) override;
     CStatus TimeSpan(int64_t station, int64_t& lowest, int64_t& highest) override;
+    CResult<int64_t> CountAfter(int64_t station, int priority,
+                                const std::optional<CArchivedEventKey>& after) override;
+    CStatus CountBuckets(int64_t station, int64_t fromTime, int64_t bucketMicros, int64_t buckets,
+                         std::vector<CBucketCount>& counts) override;
+    CResult<std::vector<CFetchStateRecord>> FetchStates() override;
+    CResult<std::string> LastFetchHost(int64_t station) override;
 
     CStationRecord& Station() override { return m_station; }
     CResult<int64_t> InsertAdd(const CAddRecord& add) override;
@@ -135,6 +142,7 @@ class CSqliteArchive final : public IArchiveStore {
     CResult<bool> SetStationZone(const std::string& station,
                                  const std::optional<std::string>& zone) override;
     CResult<CEngineCheck> CheckEngine() override;
+    CStatus RecordFetchState(const CFetchStateRecord& state) override;
 
     CStatus Failed() const { return ArchiveEngineFailed(m_path, sqlite3_errmsg(m_db)); }
     CStatus Execute(const char* sql) {
@@ -450,6 +458,91 @@ CStatus CSqliteView::TimeSpan(int64_t station, int64_t& lowest, int64_t& highest
         *end = sqlite3_column_int64(select->Get(), 0);
     }
     return CStatus::Ok();
+}
+
+CResult<int64_t> CSqliteView::CountAfter(int64_t station, int priority,
+                                         const std::optional<CArchivedEventKey>& after) {
+    // The term "priority >= 8" as the partial index says it, so that the
+    // planner takes that index; the position as a row value, one range of it.
+    CResult<CStatement> select = m_archive.Prepare(
+        "SELECT count(*) FROM events WHERE station = ?1 AND priority = ?2 AND priority >= 8 AND "
+        "(seq, add_id) > (?3, ?4)");
+    if (!select) {
+        return select.Status();
+    }
+    constexpr int64_t kBeforeAll = std::numeric_limits<int64_t>::min();
+    const CArchivedEventKey from = after.value_or(CArchivedEventKey{0, kBeforeAll, kBeforeAll});
+    sqlite3_bind_int64(select->Get(), 1, station);
+    sqlite3_bind_int(select->Get(), 2, priority);
+    sqlite3_bind_int64(select->Get(), 3, from.seq);
+    sqlite3_bind_int64(select->Get(), 4, from.add);
+    if (sqlite3_step(select->Get()) != SQLITE_ROW) {
+        return m_archive.Failed();
+    }
+    return static_cast<int64_t>(sqlite3_column_int64(select->Get(), 0));
+}
+
+CStatus CSqliteView::CountBuckets(int64_t station, int64_t fromTime, int64_t bucketMicros,
+                                  int64_t buckets, std::vector<CBucketCount>& counts) {
+    CResult<CStatement> select = m_archive.Prepare(
+        "SELECT (time - ?2) / ?3, priority, count(*) FROM events WHERE station = ?1 AND "
+        "time >= ?2 AND time < ?4 GROUP BY 1, 2");
+    if (!select) {
+        return select.Status();
+    }
+    sqlite3_bind_int64(select->Get(), 1, station);
+    sqlite3_bind_int64(select->Get(), 2, fromTime);
+    sqlite3_bind_int64(select->Get(), 3, bucketMicros);
+    sqlite3_bind_int64(select->Get(), 4, fromTime + buckets * bucketMicros);
+    int step;
+    while ((step = sqlite3_step(select->Get())) == SQLITE_ROW) {
+        counts.push_back({sqlite3_column_int64(select->Get(), 0),
+                          sqlite3_column_int(select->Get(), 1),
+                          sqlite3_column_int64(select->Get(), 2)});
+    }
+    return step == SQLITE_DONE ? CStatus::Ok() : m_archive.Failed();
+}
+
+CResult<std::vector<CFetchStateRecord>> CSqliteView::FetchStates() {
+    CResult<CStatement> select = m_archive.Prepare(
+        "SELECT host, station, checked_at, answered_at, failing_since, failure, reachable FROM "
+        "fetch_states "
+        "ORDER BY host");
+    if (!select) {
+        return select.Status();
+    }
+    std::vector<CFetchStateRecord> states;
+    int step;
+    while ((step = sqlite3_step(select->Get())) == SQLITE_ROW) {
+        CFetchStateRecord state;
+        state.host = TextAt(select->Get(), 0);
+        state.station = sqlite3_column_int64(select->Get(), 1);
+        state.checkedAt = sqlite3_column_int64(select->Get(), 2);
+        state.answeredAt = sqlite3_column_int64(select->Get(), 3);
+        state.failingSince = sqlite3_column_int64(select->Get(), 4);
+        state.failure = TextAt(select->Get(), 5);
+        state.reachable = sqlite3_column_int(select->Get(), 6) != 0;
+        states.push_back(std::move(state));
+    }
+    if (step != SQLITE_DONE) {
+        return m_archive.Failed();
+    }
+    return states;
+}
+
+CResult<std::string> CSqliteView::LastFetchHost(int64_t station) {
+    CResult<CStatement> select = m_archive.Prepare(
+        "SELECT host FROM adds WHERE station = ?1 AND kind = 'fetch' ORDER BY "
+        "station DESC, id DESC LIMIT 1");
+    if (!select) {
+        return select.Status();
+    }
+    sqlite3_bind_int64(select->Get(), 1, station);
+    const int step = sqlite3_step(select->Get());
+    if (step == SQLITE_ROW) {
+        return TextAt(select->Get(), 0);
+    }
+    return step == SQLITE_DONE ? CResult<std::string>(std::string()) : m_archive.Failed();
 }
 
 CResult<int64_t> CSqliteView::InsertAdd(const CAddRecord& add) {
@@ -883,6 +976,30 @@ CResult<std::unique_ptr<IArchiveView>> CSqliteArchive::BeginReadWith(const std::
         return begun;
     }
     return std::unique_ptr<IArchiveView>(std::move(view));
+}
+
+CStatus CSqliteArchive::RecordFetchState(const CFetchStateRecord& state) {
+    CResult<CStatement> upsert = Prepare(
+        "INSERT INTO fetch_states(host, station, checked_at, answered_at, failing_since, failure, "
+        "reachable) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(host) DO UPDATE SET "
+        "station = excluded.station, checked_at = excluded.checked_at, "
+        "answered_at = excluded.answered_at, failing_since = excluded.failing_since, "
+        "failure = excluded.failure, reachable = excluded.reachable");
+    if (!upsert) {
+        return upsert.Status();
+    }
+    sqlite3_stmt* statement = upsert->Get();
+    sqlite3_bind_text(statement, 1, state.host.data(), static_cast<int>(state.host.size()),
+                      SQLITE_TRANSIENT);
+    sqlite3_bind_int64(statement, 2, state.station);
+    sqlite3_bind_int64(statement, 3, state.checkedAt);
+    sqlite3_bind_int64(statement, 4, state.answeredAt);
+    sqlite3_bind_int64(statement, 5, state.failingSince);
+    sqlite3_bind_text(statement, 6, state.failure.data(), static_cast<int>(state.failure.size()),
+                      SQLITE_TRANSIENT);
+    sqlite3_bind_int(statement, 7, state.reachable ? 1 : 0);
+    // One statement outside a transaction is a transaction of its own.
+    return sqlite3_step(statement) == SQLITE_DONE ? CStatus::Ok() : Failed();
 }
 
 CResult<CEngineCheck> CSqliteArchive::CheckEngine() {

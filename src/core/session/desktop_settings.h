@@ -69,6 +69,12 @@ struct CDesktopSettings {
     // The language of the desktop program's texts from its next start ("de");
     // empty where none was chosen: English, whatever the system's locale.
     std::string language;
+    // The plant overview: its archive, its station list file (empty: the
+    // archive's stations), and how often it fetches them. Written once chosen.
+    std::string plantArchive;
+    std::string plantStations;
+    int plantSeconds = kDefaultWatchSeconds;
+    bool plantChosen = false;
 };
 
 // The section's keys; defaults where the file, the section or a key is missing.
@@ -85,3 +91,7 @@ bool RememberRecentFile(CDesktopSettings& settings, const std::string& path);
 // Sets the watch's archive (empty: none). False, and nothing changes, for a
 // name the settings file could not give back as it is.
 bool ChooseWatchArchive(CDesktopSettings& settings, const std::string& name);
+// Sets the plant overview's archive and station list. False, and nothing
+// changes, for a name the settings file could not give back as it is.
+bool ChoosePlant(CDesktopSettings& settings, const std::string& archive,
+                 const std::string& stations);

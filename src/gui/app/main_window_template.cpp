@@ -115,6 +115,10 @@ constexpr auto kOptionsMenu = std::to_array<CMenuItem>({
     {kMenuSeparator, nullptr},
     {kCmdLanguage, QT_TRANSLATE_NOOP("MainMenu", "&Language"), nullptr, EMenuItemKind::kSubmenu},
 });
+constexpr auto kViewMenu = std::to_array<CMenuItem>({
+    {kCmdViewPlant, QT_TRANSLATE_NOOP("MainMenu", "&Plant..."), "Ctrl+Shift+P"},
+    {kMenuSeparator, nullptr},
+});
 constexpr auto kHelpMenu = std::to_array<CMenuItem>({
     {kCmdHelp, QT_TRANSLATE_NOOP("MainMenu", "&Help...")},
     {kMenuSeparator, nullptr},
@@ -128,9 +132,9 @@ constexpr auto kMainMenu = std::to_array<CMenuDefinition>({
     // The desktop program's own menus after the station tool's (whose order
     // stays); Alt+E stays the Export menu's.
     {QT_TRANSLATE_NOOP("MainMenu", "E&dit"), kEditMenu},
-    // Its items are the toggles of the list area's panes, made with the
-    // panes (quellon_dlg_layout.cpp).
-    {kViewMenuTitle, {}},
+    // The plant overview, then the toggles of the list area's panes, made
+    // with the panes (quellon_dlg_layout.cpp).
+    {kViewMenuTitle, kViewMenu},
     {QT_TRANSLATE_NOOP("MainMenu", "&Help"), kHelpMenu},
 });
 

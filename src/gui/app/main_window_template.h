@@ -34,8 +34,10 @@ enum EMainCommand : int {
     kCmdPrintReport = 40112,
     kCmdSaveReportPdf = 40113,
     kCmdWatchArchive = 40114,
-    kCmdLanguage = 40115,  // the submenu of the languages, one command each
-    kCmdLanguageFirst = 40116,
+    kCmdViewPlant = 40115,
+    // The submenu of the languages, then one command each from the first.
+    kCmdLanguage = 40120,
+    kCmdLanguageFirst = 40121,
 };
 
 inline constexpr int kMenuSeparator = 0;

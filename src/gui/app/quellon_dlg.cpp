@@ -188,6 +188,9 @@ void CQuellonDlg::MakeFeatures(QCheckBox* watchToggle) {
                                                        m_statusBar, m_setup.layout.Translations()));
     Adopt(std::make_unique<CDroppedFiles>(
         this, [this] { return m_busy; }, [this](const std::string& path) { OpenLocalFile(path); }));
+    m_plant = Adopt(std::make_unique<CPlantOverviewFeature>(
+        *m_menuBar, *this, *m_fileChooser, *m_messageSink, this,
+        CPlantClock{m_setup.watchSecond, m_setup.watchPoll, m_setup.plantDayEnd}, m_setup.ftpPort));
 }
 
 void CQuellonDlg::ConnectControls() {
@@ -276,6 +279,9 @@ void CQuellonDlg::OnInitDialog() {
     const std::string& commandLine = m_setup.commandLine;
     if (!commandLine.empty() && CPath::FileExists(commandLine)) {
         OpenLocalFile(commandLine);
+    }
+    if (!m_setup.plant.empty()) {
+        m_plant->Open(m_setup.plant);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@
 #include "core/view/export.h"
 #include "gui/app/file_comparison.h"
 #include "gui/app/find_controller.h"
+#include "gui/app/plant_overview.h"
 #include "gui/app/row_menu.h"
 #include "gui/app/service_report_feature.h"
 #include "gui/app/timeline_controller.h"
@@ -80,6 +82,10 @@ struct CQuellonDlgSetup {
     // translators are installed by whoever makes the window): the
     // catalogue's files and the user guide of that language go with it.
     std::string language = "en";
+    // quellon --plant: the archive or station list the plant overview opens
+    // with at start (empty: none); and, for tests, the end of its last day.
+    std::string plant;
+    std::function<int64_t()> plantDayEnd;
 };
 
 // Each feature is given the window through its own small interface.
@@ -88,6 +94,7 @@ class CQuellonDlg final : public QDialog,
                           public CTimelineController::IHost,
                           public CFileComparison::IHost,
                           public CWatchController::IHost,
+                          public CPlantOverviewFeature::IHost,
                           public CRowMenu::IPanelFilters {
     Q_OBJECT
   public:
@@ -123,6 +130,8 @@ class CQuellonDlg final : public QDialog,
     CServiceReportFeature* ServiceReport() const { return m_serviceReport; }
     // Options -> Language.
     CLanguageMenu& Language() const { return *m_language; }
+    // View -> Plant...
+    CPlantOverviewFeature& Plant() const { return *m_plant; }
 
     // Open File without its dialog (command line, a dropped file, a recent one).
     void OpenLocalFile(const std::string& path);
@@ -217,6 +226,8 @@ class CQuellonDlg final : public QDialog,
     void PrepareFetchDirectory() override;
     bool IsBusy() const override { return m_busy; }
     CStatus ListFetched(std::shared_ptr<const CNewEventMarks> marks) override;
+    CFetchRequest PlantFetchRequest() override;
+    void OpenArchivedStation(const std::string& archive, const CStationRecord& station) override;
 
     CQuellonDlgSetup m_setup;
     CQtFileChooser m_qtFileChooser;
@@ -283,4 +294,5 @@ class CQuellonDlg final : public QDialog,
     CFileComparison* m_comparison = nullptr;
     CServiceReportFeature* m_serviceReport = nullptr;
     CLanguageMenu* m_language = nullptr;
+    CPlantOverviewFeature* m_plant = nullptr;
 };

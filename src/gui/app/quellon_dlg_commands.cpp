@@ -5,9 +5,12 @@
 #include <QListWidget>
 #include <optional>
 
+#include "core/archive/archive_open.h"
 #include "core/device/fetched_file.h"
 #include "core/events/ring_walk.h"
 #include "core/text/cp1252.h"
+#include "core/text/time_text.h"
+#include "core/text/visible_text.h"
 #include "core/view/export.h"
 #include "core/view/save_event_file.h"
 #include "gui/app/about_dlg.h"
@@ -91,6 +94,52 @@ void CQuellonDlg::OpenLocalFile(const std::string& path) {
     if (m_lastUpdateOk) {
         m_recent->Remember(path);
     }
+}
+
+void CQuellonDlg::OpenArchivedStation(const std::string& archive, const CStationRecord& station) {
+    if (m_busy) {
+        return;
+    }
+    m_watch->Stop(QStringLiteral("Watch ended: an archived station was opened"));
+    const CWaitCursor wait;
+    ReadControls();
+    CStatus outcome;
+    {
+        const CBusyScope busy(m_busy);
+        CResult<std::unique_ptr<CEventArchive>> opened =
+            OpenEventArchive(archive, EArchiveAccess::kRead);
+        outcome =
+            opened ? LoadArchivedStation(*opened.Value(), station, m_history, CurrentCalendarTime())
+                   : opened.Status();
+    }
+    // The name is the archive's, from outside: the title and the summary
+    // show its control characters as \xHH.
+    for (CEventSource* source : {&m_history.source, &m_history.loadedSource}) {
+        source->cpuAddress = VisibleText(source->cpuAddress);
+    }
+    if (outcome) {
+        TellFeatures(&CWindowFeature::OnSourceChosen);
+        m_newMarks = std::make_shared<const CNewEventMarks>(CNewEventMarks::None());
+        TellFeatures(&CWindowFeature::OnHistoryLoaded);
+        outcome = RunRefresh();
+        m_statusBar->EndProgress();
+    }
+    m_lastUpdateOk = outcome.IsOk();
+    if (!outcome) {
+        ShowMessage(outcome);
+    }
+}
+
+CFetchRequest CQuellonDlg::PlantFetchRequest() {
+    PrepareFetchDirectory();
+    CFetchRequest request;
+    request.logon.user = m_cpuUser;
+    request.logon.password = m_settings.diag.GetPassword();
+    request.logon.port = m_setup.ftpPort;
+    request.timeout = m_setup.ftpTimeout;
+    request.fileCode = FileCodeOfRadio(m_settings.ftpFile);
+    request.directory = m_setup.layout.FetchDirectory();
+    return request;
 }
 
 void CQuellonDlg::OnUpdate() {

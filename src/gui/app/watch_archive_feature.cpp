@@ -1,10 +1,9 @@
 #include "gui/app/watch_archive_feature.h"
 
 #include <QAction>
-#include <QInputDialog>
 #include <QLabel>
 
-#include "core/archive/archive_open.h"
+#include "gui/app/archive_name_dialog.h"
 #include "gui/app/main_menu.h"
 #include "gui/app/main_window_template.h"
 #include "gui/kit/core_texts.h"
@@ -39,27 +38,16 @@ void CWatchArchiveFeature::SaveSettings(CDesktopSettings& settings) const {
 }
 
 void CWatchArchiveFeature::OnChoose() {
-    QInputDialog dialog(m_window);
-    dialog.setObjectName(QStringLiteral("watchArchive"));
-    dialog.setWindowTitle(tr(kArchiveCaption));
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setLabelText(
+    const std::optional<std::string> chosenName = AskArchiveName(
+        m_window, QStringLiteral("watchArchive"), tr(kArchiveCaption),
         tr("&Add every fetch of the watch to this archive: an SQLite file (made when missing)\n"
            "or a postgresql:// address, its password in PGPASSWORD or ~/.pgpass.\n"
-           "Empty: the watch archives nothing."));
-    dialog.setTextValue(QString::fromStdString(m_name));
-    // Qt's dialog takes its width from its text and field alone.
-    WidenForCaption(dialog, dialog.findChild<QLabel*>());
-    if (dialog.exec() != QDialog::Accepted) {
+           "Empty: the watch archives nothing."),
+        m_name, m_messages);
+    if (!chosenName) {
         return;
     }
-    const std::string name = dialog.textValue().trimmed().toStdString();
-    if (!name.empty()) {
-        if (const CStatus usable = CheckArchiveName(name); !usable) {
-            m_messages.ShowMessage(m_window, usable);
-            return;
-        }
-    }
+    const std::string& name = *chosenName;
     CDesktopSettings chosen;
     if (!ChooseWatchArchive(chosen, name)) {
         m_messages.ShowMessage(

@@ -580,6 +580,257 @@ Diese Datei gehört zu einer anderen Station oder Stationsdatei: %1.</translatio
     </message>
 </context>
 <context>
+    <name>CPlantModel</name>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>%1 d %2 h</source>
+        <translation>%1 d %2 h</translation>
+    </message>
+    <message>
+        <source>— Files only, not fetched</source>
+        <translation>— Nur Dateien, nicht abgerufen</translation>
+    </message>
+    <message>
+        <source>… Not fetched yet</source>
+        <translation>… Noch nicht abgerufen</translation>
+    </message>
+    <message>
+        <source>✖ Not reachable since %1 (%2)</source>
+        <translation>✖ Nicht erreichbar seit %1 (%2)</translation>
+    </message>
+    <message>
+        <source>⚠ Fetch failing since %1 (%2)</source>
+        <translation>⚠ Abruf schlägt fehl seit %1 (%2)</translation>
+    </message>
+    <message>
+        <source>✔ Reachable</source>
+        <translation>✔ Erreichbar</translation>
+    </message>
+    <message>
+        <source>added %1</source>
+        <translation>hinzugefügt %1</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>nie</translation>
+    </message>
+    <message>
+        <source>Not in the archive</source>
+        <translation>Nicht im Archiv</translation>
+    </message>
+    <message>
+        <source>Last 24 hours: %1 Fatal, %2 Error, %3 Warn, %4 other</source>
+        <translation>Letzte 24 Stunden: %1 Fatal, %2 Error, %3 Warn, %4 andere</translation>
+    </message>
+    <message>
+        <source>Hatched: events may be missing there (a gap)</source>
+        <translation>Schraffiert: dort können Ereignisse fehlen (eine Lücke)</translation>
+    </message>
+    <message>
+        <source>⚠ 1 gap</source>
+        <translation>⚠ 1 Lücke</translation>
+    </message>
+    <message>
+        <source>⚠ %1 gaps</source>
+        <translation>⚠ %1 Lücken</translation>
+    </message>
+    <message>
+        <source>Only files were added to this station: it is not fetched</source>
+        <translation>Zu dieser Station wurden nur Dateien hinzugefügt: sie wird nicht abgerufen</translation>
+    </message>
+    <message>
+        <source>Fetched from %1</source>
+        <translation>Abgerufen von %1</translation>
+    </message>
+    <message>
+        <source>New since the last acknowledgement</source>
+        <translation>Neu seit der letzten Quittierung</translation>
+    </message>
+    <message>
+        <source>No acknowledgements yet: every archived event counts as new</source>
+        <translation>Noch keine Quittierungen: jedes archivierte Ereignis zählt als neu</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Reachable</source>
+        <translation>Erreichbar</translation>
+    </message>
+    <message>
+        <source>Last good fetch</source>
+        <translation>Letzter Abruf</translation>
+    </message>
+    <message>
+        <source>New Fatal</source>
+        <translation>Neu Fatal</translation>
+    </message>
+    <message>
+        <source>New Error</source>
+        <translation>Neu Error</translation>
+    </message>
+    <message>
+        <source>New Warn</source>
+        <translation>Neu Warn</translation>
+    </message>
+    <message>
+        <source>Last 24 hours</source>
+        <translation>Letzte 24 Stunden</translation>
+    </message>
+    <message>
+        <source>Gaps</source>
+        <translation>Lücken</translation>
+    </message>
+    <message>
+        <source>Events new since the station&apos;s last acknowledgement</source>
+        <translation>Ereignisse, die seit der letzten Quittierung der Station neu sind</translation>
+    </message>
+</context>
+<context>
+    <name>CPlantOverviewFeature</name>
+    <message>
+        <source>7316 - RZ5 Ethernet CPU - Plant Archive</source>
+        <translation>7316 - RZ5 Ethernet CPU - Anlagenarchiv</translation>
+    </message>
+    <message>
+        <source>The archive is unreachable since %1: %2. The stations are fetched still; what they bring is added once it answers.</source>
+        <translation>Das Archiv ist seit %1 nicht erreichbar: %2. Die Stationen werden weiter abgerufen; was sie liefern, wird hinzugefügt, sobald es antwortet.</translation>
+    </message>
+    <message>
+        <source>1 station</source>
+        <translation>1 Station</translation>
+    </message>
+    <message>
+        <source>%1 stations</source>
+        <translation>%1 Stationen</translation>
+    </message>
+    <message>
+        <source>: %1 not reachable, %2 with new Fatal</source>
+        <translation>: %1 nicht erreichbar, %2 mit neuem Fatal</translation>
+    </message>
+    <message>
+        <source> • fetching…</source>
+        <translation> • wird abgerufen…</translation>
+    </message>
+    <message>
+        <source> • last fetched at %1</source>
+        <translation> • zuletzt abgerufen um %1</translation>
+    </message>
+    <message>
+        <source> • not watching</source>
+        <translation> • keine Überwachung</translation>
+    </message>
+    <message>
+        <source> • not watching: the archive is read again every %1 s</source>
+        <translation> • keine Überwachung: das Archiv wird alle %1 s neu gelesen</translation>
+    </message>
+    <message>
+        <source>&amp;Archive of the plant: an SQLite file (made when missing) or a postgresql://
+address, its password in PGPASSWORD or ~/.pgpass. Every good fetch is added to it.</source>
+        <translation>&amp;Archiv der Anlage: eine SQLite-Datei (wird angelegt, wenn sie fehlt) oder eine postgresql://-
+Adresse, ihr Kennwort in PGPASSWORD oder ~/.pgpass. Jeder gelungene Abruf wird hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>%1 is not in the archive yet: there is nothing to open</source>
+        <translation>%1 ist noch nicht im Archiv: es gibt nichts zu öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>CPlantWindow</name>
+    <message>
+        <source>&amp;Watch the plant</source>
+        <translation>Anlage ü&amp;berwachen</translation>
+    </message>
+    <message>
+        <source>Fetch &amp;Now</source>
+        <translation>&amp;Jetzt abrufen</translation>
+    </message>
+    <message>
+        <source>&amp;Archive...</source>
+        <translation>&amp;Archiv...</translation>
+    </message>
+    <message>
+        <source>Station &amp;List...</source>
+        <translation>Stations&amp;liste...</translation>
+    </message>
+    <message>
+        <source>Archive:</source>
+        <translation>Archiv:</translation>
+    </message>
+    <message>
+        <source>Stations:</source>
+        <translation>Stationen:</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>every </source>
+        <translation>alle </translation>
+    </message>
+    <message>
+        <source>Fetch every station&apos;s file at this interval, a few at once, and add what is new to the archive</source>
+        <translation>Die Datei jeder Station in diesem Abstand abrufen, einige zugleich, und das Neue dem Archiv hinzufügen</translation>
+    </message>
+    <message>
+        <source>Filter by station, address or state</source>
+        <translation>Nach Station, Adresse oder Zustand filtern</translation>
+    </message>
+    <message>
+        <source>&amp;Filter:</source>
+        <translation>&amp;Filter:</translation>
+    </message>
+    <message>
+        <source>✖ Not reachable since 10:32:05 (23 h 59 min)</source>
+        <translation>✖ Nicht erreichbar seit 10:32:05 (23 h 59 min)</translation>
+    </message>
+    <message>
+        <source>New Error</source>
+        <translation>Neu Error</translation>
+    </message>
+    <message>
+        <source>Gaps</source>
+        <translation>Lücken</translation>
+    </message>
+    <message>
+        <source>none: choose one to keep and count the events</source>
+        <translation>keines: eines wählen, um die Ereignisse zu behalten und zu zählen</translation>
+    </message>
+    <message>
+        <source>the archive&apos;s stations that were fetched before</source>
+        <translation>die Stationen des Archivs, die schon abgerufen wurden</translation>
+    </message>
+    <message>
+        <source>✖ %1</source>
+        <translation>✖ %1</translation>
+    </message>
+    <message>
+        <source>New Fatal, Error and Warn: the events since each station&apos;s last acknowledgement.</source>
+        <translation>Neu Fatal, Error und Warn: die Ereignisse seit der letzten Quittierung jeder Station.</translation>
+    </message>
+    <message>
+        <source>New Fatal, Error and Warn: no acknowledgements are kept yet, so every archived event counts as new.</source>
+        <translation>Neu Fatal, Error und Warn: noch keine Quittierungen gespeichert, also zählt jedes archivierte Ereignis als neu.</translation>
+    </message>
+</context>
+<context>
     <name>CQtFileChooser</name>
     <message>
         <source>Quellon</source>
@@ -1289,6 +1540,10 @@ Leer: die Überwachung archiviert nichts.</translation>
     <message>
         <source>&amp;Details</source>
         <translation>&amp;Details</translation>
+    </message>
+    <message>
+        <source>&amp;Plant...</source>
+        <translation>&amp;Anlage...</translation>
     </message>
 </context>
 </TS>

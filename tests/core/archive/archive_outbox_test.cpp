@@ -224,9 +224,12 @@ TEST_P(OutboxQueueTest, AnArchiveOfTheVersionBeforeIsBroughtUp) {
         auto archive = Open();
         ASSERT_TRUE(archive->Add(BufferOf(CStationRing(8).WriteUpTo(3).Bytes()), TestSource()));
     }
-    RunSql(IsSqlite() ? "DROP TABLE outbox; DROP TABLE outboxes; PRAGMA user_version = 1"
-                      : "DROP TABLE outbox; DROP TABLE outboxes; UPDATE archive_info SET value = "
-                        "'1' WHERE key = 'schema_version'");
+    // What every version after the first added, gone.
+    RunSql(
+        "DROP TABLE outbox; DROP TABLE outboxes; DROP TABLE fetch_states; "
+        "DROP INDEX events_by_severity");
+    RunSql(IsSqlite() ? "PRAGMA user_version = 1"
+                      : "UPDATE archive_info SET value = '1' WHERE key = 'schema_version'");
     auto queue = Queue();
     ASSERT_TRUE(queue->Append(Messages(1, 1)));
     EXPECT_EQ(RunSql(IsSqlite() ? "PRAGMA user_version"
