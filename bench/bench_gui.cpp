@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,13 +97,17 @@ void Repeated(benchmark::internal::Benchmark* benchmark) {
         });
 }
 
-// Clicks "Detail" under the priority filter (1029 chosen before) and times
-// the re-filter, column fit and repaint that show the Detail rows; the
-// click that hides them again is not timed, so every timed click is the
-// same re-filter to the same rows.
-void TimeDetailClicks(benchmark::State& state, CQuellonDlg& window) {
+// Clicks "Detail" under the priority filter (1029 chosen before, then what
+// prepare does to the list) and times the re-filter, column fit and repaint
+// that show the Detail rows; the click that hides them again is not timed,
+// so every timed click is the same re-filter to the same rows.
+void TimeDetailClicks(benchmark::State& state, CQuellonDlg& window,
+                      const std::function<void()>& prepare = {}) {
     window.findChild<QAbstractButton*>(QStringLiteral("1029"))->click();
     QApplication::processEvents();
+    if (prepare) {
+        prepare();
+    }
     auto* detail = window.findChild<QAbstractButton*>(QStringLiteral("1035"));
     int rows = 0;
     for (auto _ : state) {
@@ -220,28 +225,25 @@ BENCHMARK(BM_RefilterByPriority)
 void BM_RefilterKeepingTheSelection(benchmark::State& state) {
     CSilentSink sink;
     const auto window = StartWindow(Files().EventFile(1'000'000), sink);
-    window->findChild<QAbstractButton*>(QStringLiteral("1029"))->click();
-    auto* detail = window->findChild<QAbstractButton*>(QStringLiteral("1035"));
     CListCntrlExt* list = window->EventList();
-    const int rows = list->model()->rowCount();
     const int selected = static_cast<int>(state.range(0));
-    const int first = (rows - selected) / 2;
-    list->SelectRow(static_cast<size_t>(first));
-    list->selectionModel()->select(
-        QItemSelection(list->model()->index(first, 0),
-                       list->model()->index(first + selected - 1, kColumnCount - 1)),
-        QItemSelectionModel::Select);
-    for (auto _ : state) {
-        detail->click();
-        QApplication::processEvents();
-    }
+    TimeDetailClicks(state, *window, [list, selected] {
+        const int first = (list->model()->rowCount() - selected) / 2;
+        list->SelectRow(static_cast<size_t>(first));
+        list->selectionModel()->select(
+            QItemSelection(list->model()->index(first, 0),
+                           list->model()->index(first + selected - 1, kColumnCount - 1)),
+            QItemSelectionModel::Select);
+    });
+    // Read with the Detail rows hidden again, as they were selected.
     state.counters["selected"] = static_cast<double>(list->SelectedRows().size());
 }
 BENCHMARK(BM_RefilterKeepingTheSelection)
     ->Arg(1)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime()
+    ->Apply(Repeated);
 
 // A file chooser that answers with one path, for File -> Compare with...
 class CFixedChooser final : public IFileChooser {
