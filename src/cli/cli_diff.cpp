@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_merged.h"
@@ -43,6 +44,10 @@ CDiffRows ChooseRows(const CDiffOptions& options, const std::vector<CLoadedFile>
                      const CHistoryComparison& comparison) {
     CDiffRows rows;
     const CEventList& newer = loaded[kNewer].result.rows;
+    if (options.all) {
+        // Every row of the newer file: one allocation, no slack of growth.
+        rows.ofList[kNewer].reserve(newer.RowCount());
+    }
     for (uint32_t row = 0; row < newer.RowCount(); ++row) {
         const bool isNew = comparison.IsNew(newer.Row(row).slot);
         (isNew ? rows.fresh : rows.both) += 1;
@@ -60,6 +65,16 @@ CDiffRows ChooseRows(const CDiffOptions& options, const std::vector<CLoadedFile>
         }
     }
     return rows;
+}
+
+// The chosen rows in the merge's order (the newer file's first), moved out
+// of rows: with --all they are every row of the newer file, and nothing
+// needs them after the merge, so they are neither copied nor kept.
+std::vector<std::vector<uint32_t>> NewerFirst(CDiffRows& rows) {
+    std::vector<std::vector<uint32_t>> chosen(2);
+    chosen[0] = std::move(rows.ofList[kNewer]);
+    chosen[1] = std::move(rows.ofList[kOlder]);
+    return chosen;
 }
 
 // The vanished events the query shows, when the older file is not listed:
@@ -218,8 +233,7 @@ int RunDiff(const CDiffOptions& options, const std::string& usage) {
     // their time stamps. The newer file's rows come first in the merge.
     const std::vector<const CEventList*> lists = {&loaded[kNewer].result.rows,
                                                   &loaded[kOlder].result.rows};
-    const std::vector<CMergedRow> order =
-        MergeByTime(lists, {rows.ofList[kNewer], rows.ofList[kOlder]});
+    const std::vector<CMergedRow> order = MergeByTime(lists, NewerFirst(rows));
     const CLeadOf leadOf = [&](const CMergedRow& row) {
         if (row.list == kOlderInMerge) {
             return CLeadValues{{}, kVanishedWord};
