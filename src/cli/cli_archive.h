@@ -4,9 +4,10 @@
 // named by a postgresql:// address), one line per file; "archive stations"
 // lists what it holds, "archive gaps" where a station's ring turned between
 // two adds, "archive check" the engine's integrity and the archive's rules.
-#include <CLI/CLI.hpp>
 #include <string>
 #include <vector>
+
+#include "cli/cli_command.h"
 
 struct CArchiveOptions {
     std::string archive;                // DB: a file path or a postgresql:// address
@@ -16,8 +17,6 @@ struct CArchiveOptions {
     bool jsonl = false;                 // stations: JSON Lines instead of the table
 };
 
-// The subcommand and its own subcommands.
-CLI::App* AddArchiveCommand(CLI::App& app, CArchiveOptions& options);
-// The exit status: 0, 1 a failure (check: something is wrong), 2 bad usage
-// or a build without the archive.
-int RunArchive(CLI::App& command, const CArchiveOptions& options, const std::string& usage);
+// The subcommand and its own subcommands. The exit status: 0, 1 a failure
+// (check: something is wrong), 2 bad usage or a build without the archive.
+CCliCommand AddArchiveCommand(CLI::App& program);

@@ -9,18 +9,22 @@
 #include <string>
 
 #include "cli/cli_history.h"
+#include "cli/cli_merged.h"
+#include "cli/cli_status.h"
 #include "core/archive/event_archive.h"
 #include "core/events/event_buffer.h"
 #include "core/text/status.h"
 
-// --archive DB and --station S for show, export and stats; EVENTFILE is
-// then not given.
-void AddArchiveSourceOptions(CLI::App& command, CHistoryOptions& options, CLI::Option* eventFiles);
-
-enum class EHistoryCommand { kShow, kExport, kStats };
-// The command of the event files, or of the archive.
-int RunHistoryCommand(EHistoryCommand command, const CHistoryOptions& options,
-                      const std::string& usage);
+// How show, export or stats lists what it is given: one event file alone,
+// or several histories merged (those of several files, or of an archive).
+struct CHistoryRunners {
+    CCliStatus (*one)(const CHistoryOptions& options);
+    CCliStatus (*several)(const CHistoryOptions& options, const CHistoriesSource& source);
+};
+// The command of the event files (one, or several), or of the archive's
+// stations with --archive (--station); a usage error for neither, or for a
+// build without the archive.
+CCliStatus RunHistoryCommand(const CHistoryOptions& options, const CHistoryRunners& runners);
 
 // --archive DB for fetch, fetch --hosts and watch.
 void AddFetchArchiveOption(CLI::App& command, std::string& archive);
@@ -29,10 +33,9 @@ void AddFetchArchiveOption(CLI::App& command, std::string& archive);
 // missing) before the first fetch.
 class CFetchArchive {
   public:
-    // The archive named (none for an empty name); the exit status of the
-    // failure it has reported when it cannot be opened, 0 otherwise.
-    static int Open(const std::string& name, const std::string& usage,
-                    std::unique_ptr<CFetchArchive>& archive);
+    // The archive named (none for an empty name); the failure when it
+    // cannot be opened.
+    static CCliStatus Open(const std::string& name, std::unique_ptr<CFetchArchive>& archive);
 
     // Adds the bytes a fetch of the station (address[:port]) brought;
     // reports on standard error what went wrong, or a gap, and with
@@ -55,8 +58,9 @@ std::string ShownText(const std::string& text);
 // Where an event file of the command line comes from: its absolute path (or
 // standard input), this machine and its user, now.
 CAddSource FileAddSourceOf(const CCliFile& file);
-// Reports the failure to open the archive: exit 2 (with the usage) for bad
-// usage or a build without the archive, 1 otherwise.
-int ArchiveOpenFailed(const CStatus& failure, const std::string& archive, const std::string& usage);
+// The failure to open the archive: bad usage (with the usage) for a name
+// that is none or a build without the archive, the archive's failure
+// otherwise.
+CCliStatus ArchiveOpenFailed(const CStatus& failure);
 // "Event time" texts: FormatUtcTime gives "2026-01-01T22:30:05Z".
 std::string FormatUtcTime(int64_t calendarTime);

@@ -90,42 +90,45 @@ class CFleetTable {
 
 }  // namespace
 
-int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
+CCliStatus RunFleetFetch(const CFetchOptions& options) {
     if (options.parallel < 1 || options.parallel > kMaxFleetParallel) {
-        return Usage(UsageError(StrFormat("--parallel: from 1 to %d sessions at once",
-                                          static_cast<int>(kMaxFleetParallel))),
-                     usage);
+        return CCliStatus::BadUsage(UsageError(StrFormat(
+            "--parallel: from 1 to %d sessions at once", static_cast<int>(kMaxFleetParallel))));
     }
-    const CResult<nsFTP::CRateFloor> floor = RateFloorOf(options);
-    if (!floor) {
-        return Usage(floor.Status(), usage);
+    // The logon, rate floor and file code of every station; host and port
+    // are each station's own.
+    const CResult<CFetchRequest> station = FetchRequestOf(options);
+    if (!station) {
+        return CCliStatus::BadUsage(station.Status());
     }
     const CCliFile list = InputFileOf(options.hostsFile);
     const std::optional<std::string> text = ReadList(list);
     if (!text) {
-        return ReportFailure(StationListReadError(list.path), list, {list.path});
+        return CCliStatus::FileFailure(StationListReadError(list.path), list, {list.path});
     }
     CResult<std::vector<CStationAddress>> stations = ParseStationList(*text, options.port);
     if (!stations) {
-        return Usage(UsageError("--hosts " + list.shown + ": " + stations.Message().text), usage);
+        return CCliStatus::BadUsage(
+            UsageError("--hosts " + list.shown + ": " + stations.Message().text));
     }
-    if (const CStatus folder = MakeOutputFolder(options.outputDirectory); !folder) {
-        return ReportFailure(folder, {options.outputDirectory, options.outputDirectory},
-                             {options.outputDirectory});
+    if (CStatus folder = MakeOutputFolder(options.outputDirectory); !folder) {
+        return CCliStatus::FileFailure(std::move(folder),
+                                       {options.outputDirectory, options.outputDirectory},
+                                       {options.outputDirectory});
     }
 
     std::unique_ptr<CFetchArchive> archive;
-    if (const int unopened = CFetchArchive::Open(options.archive, usage, archive); unopened != 0) {
-        return unopened;
+    if (CCliStatus opened = CFetchArchive::Open(options.archive, archive); !opened) {
+        return opened;
     }
     bool archived = true;
 
     CFleetRequest request;
     request.stations = std::move(stations).Value();
-    request.logon.user = options.user;
-    request.logon.password = LogonPassword();
-    request.rateFloor = floor.Value();
-    request.fileCode = FileCodeOfTag(options.file);
+    request.logon.user = station->logon.user;
+    request.logon.password = station->logon.password;
+    request.rateFloor = station->rateFloor;
+    request.fileCode = station->fileCode;
     request.outputDirectory = options.outputDirectory;
     request.parallel = options.parallel;
 
@@ -146,9 +149,8 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
     const size_t count = request.stations.size();
     std::cerr << kProgramName << ": " << count << (count == 1 ? " station: " : " stations: ")
               << count - failed << " fetched, " << failed << " failed" << std::endl;
-    if (!written) {
-        return ReportFailure(WriteFileError(kStandardOutputName),
-                             {kStandardOutputPath, kStandardOutputName}, {kStandardOutputName});
+    if (CCliStatus out = StdoutWritten(written); !out) {
+        return out;
     }
-    return failed == 0 && archived ? 0 : kExitFailure;
+    return failed == 0 && archived ? CCliStatus::Ok() : CCliStatus::Exit(kExitFailure);
 }

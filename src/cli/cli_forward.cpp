@@ -66,6 +66,33 @@ std::string EnvironmentValue(const char* name) {
 
 }  // namespace
 
+void AddForwardOptions(CLI::App& command, CForwardOptions& options) {
+    command
+        .add_option("--forward", options.receivers,
+                    "Also hand every new event to a receiver (may be given several times; each "
+                    "gets every event, at least once, in order, through a queue on disk that "
+                    "survives outages and restarts): mqtt://HOST[:PORT]/PREFIX or mqtts://... "
+                    "(topic PREFIX/<station>/<priority>, the JSON line as payload, QoS 1), "
+                    "syslog+tcp://HOST:PORT or syslog+udp://HOST:PORT (RFC 5424), or journal; "
+                    "e.g. --forward mqtt://broker/plant")
+        ->type_name("RECEIVER");
+    command.add_option("--queue-limit", options.queueLimit,
+                       "The most each receiver's queue holds before its oldest events are "
+                       "dropped (default 16MiB), e.g. --queue-limit 64MiB");
+    command
+        .add_option("--ca-file", options.caFile,
+                    "For mqtts://: the certificate authorities the broker's certificate is "
+                    "checked against (default: the system's), e.g. --ca-file plant-ca.pem")
+        ->type_name("FILE");
+    command
+        .add_option("--metrics", options.metricsFile,
+                    "Write the watch's state after every fetch to FILE in the Prometheus text "
+                    "format, for node_exporter's textfile collector (last fetch, reachable, "
+                    "events by priority, queue lengths), e.g. --metrics "
+                    "/var/lib/node_exporter/quellon.prom")
+        ->type_name("FILE");
+}
+
 std::optional<uint64_t> ParseQueueLimit(const std::string& text) {
     size_t digits = 0;
     while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {

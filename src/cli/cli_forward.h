@@ -8,6 +8,7 @@
 // fetch --hosts forwards nothing yet: it will hand each station's new
 // events on from the archive (its outbox per receiver), once the archive is
 // there; the queue's seam (core/forward/delivery_queue.h) is where it fits.
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,9 @@ struct CForwardOptions {
     std::string caFile;                  // --ca-file
     std::string metricsFile;             // --metrics; empty: none
 };
+
+// --forward, --queue-limit, --ca-file and --metrics.
+void AddForwardOptions(CLI::App& command, CForwardOptions& options);
 
 // "16MiB", "512KiB", "1GiB", "64k", or bytes; from 4 KiB to 1 GiB.
 std::optional<uint64_t> ParseQueueLimit(const std::string& text);

@@ -23,17 +23,16 @@
 #include "core/view/export.h"
 #include "core/view/view_messages.h"
 
-int Usage(const CStatus& error, const std::string& usage) {
-    std::cerr << kProgramName << ": " << error.Message().text << '\n' << usage;
-    return kExitUsage;
-}
-
 bool WriteToStdout(std::string_view bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
 }
 
-int StdoutWriteFailed(const CCliFile& input) {
-    return ReportFailure(WriteFileError(kStandardOutputName), input, {kStandardOutputName});
+CCliStatus StdoutWritten(bool written) {
+    if (written && std::fflush(stdout) == 0) {
+        return CCliStatus::Ok();
+    }
+    return CCliStatus::FileFailure(WriteFileError(kStandardOutputName),
+                                   OutputFileOf(kStandardStreamArgument), {kStandardOutputName});
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "cli/cli_service_report.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -68,68 +69,64 @@ CResult<std::vector<const CEarlierFile*>> PairEarlierFiles(
 
 // The earlier files, read before the walks: a wrong one stops the report
 // before the work. Standard input is read once, by an event file or by an
-// earlier one. 0, or the exit status of what was wrong.
-int LoadEarlierFiles(const CServiceReportOptions& options, const std::string& usage,
-                     std::vector<CEarlierFile>& earlier) {
+// earlier one. Done, or what was wrong.
+CCliStatus LoadEarlierFiles(const CServiceReportOptions& options,
+                            std::vector<CEarlierFile>& earlier) {
     std::vector<std::string> named = options.history.eventFiles;
     named.insert(named.end(), options.sinceFiles.begin(), options.sinceFiles.end());
     const CResult<std::vector<CCliFile>> all = InputFilesOf(named);
     if (!all) {
-        return Usage(all.Status(), usage);
+        return CCliStatus::BadUsage(all.Status());
     }
     const size_t first = options.history.eventFiles.size();
     earlier.resize(options.sinceFiles.size());
     for (size_t i = 0; i < earlier.size(); ++i) {
         const CCliFile& input = all.Value()[first + i];
-        if (const CStatus target = CheckOutputTarget(input, options.htmlOut); !target) {
-            return ReportFailure(target, input, NamedFiles(input, options.htmlOut));
+        if (CStatus target = CheckOutputTarget(input, options.htmlOut); !target) {
+            return CCliStatus::FileFailure(std::move(target), input,
+                                           NamedFiles(input, options.htmlOut));
         }
-        if (const int failed = LoadWithoutList(input, earlier[i].loaded); failed != 0) {
-            return failed;
+        if (CCliStatus loaded = LoadWithoutList(input, earlier[i].loaded); !loaded) {
+            return loaded;
         }
         earlier[i].argument = options.sinceFiles[i];
         earlier[i].name = CPath::GetFileName(input.shown);
     }
-    return 0;
+    return CCliStatus::Ok();
 }
 
-int WriteReport(const std::string& out, const std::string& html) {
+CCliStatus WriteReport(const std::string& out, const std::string& html) {
     if (out == kStandardStreamArgument) {
-        if (WriteToStdout(html) && std::fflush(stdout) == 0) {
-            return 0;
-        }
-        return ReportFailure(WriteFileError(kStandardOutputName),
-                             {kStandardOutputPath, kStandardOutputName}, {kStandardOutputName});
+        return StdoutWritten(WriteToStdout(html));
     }
-    const CStatus status = WriteFileAtomically(out, html);
-    return status ? 0 : ReportFailure(status, {out, out}, {out});
+    CStatus status = WriteFileAtomically(out, html);
+    return status ? CCliStatus::Ok()
+                  : CCliStatus::FileFailure(std::move(status), {out, out}, {out});
 }
 
-}  // namespace
-
-int RunServiceReport(const CServiceReportOptions& options, const std::string& usage) {
+CCliStatus RunServiceReport(const CServiceReportOptions& options) {
     const std::string& out = options.htmlOut;
     CShownHistory prepared;
     std::vector<CCliFile> inputs;
-    if (const int failed = PrepareSeveral(options.history, usage, out, prepared, inputs);
-        failed != 0) {
-        return failed;
+    if (CCliStatus ready = PrepareSeveral(options.history, out, prepared, inputs); !ready) {
+        return ready;
     }
     std::vector<CEarlierFile> earlier;
-    if (const int failed = LoadEarlierFiles(options, usage, earlier); failed != 0) {
-        return failed;
+    if (CCliStatus read = LoadEarlierFiles(options, earlier); !read) {
+        return read;
     }
 
     std::vector<CReportGatherer> gathered(inputs.size());
     std::vector<CLoadedFile> loaded;
-    const int failed = LoadEachFile(
-        inputs, prepared, loaded, [&gathered](size_t file) { return gathered[file].Observers(); });
-    if (failed != 0) {
-        return failed;
+    if (CCliStatus listed =
+            LoadEachFile(inputs, prepared, loaded,
+                         [&gathered](size_t file) { return gathered[file].Observers(); });
+        !listed) {
+        return listed;
     }
     CResult<std::vector<const CEarlierFile*>> pairs = PairEarlierFiles(loaded, earlier);
     if (!pairs) {
-        return Usage(pairs.Status(), usage);
+        return CCliStatus::BadUsage(pairs.Status());
     }
 
     CServiceReport report;
@@ -161,4 +158,46 @@ int RunServiceReport(const CServiceReportOptions& options, const std::string& us
         prepared.catalog, prepared.query, texts,
         loaded.size() == 1 ? report.stations.front().newestEntry : std::nullopt);
     return WriteReport(out, ServiceReportHtml(report));
+}
+
+}  // namespace
+
+CCliCommand AddReportCommand(CLI::App& program) {
+    auto options = std::make_shared<CServiceReportOptions>();
+    CLI::App* report = program.add_subcommand(
+        "report",
+        "Write the service report: one HTML page (it needs nothing else and prints on A4) with "
+        "the events by priority, a timeline, the most frequent codes, the addresses with the "
+        "most Fatal and Error events, the tasks and the newest Fatal and Error events in full");
+    report
+        ->add_option("EVENTFILE", options->history.eventFiles,
+                     "Event file (.bin; '-': standard input); several files, one station's "
+                     "each, get a section each and a plant summary on top")
+        ->required()
+        ->type_name("BIN");
+    report
+        ->add_option("--html", options->htmlOut,
+                     "Write the page to OUT ('-': standard output), e.g. --html visit.html")
+        ->required()
+        ->type_name("OUT");
+    report
+        ->add_option("--since-file", options->sinceFiles,
+                     "An earlier file of the station: the page tells what is new since then and "
+                     "whether events may have been lost in between; with several event files "
+                     "once per station, each matched by its header's station and file; e.g. "
+                     "--since-file last_visit.bin")
+        ->allow_extra_args(false)
+        ->type_name("BIN");
+    report->add_option("--top", options->history.topCodes,
+                       "How many event codes the list of the most frequent ones holds "
+                       "(default 10), e.g. --top 15");
+    AddColumnsOption(*report, options->history.columns);
+    AddQueryOptions(*report, options->history.query);
+    AddCatalogOption(*report, options->history);
+    report->footer(std::string(kQueryFooter) +
+                   " Several event files, a plant's stations, get a section each and a "
+                   "plant summary on top.");
+    return {report, {"report EVENTFILE... --html OUT"}, [options] {
+                return RunServiceReport(*options);
+            }};
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_command.h"
 #include "cli/cli_history.h"
 
 struct CServiceReportOptions {
@@ -18,5 +19,4 @@ struct CServiceReportOptions {
     std::string htmlOut;  // "-": standard output
 };
 
-// The exit status; usage errors print usage.
-int RunServiceReport(const CServiceReportOptions& options, const std::string& usage);
+CCliCommand AddReportCommand(CLI::App& program);
