@@ -138,6 +138,16 @@ void CWatchForwarding::Report(const std::string& receiver, const std::string& li
 
 CStatus CWatchForwarding::Start(const CForwardOptions& options, const std::string& station,
                                 const CStationZone* zone) {
+    CStatus started = StartReceivers(options, station, zone);
+    // A watch refused before its first fetch has nothing to hand on or to
+    // tell at its end: no metrics file (which would report a station never
+    // asked), and none where the one named was refused.
+    m_finished = !started;
+    return started;
+}
+
+CStatus CWatchForwarding::StartReceivers(const CForwardOptions& options, const std::string& station,
+                                         const CStationZone* zone) {
     m_station = station;
     m_zone = zone;
     m_metricsFile = options.metricsFile;

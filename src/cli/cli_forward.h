@@ -43,7 +43,8 @@ class CWatchForwarding {
 
     // Checks the options (a usage error for a wrong one), opens each
     // receiver's queue in the layout's queue directory and starts its
-    // worker, which at once goes on with what an earlier run left.
+    // worker, which at once goes on with what an earlier run left. After a
+    // failure Finish does nothing.
     CStatus Start(const CForwardOptions& options, const std::string& station,
                   const CStationZone* zone);
 
@@ -61,6 +62,8 @@ class CWatchForwarding {
         std::string name;
         std::unique_ptr<CDeliveryWorker> worker;
     };
+    CStatus StartReceivers(const CForwardOptions& options, const std::string& station,
+                           const CStationZone* zone);
     void WriteMetrics();
     void Report(const std::string& receiver, const std::string& line);
 
