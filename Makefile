@@ -13,10 +13,13 @@ FUZZ_SECONDS ?= 30
 # libmosquitto-dev and libsystemd-dev are the MQTT client and the journal of
 # watch --forward; qt6-svg-dev draws the service report's timeline in the desktop
 # program's printout; the archive's engines are libsqlite3-dev and libpq-dev,
-# and libxxhash-dev the digest that knows a file added again.
+# and libxxhash-dev the digest that knows a file added again; the desktop
+# program's translations are made by lupdate and lrelease (qt6-l10n-tools)
+# through Qt's CMake functions (qt6-tools-dev), and qt6-translations-l10n
+# holds Qt's own German for its dialogs and boxes.
 BUILD_PACKAGES := cmake ninja-build g++ pkg-config libcli11-dev libre2-dev qt6-base-dev libxkbcommon-dev \
 	help2man gzip libhowardhinnant-date-dev tzdata libmosquitto-dev libsystemd-dev qt6-svg-dev \
-	libsqlite3-dev libpq-dev libxxhash-dev
+	libsqlite3-dev libpq-dev libxxhash-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
 # The packaging checks among the tests: bash-completion for the completion,
 # the desktop's validators and MIME database tools for its files, man for
 # the manual pages. Defined before the lists that name it: a list made with
@@ -65,7 +68,7 @@ DEB = $(BUILD)/orvanel_$(VERSION)_$(shell dpkg --print-architecture).deb
 
 .PHONY: all configure build run test bench asan-test golden fuzz check check-format check-layers tidy \
 	format clean deps-build deps-test deps-bench deps-fuzz deps-check deps-windows deps-wine \
-	windows windows-test package check-package deps-package
+	windows windows-test package check-package deps-package translations
 
 all: build
 
@@ -144,6 +147,14 @@ check-package: package
 
 asan-test:
 	$(MAKE) test PRESET=asan
+
+# The desktop program's .ts files (src/gui/translations) anew from the
+# sources: new texts come in unfinished, texts no source holds any more go.
+# Translate the unfinished ones (Qt Linguist, or the file itself) until
+# lrelease's count, which this prints, says 0 unfinished; the test of the
+# translations fails before.
+translations: configure
+	cmake --build --preset $(PRESET) --target quellon_lupdate
 
 # The golden outputs (tests/golden/expected) written anew from this build's
 # quellon-cli: after a change of an output, the diff of that folder is the

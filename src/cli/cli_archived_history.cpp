@@ -29,8 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kFileCodeByte = 9;
-
 // Nothing is read for an output that could never be written, nor for one
 // that would overwrite the archive's own file.
 CCliStatus CheckArchiveOutput(const std::string& archive, const std::string& out) {
@@ -89,6 +87,9 @@ std::vector<std::string> ArchiveInfoLines(const std::string& archive, const CSta
         StrFormat("  Adds    : %lld, the last at %s", static_cast<long long>(station.adds),
                   FormatLocalTime(station.lastAddAt / 1'000'000, "%Y-%m-%d %H:%M:%S").c_str()));
     lines.push_back(StrFormat("  Gaps    : %lld", static_cast<long long>(station.gaps)));
+    if (station.zone) {
+        lines.push_back("  Zone    : " + Utf8ToCp1252(ShownText(*station.zone)));
+    }
     return lines;
 }
 
@@ -104,11 +105,12 @@ std::optional<CStationTime> TimeOfEvent(CEventArchive& archive, const CStationRe
     return StationTimeOfSlot(bytes->data());
 }
 
-// Each archived station chosen (all, by name, without --station) loaded
-// and listed as a file of its own.
+}  // namespace
+
 CCliStatus LoadArchivedStations(const CHistoryOptions& options, const CShownHistory& prepared,
                                 const std::string& out, std::vector<CLoadedFile>& loaded,
-                                const std::function<CWalkObservers(size_t)>& observersOf) {
+                                const std::function<CWalkObservers(size_t)>& observersOf,
+                                std::vector<CStationHistory>* histories) {
     if (CCliStatus writable = CheckArchiveOutput(options.archive, out); !writable) {
         return writable;
     }
@@ -144,16 +146,15 @@ CCliStatus LoadArchivedStations(const CHistoryOptions& options, const CShownHist
         const std::optional<CStationTime> first = TimeOfEvent(archive, station, station.first);
         const std::optional<CStationTime> last = TimeOfEvent(archive, station, station.last);
         const CQuery query = StationQuery(prepared.query, last);
-        CResult<CStationHistory> history =
-            archive.History(station, TimeKeyOf(query.since), TimeKeyOf(query.until));
-        if (!history) {
-            return CCliStatus::Failure(history.Status());
-        }
         CLoadedFile file;
         file.input = {options.archive, options.archive};
-        // Listed as a fetch of the station: its name is what the list calls its address.
-        ChooseCpuFile(file.history, Utf8ToCp1252(station.name), station.header[kFileCodeByte]);
-        AcceptLoadedBuffer(file.history, history->buffer, loadTime);
+        CStationHistory history;
+        if (const CStatus read = LoadArchivedStation(archive, station, file.history, loadTime,
+                                                     TimeKeyOf(query.since), TimeKeyOf(query.until),
+                                                     histories != nullptr ? &history : nullptr);
+            !read) {
+            return CCliStatus::Failure(read);
+        }
         CNoProgress progress;
         file.result = RefreshEventList(file.history, query, prepared.catalog, progress,
                                        observersOf ? observersOf(i) : CWalkObservers{});
@@ -162,12 +163,28 @@ CCliStatus LoadArchivedStations(const CHistoryOptions& options, const CShownHist
         }
         file.result.infoLines =
             ArchiveInfoLines(archive.Describe(), station, first, last, file.result.eventCount);
+        if (station.zone && !prepared.zone) {
+            file.zone = ArchivedZone(station.name, *station.zone);
+        }
         loaded.push_back(std::move(file));
+        if (histories != nullptr) {
+            histories->push_back(std::move(history));
+        }
     }
     return CCliStatus::Ok();
 }
 
-}  // namespace
+CCliStatus CheckArchiveSource(const CHistoryOptions& options) {
+    if (!ArchiveAvailable()) {
+        return CCliStatus::BadUsage(ArchiveUnavailable());
+    }
+    for (const std::string& station : options.stations) {
+        if (!IsValidStationName(station)) {
+            return CCliStatus::BadUsage(InvalidStationName());
+        }
+    }
+    return CCliStatus::Ok();
+}
 
 std::string ShownText(const std::string& text) {
     std::string shown = text;
@@ -214,13 +231,8 @@ CCliStatus RunHistoryCommand(const CHistoryOptions& options, const CHistoryRunne
         }
         return options.eventFiles.size() > 1 ? runners.several(options, {}) : runners.one(options);
     }
-    if (!ArchiveAvailable()) {
-        return CCliStatus::BadUsage(ArchiveUnavailable());
-    }
-    for (const std::string& station : options.stations) {
-        if (!IsValidStationName(station)) {
-            return CCliStatus::BadUsage(InvalidStationName());
-        }
+    if (CCliStatus wrong = CheckArchiveSource(options); !wrong) {
+        return wrong;
     }
     const CHistoriesSource source = [&options](
                                         const CShownHistory& prepared, const std::string& out,
@@ -256,7 +268,8 @@ CCliStatus CFetchArchive::Open(const std::string& name, std::unique_ptr<CFetchAr
 }
 
 bool CFetchArchive::AddFile(const std::string& path, const std::string& station,
-                            const std::string& remotePath, int64_t loadTime) {
+                            const std::string& remotePath, int64_t loadTime,
+                            const std::function<CWithinAdd(const CEventBufferPtr&)>& withinAddOf) {
     CNoProgress progress;
     CEventSource source;
     source.localPath = path;
@@ -266,18 +279,21 @@ bool CFetchArchive::AddFile(const std::string& path, const std::string& station,
                   << ": archive: " << Cp1252ToUtf8(bytes.Message().text) << std::endl;
         return false;
     }
-    return Add(bytes.Value(), station, remotePath, loadTime, true);
+    return Add(bytes.Value(), station, remotePath, loadTime, true,
+               withinAddOf ? withinAddOf(bytes.Value()) : CWithinAdd());
 }
 
 bool CFetchArchive::Add(const CEventBufferPtr& bytes, const std::string& station,
-                        const std::string& remotePath, int64_t loadTime, bool reportAdded) {
-    const CResult<CAddOutcome> added =
-        m_archive->Add(bytes, FetchAddSource(station, Cp1252ToUtf8(remotePath), loadTime));
+                        const std::string& remotePath, int64_t loadTime, bool reportAdded,
+                        const CWithinAdd& withinAdd) {
+    const CResult<CAddOutcome> added = m_archive->Add(
+        bytes, FetchAddSource(station, Cp1252ToUtf8(remotePath), loadTime), {}, withinAdd);
     const std::string prefix = std::string(kProgramName) + ": " + station + ": archive: ";
     if (!added) {
         std::cerr << prefix << Cp1252ToUtf8(added.Message().text) << std::endl;
         return false;
     }
+    m_lastZone = added->zone;
     if (added->gap) {
         std::cerr << prefix << "events may be missing: " << GapTextOf(added.Value()) << std::endl;
     }
@@ -286,4 +302,14 @@ bool CFetchArchive::Add(const CEventBufferPtr& bytes, const std::string& station
                   << " events, " << added->newEvents << " new" << std::endl;
     }
     return true;
+}
+
+std::optional<CStationZone> ArchivedZone(const std::string& station, const std::string& text) {
+    CResult<CStationZone> zone = CStationZone::Parse(text);
+    if (zone) {
+        return std::move(zone).Value();
+    }
+    ReportWarning(ShownText(station) + ": the archive's time zone '" + ShownText(text) +
+                  "' is not known here; its times stay in station time");
+    return std::nullopt;
 }

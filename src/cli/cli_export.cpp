@@ -104,7 +104,10 @@ CCliCommand AddExportCommand(CLI::App& program) {
     AddSeparatorOption(*exportCommand, *options);
     AddQueryOptions(*exportCommand, options->query);
     AddCatalogOption(*exportCommand, *options);
-    AddZoneOption(*exportCommand, options->zone);
+    AddZoneOption(*exportCommand, options->zone,
+                  "The time zone the station's clock was set to (default: with --archive each "
+                  "station's as the archive keeps it): JSON Lines get \"time_utc\", the time in "
+                  "UTC; several histories are merged by UTC when every one has a zone");
     exportCommand->footer(std::string(kQueryFooter) +
                           " Rows come in the list's order, newest first; the counter of JSON "
                           "Lines, TSV and the spreadsheet CSV is the Cntr column's number.");

@@ -4,7 +4,9 @@
 
 #include "cli/cli_archived_history.h"
 #include "cli/cli_fleet.h"
+#include "cli/cli_forward.h"
 #include "cli/cli_history.h"
+#include "cli/cli_history_options.h"
 #include "cli/cli_report.h"
 #include "cli/cli_station.h"
 #include "cli/cli_transfer_progress.h"
@@ -87,6 +89,18 @@ CCliStatus RunFetch(const CFetchOptions& options) {
         return CCliStatus::BadUsage(
             UsageError("fetch needs one of --host (one station) and --hosts (a list)"));
     }
+    const bool forwards = !options.forward.receivers.empty() ||
+                          !options.forward.queueLimit.empty() || !options.forward.caFile.empty() ||
+                          !options.zone.empty();
+    if (forwards && (!several || options.archive.empty())) {
+        return CCliStatus::BadUsage(
+            UsageError(std::string(!options.forward.receivers.empty() ? "--forward"
+                                   : !options.zone.empty()            ? "--zone"
+                                   : !options.forward.caFile.empty()  ? "--ca-file"
+                                                                      : "--queue-limit") +
+                       ": fetch forwards the new events of --hosts from the archive: "
+                       "give --hosts and --archive"));
+    }
     if (several) {
         if (!options.output.empty() || options.outputDirectory.empty()) {
             return CCliStatus::BadUsage(
@@ -125,6 +139,15 @@ CCliCommand AddFetchCommand(CLI::App& program) {
                      "With --hosts: how many stations are asked at once, 1 to 32 (default 8), "
                      "e.g. --parallel 16")
         ->needs(hosts);
+    AddForwardOptions(*fetch, options->forward,
+                      "With --hosts and --archive: hand each station's new events (those the "
+                      "archive's add calls new, Debug too) to a receiver (may be given several "
+                      "times), through the archive's outbox, queued in the add's own transaction; "
+                      "at the end the receivers get what they can within 5 s, the rest waits "
+                      "in the outbox for the next run: ");
+    AddZoneOption(*fetch, options->zone,
+                  "With --forward: the time zone the stations' clocks were set to (default: "
+                  "each station's as the archive keeps it, archive station --zone)");
     fetch->footer(
         "The password is the settings' FtpPswd (or the deployment's default password), or "
         "the environment variable QUELLON_FTP_PASSWORD when it is set. With --hosts a table "

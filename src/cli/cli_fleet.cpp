@@ -97,9 +97,9 @@ CCliStatus RunFleetFetch(const CFetchOptions& options) {
     }
     // The logon, rate floor and file code of every station; host and port
     // are each station's own.
-    const CResult<CFetchRequest> station = FetchRequestOf(options);
-    if (!station) {
-        return CCliStatus::BadUsage(station.Status());
+    const CResult<CFetchRequest> everyStation = FetchRequestOf(options);
+    if (!everyStation) {
+        return CCliStatus::BadUsage(everyStation.Status());
     }
     const CCliFile list = InputFileOf(options.hostsFile);
     const std::optional<std::string> text = ReadList(list);
@@ -111,12 +111,38 @@ CCliStatus RunFleetFetch(const CFetchOptions& options) {
         return CCliStatus::BadUsage(
             UsageError("--hosts " + list.shown + ": " + stations.Message().text));
     }
+    std::vector<std::string> names;
+    for (const CStationAddress& station : stations.Value()) {
+        names.push_back(station.Text());
+    }
+    // The receivers' usage and the catalogue (the forwarded texts) before
+    // the first station is asked.
+    CShownHistory view;
+    if (!options.forward.receivers.empty()) {
+        CHistoryOptions viewOptions;
+        viewOptions.zone = options.zone;
+        if (CStatus prepared = PrepareView(viewOptions, view); !prepared) {
+            return CCliStatus::BadUsage(std::move(prepared));
+        }
+    } else if (!options.zone.empty()) {
+        return CCliStatus::BadUsage(
+            UsageError("--zone: gives the events fetch forwards their time in UTC; it "
+                       "applies to --forward"));
+    }
+    CFleetForwarding forwarding;
+    if (CStatus started =
+            forwarding.Start(options.forward, names, options.archive, view.Zone(), view.catalog);
+        !started) {
+        if (started.Kind() == EStatusKind::kUsage) {
+            return CCliStatus::BadUsage(std::move(started));
+        }
+        return CCliStatus::Failure(OnOneLine(started));
+    }
     if (CStatus folder = MakeOutputFolder(options.outputDirectory); !folder) {
         return CCliStatus::FileFailure(std::move(folder),
                                        {options.outputDirectory, options.outputDirectory},
                                        {options.outputDirectory});
     }
-
     std::unique_ptr<CFetchArchive> archive;
     if (CCliStatus opened = CFetchArchive::Open(options.archive, archive); !opened) {
         return opened;
@@ -125,10 +151,10 @@ CCliStatus RunFleetFetch(const CFetchOptions& options) {
 
     CFleetRequest request;
     request.stations = std::move(stations).Value();
-    request.logon.user = station->logon.user;
-    request.logon.password = station->logon.password;
-    request.rateFloor = station->rateFloor;
-    request.fileCode = station->fileCode;
+    request.logon.user = everyStation->logon.user;
+    request.logon.password = everyStation->logon.password;
+    request.rateFloor = everyStation->rateFloor;
+    request.fileCode = everyStation->fileCode;
     request.outputDirectory = options.outputDirectory;
     request.parallel = options.parallel;
 
@@ -140,15 +166,23 @@ CCliStatus RunFleetFetch(const CFetchOptions& options) {
         // Each row as soon as it is known: a long list shows its progress.
         written = WriteToStdout(table.Row(result)) && std::fflush(stdout) == 0 && written;
         if (archive != nullptr && result.status) {
+            const std::string station = result.station.Text();
             archived =
-                archive->AddFile(result.savedPath, result.station.Text(),
-                                 RemoteEventFileName(request.fileCode), CurrentCalendarTime()) &&
+                archive->AddFile(result.savedPath, station, RemoteEventFileName(request.fileCode),
+                                 CurrentCalendarTime(),
+                                 [&forwarding, &station](const CEventBufferPtr& bytes) {
+                                     return forwarding.WithinAdd(station, bytes);
+                                 }) &&
                 archived;
+            forwarding.Added();
         }
     });
     const size_t count = request.stations.size();
     std::cerr << kProgramName << ": " << count << (count == 1 ? " station: " : " stations: ")
               << count - failed << " fetched, " << failed << " failed" << std::endl;
+    // A fleet's run ends: what the receivers have not taken within the
+    // bounded time of an end waits in the archive for the next run.
+    forwarding.Finish();
     if (CCliStatus out = StdoutWritten(written); !out) {
         return out;
     }

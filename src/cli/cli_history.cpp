@@ -24,6 +24,10 @@
 #include "core/view/view_messages.h"
 
 bool WriteToStdout(std::string_view bytes) {
+    // An empty view may carry no address at all, which fwrite must not see.
+    if (bytes.empty()) {
+        return true;
+    }
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
 }
 

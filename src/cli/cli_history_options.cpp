@@ -63,14 +63,14 @@ void AddCatalogOption(CLI::App& command, CHistoryOptions& options) {
         ->type_name("DIR");
 }
 
-void AddZoneOption(CLI::App& command, std::string& zone) {
+void AddZoneOption(CLI::App& command, std::string& zone, const std::string& lead) {
     command
         .add_option("--zone", zone,
-                    "The time zone the station's clock was set to, an IANA name of the system's "
-                    "database or a fixed offset: JSON Lines get \"time_utc\", the station time "
-                    "in UTC (RFC 3339, Z); a local time that occurs twice at a change of the "
-                    "clocks is taken as the first, one that never occurs as if the clock had not "
-                    "yet moved; e.g. --zone Europe/Berlin or --zone +01:00")
+                    lead +
+                        ": an IANA name of the system's database or a fixed offset (UTC in RFC "
+                        "3339 with Z); a local time that occurs twice at a change of the clocks "
+                        "is taken as the first, one that never occurs as if the clock had not "
+                        "yet moved; e.g. --zone Europe/Berlin or --zone +01:00")
         ->type_name("ZONE");
 }
 

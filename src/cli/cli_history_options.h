@@ -39,8 +39,9 @@ void AddEventFileArgument(CLI::App& command, CHistoryOptions& options);
 void AddSeparatorOption(CLI::App& command, CHistoryOptions& options);
 // --catalog DIR.
 void AddCatalogOption(CLI::App& command, CHistoryOptions& options);
-// --zone: the station clock's time zone, for the station time in UTC.
-void AddZoneOption(CLI::App& command, std::string& zone);
+// --zone: the station clock's time zone, for the station time in UTC; lead
+// says what it gives the command.
+void AddZoneOption(CLI::App& command, std::string& zone, const std::string& lead);
 // The options of a command that prints the events as show does: the
 // columns, the separator, the query, the catalogue and the colours.
 void AddTableOptions(CLI::App& command, CHistoryOptions& options);

@@ -14,6 +14,7 @@
 #include "cli/cli_report.h"
 #include "cli/cli_table.h"
 #include "cli/cli_terminal.h"
+#include "cli/cli_zones.h"
 #include "core/config/path.h"
 #include "core/events/event_file_header.h"
 #include "core/events/event_messages.h"
@@ -75,6 +76,16 @@ std::string Joined(const std::vector<std::string>& texts) {
         }
     }
     return joined;
+}
+
+// The zone of each history: --zone where it is given, else its own.
+std::vector<const CStationZone*> ZonesOf(const CShownHistory& prepared,
+                                         const std::vector<CLoadedFile>& loaded) {
+    std::vector<const CStationZone*> zones;
+    for (const CLoadedFile& file : loaded) {
+        zones.push_back(prepared.zone ? &*prepared.zone : file.zone ? &*file.zone : nullptr);
+    }
+    return zones;
 }
 
 }  // namespace
@@ -220,6 +231,11 @@ CCliStatus RunShowSeveral(const CHistoryOptions& options, const CHistoriesSource
 
     CTableLayout layout = TableLayoutFor(prepared, options.separator);
     const std::vector<std::string> stations = StationsOf(loaded);
+    const std::vector<const CStationZone*> zones = ZonesOf(prepared, loaded);
+    const bool utc = AnyZone(zones);
+    if (utc) {
+        AddUtcLead(layout);
+    }
     layout.AddLead(kStationHeader, stations);
     for (size_t i = 0; i < loaded.size(); ++i) {
         layout.Widen(loaded[i].result.widths);
@@ -238,12 +254,20 @@ CCliStatus RunShowSeveral(const CHistoryOptions& options, const CHistoriesSource
     }
     AppendTableHeading(opening, layout, shape);
     const std::vector<const CEventList*> lists = ListsOf(loaded);
-    const std::vector<CMergedRow> order = MergeByTime(lists);
-    const CTableLeadOf stationOf = [&stations](const CMergedRow& row, size_t) {
-        return std::string_view(stations[row.list]);
+    const std::vector<CMergedRow> order = MergedOrder(lists, zones);
+    std::vector<CUtcTexts> utcTexts;
+    if (utc) {
+        for (size_t i = 0; i < lists.size(); ++i) {
+            utcTexts.emplace_back(*lists[i], zones[i]);
+        }
+    }
+    // The station is the last lead column, after UTC where there is one.
+    const CTableLeadOf leadOf = [&](const CMergedRow& row, size_t column) {
+        return utc && column == 0 ? utcTexts[row.list].Of(row.row)
+                                  : std::string_view(stations[row.list]);
     };
     return StdoutWritten(
-        PrintTable(layout, shape, opening, {lists, &order, stationOf, options.explain}));
+        PrintTable(layout, shape, opening, {lists, &order, leadOf, options.explain}));
 }
 
 CCliStatus RunExportSeveral(const CHistoryOptions& options, const CHistoriesSource& source) {
@@ -287,13 +311,14 @@ CCliStatus RunExportSeveral(const CHistoryOptions& options, const CHistoriesSour
         return listed;
     }
     const std::vector<const CEventList*> lists = ListsOf(loaded);
-    const std::vector<CMergedRow> order = MergeByTime(lists);
+    const std::vector<const CStationZone*> zones = ZonesOf(prepared, loaded);
+    const std::vector<CMergedRow> order = MergedOrder(lists, zones);
     const std::vector<std::string> stations = StationsOf(loaded);
     const CLeadFields lead{true, false};
     const CLeadOf leadOf = [&stations](const CMergedRow& row) {
         return CLeadValues{stations[row.list], {}};
     };
-    const CMergedDataView view{lists, order, lead, leadOf, prepared.Zone()};
+    const CMergedDataView view{lists, order, lead, leadOf, zones};
     if (out == kStandardStreamArgument) {
         return StdoutWritten(WriteMergedDataExport(format, view, prepared.columns,
                                                    StdoutExportSink(EVisibleEncoding::kUtf8)));

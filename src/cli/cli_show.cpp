@@ -10,6 +10,7 @@
 #include "cli/cli_report.h"
 #include "cli/cli_table.h"
 #include "cli/cli_terminal.h"
+#include "cli/cli_zones.h"
 #include "core/view/export_lines.h"
 #include "core/view/table_lines.h"
 
@@ -23,7 +24,13 @@ bool WriteTable(const CShownHistory& shown, const CTableLayout& layout, const CT
     }
     AppendTableHeading(opening, layout, shape);
     const std::vector<const CEventList*> lists = {&shown.result.rows};
-    return PrintTable(layout, shape, opening, {lists, nullptr, {}, explain});
+    if (!shown.zone) {
+        return PrintTable(layout, shape, opening, {lists, nullptr, {}, explain});
+    }
+    const CUtcTexts utc(shown.result.rows, shown.Zone());
+    return PrintTable(layout, shape, opening,
+                      {lists, nullptr,
+                       [&utc](const CMergedRow& row, size_t) { return utc.Of(row.row); }, explain});
 }
 
 // One event file, listed alone.
@@ -43,6 +50,9 @@ CCliStatus RunShow(const CHistoryOptions& options) {
     CTableLayout layout = TableLayoutFor(shown, options.separator);
     layout.widths = shown.result.widths;
     layout.Widen(visible.Widths());
+    if (shown.zone) {
+        AddUtcLead(layout);
+    }
     return StdoutWritten(
         WriteTable(shown, layout, TerminalShapeFor(options.color), options.explain));
 }
@@ -58,6 +68,10 @@ CCliCommand AddShowCommand(CLI::App& program) {
         "\\xHH, e.g. ESC as \\x1B");
     AddEventFileArgument(*show, *options);
     AddTableOptions(*show, *options);
+    AddZoneOption(*show, options->zone,
+                  "The time zone the station's clock was set to (default: with --archive each "
+                  "station's as the archive keeps it): a first column UTC gives each event's "
+                  "time in UTC; several histories are merged by UTC when every one has a zone");
     show->add_flag("--explain", options->explain,
                    "Under each row whose event the catalogue explains, a line with its cause "
                    "and one with its remedy (control characters shown as in the table), e.g. "

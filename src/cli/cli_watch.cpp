@@ -18,6 +18,7 @@
 #include "cli/cli_report.h"
 #include "cli/cli_table.h"
 #include "cli/cli_terminal.h"
+#include "cli/cli_zones.h"
 #include "core/device/kept_file_name.h"
 #include "core/device/station_list.h"
 #include "core/device/station_watch.h"
@@ -108,6 +109,7 @@ class CWatchPrinter {
         if (m_archive != nullptr) {
             m_archiveFailed = !m_archive->Add(step.fetch.buffer, m_station.Text(),
                                               step.fetch.remotePath, step.fetch.loadTime, false);
+            TakeArchivedZone();
         }
         Print(step);
     }
@@ -118,6 +120,20 @@ class CWatchPrinter {
     bool WriteFailed() const { return m_writeFailed; }
 
   private:
+    // A watch given no zone takes the one the archive keeps for the station
+    // (known once the first fetch is added), for what it prints and forwards.
+    void TakeArchivedZone() {
+        if (m_prepared.zone || m_archivedZoneRead || !m_archive->LastZone()) {
+            return;
+        }
+        m_archivedZoneRead = true;
+        m_archivedZone = ArchivedZone(m_station.Text(), *m_archive->LastZone());
+        m_forwarding.UseZone(Zone());
+    }
+    const CStationZone* Zone() const {
+        return m_archivedZone ? &*m_archivedZone : m_prepared.Zone();
+    }
+
     // The fetched bytes as Save As would keep them, unless they are those
     // kept last; a name already taken gets "_2", "_3", ... before ".bin", so
     // no fetch of the watch replaces another.
@@ -172,7 +188,7 @@ class CWatchPrinter {
             if (m_options.jsonl) {
                 AppendDataLine(EDataFormat::kJsonLines, rows.RecordAt(i), rows.Row(i).counter,
                                rows.Texts(), m_layout.columns, out, {}, {},
-                               CJsonExtras{m_prepared.Zone(), {}});
+                               CJsonExtras{Zone(), {}});
                 continue;
             }
             fresh.push_back({0, static_cast<uint32_t>(i)});
@@ -206,6 +222,8 @@ class CWatchPrinter {
     CEventBufferPtr m_lastKept;
     CFetchArchive* m_archive = nullptr;
     bool m_archiveFailed = false;
+    std::optional<CStationZone> m_archivedZone;
+    bool m_archivedZoneRead = false;
 };
 
 }  // namespace
@@ -261,7 +279,8 @@ CCliStatus RunWatch(const CWatchOptions& options) {
                                   NativePath("quellon-watch." + UniqueTemporaryTag() + ".bin"));
 
     CWatchForwarding forwarding;
-    if (CStatus started = forwarding.Start(options.forward, address.Text(), prepared.Zone());
+    if (CStatus started =
+            forwarding.Start(options.forward, address.Text(), prepared.Zone(), options.archive);
         !started) {
         if (started.Kind() == EStatusKind::kUsage) {
             return CCliStatus::BadUsage(std::move(started));
@@ -327,8 +346,22 @@ CCliCommand AddWatchCommand(CLI::App& program) {
                     "Print the events as JSON Lines (one object per event, as export --jsonl "
                     "writes them) instead of the table, e.g. --jsonl | jq .text");
     AddTableOptions(*watch, options->view);
-    AddZoneOption(*watch, options->view.zone);
-    AddForwardOptions(*watch, options->forward);
+    AddZoneOption(*watch, options->view.zone,
+                  "The time zone the station's clock was set to (default: with --archive the "
+                  "station's as the archive keeps it): --jsonl and the forwarded events get "
+                  "their time in UTC");
+    AddForwardOptions(*watch, options->forward,
+                      "Also hand every new event to a receiver (may be given several times; each "
+                      "gets every event, at least once, in order, through a queue on disk that "
+                      "survives outages and restarts: with --archive the archive's outbox, "
+                      "otherwise a spool file): ");
+    watch
+        ->add_option("--metrics", options->forward.metricsFile,
+                     "Write the watch's state after every fetch to FILE in the Prometheus text "
+                     "format, for node_exporter's textfile collector (last fetch, reachable, "
+                     "events by priority, queue lengths), e.g. --metrics "
+                     "/var/lib/node_exporter/quellon.prom")
+        ->type_name("FILE");
     watch->footer(
         std::string(kQueryFooter) +
         " The first fetch prints what the station holds (--since -10min begins with the last ten "

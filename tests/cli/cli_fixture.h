@@ -12,6 +12,7 @@
 #include "history_fixture.h"
 #include "process.h"
 #include "temp_dir.h"
+#include "text_lines.h"
 
 class CliFixture : public ::testing::Test {
   protected:
@@ -71,14 +72,7 @@ class CliFixture : public ::testing::Test {
     }
 
     // The text's lines, without their line feeds.
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-            lines.push_back(text.substr(start, end - start));
-        }
-        return lines;
-    }
+    static std::vector<std::string> Lines(const std::string& text) { return TextLines(text); }
 
     // The lines after the first (which holds the load time).
     static std::string WithoutTimeLine(const std::string& text) {

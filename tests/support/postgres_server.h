@@ -28,6 +28,11 @@ class CPostgresServer {
     std::string AddressOf(const std::string& database) const;
     const std::string& SocketDirectory() const { return m_socketDirectory; }
 
+    // Stops the server (as a restart of it does: every connection broken)
+    // and starts it again, with its databases as they were.
+    void Stop();
+    void Start();
+
     static constexpr const char* kUser = "quellon";
     static constexpr const char* kPassword = "archive-test-secret-7316";
 

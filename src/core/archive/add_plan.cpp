@@ -181,7 +181,8 @@ CAddPlan PlanAdd(const CEventBufferPtr& load, const std::vector<CLoadEntry>& ent
     }
     std::vector<size_t> kept;
     for (size_t w = 0; w < window.Size(); ++w) {
-        if (!comparison.IsVanished(archived.slots[w])) {
+        // A row that holds no event (another program's) is none the load can share.
+        if (archived.slots[w] != 0 && !comparison.IsVanished(archived.slots[w])) {
             kept.push_back(w);
         }
     }

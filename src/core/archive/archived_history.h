@@ -19,7 +19,9 @@
 
 struct CArchivedHistory {
     CEventBufferPtr buffer;
-    // The record slot of each row (1 = directly behind the header).
+    // The record slot of each row (1 = directly behind the header); 0 for a
+    // row that holds no event (less than a record slot, or an empty slot),
+    // which is not listed.
     std::vector<uint32_t> slots;
 };
 

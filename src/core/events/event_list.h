@@ -58,6 +58,13 @@ class CEventList {
     }
     // The catalogue snapshot the rows' texts come from.
     const CEventTextSnapshot& Texts() const { return *m_texts; }
+    // The same rows with their texts from another snapshot (the catalogue
+    // in another language).
+    CEventList WithTexts(std::shared_ptr<const CEventTextSnapshot> texts) const {
+        return CEventList(m_buffer, std::move(texts), m_rows, m_previousMark);
+    }
+    const CEventBuffer& Buffer() const { return *m_buffer; }
+    const std::vector<CEventRow>& AllRows() const { return m_rows; }
 
   private:
     CEventBufferPtr m_buffer;

@@ -370,6 +370,17 @@ CColumnWidths HeaderTextWidths() {
     return widths;
 }
 
+CColumnWidths RowTextWidths(const CEventBuffer& buffer, std::vector<CEventRow> rows,
+                            const CEventTextSnapshot& texts) {
+    CRingWalk walk;
+    walk.rows = std::move(rows);
+    walk.widths = HeaderTextWidths();
+    CNoProgress progress;
+    CWalkSteps steps(progress, true);
+    ObserveShownRows(walk, buffer, texts, CWalkObservers{}, steps);
+    return walk.widths;
+}
+
 CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& query,
                         const CEventTextSnapshot& texts, IProgressSink& progress,
                         const CWalkObservers& observers) {

@@ -55,8 +55,10 @@ bool WriteMergedDataExport(EDataFormat format, const CMergedDataView& view,
             for (size_t i = begin; i < end; ++i) {
                 const CMergedRow& row = view.order[i];
                 const CEventList& list = *view.lists[row.list];
+                const CStationZone* zone =
+                    row.list < view.zones.size() ? view.zones[row.list] : nullptr;
                 writers[row.list].Append(out, list.RecordAt(row.row), list.Row(row.row).counter,
-                                         view.lead, view.leadOf(row), CJsonExtras{view.zone, {}});
+                                         view.lead, view.leadOf(row), CJsonExtras{zone, {}});
             }
         },
         sink);

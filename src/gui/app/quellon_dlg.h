@@ -14,6 +14,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@
 #include "core/view/export.h"
 #include "gui/app/file_comparison.h"
 #include "gui/app/find_controller.h"
+#include "gui/app/plant_overview.h"
 #include "gui/app/row_menu.h"
 #include "gui/app/service_report_feature.h"
 #include "gui/app/timeline_controller.h"
@@ -53,6 +55,7 @@ class CEventStatusBar;
 class CFindBar;
 class CListArea;
 class CListCntrlExt;
+class CLanguageMenu;
 class CRecentFiles;
 class CRowDetails;
 class CTimelineStrip;
@@ -75,6 +78,14 @@ struct CQuellonDlgSetup {
     // both short; the texts still speak of the interval as set.
     std::chrono::milliseconds watchSecond{1000};
     std::chrono::milliseconds watchPoll{100};
+    // The language the window's texts were made in ("en", "de"; the
+    // translators are installed by whoever makes the window): the
+    // catalogue's files and the user guide of that language go with it.
+    std::string language = "en";
+    // quellon --plant: the archive or station list the plant overview opens
+    // with at start (empty: none); and, for tests, the end of its last day.
+    std::string plant;
+    std::function<int64_t()> plantDayEnd;
 };
 
 // Each feature is given the window through its own small interface.
@@ -83,6 +94,7 @@ class CQuellonDlg final : public QDialog,
                           public CTimelineController::IHost,
                           public CFileComparison::IHost,
                           public CWatchController::IHost,
+                          public CPlantOverviewFeature::IHost,
                           public CRowMenu::IPanelFilters {
     Q_OBJECT
   public:
@@ -116,6 +128,10 @@ class CQuellonDlg final : public QDialog,
     CRowMenu& RowMenu() const { return *m_rowMenu; }
     // File -> Report..., Print Report..., Save Report as PDF...
     CServiceReportFeature* ServiceReport() const { return m_serviceReport; }
+    // Options -> Language.
+    CLanguageMenu& Language() const { return *m_language; }
+    // View -> Plant...
+    CPlantOverviewFeature& Plant() const { return *m_plant; }
 
     // Open File without its dialog (command line, a dropped file, a recent one).
     void OpenLocalFile(const std::string& path);
@@ -210,6 +226,8 @@ class CQuellonDlg final : public QDialog,
     void PrepareFetchDirectory() override;
     bool IsBusy() const override { return m_busy; }
     CStatus ListFetched(std::shared_ptr<const CNewEventMarks> marks) override;
+    CFetchRequest PlantFetchRequest() override;
+    void OpenArchivedStation(const std::string& archive, const CStationRecord& station) override;
 
     CQuellonDlgSetup m_setup;
     CQtFileChooser m_qtFileChooser;
@@ -238,7 +256,12 @@ class CQuellonDlg final : public QDialog,
     // State.
     CIniFile m_settingsFile;
     CSettings m_settings;
+    // The catalogue in the window's language: the list, the details, the
+    // filter panel. The exports and the report are read by others and by
+    // scripts: their texts come from the files without a language,
+    // whatever language the window speaks.
     CEventTextCatalog m_catalog;
+    CEventTextCatalog m_fileCatalog;
     CEventHistory m_history;
     CFilterState m_filter;
     // Open CPU: the user name the dialog offers next (not a setting, so it
@@ -270,4 +293,6 @@ class CQuellonDlg final : public QDialog,
     CWatchController* m_watch = nullptr;
     CFileComparison* m_comparison = nullptr;
     CServiceReportFeature* m_serviceReport = nullptr;
+    CLanguageMenu* m_language = nullptr;
+    CPlantOverviewFeature* m_plant = nullptr;
 };
