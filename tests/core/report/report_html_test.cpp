@@ -203,6 +203,10 @@ CStationZone ZoneOf(const char* name) {
 }
 
 TEST(ReportClock, UtcWhereEveryStationsZoneIsKnownAndTheSame) {
+    // Named zones: the Windows build has no time-zone database.
+    if (!nsZoneDatabase::Available()) {
+        GTEST_SKIP() << "this build has no time-zone database";
+    }
     const CStationZone berlin = ZoneOf("Europe/Berlin");
     const CStationZone alsoBerlin = ZoneOf("Europe/Berlin");
     const CStationZone london = ZoneOf("Europe/London");
