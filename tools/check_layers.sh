@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Fails when a source includes a layer above its own (or a neighbour on the
-# same level), when an include is not spelled from src/, or when the core
-# includes a Qt header. Every source includes from the one root src/, so the
-# compiler alone would take any of these; the build and CI run this instead.
+# same level), when an include is not spelled from src/, when the core
+# includes a Qt header, or when units include each other round a loop (a
+# unit is a header and its source, x.h and x.cpp: two that need each other
+# can be read, tested and moved only together). Every source includes from
+# the one root src/, so the compiler alone would take any of these; the
+# build and CI run this instead.
 # Usage: tools/check_layers.sh [SRC_DIR]   (default: the src/ beside tools/)
 set -euo pipefail
 
@@ -43,7 +46,17 @@ layer_of() {
     esac
 }
 
+# Sets the variable $1 to the unit of the path $2: without .h, .cpp or .h.in
+# (no subshell: it runs for every include).
+unit_of() {
+    local stem=${2%.in}
+    stem=${stem%.h}
+    printf -v "$1" '%s' "${stem%.cpp}"
+}
+
 failures=0
+# "UNIT INCLUDED-UNIT" lines, for the loops.
+dependencies=''
 fail() {
     echo "$1" >&2
     failures=$((failures + 1))
@@ -57,12 +70,15 @@ while IFS= read -r -d '' file; do
         continue
     fi
     allowed=" $own ${below[$own]} "
+    unit_of unit "$relative"
     line=0
     while IFS= read -r text; do
         line=$((line + 1))
         if [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
             included=${BASH_REMATCH[1]}
             target=$(layer_of "$included")
+            unit_of included_unit "$included"
+            [[ $included_unit != "$unit" ]] && dependencies+="$unit $included_unit"$'\n'
             if [[ -z $target || -z ${below[$target]+set} ]]; then
                 fail "$relative:$line: \"$included\" is not spelled from src/ (core/..., gui/..., cli/...)"
             elif [[ $allowed != *" $target "* ]]; then
@@ -74,8 +90,20 @@ while IFS= read -r -d '' file; do
     done < "$file"
 done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.h.in' \) -print0 | sort -z)
 
+# tsort breaks each loop it meets and names its units on standard error.
+loop=''
+while IFS= read -r text; do
+    if [[ $text == *"input contains a loop:" ]]; then
+        [[ -n $loop ]] && fail "units that include each other round a loop:$loop"
+        loop=''
+    elif [[ $text == tsort:\ * ]]; then
+        loop+=" ${text#tsort: }"
+    fi
+done < <(printf '%s' "$dependencies" | tsort 2>&1 >/dev/null)
+[[ -n $loop ]] && fail "units that include each other round a loop:$loop"
+
 if ((failures > 0)); then
-    echo "check_layers: $failures include(s) against the layers (see docs/architecture.md)" >&2
+    echo "check_layers: $failures include(s) against the layers or round a loop (see docs/architecture.md)" >&2
     exit 1
 fi
-echo "check_layers: every include keeps to the layers"
+echo "check_layers: every include keeps to the layers, and no units include each other"

@@ -73,14 +73,6 @@ std::string TableText(const std::vector<std::vector<std::string>>& rows,
     return text;
 }
 
-int Written(bool written) {
-    if (written && std::fflush(stdout) == 0) {
-        return 0;
-    }
-    return ReportFailure(WriteFileError(kStandardOutputName),
-                         {kStandardOutputPath, kStandardOutputName}, {kStandardOutputName});
-}
-
 // "2013/09/17 17:10:45" of an archived event, from its stored record.
 std::string EventTimeText(CEventArchive& archive, const CStationRecord& station,
                           const CArchivedEventKey& key, bool iso) {
@@ -106,13 +98,18 @@ std::string UtcTimeText(int64_t micros) {
     return FormatUtcTime(micros / 1'000'000);
 }
 
-int RunAdd(CEventArchive& archive, const CArchiveOptions& options, const std::string& usage) {
+// A failure of the archive that a file of the command line names.
+CCliStatus ArchiveFailure(const CStatus& failure, const CArchiveOptions& options) {
+    return CCliStatus::FileFailure(failure, {options.archive, options.archive}, {});
+}
+
+CCliStatus RunAdd(CEventArchive& archive, const CArchiveOptions& options) {
     if (!options.station.empty() && !IsValidStationName(options.station)) {
-        return Usage(InvalidStationName(), usage);
+        return CCliStatus::BadUsage(InvalidStationName());
     }
     CResult<std::vector<CCliFile>> inputs = InputFilesOf(options.files);
     if (!inputs) {
-        return Usage(inputs.Status(), usage);
+        return CCliStatus::BadUsage(inputs.Status());
     }
     // Each line as soon as its file is added: a long list shows its progress.
     size_t fileWidth = 4;
@@ -128,7 +125,7 @@ int RunAdd(CEventArchive& archive, const CArchiveOptions& options, const std::st
         return text + (gap.empty() ? "" : "  " + gap) + "\n";
     };
     bool written = WriteToStdout(line("File", "Station", "Events", "New", "Gap"));
-    int status = 0;
+    bool allAdded = true;
     for (const CCliFile& input : inputs.Value()) {
         CEventHistory history;
         ChooseLocalFile(history, input.path);
@@ -138,8 +135,11 @@ int RunAdd(CEventArchive& archive, const CArchiveOptions& options, const std::st
             loaded ? archive.Add(history.buffer, FileAddSourceOf(input), options.station)
                    : CResult<CAddOutcome>(loaded);
         if (!added) {
+            // Told at once, beside the lines of the files added; the others
+            // are added all the same.
             std::fflush(stdout);
-            status = ReportFailure(added.Status(), input, NamedFiles(input));
+            ReportFailure(added.Status(), input, NamedFiles(input));
+            allAdded = false;
             continue;
         }
         const std::string gap = GapTextOf(added.Value());
@@ -148,18 +148,18 @@ int RunAdd(CEventArchive& archive, const CArchiveOptions& options, const std::st
                   std::fflush(stdout) == 0 && written;
     }
     if (!written) {
-        return Written(false);
+        return StdoutWritten(false);
     }
-    return status;
+    return allAdded ? CCliStatus::Ok() : CCliStatus::Exit(kExitFailure);
 }
 
 // The stations (all, or the one named) as a table or as JSON Lines; a
 // column Zone where any of them has a zone.
-int RunStations(CEventArchive& archive, const CArchiveOptions& options,
-                const std::string& only = {}) {
+CCliStatus RunStations(CEventArchive& archive, const CArchiveOptions& options,
+                       const std::string& only = {}) {
     CResult<std::vector<CStationRecord>> stations = archive.Stations();
     if (!stations) {
-        return ReportFailure(stations.Status(), {options.archive, options.archive}, {});
+        return ArchiveFailure(stations.Status(), options);
     }
     std::erase_if(stations.Value(), [&only](const CStationRecord& station) {
         return !only.empty() && station.name != only;
@@ -206,21 +206,20 @@ int RunStations(CEventArchive& archive, const CArchiveOptions& options,
     if (!options.jsonl) {
         out = TableText(rows, {false, false, true, false, false, false, true, true});
     }
-    return Written(WriteToStdout(out));
+    return StdoutWritten(WriteToStdout(out));
 }
 
-int RunGaps(CEventArchive& archive, const CArchiveOptions& options) {
+CCliStatus RunGaps(CEventArchive& archive, const CArchiveOptions& options) {
     CResult<std::vector<CStationRecord>> stations = archive.Stations();
     CResult<std::vector<CGapRecord>> gaps =
         stations ? archive.Gaps() : CResult<std::vector<CGapRecord>>(stations.Status());
     if (!gaps) {
-        return ReportFailure(gaps.Status(), {options.archive, options.archive}, {});
+        return ArchiveFailure(gaps.Status(), options);
     }
     for (const std::string& named : options.stations) {
         if (std::none_of(stations->begin(), stations->end(),
                          [&named](const CStationRecord& s) { return s.name == named; })) {
-            return ReportFailure(StationNotArchived(archive.Describe(), named),
-                                 {options.archive, options.archive}, {});
+            return ArchiveFailure(StationNotArchived(archive.Describe(), named), options);
         }
     }
     std::vector<std::vector<std::string>> rows = {
@@ -240,7 +239,7 @@ int RunGaps(CEventArchive& archive, const CArchiveOptions& options) {
                         EventTimeText(archive, *station, gap.after, false),
                         LocalTimeText(gap.seenAt), GapKindText(gap.kind)});
     }
-    return Written(WriteToStdout(TableText(rows, {})));
+    return StdoutWritten(WriteToStdout(TableText(rows, {})));
 }
 
 // What is wrong with the options of archive station, before the archive is opened.
@@ -259,12 +258,12 @@ CStatus CheckStationOptions(const CArchiveOptions& options) {
 }
 
 // Sets (or clears) the station's zone, then lists the station.
-int RunStation(CEventArchive& archive, const CArchiveOptions& options) {
+CCliStatus RunStation(CEventArchive& archive, const CArchiveOptions& options) {
     if (!options.zone.empty() || options.noZone) {
         const std::optional<std::string> zone =
             options.zone.empty() ? std::nullopt : std::optional<std::string>(options.zone);
         if (CStatus set = archive.SetStationZone(options.station, zone); !set) {
-            return ReportFailure(set, {options.archive, options.archive}, {});
+            return ArchiveFailure(set, options);
         }
     } else {
         CResult<std::vector<CStationRecord>> stations = archive.Stations();
@@ -272,18 +271,17 @@ int RunStation(CEventArchive& archive, const CArchiveOptions& options) {
                                      [&options](const CStationRecord& station) {
                                          return station.name == options.station;
                                      })) {
-            return ReportFailure(StationNotArchived(archive.Describe(), options.station),
-                                 {options.archive, options.archive}, {});
+            return ArchiveFailure(StationNotArchived(archive.Describe(), options.station), options);
         }
     }
     return RunStations(archive, options, options.station);
 }
 
-int RunCheck(CEventArchive& archive, const CArchiveOptions& options) {
+CCliStatus RunCheck(CEventArchive& archive, const CArchiveOptions& options) {
     std::string note;
     CResult<std::vector<std::string>> problems = archive.Check(&note);
     if (!problems) {
-        return ReportFailure(problems.Status(), {options.archive, options.archive}, {});
+        return ArchiveFailure(problems.Status(), options);
     }
     CResult<std::vector<CStationRecord>> stations = archive.Stations();
     int64_t events = 0;
@@ -303,88 +301,32 @@ int RunCheck(CEventArchive& archive, const CArchiveOptions& options) {
     out += ShownText(archive.Describe()) + ": " + verdict + "; " +
            Count(stations ? static_cast<int64_t>(stations->size()) : 0) + " stations, " +
            Count(events) + " events (" + note + ")\n";
-    const int written = Written(WriteToStdout(out));
-    return written != 0 ? written : problems->empty() ? 0 : kExitFailure;
+    if (CCliStatus written = StdoutWritten(WriteToStdout(out)); !written) {
+        return written;
+    }
+    return problems->empty() ? CCliStatus::Ok() : CCliStatus::Exit(kExitFailure);
 }
 
-}  // namespace
-
-CLI::App* AddArchiveCommand(CLI::App& app, CArchiveOptions& options) {
-    CLI::App* archive = app.add_subcommand(
-        "archive",
-        "The plant's memory: every event ever seen of each station, exactly once, in an SQLite "
-        "file or a PostgreSQL database (add, stations, gaps, check)");
-    archive->require_subcommand(1);
-    const auto database = [&options](CLI::App& command) {
-        command
-            .add_option("DB", options.archive,
-                        "The archive: an SQLite file (made when missing) or a postgresql:// "
-                        "address (the password from PGPASSWORD or ~/.pgpass)")
-            ->required();
-    };
-    CLI::App* add = archive->add_subcommand(
-        "add", "Add event files: the events the archive does not hold yet, one line per file");
-    database(*add);
-    add->add_option("FILE", options.files, "Event file (.bin; '-': standard input)")
-        ->required()
-        ->type_name("BIN");
-    add->add_option("--station", options.station,
-                    "The station's name instead of the address in the file's header (two "
-                    "stations behind one address, a renamed station), e.g. --station 'press 7'");
-    CLI::App* stations = archive->add_subcommand(
-        "stations", "List the stations: events, first and last event time, last add, adds, gaps");
-    database(*stations);
-    stations->add_flag("--jsonl", options.jsonl, "JSON Lines instead of the table");
-    CLI::App* gaps = archive->add_subcommand(
-        "gaps",
-        "List where events may be missing: a station's ring turned (or it was cleared) "
-        "between two adds");
-    database(*gaps);
-    gaps->add_option("--station", options.stations,
-                     "Only this station (several times for several)");
-    CLI::App* station = archive->add_subcommand(
-        "station",
-        "Set a station's time zone (--zone), which show, export, watch and fetch --hosts then "
-        "take for it, or clear it (--no-zone); list the station");
-    database(*station);
-    station
-        ->add_option("STATION", options.station, "The station's name, as archive stations lists it")
-        ->required();
-    station
-        ->add_option("--zone", options.zone,
-                     "The time zone the station's clock was set to: an IANA name of the system's "
-                     "database or a fixed offset, e.g. --zone Europe/Berlin or --zone +01:00")
-        ->type_name("ZONE");
-    station->add_flag("--no-zone", options.noZone, "Clear the station's time zone");
-    station->add_flag("--jsonl", options.jsonl, "JSON Lines instead of the table");
-    CLI::App* check = archive->add_subcommand(
-        "check",
-        "Check the engine's integrity and the archive's own rules; exit status 1 with "
-        "what is wrong");
-    database(*check);
-    return archive;
-}
-
-int RunArchive(CLI::App& command, const CArchiveOptions& options, const std::string& usage) {
+CCliStatus RunArchive(CLI::App& command, const CArchiveOptions& options) {
     if (!ArchiveAvailable()) {
-        return Usage(ArchiveUnavailable(), usage);
+        return CCliStatus::BadUsage(ArchiveUnavailable());
     }
     CLI::App* add = command.get_subcommand("add");
     CLI::App* station = command.get_subcommand("station");
     if (station->parsed()) {
-        if (const CStatus checked = CheckStationOptions(options); !checked) {
-            return Usage(checked, usage);
+        if (CStatus checked = CheckStationOptions(options); !checked) {
+            return CCliStatus::BadUsage(std::move(checked));
         }
     }
     // A station's zone is set in an archive that holds the station: none is made for it.
     const EArchiveAccess access = add->parsed() ? EArchiveAccess::kWrite : EArchiveAccess::kRead;
     CResult<std::unique_ptr<CEventArchive>> opened = OpenEventArchive(options.archive, access);
     if (!opened) {
-        return ArchiveOpenFailed(opened.Status(), options.archive, usage);
+        return ArchiveOpenFailed(opened.Status());
     }
     CEventArchive& archive = *opened.Value();
     if (add->parsed()) {
-        return RunAdd(archive, options, usage);
+        return RunAdd(archive, options);
     }
     if (command.get_subcommand("stations")->parsed()) {
         return RunStations(archive, options);
@@ -396,4 +338,66 @@ int RunArchive(CLI::App& command, const CArchiveOptions& options, const std::str
         return RunStation(archive, options);
     }
     return RunCheck(archive, options);
+}
+
+}  // namespace
+
+CCliCommand AddArchiveCommand(CLI::App& program) {
+    auto options = std::make_shared<CArchiveOptions>();
+    CLI::App* archive = program.add_subcommand(
+        "archive",
+        "The plant's memory: every event ever seen of each station, exactly once, in an SQLite "
+        "file or a PostgreSQL database (add, stations, gaps, check)");
+    archive->require_subcommand(1);
+    const auto database = [&options](CLI::App& command) {
+        command
+            .add_option("DB", options->archive,
+                        "The archive: an SQLite file (made when missing) or a postgresql:// "
+                        "address (the password from PGPASSWORD or ~/.pgpass)")
+            ->required();
+    };
+    CLI::App* add = archive->add_subcommand(
+        "add", "Add event files: the events the archive does not hold yet, one line per file");
+    database(*add);
+    add->add_option("FILE", options->files, "Event file (.bin; '-': standard input)")
+        ->required()
+        ->type_name("BIN");
+    add->add_option("--station", options->station,
+                    "The station's name instead of the address in the file's header (two "
+                    "stations behind one address, a renamed station), e.g. --station 'press 7'");
+    CLI::App* stations = archive->add_subcommand(
+        "stations", "List the stations: events, first and last event time, last add, adds, gaps");
+    database(*stations);
+    stations->add_flag("--jsonl", options->jsonl, "JSON Lines instead of the table");
+    CLI::App* gaps = archive->add_subcommand(
+        "gaps",
+        "List where events may be missing: a station's ring turned (or it was cleared) "
+        "between two adds");
+    database(*gaps);
+    gaps->add_option("--station", options->stations,
+                     "Only this station (several times for several)");
+    CLI::App* station = archive->add_subcommand(
+        "station",
+        "Set a station's time zone (--zone), which show, export, watch and fetch --hosts then "
+        "take for it, or clear it (--no-zone); list the station");
+    database(*station);
+    station
+        ->add_option("STATION", options->station,
+                     "The station's name, as archive stations lists it")
+        ->required();
+    station
+        ->add_option("--zone", options->zone,
+                     "The time zone the station's clock was set to: an IANA name of the system's "
+                     "database or a fixed offset, e.g. --zone Europe/Berlin or --zone +01:00")
+        ->type_name("ZONE");
+    station->add_flag("--no-zone", options->noZone, "Clear the station's time zone");
+    station->add_flag("--jsonl", options->jsonl, "JSON Lines instead of the table");
+    CLI::App* check = archive->add_subcommand(
+        "check",
+        "Check the engine's integrity and the archive's own rules; exit status 1 with "
+        "what is wrong");
+    database(*check);
+    return {archive, {"archive (add|stations|station|gaps|check) DB"}, [archive, options] {
+                return RunArchive(*archive, *options);
+            }};
 }

@@ -5,9 +5,10 @@
 // lists what it holds, "archive gaps" where a station's ring turned between
 // two adds, "archive check" the engine's integrity and the archive's rules,
 // "archive station" sets a station's time zone (or shows the station).
-#include <CLI/CLI.hpp>
 #include <string>
 #include <vector>
+
+#include "cli/cli_command.h"
 
 struct CArchiveOptions {
     std::string archive;                // DB: a file path or a postgresql:// address
@@ -20,8 +21,6 @@ struct CArchiveOptions {
     bool jsonl = false;                 // stations: JSON Lines instead of the table
 };
 
-// The subcommand and its own subcommands.
-CLI::App* AddArchiveCommand(CLI::App& app, CArchiveOptions& options);
-// The exit status: 0, 1 a failure (check: something is wrong), 2 bad usage
-// or a build without the archive.
-int RunArchive(CLI::App& command, const CArchiveOptions& options, const std::string& usage);
+// The subcommand and its own subcommands. The exit status: 0, 1 a failure
+// (check: something is wrong), 2 bad usage or a build without the archive.
+CCliCommand AddArchiveCommand(CLI::App& program);

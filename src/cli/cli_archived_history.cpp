@@ -8,13 +8,9 @@
 #include <optional>
 #include <system_error>
 
-#include "cli/cli_export.h"
 #include "cli/cli_merged.h"
 #include "cli/cli_options.h"
 #include "cli/cli_report.h"
-#include "cli/cli_show.h"
-#include "cli/cli_stats.h"
-#include "cli/cli_zones.h"
 #include "core/archive/add_source.h"
 #include "core/archive/archive_messages.h"
 #include "core/archive/archive_open.h"
@@ -33,28 +29,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the archive's failure looks like on standard error.
-int ReportArchiveFailure(const CStatus& failure) {
-    std::cerr << kProgramName << ": " << Cp1252ToUtf8(failure.Message().text) << std::endl;
-    if (!failure.Diagnosis().empty()) {
-        std::cerr << kProgramName << ": " << Cp1252ToUtf8(failure.Diagnosis()) << std::endl;
-    }
-    return kExitFailure;
-}
-
 // Nothing is read for an output that could never be written, nor for one
 // that would overwrite the archive's own file.
-int CheckArchiveOutput(const std::string& archive, const std::string& out) {
+CCliStatus CheckArchiveOutput(const std::string& archive, const std::string& out) {
     if (out == kStandardStreamArgument) {
-        return 0;
+        return CCliStatus::Ok();
     }
     std::error_code error;
     if (!NamesPostgresArchive(archive) && fs::is_regular_file(NativePath(archive), error) &&
         IsSameFile(out, archive)) {
-        return ReportFailure(OutputOverwritesArchive(out), {out, out}, {out});
+        return CCliStatus::FileFailure(OutputOverwritesArchive(out), {out, out}, {out});
     }
-    const CStatus target = CheckWriteTarget(out);
-    return target ? 0 : ReportFailure(target, {out, out}, {out});
+    CStatus target = CheckWriteTarget(out);
+    return target ? CCliStatus::Ok()
+                  : CCliStatus::FileFailure(std::move(target), {out, out}, {out});
 }
 
 // The query of one station: a bound counted back goes from the station's
@@ -119,23 +107,22 @@ std::optional<CStationTime> TimeOfEvent(CEventArchive& archive, const CStationRe
 
 }  // namespace
 
-int LoadArchivedStations(const CHistoryOptions& options, const std::string& usage,
-                         const CShownHistory& prepared, const std::string& out,
-                         std::vector<CLoadedFile>& loaded,
-                         const std::function<CWalkObservers(size_t)>& observersOf,
-                         std::vector<CStationHistory>* histories) {
-    if (const int failed = CheckArchiveOutput(options.archive, out); failed != 0) {
-        return failed;
+CCliStatus LoadArchivedStations(const CHistoryOptions& options, const CShownHistory& prepared,
+                                const std::string& out, std::vector<CLoadedFile>& loaded,
+                                const std::function<CWalkObservers(size_t)>& observersOf,
+                                std::vector<CStationHistory>* histories) {
+    if (CCliStatus writable = CheckArchiveOutput(options.archive, out); !writable) {
+        return writable;
     }
     CResult<std::unique_ptr<CEventArchive>> opened =
         OpenEventArchive(options.archive, EArchiveAccess::kRead);
     if (!opened) {
-        return ArchiveOpenFailed(opened.Status(), options.archive, usage);
+        return ArchiveOpenFailed(opened.Status());
     }
     CEventArchive& archive = *opened.Value();
     CResult<std::vector<CStationRecord>> stations = archive.Stations();
     if (!stations) {
-        return ReportArchiveFailure(stations.Status());
+        return CCliStatus::Failure(stations.Status());
     }
     std::vector<CStationRecord> chosen;
     for (const std::string& name : options.stations) {
@@ -143,7 +130,7 @@ int LoadArchivedStations(const CHistoryOptions& options, const std::string& usag
             std::find_if(stations->begin(), stations->end(),
                          [&name](const CStationRecord& station) { return station.name == name; });
         if (found == stations->end()) {
-            return ReportArchiveFailure(StationNotArchived(archive.Describe(), name));
+            return CCliStatus::Failure(StationNotArchived(archive.Describe(), name));
         }
         chosen.push_back(*found);
     }
@@ -151,7 +138,7 @@ int LoadArchivedStations(const CHistoryOptions& options, const std::string& usag
         chosen = stations.Value();
     }
     if (chosen.empty()) {
-        return ReportArchiveFailure(ArchiveHoldsNoStation(archive.Describe()));
+        return CCliStatus::Failure(ArchiveHoldsNoStation(archive.Describe()));
     }
     const int64_t loadTime = CurrentCalendarTime();
     for (size_t i = 0; i < chosen.size(); ++i) {
@@ -166,13 +153,13 @@ int LoadArchivedStations(const CHistoryOptions& options, const std::string& usag
                                                      TimeKeyOf(query.since), TimeKeyOf(query.until),
                                                      histories != nullptr ? &history : nullptr);
             !read) {
-            return ReportArchiveFailure(read);
+            return CCliStatus::Failure(read);
         }
         CNoProgress progress;
         file.result = RefreshEventList(file.history, query, prepared.catalog, progress,
                                        observersOf ? observersOf(i) : CWalkObservers{});
         if (!file.result.status) {
-            return ReportArchiveFailure(file.result.status);
+            return CCliStatus::Failure(file.result.status);
         }
         file.result.infoLines =
             ArchiveInfoLines(archive.Describe(), station, first, last, file.result.eventCount);
@@ -184,19 +171,19 @@ int LoadArchivedStations(const CHistoryOptions& options, const std::string& usag
             histories->push_back(std::move(history));
         }
     }
-    return 0;
+    return CCliStatus::Ok();
 }
 
-int CheckArchiveSource(const CHistoryOptions& options, const std::string& usage) {
+CCliStatus CheckArchiveSource(const CHistoryOptions& options) {
     if (!ArchiveAvailable()) {
-        return Usage(ArchiveUnavailable(), usage);
+        return CCliStatus::BadUsage(ArchiveUnavailable());
     }
     for (const std::string& station : options.stations) {
         if (!IsValidStationName(station)) {
-            return Usage(InvalidStationName(), usage);
+            return CCliStatus::BadUsage(InvalidStationName());
         }
     }
-    return 0;
+    return CCliStatus::Ok();
 }
 
 std::string ShownText(const std::string& text) {
@@ -230,52 +217,30 @@ CAddSource FileAddSourceOf(const CCliFile& file) {
     return source;
 }
 
-int ArchiveOpenFailed(const CStatus& failure, const std::string&, const std::string& usage) {
+CCliStatus ArchiveOpenFailed(const CStatus& failure) {
     if (failure.Kind() == EStatusKind::kUsage) {
-        return Usage(failure, usage);
+        return CCliStatus::BadUsage(failure);
     }
-    return ReportArchiveFailure(failure);
+    return CCliStatus::Failure(failure);
 }
 
-void AddArchiveSourceOptions(CLI::App& command, CHistoryOptions& options, CLI::Option* eventFiles) {
-    eventFiles->required(false);
-    CLI::Option* archive =
-        command
-            .add_option("--archive", options.archive,
-                        "Instead of EVENTFILE: the stations of an archive (an SQLite file or a "
-                        "postgresql:// address), merged by time with a Station column as several "
-                        "files are, e.g. --archive plant.db")
-            ->type_name("DB");
-    archive->excludes(eventFiles);
-    command
-        .add_option("--station", options.stations,
-                    "With --archive: only this station (several times for several; default: "
-                    "every station of the archive), e.g. --station 192.168.0.10")
-        ->needs(archive);
-}
-
-int RunHistoryCommand(EHistoryCommand command, const CHistoryOptions& options,
-                      const std::string& usage) {
+CCliStatus RunHistoryCommand(const CHistoryOptions& options, const CHistoryRunners& runners) {
     if (options.archive.empty()) {
         if (options.eventFiles.empty()) {
-            return Usage(UsageError("EVENTFILE is required"), usage);
+            return CCliStatus::BadUsage(UsageError("EVENTFILE is required"));
         }
-        return command == EHistoryCommand::kShow     ? RunShow(options, usage)
-               : command == EHistoryCommand::kExport ? RunExport(options, usage)
-                                                     : RunStats(options, usage);
+        return options.eventFiles.size() > 1 ? runners.several(options, {}) : runners.one(options);
     }
-    if (const int wrong = CheckArchiveSource(options, usage); wrong != 0) {
+    if (CCliStatus wrong = CheckArchiveSource(options); !wrong) {
         return wrong;
     }
-    const CHistoriesSource source = [&options, &usage](
+    const CHistoriesSource source = [&options](
                                         const CShownHistory& prepared, const std::string& out,
                                         std::vector<CLoadedFile>& loaded,
                                         const std::function<CWalkObservers(size_t)>& observersOf) {
-        return LoadArchivedStations(options, usage, prepared, out, loaded, observersOf);
+        return LoadArchivedStations(options, prepared, out, loaded, observersOf);
     };
-    return command == EHistoryCommand::kShow     ? RunShowSeveral(options, usage, source)
-           : command == EHistoryCommand::kExport ? RunExportSeveral(options, usage, source)
-                                                 : RunStatsSeveral(options, usage, source);
+    return runners.several(options, source);
 }
 
 void AddFetchArchiveOption(CLI::App& command, std::string& archive) {
@@ -286,21 +251,20 @@ void AddFetchArchiveOption(CLI::App& command, std::string& archive) {
         ->type_name("DB");
 }
 
-int CFetchArchive::Open(const std::string& name, const std::string& usage,
-                        std::unique_ptr<CFetchArchive>& archive) {
+CCliStatus CFetchArchive::Open(const std::string& name, std::unique_ptr<CFetchArchive>& archive) {
     archive.reset();
     if (name.empty()) {
-        return 0;
+        return CCliStatus::Ok();
     }
     if (!ArchiveAvailable()) {
-        return Usage(ArchiveUnavailable(), usage);
+        return CCliStatus::BadUsage(ArchiveUnavailable());
     }
     CResult<std::unique_ptr<CEventArchive>> opened = OpenEventArchive(name, EArchiveAccess::kWrite);
     if (!opened) {
-        return ArchiveOpenFailed(opened.Status(), name, usage);
+        return ArchiveOpenFailed(opened.Status());
     }
     archive.reset(new CFetchArchive(std::move(opened).Value()));
-    return 0;
+    return CCliStatus::Ok();
 }
 
 bool CFetchArchive::AddFile(const std::string& path, const std::string& station,
@@ -338,4 +302,14 @@ bool CFetchArchive::Add(const CEventBufferPtr& bytes, const std::string& station
                   << " events, " << added->newEvents << " new" << std::endl;
     }
     return true;
+}
+
+std::optional<CStationZone> ArchivedZone(const std::string& station, const std::string& text) {
+    CResult<CStationZone> zone = CStationZone::Parse(text);
+    if (zone) {
+        return std::move(zone).Value();
+    }
+    ReportWarning(ShownText(station) + ": the archive's time zone '" + ShownText(text) +
+                  "' is not known here; its times stay in station time");
+    return std::nullopt;
 }

@@ -13,32 +13,34 @@
 
 #include "cli/cli_history.h"
 #include "cli/cli_merged.h"
+#include "cli/cli_status.h"
 #include "core/archive/event_archive.h"
 #include "core/events/event_buffer.h"
+#include "core/events/station_zone.h"
 #include "core/text/status.h"
 
-// --archive DB and --station S for show, export and stats; EVENTFILE is
-// then not given.
-void AddArchiveSourceOptions(CLI::App& command, CHistoryOptions& options, CLI::Option* eventFiles);
+// How show, export or stats lists what it is given: one event file alone,
+// or several histories merged (those of several files, or of an archive).
+struct CHistoryRunners {
+    CCliStatus (*one)(const CHistoryOptions& options);
+    CCliStatus (*several)(const CHistoryOptions& options, const CHistoriesSource& source);
+};
+// The command of the event files (one, or several), or of the archive's
+// stations with --archive (--station); a usage error for neither, or for a
+// build without the archive.
+CCliStatus RunHistoryCommand(const CHistoryOptions& options, const CHistoryRunners& runners);
 
-enum class EHistoryCommand { kShow, kExport, kStats };
-// The command of the event files, or of the archive.
-int RunHistoryCommand(EHistoryCommand command, const CHistoryOptions& options,
-                      const std::string& usage);
-
-// --archive DB [--station S]...: a build with the archive, valid names; 0,
-// or the exit status of the usage error it has reported.
-int CheckArchiveSource(const CHistoryOptions& options, const std::string& usage);
+// --archive DB [--station S]...: a build with the archive, valid names; a
+// usage error otherwise.
+CCliStatus CheckArchiveSource(const CHistoryOptions& options);
 // The archive's stations the options choose (every one, or those --station
 // names), each loaded and listed under the prepared view's query as a file
 // of its own (a CHistoriesSource); with histories, each station's history
 // as read, with its last add and gaps (EHistoryDetail::kLastAddAndGaps).
-// 0, or the exit status of the failure it has reported.
-int LoadArchivedStations(const CHistoryOptions& options, const std::string& usage,
-                         const CShownHistory& prepared, const std::string& out,
-                         std::vector<CLoadedFile>& loaded,
-                         const std::function<CWalkObservers(size_t)>& observersOf,
-                         std::vector<CStationHistory>* histories = nullptr);
+CCliStatus LoadArchivedStations(const CHistoryOptions& options, const CShownHistory& prepared,
+                                const std::string& out, std::vector<CLoadedFile>& loaded,
+                                const std::function<CWalkObservers(size_t)>& observersOf,
+                                std::vector<CStationHistory>* histories = nullptr);
 
 // --archive DB for fetch, fetch --hosts and watch.
 void AddFetchArchiveOption(CLI::App& command, std::string& archive);
@@ -47,10 +49,9 @@ void AddFetchArchiveOption(CLI::App& command, std::string& archive);
 // missing) before the first fetch.
 class CFetchArchive {
   public:
-    // The archive named (none for an empty name); the exit status of the
-    // failure it has reported when it cannot be opened, 0 otherwise.
-    static int Open(const std::string& name, const std::string& usage,
-                    std::unique_ptr<CFetchArchive>& archive);
+    // The archive named (none for an empty name); the failure when it
+    // cannot be opened.
+    static CCliStatus Open(const std::string& name, std::unique_ptr<CFetchArchive>& archive);
 
     // Adds the bytes a fetch of the station (address[:port]) brought;
     // reports on standard error what went wrong, or a gap, and with
@@ -77,11 +78,17 @@ class CFetchArchive {
 // What reaches a terminal of a text from outside (a station's name, a file
 // name): its control characters as '?'.
 std::string ShownText(const std::string& text);
+// The zone an archive keeps for a station: nothing (and a warning on
+// standard error naming the station) for a text this machine's time-zone
+// database does not know (another program's, or a machine with another
+// tzdata, may have written it).
+std::optional<CStationZone> ArchivedZone(const std::string& station, const std::string& text);
 // Where an event file of the command line comes from: its absolute path (or
 // standard input), this machine and its user, now.
 CAddSource FileAddSourceOf(const CCliFile& file);
-// Reports the failure to open the archive: exit 2 (with the usage) for bad
-// usage or a build without the archive, 1 otherwise.
-int ArchiveOpenFailed(const CStatus& failure, const std::string& archive, const std::string& usage);
+// The failure to open the archive: bad usage (with the usage) for a name
+// that is none or a build without the archive, the archive's failure
+// otherwise.
+CCliStatus ArchiveOpenFailed(const CStatus& failure);
 // "Event time" texts: FormatUtcTime gives "2026-01-01T22:30:05Z".
 std::string FormatUtcTime(int64_t calendarTime);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "cli/cli_merged.h"
@@ -43,21 +44,20 @@ std::map<uint32_t, uint64_t> NonZero(const std::vector<CFileCounts>& files,
 }
 
 // The codes and task ids of every entry of the files, shown by the filter
-// or not: a code the list hides still needs its text. 0, or the exit status
-// of the first failure (reported).
-int CountEventFiles(const CCatalogCheckOptions& options, const std::string& usage,
-                    CCatalogCheckInput& input) {
+// or not: a code the list hides still needs its text. Done, or the first
+// failure.
+CCliStatus CountEventFiles(const CCatalogCheckOptions& options, CCatalogCheckInput& input) {
     const CResult<std::vector<CCliFile>> inputs = InputFilesOf(options.view.eventFiles);
     if (!inputs) {
-        return Usage(inputs.Status(), usage);
+        return CCliStatus::BadUsage(inputs.Status());
     }
     CShownHistory prepared;
-    if (const CStatus status = PrepareView(options.view, prepared); !status) {
-        return Usage(status, usage);
+    if (CStatus status = PrepareView(options.view, prepared); !status) {
+        return CCliStatus::BadUsage(std::move(status));
     }
     std::vector<CFileCounts> counts(inputs->size());
     std::vector<CLoadedFile> loaded;
-    const int status = LoadEachFile(inputs.Value(), prepared, loaded, [&counts](size_t file) {
+    CCliStatus status = LoadEachFile(inputs.Value(), prepared, loaded, [&counts](size_t file) {
         CWalkObservers observers;
         observers.measureWidths = false;
         observers.entries = [&counts, file](const CEventRecord& record, EQueryMatch) {
@@ -66,12 +66,12 @@ int CountEventFiles(const CCatalogCheckOptions& options, const std::string& usag
         };
         return observers;
     });
-    if (status != 0) {
+    if (!status) {
         return status;
     }
     input.codes = NonZero(counts, &CFileCounts::codes);
     input.taskIds = NonZero(counts, &CFileCounts::taskIds);
-    return 0;
+    return CCliStatus::Ok();
 }
 
 // "FILE:LINE: text" (the line left out for the file as a whole), control
@@ -180,54 +180,20 @@ void AppendFindingJson(std::string& out, const CCatalogFinding& finding) {
     out += "}\n";
 }
 
-}  // namespace
-
-CLI::App* AddCatalogCheckCommand(CLI::App& app, CCatalogCheckOptions& options) {
-    CLI::App* catalog = app.add_subcommand(
-        "catalog", "Work on the event text catalogue: check what its maintainer has to fix");
-    catalog->require_subcommand(1);
-    CLI::App* check = catalog->add_subcommand(
-        "check",
-        "List the codes without a text, a cause or a remedy, the task ids without a name, and "
-        "the catalogue lines the reader passes over (duplicate keys, malformed lines, keys "
-        "nothing asks for), each with its file and line");
-    // Later: --archive DB, the codes of an archive's events, once there is one.
-    check
-        ->add_option("EVENTFILE", options.view.eventFiles,
-                     "Event files (.bin; '-': standard input) whose codes and task ids are "
-                     "checked; without any, the codes the catalogue itself names")
-        ->type_name("BIN");
-    check
-        ->add_option("--language", options.language,
-                     "Also check the catalogue's files of this language (Class1.de.ini beside "
-                     "Class1.ini, ...): their lines, and the texts, causes and remedies they lack "
-                     "(the files without a language give those); e.g. --language de")
-        ->type_name("CODE");
-    check->add_flag("--jsonl", options.jsonl,
-                    "Print one JSON object per finding (kind, file, line, what it concerns, "
-                    "message) instead of the lines, e.g. --jsonl | jq .message");
-    check->footer(
-        "Each finding is a line FILE:LINE: what is wrong (FILE: alone for the file as a "
-        "whole), control characters of the files shown as \\xHH; a last line counts the files, "
-        "codes and findings. Exit status: 0 when there is nothing to fix, 1 when there is (or a "
-        "file cannot be read), 2 wrong usage.");
-    return check;
-}
-
-int RunCatalogCheck(const CCatalogCheckOptions& options, const std::string& usage) {
+CCliStatus RunCatalogCheck(const CCatalogCheckOptions& options) {
     if (!options.language.empty() && !IsCatalogLanguage(options.language)) {
-        return Usage(UsageError("--language: '" + options.language +
-                                "' is no language code (letters, digits, - and _, e.g. de)"),
-                     usage);
+        return CCliStatus::BadUsage(
+            UsageError("--language: '" + options.language +
+                       "' is no language code (letters, digits, - and _, e.g. de)"));
     }
     const CResult<CFileLayout> layout = CliLayout(options.view.catalog);
     if (!layout) {
-        return Usage(layout.Status(), usage);
+        return CCliStatus::BadUsage(layout.Status());
     }
     CCatalogCheckInput input{layout->Catalog(), options.language, std::nullopt, std::nullopt};
     if (!options.view.eventFiles.empty()) {
-        if (const int status = CountEventFiles(options, usage, input); status != 0) {
-            return status;
+        if (CCliStatus counted = CountEventFiles(options, input); !counted) {
+            return counted;
         }
     }
     const CCatalogCheck check = CheckCatalog(input);
@@ -246,8 +212,45 @@ int RunCatalogCheck(const CCatalogCheckOptions& options, const std::string& usag
                                     found == 1 ? "" : "s"));
         AppendTableLine(out, summary + "\r\n", TerminalLineShape());
     }
-    if (!WriteToStdout(out) || std::fflush(stdout) != 0) {
-        return StdoutWriteFailed({kStandardOutputPath, kStandardOutputName});
+    if (CCliStatus written = StdoutWritten(WriteToStdout(out)); !written) {
+        return written;
     }
-    return check.findings.empty() ? 0 : kExitFailure;
+    return check.findings.empty() ? CCliStatus::Ok() : CCliStatus::Exit(kExitFailure);
+}
+
+}  // namespace
+
+CCliCommand AddCatalogCommand(CLI::App& program) {
+    auto options = std::make_shared<CCatalogCheckOptions>();
+    CLI::App* catalog = program.add_subcommand(
+        "catalog", "Work on the event text catalogue: check what its maintainer has to fix");
+    catalog->require_subcommand(1);
+    CLI::App* check = catalog->add_subcommand(
+        "check",
+        "List the codes without a text, a cause or a remedy, the task ids without a name, and "
+        "the catalogue lines the reader passes over (duplicate keys, malformed lines, keys "
+        "nothing asks for), each with its file and line");
+    // Later: --archive DB, the codes of an archive's events, once there is one.
+    check
+        ->add_option("EVENTFILE", options->view.eventFiles,
+                     "Event files (.bin; '-': standard input) whose codes and task ids are "
+                     "checked; without any, the codes the catalogue itself names")
+        ->type_name("BIN");
+    check
+        ->add_option("--language", options->language,
+                     "Also check the catalogue's files of this language (Class1.de.ini beside "
+                     "Class1.ini, ...): their lines, and the texts, causes and remedies they lack "
+                     "(the files without a language give those); e.g. --language de")
+        ->type_name("CODE");
+    check->add_flag("--jsonl", options->jsonl,
+                    "Print one JSON object per finding (kind, file, line, what it concerns, "
+                    "message) instead of the lines, e.g. --jsonl | jq .message");
+    check->footer(
+        "Each finding is a line FILE:LINE: what is wrong (FILE: alone for the file as a "
+        "whole), control characters of the files shown as \\xHH; a last line counts the files, "
+        "codes and findings. Exit status: 0 when there is nothing to fix, 1 when there is (or a "
+        "file cannot be read), 2 wrong usage.");
+    AddCatalogOption(*check, options->view);
+    return {
+        catalog, {"catalog check [EVENTFILE...]"}, [options] { return RunCatalogCheck(*options); }};
 }

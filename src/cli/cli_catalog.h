@@ -4,9 +4,9 @@
 // event files named (without any, the catalogue's own codes) that have no
 // text, cause or remedy, and the lines the reader passes over. Exit status 0
 // when there is nothing to fix, 1 when there is.
-#include <CLI/CLI.hpp>
 #include <string>
 
+#include "cli/cli_command.h"
 #include "cli/cli_history.h"
 
 struct CCatalogCheckOptions {
@@ -15,9 +15,5 @@ struct CCatalogCheckOptions {
     bool jsonl = false;    // one JSON object per finding instead of the lines
 };
 
-// Adds "catalog" and its "check" to the program's commands; gives "check",
-// for the options it shares with the other commands.
-CLI::App* AddCatalogCheckCommand(CLI::App& app, CCatalogCheckOptions& options);
-
-// The exit status; usage errors print usage.
-int RunCatalogCheck(const CCatalogCheckOptions& options, const std::string& usage);
+// "catalog" and its "check".
+CCliCommand AddCatalogCommand(CLI::App& program);

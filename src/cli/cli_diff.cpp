@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -114,14 +115,6 @@ void WarnOfDifferentSources(const std::vector<CLoadedFile>& loaded) {
     }
 }
 
-int WriteStdout(bool written) {
-    if (written && std::fflush(stdout) == 0) {
-        return 0;
-    }
-    return ReportFailure(WriteFileError(kStandardOutputName),
-                         {kStandardOutputPath, kStandardOutputName}, {kStandardOutputName});
-}
-
 bool WriteTable(const CDiffOptions& options, const CShownHistory& prepared,
                 const std::vector<const CEventList*>& lists, const std::vector<CLoadedFile>& loaded,
                 const std::vector<CVisibleWidths>& visible, const std::vector<CMergedRow>& order,
@@ -143,49 +136,39 @@ bool WriteTable(const CDiffOptions& options, const CShownHistory& prepared,
     return PrintTable(layout, shape, opening, {lists, &order, changeOf});
 }
 
-}  // namespace
-
-int RunDiff(const CDiffOptions& options, const std::string& usage) {
+CCliStatus RunDiff(const CDiffOptions& options) {
     const CHistoryOptions& view = options.view;
     if (options.vanished && options.all) {
-        return Usage(UsageError("choose one of --vanished and --all"), usage);
+        return CCliStatus::BadUsage(UsageError("choose one of --vanished and --all"));
     }
-    const struct {
-        const std::string* out;
-        EDataFormat format;
-    } choices[] = {{&view.jsonlOut, EDataFormat::kJsonLines},
-                   {&view.tsvOut, EDataFormat::kTsv},
-                   {&view.sheetOut, EDataFormat::kSheet}};
-    const std::string* out = nullptr;
-    EDataFormat format = EDataFormat::kJsonLines;
-    for (const auto& choice : choices) {
-        if (!choice.out->empty()) {
-            if (out != nullptr) {
-                return Usage(UsageError("choose one of --jsonl, --tsv and --sheet"), usage);
-            }
-            out = choice.out;
-            format = choice.format;
-        }
+    const std::vector<CChosenOutput> given = GivenOutputs(view.outputs);
+    if (given.size() > 1) {
+        return CCliStatus::BadUsage(
+            UsageError("choose one of " + OutputOptionNames(IsOfferedByComparison, "and")));
     }
+    const std::string* out = given.empty() ? nullptr : &given.front().out;
+    const EDataFormat format =
+        given.empty() ? EDataFormat::kJsonLines : given.front().format->dataFormat;
     if (out != nullptr && view.separator) {
-        return Usage(UsageError("--sep: applies to the table diff prints; --jsonl, --tsv and "
-                                "--sheet have a separator of their own"),
-                     usage);
+        return CCliStatus::BadUsage(UsageError("--sep: applies to the table diff prints; " +
+                                               OutputOptionNames(IsOfferedByComparison, "and") +
+                                               " have a separator of their own"));
     }
     CShownHistory prepared;
-    if (const CStatus status = PrepareView(view, prepared); !status) {
-        return Usage(status, usage);
+    if (CStatus status = PrepareView(view, prepared); !status) {
+        return CCliStatus::BadUsage(std::move(status));
     }
     const CResult<std::vector<CCliFile>> inputs = InputFilesOf({options.oldFile, options.newFile});
     if (!inputs) {
-        return Usage(inputs.Status(), usage);
+        return CCliStatus::BadUsage(inputs.Status());
     }
     const std::string target = out != nullptr ? *out : std::string(kStandardStreamArgument);
     const bool toStdout = target == kStandardStreamArgument;
     for (const CCliFile& input : inputs.Value()) {
-        const CStatus checked = CheckOutputTarget(input, target);
+        CStatus checked = CheckOutputTarget(input, target);
         if (!checked) {
-            return ReportFailure(checked, input, NamedFiles(input, toStdout ? "" : target));
+            return CCliStatus::FileFailure(std::move(checked), input,
+                                           NamedFiles(input, toStdout ? "" : target));
         }
     }
     // The older file's events are listed only when some of them are shown:
@@ -203,21 +186,20 @@ int RunDiff(const CDiffOptions& options, const std::string& usage) {
         return observers;
     };
     if (options.vanished || options.all) {
-        if (const int failed = LoadEachFile(inputs.Value(), prepared, loaded, observersOf);
-            failed != 0) {
-            return failed;
+        if (CCliStatus both = LoadEachFile(inputs.Value(), prepared, loaded, observersOf); !both) {
+            return both;
         }
     } else {
         loaded.resize(1);
-        if (const int failed = LoadWithoutList(inputs.Value()[kOlder], loaded[kOlder]);
-            failed != 0) {
-            return failed;
+        if (CCliStatus older = LoadWithoutList(inputs.Value()[kOlder], loaded[kOlder]); !older) {
+            return older;
         }
         std::vector<CLoadedFile> newer;
-        if (const int failed = LoadEachFile({inputs.Value()[kNewer]}, prepared, newer,
-                                            [&observersOf](size_t) { return observersOf(kNewer); });
-            failed != 0) {
-            return failed;
+        if (CCliStatus listed =
+                LoadEachFile({inputs.Value()[kNewer]}, prepared, newer,
+                             [&observersOf](size_t) { return observersOf(kNewer); });
+            !listed) {
+            return listed;
         }
         loaded.push_back(std::move(newer.front()));
     }
@@ -244,24 +226,60 @@ int RunDiff(const CDiffOptions& options, const std::string& usage) {
 
     std::cerr << kProgramName << ": " << rows.fresh << " new, " << rows.vanished << " vanished, "
               << rows.both << " in both" << std::endl;
-    int status = 0;
+    CCliStatus written;
     if (out == nullptr) {
-        status = WriteStdout(WriteTable(options, prepared, lists, loaded, visible, order, leadOf));
+        written =
+            StdoutWritten(WriteTable(options, prepared, lists, loaded, visible, order, leadOf));
     } else {
         const CLeadFields lead{false, options.all};
         const CMergedDataView dataView{lists, order, lead, leadOf};
         if (toStdout) {
-            status = WriteStdout(WriteMergedDataExport(format, dataView, prepared.columns,
-                                                       StdoutExportSink(EVisibleEncoding::kUtf8)));
-        } else {
-            const CStatus written =
-                MergedDataExportToFile(format, dataView, prepared.columns, target);
-            status = written ? 0 : ReportFailure(written, {target, target}, {target});
+            written = StdoutWritten(WriteMergedDataExport(
+                format, dataView, prepared.columns, StdoutExportSink(EVisibleEncoding::kUtf8)));
+        } else if (CStatus status =
+                       MergedDataExportToFile(format, dataView, prepared.columns, target);
+                   !status) {
+            written = CCliStatus::FileFailure(std::move(status), {target, target}, {target});
         }
     }
-    if (status != 0) {
-        return status;
+    if (!written) {
+        return written;
     }
     const bool differs = rows.fresh + rows.vanished > 0;
-    return options.exitCode && differs ? kExitDifferences : 0;
+    return options.exitCode && differs ? CCliStatus::Exit(kExitDifferences) : CCliStatus::Ok();
+}
+
+}  // namespace
+
+CCliCommand AddDiffCommand(CLI::App& program) {
+    auto options = std::make_shared<CDiffOptions>();
+    CLI::App* diff = program.add_subcommand(
+        "diff",
+        "Compare two saved histories of one station: the events that are new in NEW (default), "
+        "those that vanished from OLD, or all with their change");
+    diff->add_option("OLD", options->oldFile, "The older event file ('-': standard input)")
+        ->required();
+    diff->add_option("NEW", options->newFile, "The newer event file ('-': standard input)")
+        ->required();
+    diff->add_flag("--vanished", options->vanished,
+                   "The events OLD holds and NEW no longer does (the ring overwrote them, or the "
+                   "station was cleared), e.g. diff old.bin new.bin --vanished");
+    diff->add_flag("--all", options->all,
+                   "Every event of both files, each with its change (new, vanished or both) in "
+                   "a first column, e.g. diff old.bin new.bin --all");
+    diff->add_flag("--exit-code", options->exitCode,
+                   "Exit with 3 when the files differ in what the filters show (new or vanished "
+                   "events), as git diff --exit-code; e.g. --exit-code");
+    AddOutputOptions(*diff, options->view.outputs, EOutputOffer::kComparison);
+    AddTableOptions(*diff, options->view);
+    diff->footer(
+        std::string(kQueryFooter) +
+        " Events are matched by their records (time stamp, task, address, priority, code, "
+        "repeat count and additional information), not by their slots or counters, so a ring "
+        "that wrapped or a station that was cleared in between is told right. Without " +
+        OutputOptionNames(IsOfferedByComparison, "or") +
+        " the events are printed as show prints them, newest first; a line on standard error "
+        "counts the new, vanished and both. Exit status: 0, or 3 with --exit-code when there "
+        "are differences.");
+    return {diff, {"diff OLD NEW"}, [options] { return RunDiff(*options); }};
 }

@@ -7,6 +7,7 @@
 // cleared). The filters choose among them as they choose the rows of show.
 #include <string>
 
+#include "cli/cli_command.h"
 #include "cli/cli_history.h"
 
 struct CDiffOptions {
@@ -20,5 +21,4 @@ struct CDiffOptions {
 // Exit status 3 of --exit-code: the files differ in what the filters show.
 inline constexpr int kExitDifferences = 3;
 
-// The exit status; usage errors print usage.
-int RunDiff(const CDiffOptions& options, const std::string& usage);
+CCliCommand AddDiffCommand(CLI::App& program);

@@ -1,10 +1,11 @@
 #include "cli/cli_export.h"
 
-#include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/cli_archived_history.h"
 #include "cli/cli_merged.h"
 #include "cli/cli_report.h"
 #include "cli/cli_terminal.h"
@@ -14,105 +15,104 @@
 
 namespace {
 
-// One of the five outputs: the station's CSV and ASCII exports, or a
-// machine-readable format.
-struct CExportChoice {
-    const char* option;
-    const std::string* out;
-    bool station;  // CSV or ASCII, with the info lines and the separator
-    EExportFormat stationFormat;
-    EDataFormat dataFormat;
-};
-
-bool WriteChosen(const CExportChoice& choice, const CShownHistory& shown,
+bool WriteChosen(const COutputFormat& chosen, const CShownHistory& shown,
                  const std::string& separator, const CByteSink& sink) {
-    if (choice.station) {
+    if (chosen.station) {
         const CExportView view{shown.result.infoLines, shown.result.rows, shown.result.widths,
                                shown.columns, separator};
-        return WriteExport(choice.stationFormat, view, sink);
+        return WriteExport(chosen.stationFormat, view, sink);
     }
-    return WriteDataExport(choice.dataFormat, shown.result.rows, shown.columns, sink, shown.Zone());
+    return WriteDataExport(chosen.dataFormat, shown.result.rows, shown.columns, sink, shown.Zone());
 }
 
-CStatus ExportChosenToFile(const CExportChoice& choice, const CShownHistory& shown,
+CStatus ExportChosenToFile(const CChosenOutput& chosen, const CShownHistory& shown,
                            const std::string& separator) {
-    if (choice.station) {
+    const COutputFormat& format = *chosen.format;
+    if (format.station) {
         const CExportView view{shown.result.infoLines, shown.result.rows, shown.result.widths,
                                shown.columns, separator};
-        return ExportToFile(choice.stationFormat, view, *choice.out);
+        return ExportToFile(format.stationFormat, view, chosen.out);
     }
-    return DataExportToFile(choice.dataFormat, shown.result.rows, shown.columns, *choice.out,
+    return DataExportToFile(format.dataFormat, shown.result.rows, shown.columns, chosen.out,
                             shown.Zone());
 }
 
-}  // namespace
-
-int RunExport(const CHistoryOptions& options, const std::string& usage) {
-    if (options.eventFiles.size() > 1) {
-        return RunExportSeveral(options, usage);
+// One event file, in the one format chosen.
+CCliStatus RunExport(const CHistoryOptions& options) {
+    const std::vector<CChosenOutput> given = GivenOutputs(options.outputs);
+    if (given.size() != 1) {
+        return CCliStatus::BadUsage(ExportNeedsOneOutput());
     }
-    const std::array<CExportChoice, 5> choices = {{
-        {"--csv", &options.csvOut, true, EExportFormat::kCsv, EDataFormat::kTsv},
-        {"--ascii", &options.asciiOut, true, EExportFormat::kAscii, EDataFormat::kTsv},
-        {"--jsonl", &options.jsonlOut, false, EExportFormat::kCsv, EDataFormat::kJsonLines},
-        {"--tsv", &options.tsvOut, false, EExportFormat::kCsv, EDataFormat::kTsv},
-        {"--sheet", &options.sheetOut, false, EExportFormat::kCsv, EDataFormat::kSheet},
-    }};
-    const CExportChoice* chosen = nullptr;
-    int count = 0;
-    for (const CExportChoice& choice : choices) {
-        if (!choice.out->empty()) {
-            chosen = &choice;
-            ++count;
-        }
+    const CChosenOutput& chosen = given.front();
+    const COutputFormat& format = *chosen.format;
+    if (!format.station && options.separator) {
+        return CCliStatus::BadUsage(UsageError("--sep: applies to " +
+                                               OutputOptionNames(IsStationExport, "and") + "; " +
+                                               format.option + " has a separator of its own"));
     }
-    if (count != 1) {
-        return Usage(UsageError("export needs exactly one of --csv, --ascii, --jsonl, --tsv and "
-                                "--sheet, each with OUT"),
-                     usage);
-    }
-    if (!chosen->station && options.separator) {
-        return Usage(UsageError(std::string("--sep: applies to --csv and --ascii; ") +
-                                chosen->option + " has a separator of its own"),
-                     usage);
-    }
-    if (!options.zone.empty() && chosen->dataFormat != EDataFormat::kJsonLines) {
-        return Usage(UsageError(std::string("--zone: gives JSON Lines their time_utc; ") +
-                                chosen->option + " has no field for it"),
-                     usage);
+    if (!options.zone.empty() && !format.utcTimes) {
+        return CCliStatus::BadUsage(UsageError(std::string("--zone: gives JSON Lines their "
+                                                           "time_utc; ") +
+                                               format.option + " has no field for it"));
     }
     CShownHistory shown;
-    if (const CStatus prepared = PrepareView(options, shown); !prepared) {
-        return Usage(prepared, usage);
+    if (CStatus prepared = PrepareView(options, shown); !prepared) {
+        return CCliStatus::BadUsage(std::move(prepared));
     }
-    const CCliFile input = InputFileOf(options.eventFile);
-    const std::string& out = *chosen->out;
+    const CCliFile input = InputFileOf(options.eventFiles.front());
+    const std::string& out = chosen.out;
     const bool toStdout = out == kStandardStreamArgument;
     const std::vector<std::string> named = NamedFiles(input, toStdout ? "" : out);
 
     // Nothing is loaded for an output that could never take the export.
-    const CStatus target = CheckOutputTarget(input, out);
-    if (!target) {
-        return ReportFailure(target, input, named);
+    if (CStatus target = CheckOutputTarget(input, out); !target) {
+        return CCliStatus::FileFailure(std::move(target), input, named);
     }
     // Only the ASCII export pads its texts to the columns' widths: for the
     // others the refresh makes no texts at all, the export makes each once.
     CWalkObservers observers;
-    observers.measureWidths = chosen->station && chosen->stationFormat == EExportFormat::kAscii;
-    if (const CStatus loaded = LoadAndRefresh(input, shown, observers); !loaded) {
-        return ReportFailure(loaded, input, named);
+    observers.measureWidths = format.station && format.stationFormat == EExportFormat::kAscii;
+    if (CStatus loaded = LoadAndRefresh(input, shown, observers); !loaded) {
+        return CCliStatus::FileFailure(std::move(loaded), input, named);
     }
     const std::string separator = options.separator ? Utf8ToCp1252(*options.separator)
-                                  : chosen->stationFormat == EExportFormat::kCsv
+                                  : format.stationFormat == EExportFormat::kCsv
                                       ? shown.settings.diag.GetSepCsv()
                                       : shown.settings.diag.GetSepAscii();
     if (toStdout) {
-        const bool written =
-            WriteChosen(*chosen, shown, separator,
-                        StdoutExportSink(chosen->station ? EVisibleEncoding::kCp1252
-                                                         : EVisibleEncoding::kUtf8));
-        return written && std::fflush(stdout) == 0 ? 0 : StdoutWriteFailed(input);
+        return StdoutWritten(
+            WriteChosen(format, shown, separator,
+                        StdoutExportSink(format.station ? EVisibleEncoding::kCp1252
+                                                        : EVisibleEncoding::kUtf8)));
     }
-    const CStatus status = ExportChosenToFile(*chosen, shown, separator);
-    return status ? 0 : ReportFailure(status, input, named);
+    CStatus status = ExportChosenToFile(chosen, shown, separator);
+    return status ? CCliStatus::Ok() : CCliStatus::FileFailure(std::move(status), input, named);
+}
+
+}  // namespace
+
+CCliCommand AddExportCommand(CLI::App& program) {
+    auto options = std::make_shared<CHistoryOptions>();
+    CLI::App* exportCommand = program.add_subcommand(
+        "export",
+        "Write the CSV or ASCII export the desktop program writes after Open File, or the rows "
+        "as " +
+            DataFormatTitles());
+    AddEventFileArgument(*exportCommand, *options);
+    AddOutputOptions(*exportCommand, options->outputs, EOutputOffer::kExport);
+    AddColumnsOption(*exportCommand, options->columns);
+    AddSeparatorOption(*exportCommand, *options);
+    AddQueryOptions(*exportCommand, options->query);
+    AddCatalogOption(*exportCommand, *options);
+    AddZoneOption(*exportCommand, options->zone,
+                  "The time zone the station's clock was set to (default: with --archive each "
+                  "station's as the archive keeps it): JSON Lines get \"time_utc\", the time in "
+                  "UTC; several histories are merged by UTC when every one has a zone");
+    exportCommand->footer(std::string(kQueryFooter) +
+                          " Rows come in the list's order, newest first; the counter of JSON "
+                          "Lines, TSV and the spreadsheet CSV is the Cntr column's number.");
+    return {
+        exportCommand, {"export EVENTFILE... (" + OutputOptionAlternatives() + ") OUT"}, [options] {
+            return RunHistoryCommand(*options, {RunExport, RunExportSeveral});
+        }};
 }

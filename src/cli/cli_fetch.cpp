@@ -1,126 +1,31 @@
 #include "cli/cli_fetch.h"
 
-#include <cctype>
-#include <chrono>
-#include <cstdlib>
-#include <optional>
+#include <memory>
 
 #include "cli/cli_archived_history.h"
-#include "cli/cli_duration.h"
 #include "cli/cli_fleet.h"
+#include "cli/cli_forward.h"
 #include "cli/cli_history.h"
+#include "cli/cli_history_options.h"
 #include "cli/cli_report.h"
+#include "cli/cli_station.h"
 #include "cli/cli_transfer_progress.h"
 #if defined(_WIN32)
 #include "cli/cli_standard_streams_win32.h"
 #endif
 #include "core/device/fetch_event_file.h"
 #include "core/device/station_list.h"
-#include "core/events/file_codes.h"
 #include "core/files/atomic_file.h"
-#include "core/session/file_layout.h"
-#include "core/session/settings.h"
-#include "core/session/settings_keys.h"
-#include "core/text/cp1252.h"
+#include "core/files/file_messages.h"
 #include "core/text/time_text.h"
 
-// The environment may give another password, so that it never has to stand
-// on a command line.
-std::string LogonPassword() {
-    if (const char* fromEnvironment = std::getenv("QUELLON_FTP_PASSWORD")) {
-        return fromEnvironment;
-    }
-    const CFileLayout layout = CFileLayout::Decide(ProcessLayoutInputs());
-    const CSettings settings =
-        LoadSettings(CIniFile::At(layout.SettingsFile()),
-                     ReadDeploymentDefaultPassword(layout.DeploymentDirectory()));
-    return settings.diag.GetPassword();
-}
+namespace {
 
-CResult<nsFTP::CRateFloor> RateFloorOf(const CFetchOptions& options) {
-    const std::optional<std::chrono::milliseconds> window =
-        ParseDuration(options.timeout, std::chrono::seconds(1), std::chrono::hours(24));
-    if (!window) {
-        return UsageError("--timeout: '" + options.timeout +
-                          "' is no time from 1 s to a day (e.g. 30s, 2min, 1h)");
-    }
-    nsFTP::CRateFloor floor;
-    floor.window = *window;
-    return floor;
-}
-
-std::string StationName(const CFetchOptions& options) {
-    return CStationAddress{options.host, options.port}.Text();
-}
-
-std::string OneLine(const CStatus& status) {
-    std::string line;
-    for (const char c : status.Message().text) {
-        if (c != '\n' && c != '\r') {
-            line += c;
-        } else if (!line.empty() && line.back() != ' ') {
-            line += ' ';
-        }
-    }
-    while (!line.empty() && line.back() == ' ') {
-        line.pop_back();
-    }
-    if (!status.Diagnosis().empty()) {
-        line += "; " + status.Diagnosis();
-    }
-    return Cp1252ToUtf8(line);
-}
-
-int FileCodeOfTag(const std::string& tag) {
-    std::string upper;
-    for (char c : tag) {
-        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    for (const CFileCodeInfo& info : kFileCodes) {
-        if (upper == info.tag) {
-            return info.code;
-        }
-    }
-    return -1;
-}
-
-std::vector<std::string> FileTags() {
-    std::vector<std::string> tags;
-    for (const CFileCodeInfo& info : kFileCodes) {
-        tags.emplace_back(info.tag);
-    }
-    return tags;
-}
-
-int RunFetch(const CFetchOptions& options, const std::string& usage) {
-    const bool several = !options.hostsFile.empty();
-    if (several == !options.host.empty()) {
-        return Usage(UsageError("fetch needs one of --host (one station) and --hosts (a list)"),
-                     usage);
-    }
-    const bool forwards = !options.forward.receivers.empty() ||
-                          !options.forward.queueLimit.empty() || !options.forward.caFile.empty() ||
-                          !options.zone.empty();
-    if (forwards && (!several || options.archive.empty())) {
-        return Usage(UsageError(std::string(!options.forward.receivers.empty() ? "--forward"
-                                            : !options.zone.empty()            ? "--zone"
-                                            : !options.forward.caFile.empty()  ? "--ca-file"
-                                                                               : "--queue-limit") +
-                                ": fetch forwards the new events of --hosts from the archive: "
-                                "give --hosts and --archive"),
-                     usage);
-    }
-    if (several) {
-        if (!options.output.empty() || options.outputDirectory.empty()) {
-            return Usage(UsageError("--hosts: the files go into --output-dir DIR, not --output"),
-                         usage);
-        }
-        return RunFleetFetch(options, usage);
-    }
+// One station, its file saved as --output.
+CCliStatus RunStationFetch(const CFetchOptions& options) {
     if (options.output.empty() || !options.outputDirectory.empty()) {
-        return Usage(
-            UsageError("--host: the file goes to --output OUT; --output-dir is for --hosts"),
-            usage);
+        return CCliStatus::BadUsage(
+            UsageError("--host: the file goes to --output OUT; --output-dir is for --hosts"));
     }
 #if defined(_WIN32)
     const bool toStdout = options.output == kStandardStreamArgument;
@@ -129,12 +34,12 @@ int RunFetch(const CFetchOptions& options, const std::string& usage) {
 #else
     const CCliFile output = OutputFileOf(options.output);
 #endif
-    const auto failed = [&](const CStatus& status) {
-        return ReportFailure(status, output, {output.shown});
+    const auto failed = [&](CStatus status) {
+        return CCliStatus::FileFailure(std::move(status), output, {output.shown});
     };
-    const CResult<nsFTP::CRateFloor> floor = RateFloorOf(options);
-    if (!floor) {
-        return Usage(floor.Status(), usage);
+    CResult<CFetchRequest> request = FetchRequestOf(options);
+    if (!request) {
+        return CCliStatus::BadUsage(request.Status());
     }
     // Before the station is asked for its file: an output that can never be
     // written would only be found out after the whole download.
@@ -142,25 +47,17 @@ int RunFetch(const CFetchOptions& options, const std::string& usage) {
         return failed(WriteFileError(output.shown, writable.Diagnosis()));
     }
     std::unique_ptr<CFetchArchive> archive;
-    if (const int unopened = CFetchArchive::Open(options.archive, usage, archive); unopened != 0) {
-        return unopened;
+    if (CCliStatus opened = CFetchArchive::Open(options.archive, archive); !opened) {
+        return opened;
     }
     const int64_t loadTime = CurrentCalendarTime();
-
-    CFetchRequest request;
-    request.logon.host = options.host;
-    request.logon.port = options.port;
-    request.logon.user = options.user;
-    request.logon.password = LogonPassword();
-    request.rateFloor = floor.Value();
-    request.fileCode = FileCodeOfTag(options.file);
-    request.targetPath = output.path;
+    request->targetPath = output.path;
 
     CTerminalProgress progress;
-    request.onData = [&progress](int64_t received, int64_t expected) {
+    request->onData = [&progress](int64_t received, int64_t expected) {
         progress.OnData(received, expected);
     };
-    CResult<CFetchedEventFile> fetched = FetchEventFile(request, progress);
+    CResult<CFetchedEventFile> fetched = FetchEventFile(request.Value(), progress);
     if (!fetched) {
         // A copy that could not be made beside the output is the output's
         // failure; every other is the station's, and names it.
@@ -168,7 +65,7 @@ int RunFetch(const CFetchOptions& options, const std::string& usage) {
             return failed(WriteFileError(output.shown).WithDiagnosis(fetched.Status().Diagnosis()));
         }
         const std::string station = StationName(options);
-        return ReportFailure(fetched.Status(), {station, station}, {});
+        return CCliStatus::FileFailure(fetched.Status(), {station, station}, {});
     }
     // The fetched copy, before it is renamed to the output.
     const bool archived =
@@ -183,5 +80,81 @@ int RunFetch(const CFetchOptions& options, const std::string& usage) {
         return failed(WriteFileError(output.shown));
     }
 #endif
-    return archived ? 0 : kExitFailure;
+    return archived ? CCliStatus::Ok() : CCliStatus::Exit(kExitFailure);
+}
+
+CCliStatus RunFetch(const CFetchOptions& options) {
+    const bool several = !options.hostsFile.empty();
+    if (several == !options.host.empty()) {
+        return CCliStatus::BadUsage(
+            UsageError("fetch needs one of --host (one station) and --hosts (a list)"));
+    }
+    const bool forwards = !options.forward.receivers.empty() ||
+                          !options.forward.queueLimit.empty() || !options.forward.caFile.empty() ||
+                          !options.zone.empty();
+    if (forwards && (!several || options.archive.empty())) {
+        return CCliStatus::BadUsage(
+            UsageError(std::string(!options.forward.receivers.empty() ? "--forward"
+                                   : !options.zone.empty()            ? "--zone"
+                                   : !options.forward.caFile.empty()  ? "--ca-file"
+                                                                      : "--queue-limit") +
+                       ": fetch forwards the new events of --hosts from the archive: "
+                       "give --hosts and --archive"));
+    }
+    if (several) {
+        if (!options.output.empty() || options.outputDirectory.empty()) {
+            return CCliStatus::BadUsage(
+                UsageError("--hosts: the files go into --output-dir DIR, not --output"));
+        }
+        return RunFleetFetch(options);
+    }
+    return RunStationFetch(options);
+}
+
+}  // namespace
+
+CCliCommand AddFetchCommand(CLI::App& program) {
+    auto options = std::make_shared<CFetchOptions>();
+    CLI::App* fetch = program.add_subcommand(
+        "fetch",
+        "Fetch an event file from the station by FTP, as Open CPU does, and save it; or from "
+        "every station of a list at once");
+    CLI::Option* host = AddStationOptions(*fetch, *options);
+    AddFetchArchiveOption(*fetch, options->archive);
+    fetch->add_option("--output", options->output,
+                      "File to save the event file as ('-': standard output, written once the "
+                      "whole file has arrived), e.g. --output station.bin");
+    CLI::Option* hosts = fetch->add_option(
+        "--hosts", options->hostsFile,
+        "Instead of --host: a list of stations, one IPv4 address (or ADDRESS:PORT) a line, "
+        "'#' for comments ('-': standard input), e.g. --hosts plant.txt");
+    hosts->excludes(host);
+    fetch->add_option(
+        "--output-dir", options->outputDirectory,
+        "With --hosts: the directory (made when missing) that gets each station's file under the "
+        "name Save As proposes (ADDRESS_TAG_yymmdd_HHMM.bin, with -PORT after the address for "
+        "another port than 21), e.g. --output-dir fetched");
+    fetch
+        ->add_option("--parallel", options->parallel,
+                     "With --hosts: how many stations are asked at once, 1 to 32 (default 8), "
+                     "e.g. --parallel 16")
+        ->needs(hosts);
+    AddForwardOptions(*fetch, options->forward,
+                      "With --hosts and --archive: hand each station's new events (those the "
+                      "archive's add calls new, Debug too) to a receiver (may be given several "
+                      "times), through the archive's outbox, queued in the add's own transaction; "
+                      "at the end the receivers get what they can within 5 s, the rest waits "
+                      "in the outbox for the next run: ");
+    AddZoneOption(*fetch, options->zone,
+                  "With --forward: the time zone the stations' clocks were set to (default: "
+                  "each station's as the archive keeps it, archive station --zone)");
+    fetch->footer(
+        "The password is the settings' FtpPswd (or the deployment's default password), or "
+        "the environment variable QUELLON_FTP_PASSWORD when it is set. With --hosts a table "
+        "tells each station's bytes, time and result, in the list's order; the exit status is 1 "
+        "when any station failed, and the others are fetched all the same.");
+    return {fetch,
+            {"fetch --host ADDR --file TAG --output OUT",
+             "fetch --hosts FILE --file TAG --output-dir DIR"},
+            [options] { return RunFetch(*options); }};
 }

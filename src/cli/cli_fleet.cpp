@@ -90,24 +90,26 @@ class CFleetTable {
 
 }  // namespace
 
-int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
+CCliStatus RunFleetFetch(const CFetchOptions& options) {
     if (options.parallel < 1 || options.parallel > kMaxFleetParallel) {
-        return Usage(UsageError(StrFormat("--parallel: from 1 to %d sessions at once",
-                                          static_cast<int>(kMaxFleetParallel))),
-                     usage);
+        return CCliStatus::BadUsage(UsageError(StrFormat(
+            "--parallel: from 1 to %d sessions at once", static_cast<int>(kMaxFleetParallel))));
     }
-    const CResult<nsFTP::CRateFloor> floor = RateFloorOf(options);
-    if (!floor) {
-        return Usage(floor.Status(), usage);
+    // The logon, rate floor and file code of every station; host and port
+    // are each station's own.
+    const CResult<CFetchRequest> everyStation = FetchRequestOf(options);
+    if (!everyStation) {
+        return CCliStatus::BadUsage(everyStation.Status());
     }
     const CCliFile list = InputFileOf(options.hostsFile);
     const std::optional<std::string> text = ReadList(list);
     if (!text) {
-        return ReportFailure(StationListReadError(list.path), list, {list.path});
+        return CCliStatus::FileFailure(StationListReadError(list.path), list, {list.path});
     }
     CResult<std::vector<CStationAddress>> stations = ParseStationList(*text, options.port);
     if (!stations) {
-        return Usage(UsageError("--hosts " + list.shown + ": " + stations.Message().text), usage);
+        return CCliStatus::BadUsage(
+            UsageError("--hosts " + list.shown + ": " + stations.Message().text));
     }
     std::vector<std::string> names;
     for (const CStationAddress& station : stations.Value()) {
@@ -119,40 +121,40 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
     if (!options.forward.receivers.empty()) {
         CHistoryOptions viewOptions;
         viewOptions.zone = options.zone;
-        if (const CStatus prepared = PrepareView(viewOptions, view); !prepared) {
-            return Usage(prepared, usage);
+        if (CStatus prepared = PrepareView(viewOptions, view); !prepared) {
+            return CCliStatus::BadUsage(std::move(prepared));
         }
     } else if (!options.zone.empty()) {
-        return Usage(UsageError("--zone: gives the events fetch forwards their time in UTC; it "
-                                "applies to --forward"),
-                     usage);
+        return CCliStatus::BadUsage(
+            UsageError("--zone: gives the events fetch forwards their time in UTC; it "
+                       "applies to --forward"));
     }
     CFleetForwarding forwarding;
-    if (const CStatus started =
+    if (CStatus started =
             forwarding.Start(options.forward, names, options.archive, view.Zone(), view.catalog);
         !started) {
         if (started.Kind() == EStatusKind::kUsage) {
-            return Usage(started, usage);
+            return CCliStatus::BadUsage(std::move(started));
         }
-        std::cerr << kProgramName << ": " << OneLine(started) << std::endl;
-        return kExitFailure;
+        return CCliStatus::Failure(OnOneLine(started));
     }
-    if (const CStatus folder = MakeOutputFolder(options.outputDirectory); !folder) {
-        return ReportFailure(folder, {options.outputDirectory, options.outputDirectory},
-                             {options.outputDirectory});
+    if (CStatus folder = MakeOutputFolder(options.outputDirectory); !folder) {
+        return CCliStatus::FileFailure(std::move(folder),
+                                       {options.outputDirectory, options.outputDirectory},
+                                       {options.outputDirectory});
     }
     std::unique_ptr<CFetchArchive> archive;
-    if (const int unopened = CFetchArchive::Open(options.archive, usage, archive); unopened != 0) {
-        return unopened;
+    if (CCliStatus opened = CFetchArchive::Open(options.archive, archive); !opened) {
+        return opened;
     }
     bool archived = true;
 
     CFleetRequest request;
     request.stations = std::move(stations).Value();
-    request.logon.user = options.user;
-    request.logon.password = LogonPassword();
-    request.rateFloor = floor.Value();
-    request.fileCode = FileCodeOfTag(options.file);
+    request.logon.user = everyStation->logon.user;
+    request.logon.password = everyStation->logon.password;
+    request.rateFloor = everyStation->rateFloor;
+    request.fileCode = everyStation->fileCode;
     request.outputDirectory = options.outputDirectory;
     request.parallel = options.parallel;
 
@@ -181,9 +183,8 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
     // A fleet's run ends: what the receivers have not taken within the
     // bounded time of an end waits in the archive for the next run.
     forwarding.Finish();
-    if (!written) {
-        return ReportFailure(WriteFileError(kStandardOutputName),
-                             {kStandardOutputPath, kStandardOutputName}, {kStandardOutputName});
+    if (CCliStatus out = StdoutWritten(written); !out) {
+        return out;
     }
-    return failed == 0 && archived ? 0 : kExitFailure;
+    return failed == 0 && archived ? CCliStatus::Ok() : CCliStatus::Exit(kExitFailure);
 }

@@ -4,11 +4,10 @@
 // the name Save As proposes for it, and a table of what became of each
 // station (its address, the bytes, the time the fetch took, the file saved or
 // the reason it failed), printed in the list's order as the fetches end.
-#include <string>
+#include "cli/cli_station.h"
+#include "cli/cli_status.h"
 
-#include "cli/cli_fetch.h"
-
-// The exit status: 0 when every station's file was saved, 1 when any
-// failed (the others are fetched and saved all the same); usage errors
-// (a line of the list that is no station) print usage.
-int RunFleetFetch(const CFetchOptions& options, const std::string& usage);
+// Done when every station's file was saved, exit status 1 when any failed
+// (the others are fetched and saved all the same); a usage error for a line
+// of the list that is no station.
+CCliStatus RunFleetFetch(const CFetchOptions& options);

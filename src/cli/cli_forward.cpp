@@ -74,6 +74,25 @@ std::string EnvironmentValue(const char* name) {
 
 }  // namespace
 
+void AddForwardOptions(CLI::App& command, CForwardOptions& forward, const std::string& lead) {
+    command
+        .add_option("--forward", forward.receivers,
+                    lead +
+                        "mqtt://HOST[:PORT]/PREFIX or mqtts://... (topic "
+                        "PREFIX/<station>/<priority>, the JSON line as payload, QoS 1), "
+                        "syslog+tcp://HOST:PORT or syslog+udp://HOST:PORT (RFC 5424), or journal; "
+                        "e.g. --forward mqtt://broker/plant")
+        ->type_name("RECEIVER");
+    command.add_option("--queue-limit", forward.queueLimit,
+                       "The most each receiver's queue holds before its oldest events are "
+                       "dropped (default 16MiB), e.g. --queue-limit 64MiB");
+    command
+        .add_option("--ca-file", forward.caFile,
+                    "For mqtts://: the certificate authorities the broker's certificate is "
+                    "checked against (default: the system's), e.g. --ca-file plant-ca.pem")
+        ->type_name("FILE");
+}
+
 std::optional<uint64_t> ParseQueueLimit(const std::string& text) {
     size_t digits = 0;
     while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
@@ -291,8 +310,18 @@ std::vector<CForwardEvent> ForwardEventsOf(const CEventList& rows, const CEventB
 
 CStatus CWatchForwarding::Start(const CForwardOptions& options, const std::string& station,
                                 const CStationZone* zone, const std::string& archive) {
-    m_station = station;
     m_zone = zone;
+    CStatus started = StartReceivers(options, station, archive);
+    // A watch refused before its first fetch has nothing to hand on or to
+    // tell at its end: no metrics file (which would report a station never
+    // asked), and none where the one named was refused.
+    m_finished = !started;
+    return started;
+}
+
+CStatus CWatchForwarding::StartReceivers(const CForwardOptions& options, const std::string& station,
+                                         const std::string& archive) {
+    m_station = station;
     m_metricsFile = options.metricsFile;
     m_stationMetrics.station = station;
     if (!m_metricsFile.empty()) {

@@ -12,6 +12,7 @@
 //   fetch --hosts --archive    each station's events that the archive's add
 //                              calls new, queued in that add's transaction
 //                              (CFleetForwarding)
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -36,6 +37,10 @@ struct CForwardOptions {
     std::string caFile;                  // --ca-file
     std::string metricsFile;             // --metrics; empty: none
 };
+
+// --forward, --queue-limit and --ca-file of watch and fetch; what the
+// receivers get is said after lead.
+void AddForwardOptions(CLI::App& command, CForwardOptions& forward, const std::string& lead);
 
 // "16MiB", "512KiB", "1GiB", "64k", or bytes; from 4 KiB to 1 GiB.
 std::optional<uint64_t> ParseQueueLimit(const std::string& text);
@@ -103,6 +108,8 @@ class CWatchForwarding {
     void Finish();
 
   private:
+    CStatus StartReceivers(const CForwardOptions& options, const std::string& station,
+                           const std::string& archive);
     void WriteMetrics();
 
     CForwardReceivers m_receivers;

@@ -23,11 +23,6 @@
 #include "core/view/export.h"
 #include "core/view/view_messages.h"
 
-int Usage(const CStatus& error, const std::string& usage) {
-    std::cerr << kProgramName << ": " << error.Message().text << '\n' << usage;
-    return kExitUsage;
-}
-
 bool WriteToStdout(std::string_view bytes) {
     // An empty view may carry no address at all, which fwrite must not see.
     if (bytes.empty()) {
@@ -36,8 +31,12 @@ bool WriteToStdout(std::string_view bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
 }
 
-int StdoutWriteFailed(const CCliFile& input) {
-    return ReportFailure(WriteFileError(kStandardOutputName), input, {kStandardOutputName});
+CCliStatus StdoutWritten(bool written) {
+    if (written && std::fflush(stdout) == 0) {
+        return CCliStatus::Ok();
+    }
+    return CCliStatus::FileFailure(WriteFileError(kStandardOutputName),
+                                   OutputFileOf(kStandardStreamArgument), {kStandardOutputName});
 }
 
 namespace {

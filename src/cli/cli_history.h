@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/cli_options.h"
+#include "cli/cli_history_options.h"
 #include "cli/cli_report.h"
+#include "cli/cli_status.h"
 #include "core/config/event_text_catalog.h"
 #include "core/config/path.h"
 #include "core/events/address_selection.h"
@@ -21,25 +22,6 @@
 #include "core/session/file_layout.h"
 #include "core/session/settings.h"
 #include "core/text/status.h"
-
-struct CHistoryOptions {
-    std::string eventFile;  // "-": standard input
-    // Every event file named (show, export and stats take several); the
-    // first is eventFile.
-    std::vector<std::string> eventFiles;
-    std::string columns;
-    std::optional<std::string> separator;
-    CCliQuery query;
-    // Outputs of export ("-": standard output); stats --jsonl.
-    std::string csvOut, asciiOut, jsonlOut, tsvOut, sheetOut;
-    std::string color = "auto";  // show: auto, always or never
-    size_t topCodes = 10;        // stats
-    std::string catalog;         // --catalog; empty: QUELLON_CATALOG or the layout's
-    std::string zone;            // --zone: the station clock's time zone; empty: none
-    // Instead of the event files: an archive's stations (all, or those named).
-    std::string archive;
-    std::vector<std::string> stations;
-};
 
 // Everything the desktop program would show right after Open File.
 struct CShownHistory {
@@ -68,9 +50,6 @@ CStatus PrepareView(const CHistoryOptions& options, CShownHistory& shown);
 CStatus LoadAndRefresh(const CCliFile& input, CShownHistory& shown,
                        const CWalkObservers& observers = {});
 
-// Prints the usage error and the usage; the exit status of bad usage.
-int Usage(const CStatus& error, const std::string& usage);
-
 // Standard output leads to the event file (">> events.bin"): what the
 // program prints would end up in the station's history.
 bool StdoutIsTheInput(const CCliFile& input);
@@ -81,8 +60,9 @@ CStatus StdoutOverwritesInput();
 CStatus CheckOutputTarget(const CCliFile& input, const std::string& out);
 // Writes to standard output; false when not every byte went.
 bool WriteToStdout(std::string_view bytes);
-// The failure of a write to standard output; the exit status.
-int StdoutWriteFailed(const CCliFile& input);
+// Done when what was written (written) has all gone and standard output
+// took it (flushed); the failure of standard output otherwise.
+CCliStatus StdoutWritten(bool written);
 
 // The files a message of show or export may name at its end.
 std::vector<std::string> NamedFiles(const CCliFile& input, const std::string& out = {});

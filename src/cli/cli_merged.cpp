@@ -48,23 +48,22 @@ std::vector<std::string> StationsOf(const std::vector<CLoadedFile>& loaded) {
 
 // Nothing is loaded for an output that could never be written, nor for one
 // that would overwrite one of the event files.
-int CheckOutput(const std::string& out, const std::vector<CCliFile>& inputs) {
+CCliStatus CheckOutput(const std::string& out, const std::vector<CCliFile>& inputs) {
     const bool toStdout = out == kStandardStreamArgument;
     for (const CCliFile& input : inputs) {
-        const CStatus target = CheckOutputTarget(input, out);
+        CStatus target = CheckOutputTarget(input, out);
         if (!target) {
-            return ReportFailure(target, input, NamedFiles(input, toStdout ? "" : out));
+            return CCliStatus::FileFailure(std::move(target), input,
+                                           NamedFiles(input, toStdout ? "" : out));
         }
     }
-    return 0;
+    return CCliStatus::Ok();
 }
 
-int WriteStdoutOrFail(bool written) {
-    if (written && std::fflush(stdout) == 0) {
-        return 0;
-    }
-    return ReportFailure(WriteFileError(kStandardOutputName),
-                         {kStandardOutputPath, kStandardOutputName}, {kStandardOutputName});
+// What a data format or the statistics wrote to a file.
+CCliStatus WrittenToFile(CStatus status, const std::string& out) {
+    return status ? CCliStatus::Ok()
+                  : CCliStatus::FileFailure(std::move(status), {out, out}, {out});
 }
 
 // The texts, each once, in their order, separated by commas.
@@ -77,6 +76,16 @@ std::string Joined(const std::vector<std::string>& texts) {
         }
     }
     return joined;
+}
+
+// The zone of each history: --zone where it is given, else its own.
+std::vector<const CStationZone*> ZonesOf(const CShownHistory& prepared,
+                                         const std::vector<CLoadedFile>& loaded) {
+    std::vector<const CStationZone*> zones;
+    for (const CLoadedFile& file : loaded) {
+        zones.push_back(prepared.zone ? &*prepared.zone : file.zone ? &*file.zone : nullptr);
+    }
+    return zones;
 }
 
 }  // namespace
@@ -96,9 +105,9 @@ CResult<std::vector<CCliFile>> InputFilesOf(const std::vector<std::string>& argu
     return inputs;
 }
 
-int LoadEachFile(const std::vector<CCliFile>& inputs, const CShownHistory& prepared,
-                 std::vector<CLoadedFile>& loaded,
-                 const std::function<CWalkObservers(size_t file)>& observersOf) {
+CCliStatus LoadEachFile(const std::vector<CCliFile>& inputs, const CShownHistory& prepared,
+                        std::vector<CLoadedFile>& loaded,
+                        const std::function<CWalkObservers(size_t file)>& observersOf) {
     const size_t count = inputs.size();
     loaded.clear();
     loaded.resize(count);
@@ -143,13 +152,14 @@ int LoadEachFile(const std::vector<CCliFile>& inputs, const CShownHistory& prepa
             std::rethrow_exception(thrown[i]);
         }
         if (!statuses[i]) {
-            return ReportFailure(statuses[i], loaded[i].input, NamedFiles(loaded[i].input));
+            return CCliStatus::FileFailure(statuses[i], loaded[i].input,
+                                           NamedFiles(loaded[i].input));
         }
     }
-    return 0;
+    return CCliStatus::Ok();
 }
 
-int LoadWithoutList(const CCliFile& input, CLoadedFile& loaded) {
+CCliStatus LoadWithoutList(const CCliFile& input, CLoadedFile& loaded) {
     loaded.input = input;
     ChooseLocalFile(loaded.history, input.path);
     CNoProgress progress;
@@ -166,17 +176,17 @@ int LoadWithoutList(const CCliFile& input, CLoadedFile& loaded) {
                 StationAddressText(loaded.history.loadedSource, *header);
         }
     }
-    return status ? 0 : ReportFailure(status, input, NamedFiles(input));
+    return status ? CCliStatus::Ok() : CCliStatus::FileFailure(status, input, NamedFiles(input));
 }
 
-int PrepareSeveral(const CHistoryOptions& options, const std::string& usage, const std::string& out,
-                   CShownHistory& prepared, std::vector<CCliFile>& inputs) {
-    if (const CStatus status = PrepareView(options, prepared); !status) {
-        return Usage(status, usage);
+CCliStatus PrepareSeveral(const CHistoryOptions& options, const std::string& out,
+                          CShownHistory& prepared, std::vector<CCliFile>& inputs) {
+    if (CStatus status = PrepareView(options, prepared); !status) {
+        return CCliStatus::BadUsage(std::move(status));
     }
     CResult<std::vector<CCliFile>> named = InputFilesOf(options.eventFiles);
     if (!named) {
-        return Usage(named.Status(), usage);
+        return CCliStatus::BadUsage(named.Status());
     }
     inputs = std::move(named).Value();
     return CheckOutput(out, inputs);
@@ -184,25 +194,24 @@ int PrepareSeveral(const CHistoryOptions& options, const std::string& usage, con
 
 // The query, then the histories: of the files named (their output checked
 // before any is read), or of the source.
-int LoadSeveral(const CHistoryOptions& options, const std::string& usage, const std::string& out,
-                const CHistoriesSource& source, CShownHistory& prepared,
-                std::vector<CLoadedFile>& loaded,
-                const std::function<CWalkObservers(size_t file)>& observersOf = {}) {
+CCliStatus LoadSeveral(const CHistoryOptions& options, const std::string& out,
+                       const CHistoriesSource& source, CShownHistory& prepared,
+                       std::vector<CLoadedFile>& loaded,
+                       const std::function<CWalkObservers(size_t file)>& observersOf = {}) {
     if (source) {
-        if (const CStatus status = PrepareView(options, prepared); !status) {
-            return Usage(status, usage);
+        if (CStatus status = PrepareView(options, prepared); !status) {
+            return CCliStatus::BadUsage(std::move(status));
         }
         return source(prepared, out, loaded, observersOf);
     }
     std::vector<CCliFile> inputs;
-    if (const int failed = PrepareSeveral(options, usage, out, prepared, inputs); failed != 0) {
-        return failed;
+    if (CCliStatus ready = PrepareSeveral(options, out, prepared, inputs); !ready) {
+        return ready;
     }
     return LoadEachFile(inputs, prepared, loaded, observersOf);
 }
 
-int RunShowSeveral(const CHistoryOptions& options, const std::string& usage,
-                   const CHistoriesSource& source) {
+CCliStatus RunShowSeveral(const CHistoryOptions& options, const CHistoriesSource& source) {
     CShownHistory prepared;
     std::vector<CLoadedFile> loaded;
     // Each history's texts measured in their visible form as its walk goes;
@@ -214,10 +223,10 @@ int RunShowSeveral(const CHistoryOptions& options, const std::string& usage,
         const std::lock_guard<std::mutex> lock(visibleMutex);
         return TableWalkObservers(visible[history]);
     };
-    if (const int failed = LoadSeveral(options, usage, kStandardStreamArgument, source, prepared,
-                                       loaded, measured);
-        failed != 0) {
-        return failed;
+    if (CCliStatus listed =
+            LoadSeveral(options, kStandardStreamArgument, source, prepared, loaded, measured);
+        !listed) {
+        return listed;
     }
 
     CTableLayout layout = TableLayoutFor(prepared, options.separator);
@@ -257,45 +266,36 @@ int RunShowSeveral(const CHistoryOptions& options, const std::string& usage,
         return utc && column == 0 ? utcTexts[row.list].Of(row.row)
                                   : std::string_view(stations[row.list]);
     };
-    return WriteStdoutOrFail(PrintTable(layout, shape, opening, {lists, &order, leadOf}));
+    return StdoutWritten(
+        PrintTable(layout, shape, opening, {lists, &order, leadOf, options.explain}));
 }
 
-int RunExportSeveral(const CHistoryOptions& options, const std::string& usage,
-                     const CHistoriesSource& source) {
-    if (!options.csvOut.empty() || !options.asciiOut.empty()) {
-        return Usage(UsageError(std::string(options.csvOut.empty() ? "--ascii" : "--csv") +
-                                ": the station's export describes one event file; for several "
-                                "use --jsonl, --tsv or --sheet (with a Station field)"),
-                     usage);
+CCliStatus RunExportSeveral(const CHistoryOptions& options, const CHistoriesSource& source) {
+    const std::vector<CChosenOutput> stationExports =
+        GivenOutputs(options.outputs, IsStationExport);
+    if (!stationExports.empty()) {
+        return CCliStatus::BadUsage(
+            UsageError(std::string(stationExports.front().format->option) +
+                       ": the station's export describes one event file; for several use " +
+                       OutputOptionNames(IsDataFormat, "or") + " (with a Station field)"));
     }
-    const struct {
-        const std::string* out;
-        EDataFormat format;
-    } choices[] = {{&options.jsonlOut, EDataFormat::kJsonLines},
-                   {&options.tsvOut, EDataFormat::kTsv},
-                   {&options.sheetOut, EDataFormat::kSheet}};
-    int count = 0;
-    EDataFormat format = EDataFormat::kJsonLines;
-    std::string out;
-    for (const auto& choice : choices) {
-        if (!choice.out->empty()) {
-            ++count;
-            format = choice.format;
-            out = *choice.out;
-        }
+    const std::vector<CChosenOutput> given = GivenOutputs(options.outputs, IsDataFormat);
+    if (given.size() != 1) {
+        return CCliStatus::BadUsage(ExportNeedsOneOutput());
     }
-    if (count != 1) {
-        return Usage(UsageError("export needs exactly one of --csv, --ascii, --jsonl, --tsv and "
-                                "--sheet, each with OUT"),
-                     usage);
-    }
+    const EDataFormat format = given.front().format->dataFormat;
+    const std::string& out = given.front().out;
     if (options.separator) {
-        return Usage(UsageError("--sep: applies to --csv and --ascii of one event file"), usage);
+        return CCliStatus::BadUsage(UsageError("--sep: applies to " +
+                                               OutputOptionNames(IsStationExport, "and") +
+                                               " of one event file"));
     }
-    if (!options.zone.empty() && format != EDataFormat::kJsonLines) {
-        return Usage(UsageError("--zone: gives JSON Lines their time_utc; --tsv and --sheet have "
-                                "no field for it"),
-                     usage);
+    if (!options.zone.empty() && !given.front().format->utcTimes) {
+        return CCliStatus::BadUsage(UsageError(
+            "--zone: gives JSON Lines their time_utc; " +
+            OutputOptionNames([](const COutputFormat& f) { return IsDataFormat(f) && !f.utcTimes; },
+                              "and") +
+            " have no field for it"));
     }
     CShownHistory prepared;
     std::vector<CLoadedFile> loaded;
@@ -306,9 +306,9 @@ int RunExportSeveral(const CHistoryOptions& options, const std::string& usage,
         observers.measureWidths = false;
         return observers;
     };
-    if (const int failed = LoadSeveral(options, usage, out, source, prepared, loaded, unmeasured);
-        failed != 0) {
-        return failed;
+    if (CCliStatus listed = LoadSeveral(options, out, source, prepared, loaded, unmeasured);
+        !listed) {
+        return listed;
     }
     const std::vector<const CEventList*> lists = ListsOf(loaded);
     const std::vector<const CStationZone*> zones = ZonesOf(prepared, loaded);
@@ -320,38 +320,36 @@ int RunExportSeveral(const CHistoryOptions& options, const std::string& usage,
     };
     const CMergedDataView view{lists, order, lead, leadOf, zones};
     if (out == kStandardStreamArgument) {
-        return WriteStdoutOrFail(WriteMergedDataExport(format, view, prepared.columns,
-                                                       StdoutExportSink(EVisibleEncoding::kUtf8)));
+        return StdoutWritten(WriteMergedDataExport(format, view, prepared.columns,
+                                                   StdoutExportSink(EVisibleEncoding::kUtf8)));
     }
-    const CStatus status = MergedDataExportToFile(format, view, prepared.columns, out);
-    return status ? 0 : ReportFailure(status, {out, out}, {out});
+    return WrittenToFile(MergedDataExportToFile(format, view, prepared.columns, out), out);
 }
 
-int RunStatsSeveral(const CHistoryOptions& options, const std::string& usage,
-                    const CHistoriesSource& source) {
-    const std::string& out = options.jsonlOut;
+CCliStatus RunStatsSeveral(const CHistoryOptions& options, const CHistoriesSource& source) {
+    const std::string& out = options.statsJsonlOut;
     const bool toStdout = out.empty() || out == kStandardStreamArgument;
     CShownHistory prepared;
     // One set of counts per history, made as its walk begins.
     std::deque<CEventStats> perFile;
     std::mutex made;
     std::vector<CLoadedFile> loaded;
-    const int failed = LoadSeveral(options, usage, toStdout ? kStandardStreamArgument : out, source,
-                                   prepared, loaded, [&perFile, &made](size_t file) {
-                                       std::lock_guard<std::mutex> lock(made);
-                                       if (perFile.size() <= file) {
-                                           perFile.resize(file + 1);
-                                       }
-                                       CWalkObservers observers;
-                                       observers.records = [&stats = perFile[file]](
-                                                               const CEventRecord& record,
-                                                               uint32_t) { stats.Add(record); };
-                                       // The statistics pad nothing either.
-                                       observers.measureWidths = false;
-                                       return observers;
-                                   });
-    if (failed != 0) {
-        return failed;
+    CCliStatus listed = LoadSeveral(options, toStdout ? kStandardStreamArgument : out, source,
+                                    prepared, loaded, [&perFile, &made](size_t file) {
+                                        std::lock_guard<std::mutex> lock(made);
+                                        if (perFile.size() <= file) {
+                                            perFile.resize(file + 1);
+                                        }
+                                        CWalkObservers observers;
+                                        observers.records = [&stats = perFile[file]](
+                                                                const CEventRecord& record,
+                                                                uint32_t) { stats.Add(record); };
+                                        // The statistics pad nothing either.
+                                        observers.measureWidths = false;
+                                        return observers;
+                                    });
+    if (!listed) {
+        return listed;
     }
     perFile.resize(loaded.size());
     CEventStats stats;
@@ -373,8 +371,7 @@ int RunStatsSeveral(const CHistoryOptions& options, const std::string& usage,
     const std::string bytes =
         out.empty() ? TerminalLines(StatsText(report)) : StatsJsonLines(report);
     if (toStdout) {
-        return WriteStdoutOrFail(WriteToStdout(bytes));
+        return StdoutWritten(WriteToStdout(bytes));
     }
-    const CStatus status = WriteFileAtomically(out, bytes);
-    return status ? 0 : ReportFailure(status, {out, out}, {out});
+    return WrittenToFile(WriteFileAtomically(out, bytes), out);
 }

@@ -35,36 +35,31 @@ struct CLoadedFile {
 CResult<std::vector<CCliFile>> InputFilesOf(const std::vector<std::string>& arguments);
 
 // Loads and lists every file under the prepared view's query, the walk of
-// file i seen by observersOf(i). Reports the first failure (naming its file)
-// and returns its exit status; 0 when all are loaded.
-int LoadEachFile(const std::vector<CCliFile>& inputs, const CShownHistory& prepared,
-                 std::vector<CLoadedFile>& loaded,
-                 const std::function<CWalkObservers(size_t file)>& observersOf = {});
+// file i seen by observersOf(i): done when all are loaded, otherwise the
+// first failure (naming its file).
+CCliStatus LoadEachFile(const std::vector<CCliFile>& inputs, const CShownHistory& prepared,
+                        std::vector<CLoadedFile>& loaded,
+                        const std::function<CWalkObservers(size_t file)>& observersOf = {});
 // A file whose events are compared but not listed: loaded and its header
 // checked as the refresh checks it (the same failures), without the walk.
 // The station address is the header's, as the refresh would set it.
-int LoadWithoutList(const CCliFile& input, CLoadedFile& loaded);
+CCliStatus LoadWithoutList(const CCliFile& input, CLoadedFile& loaded);
 
 // The query, the files named and the output checked before any file is
-// read: 0, or the exit status of what was wrong.
-int PrepareSeveral(const CHistoryOptions& options, const std::string& usage, const std::string& out,
-                   CShownHistory& prepared, std::vector<CCliFile>& inputs);
+// read: done, or what was wrong.
+CCliStatus PrepareSeveral(const CHistoryOptions& options, const std::string& out,
+                          CShownHistory& prepared, std::vector<CCliFile>& inputs);
 
 // Where the histories come from when they are not the files of the command
 // line (an archive's stations, cli_archived_history.h): checks that out (a
 // path, or "-") may be written, loads and lists each history under the
 // prepared view's query, the walk of history i seen by observersOf(i), each
-// with its station as its address. Returns 0, or the exit status of the
-// failure it has reported.
-using CHistoriesSource = std::function<int(
+// with its station as its address. Done, or the failure.
+using CHistoriesSource = std::function<CCliStatus(
     const CShownHistory& prepared, const std::string& out, std::vector<CLoadedFile>& loaded,
     const std::function<CWalkObservers(size_t history)>& observersOf)>;
 
-// The exit statuses of show, export and stats for several files (or the
-// histories of source).
-int RunShowSeveral(const CHistoryOptions& options, const std::string& usage,
-                   const CHistoriesSource& source = {});
-int RunExportSeveral(const CHistoryOptions& options, const std::string& usage,
-                     const CHistoriesSource& source = {});
-int RunStatsSeveral(const CHistoryOptions& options, const std::string& usage,
-                    const CHistoriesSource& source = {});
+// show, export and stats of several files (or of the histories of source).
+CCliStatus RunShowSeveral(const CHistoryOptions& options, const CHistoriesSource& source);
+CCliStatus RunExportSeveral(const CHistoryOptions& options, const CHistoriesSource& source);
+CCliStatus RunStatsSeveral(const CHistoryOptions& options, const CHistoriesSource& source);

@@ -148,6 +148,53 @@ bool ParsePriorities(const std::string& list, CPriorityFlags& flags) {
 
 }  // namespace
 
+void AddColumnsOption(CLI::App& command, std::string& columns) {
+    command.add_option("--columns", columns,
+                       "Columns to write: 'all' or a comma-separated list of "
+                       "Cntr,Date,Time,ms,us,Id,Name,Adr,Prio,Code,Text,Rep,AddInfo "
+                       "(default: the column flags of the settings file). The columns always "
+                       "come in the list's order, as in the desktop program's exports, "
+                       "whatever order they are given in; e.g. --columns Date,Time,Prio,Text");
+}
+
+void AddQueryOptions(CLI::App& command, CCliQuery& query) {
+    command.add_option("--address", query.filter.address,
+                       "Address filter: cpu:own|cpu:other|cpu:all|module:N|module:all|"
+                       "signal:M:S|ethernet|system (N, M 1-16 or all; S 0-15 or all); module:N "
+                       "takes in the module's signals, as the filter panel does; e.g. "
+                       "--address signal:3:all");
+    command.add_option("--event", query.filter.eventCode,
+                       "Event code filter, decimal or with 0x hexadecimal, e.g. --event 0x407");
+    command.add_option("--priority", query.filter.priorities,
+                       "Priority filter: comma-separated Debug,Info,Warn,Error,Fatal,Unknown, "
+                       "e.g. --priority Error,Fatal");
+    command.add_option("--task", query.filter.taskId,
+                       "Task id filter, decimal or with 0x hexadecimal, e.g. --task 3");
+    command.add_option("--since", query.since,
+                       "Events at or after this station time: YYYY-MM-DD, YYYY-MM-DD "
+                       "HH:MM[:SS[.ffffff]], the same with / as the list shows dates or with T "
+                       "before the time, or -N with s, min, h or d counted back from the newest "
+                       "event in the file; e.g. --since '2013-09-17 14:00' or --since -10min");
+    command.add_option("--until", query.until,
+                       "Events at or before this station time (forms as --since); a time given "
+                       "to the day, minute or second takes in all of it, e.g. --until 2013-09-17 "
+                       "ends at 23:59:59.999999 and --until '2013-09-17 14:05' at "
+                       "14:05:59.999999");
+    command.add_option("--grep", query.grep,
+                       "Events whose texts hold this text, in any letter case, in the shown "
+                       "columns or those of --in; e.g. --grep watchdog");
+    command.add_option("--regex", query.regex,
+                       "Events whose texts match this regular expression (RE2 syntax, in any "
+                       "letter case), in the shown columns or those of --in; e.g. --regex "
+                       "'Mod 0[34]|watchdog'");
+    command.add_option("--in", query.in,
+                       "Columns --grep or --regex searches: 'all' or a comma-separated list as "
+                       "for --columns; Cntr is not searchable (it is the row's place in the list, "
+                       "not a text of the event); e.g. --in Text,AddInfo");
+    command.add_flag("--match-case", query.matchCase,
+                     "--grep and --regex tell upper from lower case, e.g. --grep WD --match-case");
+}
+
 CStatus UsageError(std::string text) {
     return CStatus::Fail(EStatusKind::kUsage, std::move(text));
 }

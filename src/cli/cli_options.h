@@ -1,6 +1,9 @@
 #pragma once
 // The command line's column and filter options, turned into what the desktop
-// program's check boxes and filter panel would give.
+// program's check boxes and filter panel would give; and how a command takes
+// them (AddColumnsOption, AddQueryOptions), so that a criterion's option, its
+// help and its reading stand in one place.
+#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +38,17 @@ struct CCliQuery {
     std::optional<std::string> in;  // the columns searched
     bool matchCase = false;
 };
+
+// --columns, into columns.
+void AddColumnsOption(CLI::App& command, std::string& columns);
+// The filter panel's criteria, the time range and the text search.
+void AddQueryOptions(CLI::App& command, CCliQuery& query);
+// The footer of the commands that take the query: what several criteria do
+// together and whose times they are.
+inline constexpr const char* kQueryFooter =
+    "Several filter options together show the events that each of them shows on its own; "
+    "without any, no filter is applied (Debug events stay hidden). Times are the station's "
+    "own, without a time zone.";
 
 // Sets the query's criteria as the filter panel would set each of them for
 // the same choice (one alone gives exactly the panel's rows), its time range

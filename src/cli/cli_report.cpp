@@ -88,8 +88,8 @@ CCliFile OutputFileOf(const std::string& argument) {
     return {argument, argument};
 }
 
-int ReportFailure(const CStatus& failure, const CCliFile& concerned,
-                  const std::vector<std::string>& namedFiles) {
+void ReportFailure(const CStatus& failure, const CCliFile& concerned,
+                   const std::vector<std::string>& namedFiles) {
     std::vector<std::string> lines = LinesOf(failure.Message().text);
     std::string name = concerned.shown;
     // "Error writing file:\n<path>" becomes "<path>: Error writing file".
@@ -109,7 +109,6 @@ int ReportFailure(const CStatus& failure, const CCliFile& concerned,
         std::cerr << lead << OneLineText(failure.Diagnosis()) << '\n';
     }
     std::cerr.flush();
-    return kExitFailure;
 }
 
 void ReportWarning(const std::string& text) {

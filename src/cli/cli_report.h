@@ -37,7 +37,7 @@ struct CCliFile {
 CCliFile InputFileOf(const std::string& argument);
 CCliFile OutputFileOf(const std::string& argument);
 
-// Prints the failure's message and returns kExitFailure. Every line says
+// Prints the failure's message (exit status kExitFailure). Every line says
 // "quellon-cli: <file>: " first, so that a script running the tool over many
 // files can tell which one failed, and holds one whole message: the
 // system's texts, which break their lines for a message box, stand on one
@@ -47,8 +47,8 @@ CCliFile OutputFileOf(const std::string& argument);
 // is concerned or one of namedFiles; every other text names concerned. A
 // standard stream is named as such, not by the path it was opened under.
 // The diagnosis (the reason) follows on a line of its own, named alike.
-int ReportFailure(const CStatus& failure, const CCliFile& concerned,
-                  const std::vector<std::string>& namedFiles);
+void ReportFailure(const CStatus& failure, const CCliFile& concerned,
+                   const std::vector<std::string>& namedFiles);
 
 // A message of the system (code page 1252) on one line, in UTF-8: its line
 // breaks become blanks.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -74,55 +75,52 @@ CResult<std::vector<const CEarlierFile*>> PairEarlierFiles(
 
 // The earlier files, read before the walks: a wrong one stops the report
 // before the work. Standard input is read once, by an event file or by an
-// earlier one. 0, or the exit status of what was wrong.
-int LoadEarlierFiles(const CServiceReportOptions& options, const std::string& usage,
-                     std::vector<CEarlierFile>& earlier) {
+// earlier one. Done, or what was wrong.
+CCliStatus LoadEarlierFiles(const CServiceReportOptions& options,
+                            std::vector<CEarlierFile>& earlier) {
     std::vector<std::string> named = options.history.eventFiles;
     named.insert(named.end(), options.sinceFiles.begin(), options.sinceFiles.end());
     const CResult<std::vector<CCliFile>> all = InputFilesOf(named);
     if (!all) {
-        return Usage(all.Status(), usage);
+        return CCliStatus::BadUsage(all.Status());
     }
     const size_t first = options.history.eventFiles.size();
     earlier.resize(options.sinceFiles.size());
     for (size_t i = 0; i < earlier.size(); ++i) {
         const CCliFile& input = all.Value()[first + i];
-        if (const CStatus target = CheckOutputTarget(input, options.htmlOut); !target) {
-            return ReportFailure(target, input, NamedFiles(input, options.htmlOut));
+        if (CStatus target = CheckOutputTarget(input, options.htmlOut); !target) {
+            return CCliStatus::FileFailure(std::move(target), input,
+                                           NamedFiles(input, options.htmlOut));
         }
-        if (const int failed = LoadWithoutList(input, earlier[i].loaded); failed != 0) {
-            return failed;
+        if (CCliStatus loaded = LoadWithoutList(input, earlier[i].loaded); !loaded) {
+            return loaded;
         }
         earlier[i].argument = options.sinceFiles[i];
         earlier[i].name = CPath::GetFileName(input.shown);
     }
-    return 0;
+    return CCliStatus::Ok();
 }
 
-int WriteReport(const std::string& out, const std::string& html) {
+CCliStatus WriteReport(const std::string& out, const std::string& html) {
     if (out == kStandardStreamArgument) {
-        if (WriteToStdout(html) && std::fflush(stdout) == 0) {
-            return 0;
-        }
-        return ReportFailure(WriteFileError(kStandardOutputName),
-                             {kStandardOutputPath, kStandardOutputName}, {kStandardOutputName});
+        return StdoutWritten(WriteToStdout(html));
     }
-    const CStatus status = WriteFileAtomically(out, html);
-    return status ? 0 : ReportFailure(status, {out, out}, {out});
+    CStatus status = WriteFileAtomically(out, html);
+    return status ? CCliStatus::Ok()
+                  : CCliStatus::FileFailure(std::move(status), {out, out}, {out});
 }
 
 // One run of report: the stations' histories loaded and walked (each walk
 // seen by a gatherer of its own), their sections made, the page written.
 class CReportRun {
   public:
-    CReportRun(const CServiceReportOptions& options, const std::string& usage)
-        : m_options(options), m_usage(usage) {
+    explicit CReportRun(const CServiceReportOptions& options) : m_options(options) {
         m_report.limits.topCodes = options.history.topCodes;
     }
 
-    int OfFiles();
-    int OfArchive();
-    int Write();
+    CCliStatus OfFiles();
+    CCliStatus OfArchive();
+    CCliStatus Write();
 
   private:
     // The gatherer of history i: files are walked on threads of their own,
@@ -134,7 +132,6 @@ class CReportRun {
     std::optional<CStationZone> ZoneOf(const CStationRecord& station) const;
 
     const CServiceReportOptions& m_options;
-    const std::string& m_usage;
     CShownHistory m_prepared;
     std::vector<CLoadedFile> m_loaded;
     std::deque<CReportGatherer> m_gathered;
@@ -159,30 +156,30 @@ CStationReport CReportRun::StationOf(size_t history, CStationReportInput input) 
     return MakeStationReport(std::move(m_gathered[history]), file.result.rows, std::move(input));
 }
 
-int CReportRun::OfFiles() {
+CCliStatus CReportRun::OfFiles() {
     const CServiceReportOptions& options = m_options;
     if (options.history.eventFiles.empty()) {
-        return Usage(UsageError("EVENTFILE or --archive is required"), m_usage);
+        return CCliStatus::BadUsage(UsageError("EVENTFILE or --archive is required"));
     }
     std::vector<CCliFile> inputs;
-    if (const int failed =
-            PrepareSeveral(options.history, m_usage, options.htmlOut, m_prepared, inputs);
-        failed != 0) {
-        return failed;
+    if (CCliStatus ready = PrepareSeveral(options.history, options.htmlOut, m_prepared, inputs);
+        !ready) {
+        return ready;
     }
     std::vector<CEarlierFile> earlier;
-    if (const int failed = LoadEarlierFiles(options, m_usage, earlier); failed != 0) {
-        return failed;
+    if (CCliStatus read = LoadEarlierFiles(options, earlier); !read) {
+        return read;
     }
     m_gathered.resize(inputs.size());
-    const int failed = LoadEachFile(inputs, m_prepared, m_loaded,
-                                    [this](size_t file) { return m_gathered[file].Observers(); });
-    if (failed != 0) {
-        return failed;
+    if (CCliStatus listed =
+            LoadEachFile(inputs, m_prepared, m_loaded,
+                         [this](size_t file) { return m_gathered[file].Observers(); });
+        !listed) {
+        return listed;
     }
     CResult<std::vector<const CEarlierFile*>> pairs = PairEarlierFiles(m_loaded, earlier);
     if (!pairs) {
-        return Usage(pairs.Status(), m_usage);
+        return CCliStatus::BadUsage(pairs.Status());
     }
     for (size_t i = 0; i < m_loaded.size(); ++i) {
         const CLoadedFile& file = m_loaded[i];
@@ -198,7 +195,7 @@ int CReportRun::OfFiles() {
         m_report.stations.push_back(std::move(station));
         m_zones.push_back(m_prepared.zone);
     }
-    return 0;
+    return CCliStatus::Ok();
 }
 
 std::optional<CStationZone> CReportRun::ZoneOf(const CStationRecord& station) const {
@@ -214,20 +211,20 @@ std::optional<CStationZone> CReportRun::ZoneOf(const CStationRecord& station) co
     return std::move(zone).Value();
 }
 
-int CReportRun::OfArchive() {
+CCliStatus CReportRun::OfArchive() {
     const CHistoryOptions& options = m_options.history;
-    if (const int wrong = CheckArchiveSource(options, m_usage); wrong != 0) {
+    if (CCliStatus wrong = CheckArchiveSource(options); !wrong) {
         return wrong;
     }
-    if (const CStatus status = PrepareView(options, m_prepared); !status) {
-        return Usage(status, m_usage);
+    if (CStatus status = PrepareView(options, m_prepared); !status) {
+        return CCliStatus::BadUsage(std::move(status));
     }
     std::vector<CStationHistory> histories;
-    if (const int failed = LoadArchivedStations(
-            options, m_usage, m_prepared, m_options.htmlOut, m_loaded,
+    if (CCliStatus listed = LoadArchivedStations(
+            options, m_prepared, m_options.htmlOut, m_loaded,
             [this](size_t station) { return ObserversOf(station); }, &histories);
-        failed != 0) {
-        return failed;
+        !listed) {
+        return listed;
     }
     const std::string readAt = FormatLocalTime(CurrentCalendarTime(), "%Y-%m-%d %H:%M:%S");
     for (size_t i = 0; i < m_loaded.size(); ++i) {
@@ -245,10 +242,10 @@ int CReportRun::OfArchive() {
         m_report.stations.push_back(std::move(station));
         m_zones.push_back(ZoneOf(record));
     }
-    return 0;
+    return CCliStatus::Ok();
 }
 
-int CReportRun::Write() {
+CCliStatus CReportRun::Write() {
     const CEventTextSnapshot& texts = m_loaded.front().result.rows.Texts();
     if (m_report.stations.size() > 1) {
         m_report.plant = MakePlantSummary(m_report.stations, texts, {}, m_report.limits);
@@ -275,8 +272,8 @@ int CReportRun::Write() {
     return WriteReport(m_options.htmlOut, ServiceReportHtml(m_report));
 }
 
-}  // namespace
-
+// --archive DB, --station S and --zone ZONE; EVENTFILE is then not
+// required. After --since-file, which --archive excludes.
 void AddReportSourceOptions(CLI::App& command, CServiceReportOptions& options,
                             CLI::Option* eventFiles) {
     eventFiles->required(false);
@@ -306,8 +303,52 @@ void AddReportSourceOptions(CLI::App& command, CServiceReportOptions& options,
         ->type_name("ZONE");
 }
 
-int RunServiceReport(const CServiceReportOptions& options, const std::string& usage) {
-    CReportRun run(options, usage);
-    const int loaded = options.history.archive.empty() ? run.OfFiles() : run.OfArchive();
-    return loaded != 0 ? loaded : run.Write();
+CCliStatus RunServiceReport(const CServiceReportOptions& options) {
+    CReportRun run(options);
+    CCliStatus loaded = options.history.archive.empty() ? run.OfFiles() : run.OfArchive();
+    return loaded ? run.Write() : loaded;
+}
+
+}  // namespace
+
+CCliCommand AddReportCommand(CLI::App& program) {
+    auto options = std::make_shared<CServiceReportOptions>();
+    CLI::App* report = program.add_subcommand(
+        "report",
+        "Write the service report: one HTML page (it needs nothing else and prints on A4) with "
+        "the events by priority, a timeline, the most frequent codes, the addresses with the "
+        "most Fatal and Error events, the tasks and the newest Fatal and Error events in full");
+    CLI::Option* eventFiles =
+        report
+            ->add_option("EVENTFILE", options->history.eventFiles,
+                         "Event file (.bin; '-': standard input); several files, one station's "
+                         "each, get a section each and a plant summary on top")
+            ->required()
+            ->type_name("BIN");
+    report
+        ->add_option("--html", options->htmlOut,
+                     "Write the page to OUT ('-': standard output), e.g. --html visit.html")
+        ->required()
+        ->type_name("OUT");
+    report
+        ->add_option("--since-file", options->sinceFiles,
+                     "An earlier file of the station: the page tells what is new since then and "
+                     "whether events may have been lost in between; with several event files "
+                     "once per station, each matched by its header's station and file; e.g. "
+                     "--since-file last_visit.bin")
+        ->allow_extra_args(false)
+        ->type_name("BIN");
+    AddReportSourceOptions(*report, *options, eventFiles);
+    report->add_option("--top", options->history.topCodes,
+                       "How many event codes the list of the most frequent ones holds "
+                       "(default 10), e.g. --top 15");
+    AddColumnsOption(*report, options->history.columns);
+    AddQueryOptions(*report, options->history.query);
+    AddCatalogOption(*report, options->history);
+    report->footer(std::string(kQueryFooter) +
+                   " Several event files, a plant's stations, get a section each and a "
+                   "plant summary on top.");
+    return {report, {"report EVENTFILE... --html OUT"}, [options] {
+                return RunServiceReport(*options);
+            }};
 }

@@ -8,10 +8,10 @@
 // get one section each and a plant summary on top. With the zone of the
 // stations' clocks (--zone, or the zones an archive keeps) the page's times
 // are UTC.
-#include <CLI/CLI.hpp>
 #include <string>
 #include <vector>
 
+#include "cli/cli_command.h"
 #include "cli/cli_history.h"
 
 struct CServiceReportOptions {
@@ -23,10 +23,4 @@ struct CServiceReportOptions {
     std::string htmlOut;  // "-": standard output
 };
 
-// --archive DB, --station S and --zone ZONE; EVENTFILE is then not
-// required. After --since-file, which --archive excludes.
-void AddReportSourceOptions(CLI::App& command, CServiceReportOptions& options,
-                            CLI::Option* eventFiles);
-
-// The exit status; usage errors print usage.
-int RunServiceReport(const CServiceReportOptions& options, const std::string& usage);
+CCliCommand AddReportCommand(CLI::App& program);

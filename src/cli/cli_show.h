@@ -2,10 +2,8 @@
 // quellon-cli show: the info lines and the event table on standard output, as
 // the ASCII export lays them out, in UTF-8 lines for the terminal; on a
 // terminal the rows of Fatal, Error and Warn events in colour and the line
-// ends without padding blanks.
-#include <string>
+// ends without padding blanks. With --explain the catalogue's cause and
+// remedy stand under each row whose event it explains.
+#include "cli/cli_command.h"
 
-#include "cli/cli_history.h"
-
-// The exit status; usage errors print usage.
-int RunShow(const CHistoryOptions& options, const std::string& usage);
+CCliCommand AddShowCommand(CLI::App& program);

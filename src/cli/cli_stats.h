@@ -3,9 +3,6 @@
 // time stamp, events per priority, address, task and event code, and a
 // histogram over time), counted in the walk that finds them; as a text on
 // standard output, or as JSON Lines with --jsonl.
-#include <string>
+#include "cli/cli_command.h"
 
-#include "cli/cli_history.h"
-
-// The exit status; usage errors print usage.
-int RunStats(const CHistoryOptions& options, const std::string& usage);
+CCliCommand AddStatsCommand(CLI::App& program);

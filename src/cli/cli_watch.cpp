@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <system_error>
@@ -232,45 +233,43 @@ std::optional<std::chrono::milliseconds> ParseInterval(const std::string& text) 
     return ParseDuration(text, kShortestInterval, std::chrono::hours(7 * 24));
 }
 
-int RunWatch(const CWatchOptions& options, const std::string& usage) {
+namespace {
+
+CCliStatus RunWatch(const CWatchOptions& options) {
     const std::optional<std::chrono::milliseconds> interval = ParseInterval(options.interval);
     if (!interval) {
-        return Usage(UsageError("--interval: '" + options.interval +
-                                "' is not an interval from 100 ms to a week (e.g. 30s, 0.5s, "
-                                "500ms, 2min, 1h)"),
-                     usage);
+        return CCliStatus::BadUsage(
+            UsageError("--interval: '" + options.interval +
+                       "' is not an interval from 100 ms to a week (e.g. 30s, 0.5s, 500ms, "
+                       "2min, 1h)"));
     }
     if (options.count && *options.count < 1) {
-        return Usage(UsageError("--count: the number of fetches is 1 or more (without --count "
-                                "the watch runs until Ctrl+C)"),
-                     usage);
+        return CCliStatus::BadUsage(
+            UsageError("--count: the number of fetches is 1 or more (without --count the watch "
+                       "runs until Ctrl+C)"));
     }
-    const CResult<nsFTP::CRateFloor> floor = RateFloorOf(options.station);
-    if (!floor) {
-        return Usage(floor.Status(), usage);
+    CResult<CFetchRequest> station = FetchRequestOf(options.station);
+    if (!station) {
+        return CCliStatus::BadUsage(station.Status());
     }
     if (options.view.separator && options.jsonl) {
-        return Usage(UsageError("--sep: applies to the table watch prints, not to --jsonl"), usage);
+        return CCliStatus::BadUsage(
+            UsageError("--sep: applies to the table watch prints, not to --jsonl"));
     }
     CShownHistory prepared;
-    if (const CStatus status = PrepareView(options.view, prepared); !status) {
-        return Usage(status, usage);
+    if (CStatus status = PrepareView(options.view, prepared); !status) {
+        return CCliStatus::BadUsage(std::move(status));
     }
-    const CStationAddress station{options.station.host, options.station.port};
+    const CStationAddress address{options.station.host, options.station.port};
     if (!options.keepDirectory.empty()) {
-        if (const CStatus folder = MakeOutputFolder(options.keepDirectory); !folder) {
-            return ReportFailure(folder, {options.keepDirectory, options.keepDirectory},
-                                 {options.keepDirectory});
+        if (CStatus folder = MakeOutputFolder(options.keepDirectory); !folder) {
+            return CCliStatus::FileFailure(std::move(folder),
+                                           {options.keepDirectory, options.keepDirectory},
+                                           {options.keepDirectory});
         }
     }
 
-    CFetchRequest request;
-    request.logon.host = options.station.host;
-    request.logon.port = options.station.port;
-    request.logon.user = options.station.user;
-    request.logon.password = LogonPassword();
-    request.rateFloor = floor.Value();
-    request.fileCode = FileCodeOfTag(options.station.file);
+    CFetchRequest& request = station.Value();
     // The copy of each fetch lies in the system's temporary directory while
     // it is read; it is never kept there. Its name is this process's own: a
     // name everyone knows ("diag.tmp") could be another user's file or link
@@ -280,20 +279,19 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
                                   NativePath("quellon-watch." + UniqueTemporaryTag() + ".bin"));
 
     CWatchForwarding forwarding;
-    if (const CStatus started =
-            forwarding.Start(options.forward, station.Text(), prepared.Zone(), options.archive);
+    if (CStatus started =
+            forwarding.Start(options.forward, address.Text(), prepared.Zone(), options.archive);
         !started) {
         if (started.Kind() == EStatusKind::kUsage) {
-            return Usage(started, usage);
+            return CCliStatus::BadUsage(std::move(started));
         }
-        std::cerr << kProgramName << ": " << OneLine(started) << std::endl;
-        return kExitFailure;
+        return CCliStatus::Failure(OnOneLine(started));
     }
     std::unique_ptr<CFetchArchive> archive;
-    if (const int unopened = CFetchArchive::Open(options.archive, usage, archive); unopened != 0) {
-        return unopened;
+    if (CCliStatus opened = CFetchArchive::Open(options.archive, archive); !opened) {
+        return opened;
     }
-    CWatchPrinter printer(options, prepared, station, request.fileCode, forwarding);
+    CWatchPrinter printer(options, prepared, address, request.fileCode, forwarding);
     printer.ArchiveInto(archive.get());
     CStationWatch watch(request);
     CWatchSchedule schedule;
@@ -306,8 +304,7 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
     std::fflush(stdout);
     forwarding.Finish();
     if (printer.WriteFailed()) {
-        return ReportFailure(WriteFileError(kStandardOutputName),
-                             {kStandardOutputPath, kStandardOutputName}, {kStandardOutputName});
+        return StdoutWritten(false);
     }
     if (end == EWatchEnd::kStoppedDuringFetch) {
         // The station is still being asked on a thread of its own, within
@@ -318,7 +315,62 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
         std::_Exit(0);
     }
     if (end != EWatchEnd::kCountDone) {
-        return 0;
+        return CCliStatus::Ok();
     }
-    return printer.Failed() ? kExitFailure : 0;
+    return printer.Failed() ? CCliStatus::Exit(kExitFailure) : CCliStatus::Ok();
+}
+
+}  // namespace
+
+CCliCommand AddWatchCommand(CLI::App& program) {
+    auto options = std::make_shared<CWatchOptions>();
+    CLI::App* watch = program.add_subcommand(
+        "watch",
+        "Fetch the station's file every interval and print the events that are new since the "
+        "previous fetch, newest last, like journalctl -f; Ctrl+C ends it");
+    AddStationOptions(*watch, options->station)->required();
+    AddFetchArchiveOption(*watch, options->archive);
+    watch->add_option("--interval", options->interval,
+                      "Time from one fetch to the next (default 30s): a number with ms, s, min "
+                      "or h, from 100 ms; e.g. --interval 10s");
+    watch
+        ->add_option("--keep", options->keepDirectory,
+                     "Keep each fetched file that differs from the one kept before in this "
+                     "directory (made when missing), under the name Save As proposes (with _2, "
+                     "_3, ... when that name is taken), e.g. --keep visits")
+        ->type_name("DIR");
+    watch->add_option("--count", options->count,
+                      "End after this many fetches, 1 or more (default: until Ctrl+C), e.g. "
+                      "--count 3");
+    watch->add_flag("--jsonl", options->jsonl,
+                    "Print the events as JSON Lines (one object per event, as export --jsonl "
+                    "writes them) instead of the table, e.g. --jsonl | jq .text");
+    AddTableOptions(*watch, options->view);
+    AddZoneOption(*watch, options->view.zone,
+                  "The time zone the station's clock was set to (default: with --archive the "
+                  "station's as the archive keeps it): --jsonl and the forwarded events get "
+                  "their time in UTC");
+    AddForwardOptions(*watch, options->forward,
+                      "Also hand every new event to a receiver (may be given several times; each "
+                      "gets every event, at least once, in order, through a queue on disk that "
+                      "survives outages and restarts: with --archive the archive's outbox, "
+                      "otherwise a spool file): ");
+    watch
+        ->add_option("--metrics", options->forward.metricsFile,
+                     "Write the watch's state after every fetch to FILE in the Prometheus text "
+                     "format, for node_exporter's textfile collector (last fetch, reachable, "
+                     "events by priority, queue lengths), e.g. --metrics "
+                     "/var/lib/node_exporter/quellon.prom")
+        ->type_name("FILE");
+    watch->footer(
+        std::string(kQueryFooter) +
+        " The first fetch prints what the station holds (--since -10min begins with the last ten "
+        "minutes). A failed fetch prints one line with the time and the reason on standard "
+        "error, and the next is tried at the next interval; every wait for the station is "
+        "bounded. The password is that of fetch; a broker's user and password come from "
+        "QUELLON_MQTT_USER and QUELLON_MQTT_PASSWORD. At the end (--count, Ctrl+C, SIGTERM) "
+        "the receivers get what they can within 5 s, and the rest waits in the queue for the "
+        "next watch. Exit status: 0 after Ctrl+C; with --count, 1 when the last fetch failed or "
+        "a file could not be kept.");
+    return {watch, {"watch --host ADDR --file TAG"}, [options] { return RunWatch(*options); }};
 }

@@ -9,9 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "cli/cli_fetch.h"
+#include "cli/cli_command.h"
 #include "cli/cli_forward.h"
 #include "cli/cli_history.h"
+#include "cli/cli_station.h"
 
 struct CWatchOptions {
     CFetchOptions station;  // host, port, user and file (no output)
@@ -28,7 +29,6 @@ struct CWatchOptions {
 // 100 ms on. Nothing for another text.
 std::optional<std::chrono::milliseconds> ParseInterval(const std::string& text);
 
-// The exit status: 0 after Ctrl+C; with --count, 1 when the last fetch
-// failed or a fetched file could not be kept, 0 otherwise; usage errors
-// print usage.
-int RunWatch(const CWatchOptions& options, const std::string& usage);
+// The exit status of the watch: 0 after Ctrl+C; with --count, 1 when the
+// last fetch failed or a fetched file could not be kept, 0 otherwise.
+CCliCommand AddWatchCommand(CLI::App& program);

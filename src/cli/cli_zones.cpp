@@ -2,18 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/cli_archived_history.h"
-#include "cli/cli_report.h"
 #include "core/events/station_time.h"
-
-std::vector<const CStationZone*> ZonesOf(const CShownHistory& prepared,
-                                         const std::vector<CLoadedFile>& loaded) {
-    std::vector<const CStationZone*> zones;
-    for (const CLoadedFile& file : loaded) {
-        zones.push_back(prepared.zone ? &*prepared.zone : file.zone ? &*file.zone : nullptr);
-    }
-    return zones;
-}
 
 bool AnyZone(const std::vector<const CStationZone*>& zones) {
     return std::any_of(zones.begin(), zones.end(),
@@ -49,14 +38,4 @@ CUtcTexts::CUtcTexts(const CEventList& rows, const CStationZone* zone)
         const std::string text = UtcText(rows.RecordAt(row), zone);
         m_texts.replace(row * kUtcWidth, std::min(text.size(), kUtcWidth), text, 0, kUtcWidth);
     }
-}
-
-std::optional<CStationZone> ArchivedZone(const std::string& station, const std::string& text) {
-    CResult<CStationZone> zone = CStationZone::Parse(text);
-    if (zone) {
-        return std::move(zone).Value();
-    }
-    ReportWarning(ShownText(station) + ": the archive's time zone '" + ShownText(text) +
-                  "' is not known here; its times stay in station time");
-    return std::nullopt;
 }

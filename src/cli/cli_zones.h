@@ -5,13 +5,10 @@
 // every one has a zone, by station time otherwise), and the first column
 // UTC of show ("2013/09/17 15:10:45", as the list shows a date and a time;
 // empty for a time the station stored that is no valid time).
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cli/cli_history.h"
-#include "cli/cli_merged.h"
 #include "cli/cli_table.h"
 #include "core/events/event_record.h"
 #include "core/events/merged_lists.h"
@@ -19,9 +16,6 @@
 
 inline constexpr const char* kUtcHeader = "UTC";
 
-// The zone of each history: --zone where it is given, else its own.
-std::vector<const CStationZone*> ZonesOf(const CShownHistory& prepared,
-                                         const std::vector<CLoadedFile>& loaded);
 bool AnyZone(const std::vector<const CStationZone*>& zones);
 
 // The rows of the lists in the order they are printed, newest first.
@@ -47,9 +41,3 @@ class CUtcTexts {
   private:
     std::string m_texts;
 };
-
-// The zone an archive keeps for a station: nothing (and a warning on
-// standard error naming the station) for a text this machine's time-zone
-// database does not know (another program's, or a machine with another
-// tzdata, may have written it).
-std::optional<CStationZone> ArchivedZone(const std::string& station, const std::string& text);

@@ -1,10 +1,12 @@
 // An event file crafted to take over the terminal (escape sequences that set
 // the window title, clear the screen, ring the bell, in the additional
-// information, the task names and the event texts): every table and text
-// quellon-cli prints for people shows them as \xHH, in columns as wide as
-// that form, and keeps the colours it was asked for.
+// information, the task names, the event texts and their causes and
+// remedies): every table and text quellon-cli prints for people shows them
+// as \xHH, in columns as wide as that form, and keeps the colours it was
+// asked for. What the user typed comes back in a usage error the same way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,111 @@ TEST_F(CliControlTexts, OrdinaryRowsAreTheAsciiExport) {
     ASSERT_NE(micro, std::string::npos);
     expected.replace(micro + 1, 1, "\xC2\xB5");
     EXPECT_EQ(WithoutTimeLine(shown.out), WithoutTimeLine(expected));
+}
+
+// The catalogue's cause and remedy under each row it explains (a cause
+// alone or a remedy alone where it gives only that), their control
+// characters visible, in one file's table and in that of several; without
+// the explanations the table is show's without --explain, byte for byte.
+TEST_F(CliControlTexts, ExplanationsStandUnderTheirRowsVisibly) {
+    WriteBytes(dir.File("Class0.ini"),
+               "[EventClass0]\r\nmsg1=Cpu \x07started\r\nremedy1=Nothing\x9d to do\r\n");
+    WriteBytes(dir.File("Class2.ini"),
+               "[EventClass2]\r\nmsg5=Wire break\r\ncause5=Wire \x1b[2Jbroken\r\n"
+               "remedy5=Check the wiring\r\n");
+    const std::string unexplained = dir.File("unexplained.bin");
+    WriteBytes(unexplained, File({{"", 0x5002, 0, 4}}));
+    const std::vector<std::string> wireBreak = {"    Cause: Wire \\x1B[2Jbroken",
+                                                "    Remedy: Check the wiring"};
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        // The rows' event texts, each with the explanation lines under it.
+        std::vector<std::pair<std::string, std::vector<std::string>>> rows;
+    } cases[] = {
+        {"one file",
+         {"show", hostile},
+         {{"Wire break", wireBreak},
+          {"Wire break", wireBreak},
+          {"Cpu \\x07started", {"    Remedy: Nothing\\x9D to do"}}}},
+        {"several files",
+         {"show", unexplained, plain},
+         {{"msg not defined", {}}, {"Wire break", wireBreak}}},
+    };
+    for (const auto& c : cases) {
+        for (const char* color : {"never", "always"}) {
+            SCOPED_TRACE(std::string(c.name) + ", colours " + color);
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"--columns", "Cntr,Prio,Text", "--color", color});
+            const CProcessResult plainTable = Run(args);
+            args.push_back("--explain");
+            const CProcessResult explained = Run(args);
+            ASSERT_EQ(explained.exitCode, 0) << explained.err;
+            EXPECT_EQ(ControlCharactersIn(WithoutColours(explained.out)),
+                      std::vector<std::string>{});
+
+            // Each row's explanation lines, uncoloured, right under it.
+            std::vector<std::pair<std::string, std::vector<std::string>>> rows;
+            std::string withoutExplanations;
+            const std::vector<std::string> lines = Lines(explained.out);
+            const size_t header = std::find_if(lines.begin(), lines.end(),
+                                               [](const std::string& line) {
+                                                   return line.find("Cntr") != std::string::npos;
+                                               }) -
+                                  lines.begin();
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const std::string& line = lines[i];
+                const bool explanation =
+                    line.rfind("    Cause: ", 0) == 0 || line.rfind("    Remedy: ", 0) == 0;
+                if (explanation && i > header + 1) {
+                    ASSERT_FALSE(rows.empty()) << line;
+                    rows.back().second.push_back(line);
+                    continue;
+                }
+                withoutExplanations += line + "\n";
+                if (i > header + 1) {
+                    // Text is the last column, after the files' and the others.
+                    const std::string uncoloured = WithoutColours(line);
+                    const std::string text = uncoloured.substr(uncoloured.rfind('|') + 1);
+                    rows.push_back({text.substr(0, text.find_last_not_of(' ') + 1), {}});
+                }
+            }
+            EXPECT_EQ(rows, c.rows);
+            EXPECT_EQ(WithoutTimeLine(withoutExplanations), WithoutTimeLine(plainTable.out));
+        }
+    }
+}
+
+// A usage error says what the user typed with its control characters
+// visible (an option's value, a subcommand, a line of a list of stations),
+// C1 controls of UTF-8 too, and keeps every other character whole.
+TEST_F(CliControlTexts, UsageErrorsShowWhatWasTypedVisibly) {
+    const std::string list = dir.File("stations.txt");
+    WriteBytes(list, "10.0.0.1\nhall \x1b]0;pwned\x07 7\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {{"show", plain, "--color", "\x1b[31mred"}, "\\x1B[31mred"},
+        {{"show", plain, "--since", "noon\r\nquellon-cli: done"},
+         "'noon\\x0D\\x0Aquellon-cli: done'"},
+        {{"\x1b[2Jshow"}, "unknown subcommand '\\x1B[2Jshow'"},
+        {{"show", plain, "--columns",
+          "Cntr,\xc2\x9b"
+          "2J"},
+         "unknown column '\\x9B2J'"},
+        {{"show", plain, "--columns", "Z\xc3\xa4hler"}, "unknown column 'Z\xc3\xa4hler'"},
+        {{"fetch", "--hosts", list, "--file", "AR", "--output-dir", dir.File("out")},
+         "line 2: 'hall \\x1B]0;pwned\\x07 7'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const CProcessResult result = Run(c.args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+        EXPECT_EQ(ControlCharactersIn(result.err), std::vector<std::string>{}) << result.err;
+        EXPECT_NE(result.err.find("\nUsage: quellon-cli (show EVENTFILE..."), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -287,6 +287,41 @@ TEST_F(CliForward, AFullQueueSaysWhatItDropped) {
               std::string::npos);
 }
 
+// A watch refused before its first fetch leaves no metrics file behind (it
+// would tell a collector of a station never asked), and says a refused one
+// once, on one line.
+TEST_F(CliForward, ARefusedWatchWritesNoMetrics) {
+    const std::string metrics = dir.File("m.prom");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;  // the whole of standard error, or its start
+    } cases[] = {
+        {"a usage error",
+         {"--forward", "mqtt://x/p", "--queue-limit", "1k", "--metrics", metrics},
+         2,
+         "quellon-cli: --queue-limit: '1k' is no size"},
+        {"a metrics file that is a directory",
+         {"--metrics", dir.Str()},
+         1,
+         "quellon-cli: Error writing file: " + dir.Str() + "; it is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"watch", "--host", "127.0.0.1", "--file", "AR"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CProcessResult result = Run(args);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        if (c.exitCode == 1) {
+            EXPECT_EQ(result.err, c.err);
+        } else {
+            EXPECT_EQ(result.err.rfind(c.err, 0), 0u) << result.err;
+        }
+        EXPECT_FALSE(fs::exists(metrics));
+    }
+}
+
 TEST_F(CliForward, Usage) {
     const std::string journalMissing =
         ::access("/run/systemd/journal/socket", F_OK) != 0 ? "journal" : "";

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # tools/check_layers.sh on small source trees of its own: a tree that keeps to
-# the layers passes; each kind of wrong include fails, naming file and line.
+# the layers passes; each kind of wrong include fails, naming file and line,
+# and units that include each other round a loop fail, naming the units.
 set -euo pipefail
 check=${1:?usage: $0 CHECK_LAYERS_SCRIPT}
 work=$(mktemp -d "${TMPDIR:-/tmp}/quellon-layers.XXXXXX")
@@ -44,6 +45,31 @@ expect() {
 
 make_tree "$work/src"
 expect "a tree in layers" 0 "every include keeps to the layers"
+
+# A unit's own header and source include each other's names freely, and a
+# unit that two others include is no loop.
+make_tree "$work/src"
+printf '#include "core/events/e.h"\n' > "$work/src/core/events/e.cpp"
+printf '#include "core/events/e.h"\n' > "$work/src/core/events/f.h"
+printf '#include "core/events/e.h"\n#include "core/events/f.h"\n' > "$work/src/core/events/g.cpp"
+expect "a header and its source, a unit included twice" 0 "no units include each other"
+
+# Two units of a layer that include each other, directly or through a
+# third: the loop is named, in any of its orders.
+make_tree "$work/src"
+printf '#include "cli/fleet.h"\n' > "$work/src/cli/fetch.cpp"
+printf '#include "cli/fetch.h"\n' > "$work/src/cli/fleet.h"
+expect "two units that include each other" 1 "round a loop:"
+if [[ $(bash "$check" "$work/src" 2>&1) != *"cli/fetch"*"cli/fleet"* &&
+      $(bash "$check" "$work/src" 2>&1) != *"cli/fleet"*"cli/fetch"* ]]; then
+    echo "FAILED: the loop names both units" >&2
+    failed=1
+fi
+make_tree "$work/src"
+printf '#include "core/view/w.h"\n' > "$work/src/core/view/u.cpp"
+printf '#include "core/view/x.h"\n' > "$work/src/core/view/w.h"
+printf '#include "core/view/u.h"\n' > "$work/src/core/view/x.cpp"
+expect "three units round a loop" 1 "round a loop:"
 
 cases=(
     "core/text/t.h|#include \"core/events/e.h\"|core/text/t.h:2: core/text includes \"core/events/e.h\" of core/events"

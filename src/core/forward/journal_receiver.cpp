@@ -8,6 +8,7 @@
 
 #include "core/forward/forward_messages.h"
 #include "core/forward/message_formats.h"
+#include "core/forward/receiver_settings.h"
 
 std::string CJournalReceiver::Format(const CForwardEvent& event) const {
     return JournalMessage(event);

@@ -1,6 +1,6 @@
 #pragma once
 // The systemd journal of this machine, through sd_journal_sendv (libsystemd).
-#include "core/forward/receivers.h"
+#include "core/forward/receiver.h"
 
 class CJournalReceiver : public IReceiver {
   public:

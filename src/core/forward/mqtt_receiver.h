@@ -5,7 +5,9 @@
 #include <map>
 #include <memory>
 
-#include "core/forward/receivers.h"
+#include "core/forward/receiver.h"
+#include "core/forward/receiver_address.h"
+#include "core/forward/receiver_settings.h"
 
 struct mosquitto;
 

@@ -6,18 +6,7 @@
 
 #include "core/forward/receiver.h"
 #include "core/forward/receiver_address.h"
-
-// The environment variables of the broker's user and password.
-inline constexpr const char* kMqttUserVariable = "QUELLON_MQTT_USER";
-inline constexpr const char* kMqttPasswordVariable = "QUELLON_MQTT_PASSWORD";
-// Where the systemd journal takes its messages.
-inline constexpr const char* kJournalSocket = "/run/systemd/journal/socket";
-
-struct CReceiverSettings {
-    std::string caFile;  // mqtts: the certificate authorities; empty: the system's
-    std::string mqttUser, mqttPassword;
-    CReceiverTimeouts timeouts;
-};
+#include "core/forward/receiver_settings.h"
 
 // Whether this build forwards at all (the Windows build does not).
 bool ForwardingAvailable();

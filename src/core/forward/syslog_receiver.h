@@ -4,7 +4,8 @@
 // 5426). A message over TCP counts as delivered once the system has taken
 // all its bytes; one over UDP once the datagram went out (UDP tells nothing
 // more: fire and forget).
-#include "core/forward/receivers.h"
+#include "core/forward/receiver.h"
+#include "core/forward/receiver_address.h"
 
 class CSyslogReceiver : public IReceiver {
   public:

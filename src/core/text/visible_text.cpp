@@ -114,3 +114,25 @@ char* PutHexEscape(char* p, unsigned char byte) {
     *p++ = kHexDigits[byte & 0xF];
     return p;
 }
+
+std::string VisibleUtf8Text(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    char escape[4];
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t character = 0;
+        const size_t length = DecodeUtf8(utf8, i, character);
+        if (length == 0) {
+            out.append(escape, PutHexEscape(escape, static_cast<unsigned char>(utf8[i])));
+            ++i;
+            continue;
+        }
+        if (character < 0x20 || (character >= 0x7F && character <= 0x9F)) {
+            out.append(escape, PutHexEscape(escape, static_cast<unsigned char>(character)));
+        } else {
+            out.append(utf8.substr(i, length));
+        }
+        i += length;
+    }
+    return out;
+}

@@ -40,6 +40,13 @@ constexpr size_t VisibleRoom(size_t textBytes) {
 char* PutVisible(char* p, std::string_view text, EVisibleEncoding encoding);
 void AppendVisible(std::string& out, std::string_view text, EVisibleEncoding encoding);
 
+// A UTF-8 text (what the user typed, a message about it) with its control
+// characters visible: C0, DEL and the C1 controls (U+0080 to U+009F) as \xHH
+// of their number, and a byte that is no part of a well-formed character as
+// \xHH of itself (a terminal not set to UTF-8 would take 0x9B for a control).
+// Every other character stays whole, however many bytes it takes.
+std::string VisibleUtf8Text(std::string_view utf8);
+
 // The escape of one byte, "\x" and two upper-case hexadecimal digits, at p;
 // returns the end.
 char* PutHexEscape(char* p, unsigned char byte);

@@ -10,6 +10,7 @@
 #include "core/events/list_columns.h"
 #include "core/events/refresh.h"
 #include "core/text/status.h"
+#include "core/view/byte_sink.h"
 
 enum class EExportFormat { kCsv, kAscii };
 
@@ -21,9 +22,6 @@ const CExportFormatInfo& ExportFormatInfo(EExportFormat format);
 
 // "No data for export loaded" while the buffer is empty.
 CStatus CheckDataLoaded(const CEventHistory& history);
-
-// Receives the export's bytes chunk by chunk; false stops the export.
-using CByteSink = std::function<bool(std::string_view bytes)>;
 
 struct CExportView {
     const std::vector<std::string>& infoLines;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/events/parallel_blocks.h"
-#include "core/view/export.h"
+#include "core/view/byte_sink.h"
 #include "core/view/output_block.h"
 
 // A single thread gathers its blocks into chunks of about this size before

@@ -4,10 +4,12 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "core/events/column_text_put.h"
 #include "core/events/row_fields.h"
 #include "core/text/plain_ascii.h"
+#include "core/view/event_details.h"
 #include "core/view/export_lines.h"
 #include "core/view/line_put.h"
 #include "core/view/output_block.h"
@@ -126,8 +128,11 @@ bool IsPlainText(std::string_view text) {
 // threads.
 class CTableRowWriter {
   public:
-    CTableRowWriter(const CTableLayout& layout, const CTableShape& shape)
-        : m_layout(layout), m_shape(shape), m_final(IsPlainText(layout.separator)) {
+    CTableRowWriter(const CTableLayout& layout, const CTableShape& shape, bool explain)
+        : m_layout(layout),
+          m_shape(shape),
+          m_final(IsPlainText(layout.separator)),
+          m_explain(explain) {
         size_t colorRoom = 0;
         for (const std::string_view color : shape.levelColor) {
             colorRoom = std::max(colorRoom, color.size());
@@ -210,9 +215,45 @@ class CTableRowWriter {
             p = PutChars(p, m_shape.colorEnd);
         }
         out.Commit(PutChars(p, m_shape.lineEnd));
+        if (m_explain) {
+            AppendExplanation(out, texts, record.EventCode());
+        }
     }
 
   private:
+    // The catalogue's cause and remedy of the event, a line each, where it
+    // gives them; nothing for an event it does not explain.
+    void AppendExplanation(COutputBlock& out, const CEventTextSnapshot& texts,
+                           unsigned eventCode) const {
+        const std::string& cause = texts.GetCause(eventCode);
+        const std::string& remedy = texts.GetRemedy(eventCode);
+        if (cause.empty() && remedy.empty()) {
+            return;
+        }
+        const size_t lineRoom = kExplanationIndent.size() + std::string_view(kRemedyLabel).size() +
+                                2 + m_shape.lineEnd.size();
+        char* p = out.Room(2 * lineRoom + VisibleRoom(cause.size()) + VisibleRoom(remedy.size()));
+        const std::pair<const char*, const std::string*> lines[] = {{kCauseLabel, &cause},
+                                                                    {kRemedyLabel, &remedy}};
+        for (const auto& [label, text] : lines) {
+            if (text->empty()) {
+                continue;
+            }
+            char* const line = p;
+            p = PutChars(p, kExplanationIndent);
+            p = PutChars(p, label);
+            p = PutChars(p, ": ");
+            p = PutVisible(p, *text, m_shape.encoding);
+            if (m_shape.trimBlanks) {
+                while (p > line && p[-1] == ' ') {
+                    --p;
+                }
+            }
+            p = PutChars(p, m_shape.lineEnd);
+        }
+        out.Commit(p);
+    }
+
     // A text from outside: in its final form where the separator allows,
     // otherwise in code page 1252 for the line's conversion; control
     // characters visible in both. Room: VisibleRoom of the text.
@@ -259,6 +300,7 @@ class CTableRowWriter {
     const CTableLayout& m_layout;
     const CTableShape& m_shape;
     bool m_final;
+    bool m_explain;
     size_t m_lineBytes = 0;
     size_t m_fixedRoom = 0;
 };
@@ -334,7 +376,7 @@ void AppendTableHeading(std::string& out, const CTableLayout& layout, const CTab
 
 bool WriteTable(const CTableLayout& layout, const CTableShape& shape, std::string_view opening,
                 const CTableRows& rows, const CByteSink& sink) {
-    const CTableRowWriter writer(layout, shape);
+    const CTableRowWriter writer(layout, shape, rows.explain);
     std::vector<CCatalogueKinds> catalogues;
     catalogues.reserve(rows.lists.size());
     for (const CEventList* list : rows.lists) {

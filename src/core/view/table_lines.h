@@ -101,7 +101,14 @@ struct CTableRows {
     const std::vector<const CEventList*>& lists;
     const std::vector<CMergedRow>* order = nullptr;
     CTableLeadOf leadOf;
+    // Under each row whose event the catalogue explains, a line with its
+    // cause and one with its remedy (each where the catalogue gives it),
+    // indented, their control characters visible as the row's texts are.
+    bool explain = false;
 };
+
+// The indent and labels of those lines: "    Cause: ...".
+inline constexpr std::string_view kExplanationIndent = "    ";
 
 // Writes the opening (already in shape: info lines, the heading) and then a
 // line per row to the sink; false when the sink refused bytes, which stops

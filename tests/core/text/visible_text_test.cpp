@@ -81,6 +81,40 @@ TEST(VisibleText, ACraftedTextIsPrintedNotObeyed) {
     EXPECT_EQ(out.substr(0, 9), "head \\x1B");
 }
 
+// What a user typed (UTF-8) goes back to the terminal in a message with its
+// control characters visible, C1 ones too, and every character of more
+// than one byte whole: a cut character would be a byte a terminal not set
+// to UTF-8 takes for a control.
+TEST(VisibleText, Utf8TextsKeepTheirCharactersAndShowTheirControls) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string visible;
+    } cases[] = {
+        {"escape sequence", "--color: '\x1b[31mred'", "--color: '\\x1B[31mred'"},
+        {"line breaks, tab, bell, DEL", "a\r\nb\tc\x07\x7f", "a\\x0D\\x0Ab\\x09c\\x07\\x7F"},
+        {"C1 controls as their number",
+         "\xc2\x9b"
+         "2J \xc2\x80\xc2\x9f",
+         "\\x9B2J \\x80\\x9F"},
+        {"letters past ASCII", "\xc3\xbc \xc2\xa0 \xe2\x82\xac \xf0\x9f\x98\x80",
+         "\xc3\xbc \xc2\xa0 \xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"a byte of no character",
+         "x\x9b"
+         "2J\xff",
+         "x\\x9B2J\\xFF"},
+        {"a character cut at the end", "ab\xe2\x82", "ab\\xE2\\x82"},
+        {"an overlong form", "\xc0\xaf", "\\xC0\\xAF"},
+        {"a surrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
+        {"backslash stays", "C:\\x1B", "C:\\x1B"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VisibleUtf8Text(c.text), c.visible);
+    }
+}
+
 // The plain part of a text ends at the first byte that is no printable
 // ASCII or is a stop byte, wherever it lies among the eight bytes read at
 // once: each kind of byte at every place of a text longer than two words.
