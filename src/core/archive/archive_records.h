@@ -6,15 +6,19 @@
 // and read these; nothing here knows which engine holds them.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/events/event_annotation.h"
 #include "core/events/station_time.h"
 
 // The schema this program writes; it reads this one and older ones.
-inline constexpr int kArchiveSchemaVersion = 1;
+inline constexpr int kArchiveSchemaVersion = 2;
+// The version that first holds the users' annotations of events.
+inline constexpr int kAnnotationsSchemaVersion = 2;
 
 // Where an event stands in its station's history. Events are ordered by
 // (seq, add): seq is the place in the station's ring order, given sparsely so
@@ -34,6 +38,10 @@ struct CArchivedEventKey {
     }
 };
 
+// Where the key lies among keys in ring order; none where they do not hold it.
+std::optional<size_t> IndexOfKey(const std::vector<CArchivedEventKey>& ringOrdered,
+                                 const CArchivedEventKey& key);
+
 // The fields of a record slot a query asks for beside the time, which the
 // engines keep in columns of their own beside the bytes.
 struct CQueryFields {
@@ -43,6 +51,11 @@ struct CQueryFields {
     int task = 0;
 };
 CQueryFields QueryFieldsOf(const uint8_t* slot);
+
+// Sees an event a store reads, in the order of the read: its key and its
+// bytes, which last only for the call. False stops the read there.
+using CEventVisitor =
+    std::function<bool(const CArchivedEventKey& key, std::span<const uint8_t> bytes)>;
 
 // Events as a store reads or writes them: their keys, and their bytes one
 // after another in one block of memory (a million events are three vectors,
@@ -156,4 +169,22 @@ struct CAddOutcome {
     // The station times of the events on either side of that gap.
     CStationTime lastBeforeGap, firstAfterGap;
     int64_t gapsClosed = 0;  // gaps the load filled in
+};
+
+// A user's bookmark, note or acknowledgement of an archived event, by the
+// event's key: it stays on the event whatever is added later.
+struct CAnnotationRecord {
+    int64_t station = 0;
+    CArchivedEventKey key;
+    CEventAnnotation annotation;
+};
+
+// A station's events counted by their priority code (bits 15 to 12 of the
+// event word).
+struct CPriorityCounts {
+    std::array<int64_t, 16> byCode{};
+
+    int64_t Fatal() const { return byCode[14]; }
+    int64_t Error() const { return byCode[11]; }
+    int64_t Warn() const { return byCode[8]; }
 };

@@ -27,6 +27,11 @@ class IArchiveView {
     // limit of them when limit is not 0 (a page of a list).
     virtual CStatus ReadEvents(int64_t station, int64_t fromTime, int64_t toTime, CEventRows& rows,
                                size_t limit = 0) = 0;
+    // The same events, each handed to visit as it is read, without a copy of
+    // them all (a station of ten million events read into an event file's
+    // bytes). A visit that returns false ends the read.
+    virtual CStatus VisitEvents(int64_t station, int64_t fromTime, int64_t toTime,
+                                const CEventVisitor& visit) = 0;
     // The station's nearest event before fromTime and after toTime (where
     // there are such): with the events between, what an add compares a
     // load with.
@@ -37,6 +42,19 @@ class IArchiveView {
     virtual CStatus TimeSpan(int64_t station, int64_t& lowest, int64_t& highest) = 0;
     // One event by its key; nothing appended when there is none.
     virtual CStatus ReadEvent(int64_t station, const CArchivedEventKey& key, CEventRows& rows) = 0;
+
+    // The users' annotations of the station's events, in ring order; none in
+    // an archive of a schema before them.
+    virtual CResult<std::vector<CAnnotationRecord>> Annotations(int64_t station) = 0;
+    // The key of the station's newest acknowledged event in ring order; none
+    // when none is acknowledged.
+    virtual CResult<std::optional<CArchivedEventKey>> LastAcknowledged(int64_t station) = 0;
+    // The station's events whose keys come after `after` in the order of
+    // the events' key (the time key, then the place in the ring order),
+    // counted by priority code: a range of the key, not a read of every
+    // event. Without `after`: all of the station's events.
+    virtual CResult<CPriorityCounts> CountPrioritiesAfter(
+        int64_t station, const std::optional<CArchivedEventKey>& after) = 0;
 };
 
 // One add: a transaction that holds the station against every other writer
@@ -87,5 +105,9 @@ class IArchiveStore {
     virtual CResult<std::unique_ptr<IArchiveView>> BeginReadWith(const std::string& shared) = 0;
     // Waits for another writer of the same station (bounded) before it begins.
     virtual CResult<std::unique_ptr<IAddTransaction>> BeginAdd(const std::string& station) = 0;
+    // Sets the annotations of the events named, in one transaction (an empty
+    // annotation removes the event's). An archive of a schema before them
+    // is brought up to this program's first, as an add would bring it.
+    virtual CStatus WriteAnnotations(const std::vector<CAnnotationRecord>& annotations) = 0;
     virtual CResult<CEngineCheck> CheckEngine() = 0;
 };

@@ -74,13 +74,8 @@ CStatus Renumber(IAddTransaction& transaction, CStationRecord& station, int64_t 
         return changed;
     }
     const auto renumbered = [&](CArchivedEventKey& key) {
-        const auto at =
-            std::lower_bound(old.begin(), old.end(), key,
-                             [](const CArchivedEventKey& a, const CArchivedEventKey& b) {
-                                 return a.ComesBefore(b);
-                             });
-        if (at != old.end() && *at == key) {
-            key.seq = seqs[static_cast<size_t>(at - old.begin())];
+        if (const std::optional<size_t> at = IndexOfKey(old, key)) {
+            key.seq = seqs[*at];
         }
     };
     renumbered(station.first);
@@ -409,4 +404,39 @@ CResult<std::vector<uint8_t>> CEventArchive::EventBytes(const CStationRecord& st
     }
     const std::span<const uint8_t> bytes = rows.Bytes(0);
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+namespace {
+
+// What a view of the archive reads, read in a view of its own.
+template <class Read>
+auto InOneView(IArchiveStore& store, Read&& read) -> decltype(read(std::declval<IArchiveView&>())) {
+    CResult<std::unique_ptr<IArchiveView>> view = store.BeginRead();
+    if (!view) {
+        return view.Status();
+    }
+    return read(*view.Value());
+}
+
+}  // namespace
+
+CResult<std::vector<CAnnotationRecord>> CEventArchive::Annotations(const CStationRecord& station) {
+    return InOneView(*m_store, [&](IArchiveView& view) { return view.Annotations(station.id); });
+}
+
+CStatus CEventArchive::WriteAnnotations(const std::vector<CAnnotationRecord>& annotations) {
+    return m_store->WriteAnnotations(annotations);
+}
+
+CResult<std::optional<CArchivedEventKey>> CEventArchive::LastAcknowledged(
+    const CStationRecord& station) {
+    return InOneView(*m_store,
+                     [&](IArchiveView& view) { return view.LastAcknowledged(station.id); });
+}
+
+CResult<CPriorityCounts> CEventArchive::CountSeveritiesAfter(
+    const CStationRecord& station, const std::optional<CArchivedEventKey>& position) {
+    return InOneView(*m_store, [&](IArchiveView& view) {
+        return view.CountPrioritiesAfter(station.id, position);
+    });
 }

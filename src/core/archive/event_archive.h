@@ -48,6 +48,21 @@ class CEventArchive {
     // station wrote it); empty when there is none.
     CResult<std::vector<uint8_t>> EventBytes(const CStationRecord& station,
                                              const CArchivedEventKey& key);
+    // The users' bookmarks, notes and acknowledgements of the station's
+    // events, in ring order.
+    CResult<std::vector<CAnnotationRecord>> Annotations(const CStationRecord& station);
+    // Sets them (an empty annotation removes an event's), in one transaction.
+    CStatus WriteAnnotations(const std::vector<CAnnotationRecord>& annotations);
+
+    // What a plant's overview asks of a station without reading its events:
+    // the place of its newest acknowledged event in ring order (none when
+    // none is acknowledged), and how many Fatal, Error and Warn events (by
+    // priority code) lie after a place in the order of the events' key,
+    // counted along the key (from the station's first event without one).
+    CResult<std::optional<CArchivedEventKey>> LastAcknowledged(const CStationRecord& station);
+    CResult<CPriorityCounts> CountSeveritiesAfter(const CStationRecord& station,
+                                                  const std::optional<CArchivedEventKey>& position);
+
     // The engine's integrity check and the archive's own rules, station by
     // station; each problem a line. Empty: nothing is wrong.
     CResult<std::vector<std::string>> Check(std::string* note = nullptr);

@@ -55,6 +55,20 @@ std::vector<std::string> VersionOne() {
     };
 }
 
+// Version 2, as in an SQLite archive.
+std::vector<std::string> VersionTwo() {
+    return {
+        "CREATE TABLE annotations ("
+        " station bigint NOT NULL REFERENCES stations(id),"
+        " time bigint NOT NULL, seq bigint NOT NULL, add_id bigint NOT NULL,"
+        " bookmark smallint NOT NULL DEFAULT 0 CHECK (bookmark IN (0, 1)),"
+        " note text NOT NULL DEFAULT '', note_by text NOT NULL DEFAULT '',"
+        " note_at bigint NOT NULL DEFAULT 0,"
+        " acked_by text, acked_at bigint,"
+        " PRIMARY KEY (station, time, seq, add_id))",
+    };
+}
+
 }  // namespace
 
 std::vector<std::string> PostgresSchemaSteps(int from) {
@@ -62,8 +76,13 @@ std::vector<std::string> PostgresSchemaSteps(int from) {
     if (from < 1) {
         steps = VersionOne();
     }
-    // A later version appends its steps here, from the version it follows.
-    static_assert(kArchiveSchemaVersion == 1, "the steps up to the current version");
+    // Each later version appends its steps, from the version it follows.
+    if (from < 2) {
+        for (std::string& step : VersionTwo()) {
+            steps.push_back(std::move(step));
+        }
+    }
+    static_assert(kArchiveSchemaVersion == 2, "the steps up to the current version");
     steps.push_back("INSERT INTO archive_info(key, value) VALUES ('schema_version', '" +
                     std::to_string(kArchiveSchemaVersion) +
                     "') ON CONFLICT (key) DO UPDATE SET value = EXCLUDED.value");

@@ -60,6 +60,22 @@ std::vector<std::string> VersionOne() {
     };
 }
 
+// Version 2: the users' bookmarks, notes and acknowledgements, by the
+// events' keys (a few per station: the key is their only index).
+std::vector<std::string> VersionTwo() {
+    return {
+        "CREATE TABLE annotations ("
+        " station INTEGER NOT NULL REFERENCES stations(id),"
+        " time INTEGER NOT NULL, seq INTEGER NOT NULL, add_id INTEGER NOT NULL,"
+        " bookmark INTEGER NOT NULL DEFAULT 0 CHECK (bookmark IN (0, 1)),"
+        " note TEXT NOT NULL DEFAULT '', note_by TEXT NOT NULL DEFAULT '',"
+        " note_at INTEGER NOT NULL DEFAULT 0,"
+        " acked_by TEXT, acked_at INTEGER,"
+        " PRIMARY KEY (station, time, seq, add_id)"
+        ") WITHOUT ROWID",
+    };
+}
+
 }  // namespace
 
 std::vector<std::string> SqliteSchemaSteps(int from) {
@@ -67,8 +83,12 @@ std::vector<std::string> SqliteSchemaSteps(int from) {
     if (from < 1) {
         steps = VersionOne();
     }
-    // A later version appends its steps here, from the version it follows:
-    // if (from < 2) { ... ALTER TABLE ... }
-    static_assert(kArchiveSchemaVersion == 1, "the steps up to the current version");
+    // Each later version appends its steps, from the version it follows.
+    if (from < 2) {
+        for (std::string& step : VersionTwo()) {
+            steps.push_back(std::move(step));
+        }
+    }
+    static_assert(kArchiveSchemaVersion == 2, "the steps up to the current version");
     return steps;
 }

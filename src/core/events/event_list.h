@@ -58,6 +58,13 @@ class CEventList {
     }
     // The catalogue snapshot the rows' texts come from.
     const CEventTextSnapshot& Texts() const { return *m_texts; }
+    // The bytes the rows lie in.
+    const CEventBufferPtr& Buffer() const { return m_buffer; }
+
+    // The counters counted anew per group of entries (several stations'
+    // histories in one buffer, groupOfSlot giving each record slot's
+    // station): each group's oldest row is 1, as in a list of its own.
+    void CountPerGroup(const std::vector<uint16_t>& groupOfSlot);
 
   private:
     CEventBufferPtr m_buffer;

@@ -9,7 +9,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/config/event_text_catalog.h"
 #include "core/events/event_record.h"
@@ -46,6 +48,10 @@ struct CQuery {
     std::optional<CTimeBound> since;
     std::optional<CTimeBound> until;
     std::optional<CTextSearch> search;
+    // Only the entries at these record slots (true at the slot's index),
+    // where set: the events a user bookmarked, or one station's events
+    // among several listed together.
+    std::shared_ptr<const std::vector<bool>> slots;
 
     // A bound counts back from the newest event of the file.
     bool NeedsNewestTime() const {
@@ -108,6 +114,7 @@ class CQueryMatcher {
     bool MatchesEveryField(const CEventRecord& record) const;
     EQueryMatch ClassifyEveryField(const CEventRecord& record) const;
     bool PassesFilters(const CEventRecord& record) const;
+    bool AtChosenSlot(const CEventRecord& record) const;
     bool InTimeRange(const CEventRecord& record) const;
 
     // Whether the filters ask the priority code alone (no filter, or the
@@ -122,4 +129,5 @@ class CQueryMatcher {
     std::optional<CStationTime> m_to;
     bool m_showsNothing = false;
     const CTextSearch* m_search = nullptr;
+    const std::vector<bool>* m_slots = nullptr;
 };

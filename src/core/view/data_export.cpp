@@ -4,7 +4,8 @@
 #include "core/view/row_blocks_writer.h"
 
 bool WriteDataExport(EDataFormat format, const CEventList& rows, const CColumnFlags& columns,
-                     const CByteSink& sink, const CStationZone* zone) {
+                     const CByteSink& sink, const CStationZone* zone,
+                     const CSlotAnnotations* annotations) {
     std::string opening;
     AppendDataHeader(format, columns, opening);
     const CEventTextSnapshot& texts = rows.Texts();
@@ -16,8 +17,10 @@ bool WriteDataExport(EDataFormat format, const CEventList& rows, const CColumnFl
             rows.RowCount(), lineBytes, opening,
             [&](size_t begin, size_t end, COutputBlock& out) {
                 for (size_t row = begin; row < end; ++row) {
+                    const CEventAnnotation* annotation =
+                        annotations != nullptr ? annotations->Find(rows.Row(row).slot) : nullptr;
                     AppendJsonLine(out, rows.RecordAt(row), rows.Row(row).counter, texts, {}, {},
-                                   CJsonExtras{zone, {}});
+                                   CJsonExtras{zone, {}, annotation});
                 }
             },
             sink);
@@ -34,14 +37,15 @@ bool WriteDataExport(EDataFormat format, const CEventList& rows, const CColumnFl
 }
 
 CStatus DataExportToFile(EDataFormat format, const CEventList& rows, const CColumnFlags& columns,
-                         const std::string& path, const CStationZone* zone) {
+                         const std::string& path, const CStationZone* zone,
+                         const CSlotAnnotations* annotations) {
     CAtomicFileWriter writer(path);
     if (!writer.Open()) {
         return writer.Failure();
     }
     const bool written = WriteDataExport(
         format, rows, columns, [&writer](std::string_view bytes) { return writer.Write(bytes); },
-        zone);
+        zone, annotations);
     if (!written || !writer.Commit()) {
         return writer.Failure();
     }
@@ -61,9 +65,11 @@ bool WriteMergedDataExport(EDataFormat format, const CMergedDataView& view,
                 for (size_t i = begin; i < end; ++i) {
                     const CMergedRow& row = view.order[i];
                     const CEventList& list = *view.lists[row.list];
-                    AppendJsonLine(out, list.RecordAt(row.row), list.Row(row.row).counter,
-                                   list.Texts(), view.lead, view.leadOf(row),
-                                   CJsonExtras{view.zone, {}});
+                    AppendJsonLine(
+                        out, list.RecordAt(row.row), list.Row(row.row).counter, list.Texts(),
+                        view.lead, view.leadOf(row),
+                        CJsonExtras{
+                            view.zone, {}, view.annotationOf ? view.annotationOf(row) : nullptr});
                 }
             },
             sink);

@@ -314,11 +314,22 @@ size_t ExplanationRoom(std::string_view text) {
     return text.empty() ? 0 : kKeyRoom + JsonStringRoom(text.size());
 }
 
+// A user's annotation: the note's escapes take at most six bytes per byte
+// (U+FFFD for one byte that is no UTF-8), the acknowledgement its name's and a time.
+size_t AnnotationRoom(const CEventAnnotation* annotation) {
+    constexpr size_t kKeysRoom = 128;
+    if (annotation == nullptr) {
+        return 0;
+    }
+    const size_t by = annotation->acknowledged ? annotation->acknowledged->by.size() : 0;
+    return kKeysRoom + 6 * (annotation->note.size() + by);
+}
+
 size_t JsonLineRoom(const CEventRecord& record, const CEventTextSnapshot& texts,
                     const CLeadValues& values, const CJsonExtras& extras) {
     // The information: its JSON string or hex text, and its hex bytes.
     const size_t info = record.InfoDescriptor() != 0 ? record.InfoLength() : 0;
-    return kJsonFixedRoom + JsonStringRoom(extras.id.size()) +
+    return kJsonFixedRoom + AnnotationRoom(extras.annotation) + JsonStringRoom(extras.id.size()) +
            JsonStringRoom(values.station.size()) + JsonStringRoom(values.change.size()) +
            JsonStringRoom(texts.GetTaskName(record.TaskId()).size()) +
            JsonStringRoom(texts.GetEventText(record.EventCode()).size()) +
@@ -330,6 +341,53 @@ template <size_t N>
 char* PutLiteral(char* p, const char (&text)[N]) {
     std::memcpy(p, text, N - 1);
     return p + N - 1;
+}
+
+// The JSON string of a UTF-8 text at p, within 2 + 6 bytes per byte.
+char* PutJsonUtf8String(char* p, std::string_view text) {
+    *p++ = '"';
+    for (size_t i = 0; i < text.size();) {
+        char32_t character = 0;
+        const size_t length = DecodeUtf8(text, i, character);
+        if (length == 0) {
+            p = PutLiteral(p, "\\ufffd");
+            ++i;
+            continue;
+        }
+        if (character == '"' || character == '\\') {
+            *p++ = '\\';
+            *p++ = static_cast<char>(character);
+        } else if (character < 0x20 || (character >= 0x7F && character < 0xA0)) {
+            p = PutLiteral(p, "\\u00");
+            p = nsColumnText::PutHex2(p, static_cast<unsigned char>(character));
+        } else {
+            std::memcpy(p, text.data() + i, length);
+            p += length;
+        }
+        i += length;
+    }
+    *p++ = '"';
+    return p;
+}
+
+char* PutAnnotation(char* p, const CEventAnnotation& annotation) {
+    if (annotation.bookmark) {
+        p = PutLiteral(p, ",\"bookmark\":true");
+    }
+    if (!annotation.note.empty()) {
+        p = PutLiteral(p, ",\"note\":");
+        p = PutJsonUtf8String(p, annotation.note);
+    }
+    if (annotation.acknowledged) {
+        p = PutLiteral(p, ",\"acknowledged\":{\"by\":");
+        p = PutJsonUtf8String(p, annotation.acknowledged->by);
+        const std::string at = AnnotationUtcText(annotation.acknowledged->at);
+        p = PutLiteral(p, ",\"at\":\"");
+        std::memcpy(p, at.data(), at.size());
+        p += at.size();
+        p = PutLiteral(p, "\"}");
+    }
+    return p;
 }
 
 // The key "time" with the ISO 8601 time; where the fields are no calendar
@@ -452,7 +510,11 @@ char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
     for (const char byte : info) {
         p = PutHex2(p, static_cast<unsigned char>(byte));
     }
-    return PutLiteral(p, "\"}\n");
+    *p++ = '"';
+    if (extras.annotation != nullptr) {
+        p = PutAnnotation(p, *extras.annotation);
+    }
+    return PutLiteral(p, "}\n");
 }
 
 void AppendJsonLineText(const CEventRecord& record, uint32_t counter,
@@ -513,6 +575,13 @@ void AppendJsonString(std::string& out, std::string_view text) {
     const size_t start = out.size();
     out.resize(start + JsonStringRoom(text.size()));
     char* const end = PutJsonString(out.data() + start, text);
+    out.resize(static_cast<size_t>(end - out.data()));
+}
+
+void AppendJsonUtf8String(std::string& out, std::string_view text) {
+    const size_t start = out.size();
+    out.resize(start + 2 + 6 * text.size());
+    char* const end = PutJsonUtf8String(out.data() + start, text);
     out.resize(static_cast<size_t>(end - out.data()));
 }
 
