@@ -116,7 +116,8 @@ class CPartSlots {
         while (m_cursor < m_wanted.size() && m_wanted[m_cursor].key.ComesBefore(key)) {
             ++m_cursor;
         }
-        if (m_cursor < m_wanted.size() && m_wanted[m_cursor].key == key) {
+        // An event may be wanted more than once (annotated, and beside a gap).
+        while (m_cursor < m_wanted.size() && m_wanted[m_cursor].key == key) {
             m_found.push_back({m_wanted[m_cursor].index, slot});
             ++m_cursor;
         }

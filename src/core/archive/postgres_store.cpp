@@ -223,8 +223,14 @@ class CPostgresArchive final : public IArchiveStore {
         for (const std::string& parameter : parameters) {
             values.push_back(parameter.c_str());
         }
+        // A connection left in the middle of an answer is made anew first
+        // (within the connection's time limit); the view it held is gone.
         if (m_silent) {
-            return NoAnswer();
+            PQreset(m_connection);
+            if (PQstatus(m_connection) != CONNECTION_OK) {
+                return Failed();
+            }
+            m_silent = false;
         }
         if (PQsendQueryParams(m_connection, sql.c_str(), static_cast<int>(values.size()), nullptr,
                               values.data(), nullptr, nullptr, 0) != 1) {
@@ -269,8 +275,9 @@ class CPostgresArchive final : public IArchiveStore {
         }
         return last;
     }
-    // The server did not answer in time: the connection is left, since what
-    // it would say next belongs to the statement given up.
+    // The server did not answer in time: the connection is left (and made
+    // anew for the next statement), since what it would say next belongs to
+    // the statement given up.
     CStatus NoAnswer() {
         m_silent = true;
         return ArchiveEngineFailed(m_address,
@@ -284,7 +291,8 @@ class CPostgresArchive final : public IArchiveStore {
         CResult<CPgResult> done = Run(sql);
         return done ? CStatus::Ok() : done.Status();
     }
-    // Ends a transaction whose outcome no one waits for any more.
+    // Ends a transaction whose outcome no one waits for any more (a
+    // connection left in an answer has none left to end).
     void Discard(const char* sql) {
         if (!m_silent) {
             static_cast<void>(Run(sql));

@@ -343,6 +343,9 @@ char* PutLiteral(char* p, const char (&text)[N]) {
     return p + N - 1;
 }
 
+bool IsJsonSpecial(unsigned char byte);
+std::string JsonEscape(unsigned char byte);
+
 // The JSON string of a UTF-8 text at p, within 2 + 6 bytes per byte.
 char* PutJsonUtf8String(char* p, std::string_view text) {
     *p++ = '"';
@@ -354,12 +357,16 @@ char* PutJsonUtf8String(char* p, std::string_view text) {
             ++i;
             continue;
         }
-        if (character == '"' || character == '\\') {
-            *p++ = '\\';
-            *p++ = static_cast<char>(character);
-        } else if (character < 0x20 || (character >= 0x7F && character < 0xA0)) {
-            p = PutLiteral(p, "\\u00");
-            p = nsColumnText::PutHex2(p, static_cast<unsigned char>(character));
+        // The escapes of the code page's strings: the same JSON for the same character.
+        if (character < 0x80 && IsJsonSpecial(static_cast<unsigned char>(character))) {
+            const std::string escape = JsonEscape(static_cast<unsigned char>(character));
+            std::memcpy(p, escape.data(), escape.size());
+            p += escape.size();
+        } else if (character >= 0x80 && character < 0xA0) {
+            std::string escape = "\\u00";
+            AppendHexPair(escape, static_cast<unsigned char>(character));
+            std::memcpy(p, escape.data(), escape.size());
+            p += escape.size();
         } else {
             std::memcpy(p, text.data() + i, length);
             p += length;
