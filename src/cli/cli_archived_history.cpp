@@ -81,28 +81,6 @@ std::optional<int64_t> TimeKeyOf(const std::optional<CTimeBound>& bound) {
     return ArchiveTimeOf(bound->at);
 }
 
-std::vector<std::string> ArchiveInfoLines(const std::string& archive, const CStationRecord& station,
-                                          const std::optional<CStationTime>& first,
-                                          const std::optional<CStationTime>& last, int32_t shown) {
-    std::vector<std::string> lines = {
-        "Archive " + Utf8ToCp1252(archive),
-        "================",
-        "  Station : " + Utf8ToCp1252(ShownText(station.name)),
-        "  Address : " + station.address,
-        StrFormat("  Events  : %lld archived / shown: %d", static_cast<long long>(station.events),
-                  static_cast<int>(shown)),
-    };
-    if (first && last) {
-        lines.push_back("  First   : " + ListTimeText(*first));
-        lines.push_back("  Last    : " + ListTimeText(*last));
-    }
-    lines.push_back(
-        StrFormat("  Adds    : %lld, the last at %s", static_cast<long long>(station.adds),
-                  FormatLocalTime(station.lastAddAt / 1'000'000, "%Y-%m-%d %H:%M:%S").c_str()));
-    lines.push_back(StrFormat("  Gaps    : %lld", static_cast<long long>(station.gaps)));
-    return lines;
-}
-
 std::optional<CStationTime> TimeOfEvent(CEventArchive& archive, const CStationRecord& station,
                                         const CArchivedEventKey& key) {
     if (station.events == 0) {
@@ -172,8 +150,8 @@ int LoadArchivedStations(const CHistoryOptions& options, const std::string& usag
         if (!file.result.status) {
             return ReportArchiveFailure(file.result.status);
         }
-        file.result.infoLines =
-            ArchiveInfoLines(archive.Describe(), station, first, last, file.result.eventCount);
+        file.result.infoLines = ArchivedStationInfoLines(archive.Describe(), station, first, last,
+                                                         file.result.eventCount);
         loaded.push_back(std::move(file));
     }
     return 0;

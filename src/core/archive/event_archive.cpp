@@ -13,7 +13,9 @@
 #include "core/archive/parallel_read.h"
 #include "core/events/event_file_header.h"
 #include "core/events/event_record.h"
+#include "core/text/cp1252.h"
 #include "core/text/format.h"
+#include "core/text/time_text.h"
 
 namespace {
 
@@ -160,6 +162,37 @@ std::string GapTextOf(const CAddOutcome& outcome) {
     }
     return GapKindText(outcome.gap->kind) + " after " + ListTimeText(outcome.lastBeforeGap) +
            ", before " + ListTimeText(outcome.firstAfterGap);
+}
+
+std::vector<std::string> ArchivedStationInfoLines(const std::string& archive,
+                                                  const CStationRecord& station,
+                                                  const std::optional<CStationTime>& first,
+                                                  const std::optional<CStationTime>& last,
+                                                  int64_t shown) {
+    std::string name = station.name;
+    for (char& c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            c = '?';
+        }
+    }
+    std::vector<std::string> lines = {
+        "Archive " + Utf8ToCp1252(archive),
+        "================",
+        "  Station : " + Utf8ToCp1252(name),
+        "  Address : " + station.address,
+        StrFormat("  Events  : %lld archived / shown: %lld", static_cast<long long>(station.events),
+                  static_cast<long long>(shown)),
+    };
+    if (first && last) {
+        lines.push_back("  First   : " + ListTimeText(*first));
+        lines.push_back("  Last    : " + ListTimeText(*last));
+    }
+    lines.push_back(
+        StrFormat("  Adds    : %lld, the last at %s", static_cast<long long>(station.adds),
+                  FormatLocalTime(station.lastAddAt / 1'000'000, "%Y-%m-%d %H:%M:%S").c_str()));
+    lines.push_back(StrFormat("  Gaps    : %lld", static_cast<long long>(station.gaps)));
+    return lines;
 }
 
 std::string StationNameOf(const CEventBuffer& load) {

@@ -77,6 +77,16 @@ class CEventArchive {
 // gap an add found; empty when it found none.
 std::string GapTextOf(const CAddOutcome& outcome);
 
+// The info lines of an archived station listed as a history: the archive,
+// the station's name and address, how many events it holds and how many are
+// shown, its first and last event, its adds and its open gaps. Code page
+// 1252; a name's control characters as '?'.
+std::vector<std::string> ArchivedStationInfoLines(const std::string& archive,
+                                                  const CStationRecord& station,
+                                                  const std::optional<CStationTime>& first,
+                                                  const std::optional<CStationTime>& last,
+                                                  int64_t shown);
+
 // The header's station address as "a.b.c.d": the name of a station unless
 // the user names it otherwise.
 std::string StationNameOf(const CEventBuffer& load);

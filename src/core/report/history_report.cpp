@@ -34,6 +34,9 @@ CReportSource SourceOfHistory(const CEventHistory& history) {
     if (source.sourceFlag == kSourceCpu) {
         report.kind = EReportSourceKind::kFetch;
         report.where = source.cpuAddress + " (" + source.remotePath + ")";
+    } else if (source.sourceFlag == kSourceArchive) {
+        report.kind = EReportSourceKind::kArchive;
+        report.where = source.localPath;
     } else {
         report.where = source.localPath;
     }

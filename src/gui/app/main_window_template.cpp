@@ -76,6 +76,7 @@ constexpr CDialogTemplate kMainTemplate{713, 423, kMainControls};
 constexpr auto kFileMenu = std::to_array<CMenuItem>({
     {kCmdOpenCpu, "Open &CPU..."},
     {kCmdOpenFile, "&Open File...", "Ctrl+O"},
+    {kCmdOpenArchive, "Open Arc&hive...", "Ctrl+Shift+O"},
     {kCmdRecentFiles, "&Recent Files", nullptr, EMenuItemKind::kSubmenu},
     {kMenuSeparator, nullptr},
     {kCmdUpdate, "&Update", "F5"},
@@ -93,6 +94,10 @@ constexpr auto kFileMenu = std::to_array<CMenuItem>({
 constexpr auto kExportMenu = std::to_array<CMenuItem>({
     {kCmdExportCsv, "CS&V File"},
     {kCmdExportAscii, "ASC&II File"},
+    {kMenuSeparator, nullptr},
+    {kCmdExportJsonLines, "&JSON Lines File"},
+    {kCmdExportTsv, "&TSV File"},
+    {kCmdExportSheet, "&Spreadsheet File"},
 });
 constexpr auto kEditMenu = std::to_array<CMenuItem>({
     {kCmdFind, "&Find...", "Ctrl+F"},
@@ -100,6 +105,13 @@ constexpr auto kEditMenu = std::to_array<CMenuItem>({
     {kCmdFindPrevious, "Find &Previous", "Shift+F3"},
     {kMenuSeparator, nullptr},
     {kCmdGoToTime, "&Go to Time...", "Ctrl+G"},
+    {kMenuSeparator, nullptr},
+    {kCmdToggleBookmark, "Toggle &Bookmark", "F2"},
+    {kCmdNextBookmark, "Next Boo&kmark", "F4"},
+    {kCmdPreviousBookmark, "Previous Bookm&ark", "Shift+F4"},
+    {kCmdEditNote, "N&ote...", "Ctrl+E"},
+    {kCmdAcknowledge, "A&cknowledge", "Ctrl+K"},
+    {kCmdWithdrawAcknowledgement, "&Withdraw Acknowledgement"},
 });
 constexpr auto kOptionsMenu = std::to_array<CMenuItem>({
     {kCmdSettings, "&Settings"},

@@ -33,6 +33,17 @@ enum EMainCommand : int {
     kCmdPrintReport = 40112,
     kCmdSaveReportPdf = 40113,
     kCmdWatchArchive = 40114,
+    // The archive's stations, and the users' marks of events.
+    kCmdOpenArchive = 40130,
+    kCmdToggleBookmark = 40131,
+    kCmdNextBookmark = 40132,
+    kCmdPreviousBookmark = 40133,
+    kCmdEditNote = 40134,
+    kCmdAcknowledge = 40135,
+    kCmdWithdrawAcknowledgement = 40136,
+    kCmdExportJsonLines = 40137,
+    kCmdExportTsv = 40138,
+    kCmdExportSheet = 40139,
 };
 
 inline constexpr int kMenuSeparator = 0;

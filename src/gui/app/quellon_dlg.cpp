@@ -17,6 +17,7 @@
 #include "core/config/path.h"
 #include "core/files/native_path.h"
 #include "core/session/diag_setting_data.h"
+#include "gui/app/annotations_feature.h"
 #include "gui/app/client_layout.h"
 #include "gui/app/dropped_files.h"
 #include "gui/app/list_area.h"
@@ -171,6 +172,18 @@ void CQuellonDlg::MakeFeatures(QCheckBox* watchToggle) {
     auto* watchArchive = Adopt(std::make_unique<CWatchArchiveFeature>(
         *m_menuBar, m_history, m_statusBar, *m_messageSink, this));
     m_watch->OnEachFetch([watchArchive](const CFetchOutcome& fetch) { watchArchive->Add(fetch); });
+    m_archive = Adopt(std::make_unique<CArchiveBrowser>(
+        *m_menuBar, m_list, m_timeline->Strip()->View(), m_statusBar, *m_fileChooser,
+        *m_messageSink, this, *this));
+    m_annotations = Adopt(std::make_unique<CAnnotationsFeature>(
+        *m_menuBar, m_list, m_details->Pane(), m_statusBar, m_history, *m_archive,
+        CAnnotationsFeature::CUserFile{
+            m_setup.layout.AnnotationsFile(),
+            [this] { return m_setup.layout.PrepareAnnotationsDirectory(); }},
+        *m_messageSink, this));
+    Adopt(std::make_unique<CDataExportFeature>(*m_menuBar, m_list, m_history, *m_annotations,
+                                               *m_archive, *m_fileChooser, *m_messageSink, this,
+                                               *this));
     Adopt(std::make_unique<CDroppedFiles>(
         this, [this] { return m_busy; }, [this](const std::string& path) { OpenLocalFile(path); }));
 }

@@ -80,6 +80,12 @@ void CQuellonDlg::OnOpenFile() {
 }
 
 void CQuellonDlg::OpenLocalFile(const std::string& path) {
+    // An archive named where an event file is (Recent Files, the command
+    // line, a dropped file) opens as an archive.
+    if (CArchiveBrowser::IsArchiveName(path)) {
+        m_archive->Open(path);
+        return;
+    }
     m_watch->Stop(QStringLiteral("Watch ended: a file was opened"));
     ChooseLocalFile(m_history, path);
     TellFeatures(&CWindowFeature::OnSourceChosen);
@@ -92,6 +98,10 @@ void CQuellonDlg::OpenLocalFile(const std::string& path) {
 
 void CQuellonDlg::OnUpdate() {
     m_lastUpdateOk = false;
+    if (m_history.source.sourceFlag == kSourceArchive) {
+        m_archive->Update();
+        return;
+    }
     if (m_watch->IsFetching()) {
         // The watch's fetch brings what this one would; a second session at
         // the same time might only be refused by the station.
@@ -182,6 +192,9 @@ CStatus CQuellonDlg::RunRefresh(bool keepPlace) {
     const CQuery query = CurrentQuery();
     CProgressTee shown(m_progress, *m_statusBar);
     CRefreshResult result = RefreshEventList(m_history, query, m_catalog, shown, observers);
+    for (const std::unique_ptr<CWindowFeature>& feature : m_features) {
+        feature->OnRefreshMade(result);
+    }
     CStatus status = std::move(result.status);
     ShowRefresh(std::move(result), widest.Result());
     m_timeline->ShowCounts(timeline.Take());
@@ -231,6 +244,10 @@ void CQuellonDlg::OnSaveAs() {
         ShowMessage(loaded);
         return;
     }
+    if (const CStatus one = m_archive->CheckOneStation(); !one) {
+        ShowMessage(one);
+        return;
+    }
     const std::string proposed = Cp1252ToUtf8(DefaultFileName(m_history) + kSaveAsExtension);
     const std::optional<std::string> path =
         m_fileChooser->ChooseSaveFile(this, {kSaveAsFilter, kSaveAsExtension, proposed});
@@ -266,6 +283,10 @@ CServiceReportFeature::CSubject CQuellonDlg::ReportSubject() const {
 void CQuellonDlg::OnExport(EExportFormat format) {
     if (const CStatus loaded = CheckDataLoaded(m_history); !loaded) {
         ShowMessage(loaded);
+        return;
+    }
+    if (const CStatus one = m_archive->CheckOneStation(); !one) {
+        ShowMessage(one);
         return;
     }
     const CExportFormatInfo& info = ExportFormatInfo(format);
