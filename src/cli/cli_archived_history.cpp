@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "cli/cli_annotations.h"
 #include "cli/cli_export.h"
 #include "cli/cli_merged.h"
 #include "cli/cli_options.h"
@@ -145,8 +146,11 @@ int LoadArchivedStations(const CHistoryOptions& options, const std::string& usag
         ChooseCpuFile(file.history, Utf8ToCp1252(station.name), station.header[kFileCodeByte]);
         AcceptLoadedBuffer(file.history, history->buffer, loadTime);
         CNoProgress progress;
-        file.result = RefreshEventList(file.history, query, prepared.catalog, progress,
-                                       observersOf ? observersOf(i) : CWalkObservers{});
+        file.annotations = std::move(history->annotations);
+        file.result = RefreshEventList(
+            file.history,
+            AnnotatedQuery(query, prepared.choice, *file.history.buffer, file.annotations),
+            prepared.catalog, progress, observersOf ? observersOf(i) : CWalkObservers{});
         if (!file.result.status) {
             return ReportArchiveFailure(file.result.status);
         }

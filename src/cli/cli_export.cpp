@@ -31,7 +31,8 @@ bool WriteChosen(const CExportChoice& choice, const CShownHistory& shown,
                                shown.columns, separator};
         return WriteExport(choice.stationFormat, view, sink);
     }
-    return WriteDataExport(choice.dataFormat, shown.result.rows, shown.columns, sink, shown.Zone());
+    return WriteDataExport(choice.dataFormat, shown.result.rows, shown.columns, sink, shown.Zone(),
+                           &shown.annotations);
 }
 
 CStatus ExportChosenToFile(const CExportChoice& choice, const CShownHistory& shown,
@@ -42,7 +43,7 @@ CStatus ExportChosenToFile(const CExportChoice& choice, const CShownHistory& sho
         return ExportToFile(choice.stationFormat, view, *choice.out);
     }
     return DataExportToFile(choice.dataFormat, shown.result.rows, shown.columns, *choice.out,
-                            shown.Zone());
+                            shown.Zone(), &shown.annotations);
 }
 
 }  // namespace

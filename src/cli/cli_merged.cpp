@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "cli/cli_annotations.h"
 #include "cli/cli_report.h"
 #include "cli/cli_table.h"
 #include "cli/cli_terminal.h"
@@ -119,8 +120,13 @@ int LoadEachFile(const std::vector<CCliFile>& inputs, const CShownHistory& prepa
                 CNoProgress progress;
                 statuses[i] = LoadEventFile(file.history, progress);
                 if (statuses[i]) {
+                    file.annotations =
+                        FileAnnotations(*file.history.buffer, prepared.annotationsFile);
                     file.result =
-                        RefreshEventList(file.history, prepared.query, prepared.catalog, progress,
+                        RefreshEventList(file.history,
+                                         AnnotatedQuery(prepared.query, prepared.choice,
+                                                        *file.history.buffer, file.annotations),
+                                         prepared.catalog, progress,
                                          observersOf ? observersOf(i) : CWalkObservers{});
                     statuses[i] = file.result.status;
                 }
@@ -323,7 +329,10 @@ int RunExportSeveral(const CHistoryOptions& options, const std::string& usage,
     const CLeadOf leadOf = [&stations](const CMergedRow& row) {
         return CLeadValues{stations[row.list], {}};
     };
-    const CMergedDataView view{lists, order, lead, leadOf, prepared.Zone()};
+    const CMergedDataView view{
+        lists, order, lead, leadOf, prepared.Zone(), [&](const CMergedRow& row) {
+            return loaded[row.list].annotations.Find(lists[row.list]->Row(row.row).slot);
+        }};
     if (out == kStandardStreamArgument) {
         return WriteStdoutOrFail(WriteMergedDataExport(format, view, prepared.columns,
                                                        StdoutExportSink(EVisibleEncoding::kUtf8)));

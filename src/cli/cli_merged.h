@@ -24,6 +24,8 @@ struct CLoadedFile {
     CCliFile input;
     CEventHistory history;
     CRefreshResult result;
+    // The users' annotations of its entries (cli_annotations.h).
+    CSlotAnnotations annotations;
 };
 
 // The files of the command line; a usage error when standard input is named

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/cli_annotations.h"
 #include "cli/cli_archive.h"
 #include "cli/cli_archived_history.h"
 #include "cli/cli_catalog.h"
@@ -129,6 +130,7 @@ void AddQueryOptions(CLI::App& command, CHistoryOptions& options) {
                        "not a text of the event); e.g. --in Text,AddInfo");
     command.add_flag("--match-case", query.matchCase,
                      "--grep and --regex tell upper from lower case, e.g. --grep WD --match-case");
+    AddAnnotationOptions(command, query);
 }
 
 void AddEventFileArgument(CLI::App& command, CHistoryOptions& options) {

@@ -184,7 +184,7 @@ const std::set<QString> kDialogsOfTheMenus = {
     QString::number(ids::open_cpu::kDialog), QString::number(ids::settings::kDialog),
     QString::number(ids::about::kDialog),    QStringLiteral("goToTime"),
     QStringLiteral("watchInterval"),         QStringLiteral("vanishedEvents"),
-    QStringLiteral("watchArchive"),
+    QStringLiteral("watchArchive"),          QStringLiteral("openArchive"),
 };
 
 TEST_F(AltLettersTest, NoMenuUnderlinesALetterTwice) {
@@ -251,8 +251,9 @@ TEST_F(AltLettersTest, TheLetterOfAFieldsLabelMovesTheFocusToTheField) {
         }
     });
     // The address and the user name; the two separators and the password;
-    // the time to go to; the watch's interval and its archive.
-    EXPECT_EQ(labels, 8);
+    // the time to go to; the watch's interval and its archive; the archive
+    // to open.
+    EXPECT_EQ(labels, 9);
 }
 
 TEST_F(AltLettersTest, EveryDialogIsAsWideAsItsCaptionNeeds) {

@@ -6,6 +6,7 @@
 // restart, a server that stops answering, and a password asked for.
 #include "gui/app/archive_browser.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,40 +33,6 @@ namespace {
 
 constexpr int kReadWaitMs = 20000;
 
-// Event n of a station: 06:00 plus n seconds, its tag n in the repeat
-// counter, Fatal, Error, Warn and Info in turn.
-CRecordSpec Event(int n) {
-    static constexpr uint16_t kPriorities[] = {0x5000, 0xE000, 0xB000, 0x8000};
-    CRecordSpec spec;
-    spec.year = 13;
-    spec.month = 9;
-    spec.day = 17;
-    spec.hour = static_cast<uint8_t>(6 + n / 3600);
-    spec.minute = static_cast<uint8_t>(n / 60 % 60);
-    spec.second = static_cast<uint8_t>(n % 60);
-    spec.eventWord = static_cast<uint16_t>(kPriorities[n % 4] | 0x805);
-    spec.repeat = static_cast<uint8_t>(n);
-    return spec;
-}
-
-// The station's ring of slots with events first to last, as the station
-// keeps them: a ring that wrapped (last past the slots) has event n at slot
-// (n - 1) mod slots, one that did not from the first slot on; the slot
-// behind the newest is empty.
-std::string Ring(size_t slots, int first, int last, std::array<uint8_t, 4> ip) {
-    std::vector<std::string> ring(slots, std::string(16, '\0'));
-    const bool wrapped = static_cast<size_t>(last) >= slots;
-    for (int n = first; n <= last; ++n) {
-        ring[wrapped ? static_cast<size_t>(n - 1) % slots : static_cast<size_t>(n - first)] =
-            RecordSlotBytes(Event(n));
-    }
-    CEventFileBuilder file(2, static_cast<uint8_t>(static_cast<size_t>(last) / slots), ip);
-    for (const std::string& slot : ring) {
-        file.RawSlot(slot);
-    }
-    return file.Bytes();
-}
-
 class ArchiveBrowserTest : public CGuiTest, public ::testing::WithParamInterface<EArchiveEngine> {
   protected:
     void SetUp() override {
@@ -86,9 +53,9 @@ class ArchiveBrowserTest : public CGuiTest, public ::testing::WithParamInterface
     // Two stations: 192.168.0.10 with a gap (its ring turned between 10 and
     // 35), and 10.0.0.8 whose events lie between.
     void AddPlant() {
-        Add(Ring(12, 1, 10, {192, 168, 0, 10}));
-        Add(Ring(12, 35, 45, {192, 168, 0, 10}));
-        Add(Ring(40, 5, 30, {10, 0, 0, 8}));
+        Add(PriorityRing(12, 1, 10, {192, 168, 0, 10}));
+        Add(PriorityRing(12, 35, 45, {192, 168, 0, 10}));
+        Add(PriorityRing(40, 5, 30, {10, 0, 0, 8}));
     }
 
     // File -> Open Archive..., the stations listed and the chosen ones (none:
@@ -134,40 +101,6 @@ class ArchiveBrowserTest : public CGuiTest, public ::testing::WithParamInterface
         QCoreApplication::processEvents();
     }
 
-    // The row of the event with this tag.
-    static size_t RowOf(const CQuellonDlg& window, int tag) {
-        const std::vector<int> tags = ShownTags(window);
-        const auto at = std::find(tags.begin(), tags.end(), tag);
-        EXPECT_NE(at, tags.end()) << "no row " << tag;
-        return static_cast<size_t>(at - tags.begin());
-    }
-
-    // The tags of the rows with the annotation as the test wants it.
-    static std::vector<int> TagsWhere(const CQuellonDlg& window,
-                                      const std::function<bool(const CEventAnnotation&)>& is) {
-        std::vector<int> tags;
-        const CEventList& rows = window.EventList()->Rows();
-        const std::vector<int> shown = ShownTags(window);
-        for (size_t row = 0; row < rows.RowCount(); ++row) {
-            const CEventAnnotation* found =
-                window.Annotations().Annotations().Find(rows.Row(row).slot);
-            if (found != nullptr && is(*found)) {
-                tags.push_back(shown[row]);
-            }
-        }
-        return tags;
-    }
-
-    static void SelectTags(CQuellonDlg& window, const std::vector<int>& tags) {
-        CListCntrlExt* list = window.EventList();
-        list->SelectRow(RowOf(window, tags.front()));
-        for (size_t i = 1; i < tags.size(); ++i) {
-            list->selectionModel()->select(
-                list->model()->index(static_cast<int>(RowOf(window, tags[i])), 0),
-                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
-    }
-
     std::string archiveName;
     CPostgresPassword password;
 };
@@ -195,7 +128,7 @@ TEST_P(ArchiveBrowserTest, SeveralStationsAreListedMergedByTimeWithTheirStations
     const CRowLeadHeader* lead = window->EventList()->Lead();
     EXPECT_FALSE(lead->isHidden());
     EXPECT_EQ(lead->LeadText(0), QStringLiteral("192.168.0.10"));
-    EXPECT_EQ(lead->LeadText(RowOf(*window, 30)), QStringLiteral("10.0.0.8"));
+    EXPECT_EQ(lead->LeadText(RowOfTag(*window, 30)), QStringLiteral("10.0.0.8"));
     EXPECT_NE(WindowTitle(*window).find("<Archive: " + archiveName + ">"), std::string::npos);
     const std::vector<std::string> info = InfoLines(*window);
     EXPECT_NE(std::find(info.begin(), info.end(), "  Station : 10.0.0.8"), info.end());
@@ -208,7 +141,7 @@ TEST_P(ArchiveBrowserTest, SeveralStationsAreListedMergedByTimeWithTheirStations
     EXPECT_NE(gaps[0].text.indexOf(QStringLiteral("192.168.0.10: Events may be missing")), -1);
     EXPECT_EQ(window->Timeline()->View()->Gaps().size(), 1u);
     // The counters count each station's events, as in a file of its own.
-    EXPECT_EQ(window->EventList()->Rows().Row(RowOf(*window, 30)).counter, 26u);
+    EXPECT_EQ(window->EventList()->Rows().Row(RowOfTag(*window, 30)).counter, 26u);
 
     // What describes one event file is refused for several stations.
     Command(window.get(), ids::menu::kExportCsv)->trigger();
@@ -232,27 +165,27 @@ TEST_P(ArchiveBrowserTest, SeveralStationsAreListedMergedByTimeWithTheirStations
 }
 
 TEST_P(ArchiveBrowserTest, MarksStayOnTheirEventsThroughUpdateALaterAddAndARestart) {
-    Add(Ring(40, 1, 20, {192, 168, 0, 10}));
+    Add(PriorityRing(40, 1, 20, {192, 168, 0, 10}));
     {
         const auto window = Start();
         OpenArchive(*window);
         ASSERT_EQ(ShownTags(*window).size(), 20u);
         EXPECT_TRUE(window->EventList()->Lead()->isHidden());  // one station, no marks
         // F2 on two rows, a note on a third, Ctrl+K on three: only Fatal and Error count.
-        SelectTags(*window, {18, 13});
+        SelectTagged(*window, {18, 13});
         Command(window.get(), ids::menu::kToggleBookmark)->trigger();
         EXPECT_FALSE(window->EventList()->Lead()->isHidden());
-        window->EventList()->SelectRow(RowOf(*window, 7));
+        window->EventList()->SelectRow(RowOfTag(*window, 7));
         QLineEdit* note = window->Annotations().NoteEdit();
         note->setText(QStringLiteral("relay K7 \u00E4 replaced"));
         Q_EMIT note->editingFinished();
-        SelectTags(*window, {17, 14, 15});  // a Fatal, an Error and a Warn event
+        SelectTagged(*window, {17, 14, 15});  // a Fatal, an Error and a Warn event
         Command(window.get(), ids::menu::kAcknowledge)->trigger();
         WaitForWrites(*window);
         ASSERT_TRUE(messages.messages.empty()) << messages.messages.front().text;
-        EXPECT_EQ(TagsWhere(*window, [](const auto& a) { return a.bookmark; }),
+        EXPECT_EQ(AnnotatedTags(*window, [](const auto& a) { return a.bookmark; }),
                   (std::vector<int>{18, 13}));
-        EXPECT_EQ(TagsWhere(*window, [](const auto& a) { return a.acknowledged.has_value(); }),
+        EXPECT_EQ(AnnotatedTags(*window, [](const auto& a) { return a.acknowledged.has_value(); }),
                   (std::vector<int>{17, 14}));
         // The archive holds them, by the events' keys.
         auto archive = OpenEventArchive(archiveName, EArchiveAccess::kRead).Value();
@@ -275,19 +208,19 @@ TEST_P(ArchiveBrowserTest, MarksStayOnTheirEventsThroughUpdateALaterAddAndAResta
 
         // The station wrote on, its ring turned: Update lists the new events
         // beside the old, each mark still on its event.
-        Add(Ring(40, 10, 48, {192, 168, 0, 10}));
+        Add(PriorityRing(40, 10, 48, {192, 168, 0, 10}));
         Command(window.get(), ids::menu::kUpdate)->trigger();
         WaitForRead(*window);
         EXPECT_EQ(ShownTags(*window).size(), 48u);
-        EXPECT_EQ(TagsWhere(*window, [](const auto& a) { return a.bookmark; }),
+        EXPECT_EQ(AnnotatedTags(*window, [](const auto& a) { return a.bookmark; }),
                   (std::vector<int>{18, 13}));
-        EXPECT_EQ(TagsWhere(*window, [](const auto& a) { return !a.note.empty(); }),
+        EXPECT_EQ(AnnotatedTags(*window, [](const auto& a) { return !a.note.empty(); }),
                   std::vector<int>{7});
         // A filter: the marks go with their rows.
         Click(Control<QAbstractButton>(window.get(), ids::main::kPriorityRadio));
         Click(Control<QAbstractButton>(window.get(), ids::main::kWarningCheck));
         Click(Control<QAbstractButton>(window.get(), ids::main::kInformationCheck));
-        EXPECT_EQ(TagsWhere(*window, [](const auto& a) { return a.bookmark; }),
+        EXPECT_EQ(AnnotatedTags(*window, [](const auto& a) { return a.bookmark; }),
                   (std::vector<int>{18, 13}));
         window->reject();
     }
@@ -296,9 +229,9 @@ TEST_P(ArchiveBrowserTest, MarksStayOnTheirEventsThroughUpdateALaterAddAndAResta
     ASSERT_FALSE(window->DesktopSettings().recentFiles.empty());
     EXPECT_EQ(window->DesktopSettings().recentFiles.front(), archiveName);
     OpenArchive(*window);
-    EXPECT_EQ(TagsWhere(*window, [](const auto& a) { return a.acknowledged.has_value(); }),
+    EXPECT_EQ(AnnotatedTags(*window, [](const auto& a) { return a.acknowledged.has_value(); }),
               (std::vector<int>{17, 14}));
-    window->EventList()->SelectRow(RowOf(*window, 7));
+    window->EventList()->SelectRow(RowOfTag(*window, 7));
     EXPECT_EQ(window->Annotations().NoteEdit()->text(), QStringLiteral("relay K7 \u00E4 replaced"));
     EXPECT_NE(window->Annotations().MarksLabel()->text().indexOf(QStringLiteral("Note by")), -1);
     window->reject();
@@ -316,7 +249,8 @@ TEST_F(CGuiTest, AServerThatStopsAnsweringNeverHoldsTheWindow) {
     const std::string name = CPostgresServer::Shared().NewDatabase();
     {
         auto archive = OpenEventArchive(name, EArchiveAccess::kWrite).Value();
-        ASSERT_TRUE(archive->Add(BufferOf(Ring(40, 1, 20, {192, 168, 0, 10})), TestSource()));
+        ASSERT_TRUE(
+            archive->Add(BufferOf(PriorityRing(40, 1, 20, {192, 168, 0, 10})), TestSource()));
     }
     const std::string pidFile = CPostgresServer::Shared().DataDirectory() + "/postmaster.pid";
     const pid_t server = std::stoi(ReadBytes(pidFile));
@@ -351,7 +285,8 @@ TEST_F(CGuiTest, APasswordIsAskedForAndNeverKept) {
     {
         const CPostgresPassword password;
         auto archive = OpenEventArchive(name, EArchiveAccess::kWrite).Value();
-        ASSERT_TRUE(archive->Add(BufferOf(Ring(40, 1, 6, {192, 168, 0, 10})), TestSource()));
+        ASSERT_TRUE(
+            archive->Add(BufferOf(PriorityRing(40, 1, 6, {192, 168, 0, 10})), TestSource()));
     }
     const CScopedEnvironment noPassword("PGPASSWORD", std::nullopt);
     const CScopedEnvironment noFile("PGPASSFILE", Path("no-such-pgpass"));

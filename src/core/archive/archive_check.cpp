@@ -135,20 +135,7 @@ class CStationCheck {
   private:
     // The rows are in ring order (CheckEvents sorted them).
     static std::optional<size_t> IndexIn(const CEventRows& rows, const CArchivedEventKey& key) {
-        size_t low = 0;
-        size_t high = rows.Size();
-        while (low < high) {
-            const size_t middle = low + (high - low) / 2;
-            if (rows.Key(middle).ComesBefore(key)) {
-                low = middle + 1;
-            } else {
-                high = middle;
-            }
-        }
-        if (low < rows.Size() && rows.Key(low) == key) {
-            return low;
-        }
-        return std::nullopt;
+        return rows.IndexOf(key);
     }
     static bool Holds(const CEventRows& rows, const CArchivedEventKey& key) {
         return IndexIn(rows, key).has_value();

@@ -96,3 +96,7 @@ std::optional<size_t> IndexOfKey(const std::vector<CArchivedEventKey>& ringOrder
     }
     return static_cast<size_t>(at - ringOrdered.begin());
 }
+
+std::optional<size_t> CEventRows::IndexOf(const CArchivedEventKey& key) const {
+    return IndexOfKey(m_keys, key);
+}

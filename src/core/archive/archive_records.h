@@ -81,6 +81,8 @@ class CEventRows {
     void SortByRingOrder();
     // Whether rows read in parts, one after another, are in ring order.
     static bool InRingOrder(const std::vector<CEventRows>& parts);
+    // Where the event of the key lies among rows in ring order; none where they do not hold it.
+    std::optional<size_t> IndexOf(const CArchivedEventKey& key) const;
 
   private:
     std::vector<CArchivedEventKey> m_keys;

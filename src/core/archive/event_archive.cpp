@@ -416,9 +416,26 @@ CResult<CStationHistory> CEventArchive::History(const CStationRecord& station,
         rows.SortByRingOrder();
         parts.assign(1, std::move(rows));
     }
+    CResult<std::vector<CAnnotationRecord>> annotations = view.Value()->Annotations(station.id);
+    if (!annotations) {
+        return annotations.Status();
+    }
+    CArchivedHistory made = ArchivedHistoryOf(station.header, parts);
     CStationHistory history;
     history.station = station;
-    history.buffer = ArchivedHistoryOf(station.header, parts).buffer;
+    history.buffer = std::move(made.buffer);
+    // Each annotation at the slot of its event, where the range holds it
+    // (the parts lie one after another in ring order).
+    for (const CAnnotationRecord& record : annotations.Value()) {
+        size_t before = 0;
+        for (const CEventRows& part : parts) {
+            if (const std::optional<size_t> at = part.IndexOf(record.key)) {
+                history.annotations.Set(made.slots[before + *at], record.annotation);
+                break;
+            }
+            before += part.Size();
+        }
+    }
     return history;
 }
 

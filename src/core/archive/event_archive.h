@@ -23,6 +23,8 @@
 struct CStationHistory {
     CStationRecord station;
     CEventBufferPtr buffer;
+    // The users' annotations of the events in the range, by their slots.
+    CSlotAnnotations annotations;
 };
 
 class CEventArchive {

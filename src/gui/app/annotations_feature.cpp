@@ -101,7 +101,7 @@ CAnnotationsFeature::CAnnotationsFeature(const QMenuBar& menuBar, CListCntrlExt*
     m_noteEdit->setObjectName(QStringLiteral("noteEdit"));
     m_noteEdit->setPlaceholderText(tr("A note for this event (Enter keeps it)"));
     m_noteEdit->setClearButtonEnabled(true);
-    auto* noteLabel = new QLabel(tr("N&ote:"), m_footer);
+    auto* noteLabel = new QLabel(tr("No&te:"), m_footer);
     noteLabel->setBuddy(m_noteEdit);
     auto* layout = new QGridLayout(m_footer);
     layout->setContentsMargins(4, 2, 4, 2);

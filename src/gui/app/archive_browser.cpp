@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "core/archive/archive_messages.h"
 #include "core/archive/archive_open.h"
@@ -87,6 +89,11 @@ CArchiveBrowser::~CArchiveBrowser() {
 bool CArchiveBrowser::IsArchiveName(const std::string& name) {
     if (NamesPostgresArchive(name)) {
         return true;
+    }
+    // Only a regular file is looked into: a named pipe would hold the window.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(NativePath(name), error)) {
+        return false;
     }
     std::FILE* file = OpenFileUtf8(name, "rb");
     if (file == nullptr) {
