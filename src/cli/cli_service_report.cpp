@@ -141,6 +141,7 @@ int RunServiceReport(const CServiceReportOptions& options, const std::string& us
         input.stationFile = CPath::GetFileName(file.history.loadedSource.remotePath);
         input.source = {EReportSourceKind::kFile, file.input.shown, {}};
         input.limits = report.limits;
+        input.annotations = &file.annotations;
         CStationReport station =
             MakeStationReport(std::move(gathered[i]), file.result.rows, std::move(input));
         if (const CEarlierFile* pair = pairs.Value()[i]) {

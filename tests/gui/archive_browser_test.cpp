@@ -161,6 +161,15 @@ TEST_P(ArchiveBrowserTest, SeveralStationsAreListedMergedByTimeWithTheirStations
 #endif
     EXPECT_NE(ReadBytes(jsonl).find("{\"station\":\"10.0.0.8\",\"counter\":26,"),
               std::string::npos);
+    // The report: a section of each station's own events, a plant summary on top.
+    chooser.Answer(Path("plant.html"));
+    window->ServiceReport()->OnReport();
+    ASSERT_EQ(messages.messages.size(), 2u);
+    const std::string page = ReadBytes(Path("plant.html"));
+    for (const char* section : {"<h2 class=\"station-title\">Station 10.0.0.8<",
+                                "<h2 class=\"station-title\">Station 192.168.0.10<"}) {
+        EXPECT_NE(page.find(section), std::string::npos) << section;
+    }
     window->reject();
 }
 
@@ -234,6 +243,12 @@ TEST_P(ArchiveBrowserTest, MarksStayOnTheirEventsThroughUpdateALaterAddAndAResta
     window->EventList()->SelectRow(RowOfTag(*window, 7));
     EXPECT_EQ(window->Annotations().NoteEdit()->text(), QStringLiteral("relay K7 \u00E4 replaced"));
     EXPECT_NE(window->Annotations().MarksLabel()->text().indexOf(QStringLiteral("Note by")), -1);
+    // The report lists the marked events.
+    chooser.Answer(Path("station.html"));
+    window->ServiceReport()->OnReport();
+    const std::string page = ReadBytes(Path("station.html"));
+    EXPECT_NE(page.find("Bookmarks, notes and acknowledgements"), std::string::npos);
+    EXPECT_NE(page.find("relay K7 \xC3\xA4 replaced"), std::string::npos);
     window->reject();
 }
 

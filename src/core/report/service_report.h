@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/events/event_annotation.h"
 #include "core/events/event_list.h"
 #include "core/events/event_stats.h"
 #include "core/events/station_time.h"
@@ -54,6 +55,7 @@ struct CReportLimits {
     size_t tasks = 12;
     size_t recentEvents = 10;
     size_t timelineBuckets = 96;
+    size_t annotatedEvents = 50;
 };
 // The limits of each station's section when count stations share a page:
 // shorter lists, so a plant of many stations still makes a page to read.
@@ -89,6 +91,15 @@ struct CReportEvent {
     bool infoIsHex = false;
     // Every field as the details pane shows it (code page 1252).
     CEventDetails details;
+};
+
+// An event a user bookmarked, wrote a note for or acknowledged.
+struct CReportAnnotated {
+    ESeverityClass severity = kSeverityOther;
+    CStationTime time;
+    unsigned code = 0;
+    std::string text;  // code page 1252: the catalogue's text of the code
+    CEventAnnotation annotation;
 };
 
 // Why events may be missing between an earlier history and this one.
@@ -144,6 +155,9 @@ struct CStationReport {
     size_t tasksLeftOut = 0;
     std::vector<CReportEvent> recent;  // the newest Fatal and Error events, newest first
     uint64_t severeEvents = 0;
+    // The shown events users marked, newest first, and how many more there were.
+    std::vector<CReportAnnotated> annotated;
+    size_t annotatedLeftOut = 0;
 
     std::optional<CReportBaseline> baseline;
 };
@@ -159,6 +173,8 @@ struct CStationReportInput {
     CReportSource source;
     CReportLimits limits;
     CAdviceLookup advice;
+    // The users' annotations of the history's entries by slot; none: null.
+    const CSlotAnnotations* annotations = nullptr;
 };
 
 CStationReport MakeStationReport(CReportGatherer&& gathered, const CEventList& rows,

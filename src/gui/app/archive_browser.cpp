@@ -330,6 +330,27 @@ CStatus CArchiveBrowser::CheckOneStation() const {
                                         "station.")));
 }
 
+std::vector<CReportStationPart> CArchiveBrowser::ReportStations() const {
+    const CArchivedListing* listing = Listing();
+    std::vector<CReportStationPart> parts;
+    if (listing == nullptr) {
+        return parts;
+    }
+    for (size_t i = 0; i < listing->stations.size(); ++i) {
+        const CStationRecord& station = listing->stations[i];
+        CReportStationPart part{Utf8ToCp1252(station.name), station.address, nullptr};
+        if (listing->stationOfSlot != nullptr) {
+            auto slots = std::make_shared<std::vector<bool>>(listing->stationOfSlot->size(), false);
+            for (size_t slot = 0; slot < slots->size(); ++slot) {
+                (*slots)[slot] = (*listing->stationOfSlot)[slot] == i;
+            }
+            part.slots = std::move(slots);
+        }
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
 std::vector<std::string> CArchiveBrowser::InfoLines(const CEventList& rows) const {
     const CArchivedListing& listing = *m_listing;
     std::vector<int64_t> shown(listing.stations.size(), 0);

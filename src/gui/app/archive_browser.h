@@ -20,6 +20,7 @@
 #include "core/archive/archive_listing.h"
 #include "core/archive/event_archive.h"
 #include "core/events/event_history.h"
+#include "core/report/history_report.h"
 #include "gui/app/archive_open_dlg.h"
 #include "gui/app/background_work.h"
 #include "gui/app/window_feature.h"
@@ -80,6 +81,9 @@ class CArchiveBrowser final : public CWindowFeature {
     // what describes one event file (the station's CSV and ASCII exports,
     // Save As) cannot describe them.
     CStatus CheckOneStation() const;
+    // The stations listed, each a section of the report (none while the
+    // history is no archive's).
+    std::vector<CReportStationPart> ReportStations() const;
     // The archive again, on any thread, with this session's password.
     std::function<CResult<std::unique_ptr<CEventArchive>>()> Opener() const;
 

@@ -9,6 +9,7 @@
 #include "core/view/export.h"
 #include "core/view/save_event_file.h"
 #include "gui/app/about_dlg.h"
+#include "gui/app/annotations_feature.h"
 #include "gui/app/diag_setting.h"
 #include "gui/app/main_window_template.h"
 #include "gui/app/progress_tee.h"
@@ -277,6 +278,8 @@ CServiceReportFeature::CSubject CQuellonDlg::ReportSubject() const {
     }
     subject.loadedFile = LoadedFilePath();
     subject.proposedName = Cp1252ToUtf8(DefaultFileName(m_history));
+    subject.annotations = &m_annotations->Annotations();
+    subject.stations = m_archive->ReportStations();
     return subject;
 }
 
