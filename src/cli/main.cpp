@@ -130,7 +130,6 @@ void AddQueryOptions(CLI::App& command, CHistoryOptions& options) {
                        "not a text of the event); e.g. --in Text,AddInfo");
     command.add_flag("--match-case", query.matchCase,
                      "--grep and --regex tell upper from lower case, e.g. --grep WD --match-case");
-    AddAnnotationOptions(command, query);
 }
 
 void AddEventFileArgument(CLI::App& command, CHistoryOptions& options) {
@@ -242,6 +241,7 @@ int Run(int argc, const char* const* argv) {
         "\\xHH, e.g. ESC as \\x1B");
     AddEventFileArgument(*show, options);
     AddTableOptions(*show, options);
+    AddAnnotationOptions(*show, options.query);
     show->footer(kQueryFooter);
 
     CLI::App* exportCommand = app.add_subcommand(
@@ -276,6 +276,7 @@ int Run(int argc, const char* const* argv) {
     AddColumnOptions(*exportCommand, options);
     AddSeparatorOption(*exportCommand, options);
     AddQueryOptions(*exportCommand, options);
+    AddAnnotationOptions(*exportCommand, options.query);
     AddCatalogOption(*exportCommand, options);
     AddZoneOption(*exportCommand, options.zone);
     exportCommand->footer(std::string(kQueryFooter) +
@@ -295,6 +296,7 @@ int Run(int argc, const char* const* argv) {
                       "10), e.g. --top 20");
     AddColumnOptions(*stats, options);
     AddQueryOptions(*stats, options);
+    AddAnnotationOptions(*stats, options.query);
     AddCatalogOption(*stats, options);
     stats->footer(std::string(kQueryFooter) +
                   " --columns chooses the columns --grep and --regex search unless --in names "
@@ -330,6 +332,7 @@ int Run(int argc, const char* const* argv) {
                               "(default 10), e.g. --top 15");
     AddColumnOptions(*reportCommand, report.history);
     AddQueryOptions(*reportCommand, report.history);
+    AddAnnotationOptions(*reportCommand, report.history.query);
     AddCatalogOption(*reportCommand, report.history);
     reportCommand->footer(std::string(kQueryFooter) +
                           " Several event files, a plant's stations, get a section each and a "
