@@ -175,15 +175,7 @@ std::string ShownText(const std::string& text) {
 }
 
 std::string FormatUtcTime(int64_t calendarTime) {
-    const auto seconds = static_cast<std::time_t>(calendarTime);
-    std::tm parts{};
-#if defined(_WIN32)
-    gmtime_s(&parts, &seconds);
-#else
-    gmtime_r(&seconds, &parts);
-#endif
-    char text[32];
-    return std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts) > 0 ? text : "";
+    return FormatUtcTime(calendarTime, "%Y-%m-%dT%H:%M:%SZ");
 }
 
 CAddSource FileAddSourceOf(const CCliFile& file) {

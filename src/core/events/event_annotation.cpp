@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 
 #include "core/events/priority.h"
+#include "core/text/time_text.h"
 
 bool IsAcknowledgeable(int priorityCode) {
     const EPriorityLevel level = PriorityLevelOfCode(static_cast<unsigned>(priorityCode));
@@ -36,17 +36,6 @@ int64_t AnnotationTimeNow() {
 }
 
 std::string AnnotationUtcText(int64_t micros) {
-    const auto seconds = static_cast<std::time_t>(micros / 1'000'000 - (micros % 1'000'000 < 0));
-    std::tm parts{};
-#if defined(_WIN32)
-    if (gmtime_s(&parts, &seconds) != 0) {
-        return {};
-    }
-#else
-    if (gmtime_r(&seconds, &parts) == nullptr) {
-        return {};
-    }
-#endif
-    char text[32];
-    return std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts) > 0 ? text : "";
+    const int64_t seconds = micros / 1'000'000 - (micros % 1'000'000 < 0 ? 1 : 0);
+    return FormatUtcTime(seconds, "%Y-%m-%dT%H:%M:%SZ");
 }
