@@ -13,10 +13,13 @@ FUZZ_SECONDS ?= 30
 # libmosquitto-dev and libsystemd-dev are the MQTT client and the journal of
 # watch --forward; qt6-svg-dev draws the service report's timeline in the desktop
 # program's printout; the archive's engines are libsqlite3-dev and libpq-dev,
-# and libxxhash-dev the digest that knows a file added again.
+# and libxxhash-dev the digest that knows a file added again; the desktop
+# program's translations are made by lupdate and lrelease (qt6-l10n-tools)
+# through Qt's CMake functions (qt6-tools-dev), and qt6-translations-l10n
+# holds Qt's own German for its dialogs and boxes.
 BUILD_PACKAGES := cmake ninja-build g++ pkg-config libcli11-dev libre2-dev qt6-base-dev libxkbcommon-dev \
 	help2man gzip libhowardhinnant-date-dev tzdata libmosquitto-dev libsystemd-dev qt6-svg-dev \
-	libsqlite3-dev libpq-dev libxxhash-dev
+	libsqlite3-dev libpq-dev libxxhash-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
 # The packaging checks among the tests: bash-completion for the completion,
 # the desktop's validators and MIME database tools for its files, man for
 # the manual pages. Defined before the lists that name it: a list made with
@@ -38,7 +41,11 @@ BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev curl time bc
 # The fuzz targets: clang and its fuzzer runtime; no desktop program.
 FUZZ_PACKAGES := cmake ninja-build g++ pkg-config libcli11-dev libre2-dev clang-14 libclang-rt-14-dev \
 	libhowardhinnant-date-dev tzdata libmosquitto-dev libsystemd-dev
-CHECK_PACKAGES := clang-format git
+# The checks: clang-format, and clang-tidy with the release build's compile
+# commands (configured, not built: the build's packages as well).
+CHECK_PACKAGES := clang-format clang-tidy-14 git
+# clang-tidy processes at once: the machine's cores, at most six.
+TIDY_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 6 ] && n=6; echo $$n)
 # The Debian package: dpkg-shlibdeps (dpkg-dev) and file for its dependencies,
 # and what check-package runs on it.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev file xz-utils lintian \
@@ -59,9 +66,9 @@ WINDOWS_CHECK_TARGETS := quellon-cli quellon-gen quellon_data
 VERSION := $(shell sed -n 's/^project.Orvanel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 DEB = $(BUILD)/orvanel_$(VERSION)_$(shell dpkg --print-architecture).deb
 
-.PHONY: all configure build run test bench asan-test golden fuzz check check-format check-layers \
+.PHONY: all configure build run test bench asan-test golden fuzz check check-format check-layers tidy \
 	format clean deps-build deps-test deps-bench deps-fuzz deps-check deps-windows deps-wine \
-	windows windows-test package check-package deps-package
+	windows windows-test package check-package deps-package translations
 
 all: build
 
@@ -142,6 +149,14 @@ check-package: package
 asan-test:
 	$(MAKE) test PRESET=asan
 
+# The desktop program's .ts files (src/gui/translations) anew from the
+# sources: new texts come in unfinished, texts no source holds any more go.
+# Translate the unfinished ones (Qt Linguist, or the file itself) until
+# lrelease's count, which this prints, says 0 unfinished; the test of the
+# translations fails before.
+translations: configure
+	cmake --build --preset $(PRESET) --target quellon_lupdate
+
 # The golden outputs (tests/golden/expected) written anew from this build's
 # quellon-cli: after a change of an output, the diff of that folder is the
 # change to review.
@@ -168,14 +183,20 @@ windows-test: windows configure deps-wine
 	tools/windows/check_under_wine.sh build/windows $(BUILD)
 
 # What CI checks before the long build: every tracked source formatted, every
-# include within its layers.
-check: check-format check-layers
+# include within its layers, no finding of clang-tidy.
+check: check-format check-layers tidy
 
 check-format: deps-check
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 check-layers:
 	bash tools/check_layers.sh
+
+# clang-tidy with the checks of .clang-tidy on src/ and tools/; make tidy
+# alone runs it again after a change.
+tidy: deps-check deps-build
+	cmake --preset release >/dev/null
+	tools/run_clang_tidy.sh build/release $(TIDY_JOBS)
 
 format: deps-check
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -3,8 +3,11 @@
 // rsyslog over TCP (taken by the system, and written by rsyslog into its
 // file), each batch through the queue on disk as a watch hands it over; and
 // the delay from the end of a fetch (its events handed to the queue) to
-// their delivery, for a fetch of 20 new events. Min and median over the
-// repetitions; the load of the machine goes with the figures.
+// their delivery, for a fetch of 20 new events. The same through the
+// archive's outbox in place of the spool file (an SQLite file, and a
+// database of a PostgreSQL server started here where the build has one).
+// Min and median over the repetitions; the load of the machine goes with
+// the figures.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,11 +17,16 @@
 #include <thread>
 #include <vector>
 
+#include "core/archive/archive_open.h"
 #include "core/forward/delivery_worker.h"
+#include "core/forward/outbox_queue.h"
 #include "core/forward/queue_store.h"
 #include "core/forward/receivers.h"
 #include "receiver_servers.h"
 #include "temp_dir.h"
+#if defined(QUELLON_BENCH_POSTGRES)
+#include "postgres_server.h"
+#endif
 
 namespace {
 
@@ -60,12 +68,43 @@ CReceivers& Receivers() {
     return receivers;
 }
 
-std::unique_ptr<CDeliveryWorker> StartWorker(const std::string& url, const CTempDir& queues) {
+// Where the queue lies: the spool file, or an archive's outbox.
+enum EQueueStore : int64_t { kSpool = 0, kSqliteOutbox = 1, kPostgresOutbox = 2 };
+
+CResult<std::unique_ptr<IDeliveryQueue>> OpenQueue(EQueueStore store, const std::string& url,
+                                                   const CTempDir& queues) {
+    if (store == kSpool) {
+        return OpenDeliveryQueue(queues.Str(), QueueNameOf(url, "bench"), 1u << 30);
+    }
+    std::string archive = queues.File("bench.db");
+#if defined(QUELLON_BENCH_POSTGRES)
+    static CPostgresPassword password;
+    if (store == kPostgresOutbox) {
+        archive = CPostgresServer::Shared().NewDatabase();
+    }
+#else
+    if (store == kPostgresOutbox) {
+        return CStatus::Fail(EStatusKind::kUsage, "this build has no PostgreSQL server to start");
+    }
+#endif
+    CResult<std::unique_ptr<COutboxQueue>> outbox =
+        COutboxQueue::Open([archive] { return OpenEventArchive(archive, EArchiveAccess::kWrite); },
+                           url, {"bench"}, 1u << 30);
+    if (!outbox) {
+        return outbox.Status();
+    }
+    return std::unique_ptr<IDeliveryQueue>(std::move(outbox).Value());
+}
+
+std::unique_ptr<CDeliveryWorker> StartWorker(const std::string& url, const CTempDir& queues,
+                                             EQueueStore store = kSpool) {
     CReceiverSettings settings;
     CResult<std::unique_ptr<IReceiver>> receiver =
         MakeReceiver(ParseReceiverAddress(url).Value(), settings);
-    CResult<std::unique_ptr<IDeliveryQueue>> queue =
-        OpenDeliveryQueue(queues.Str(), QueueNameOf(url, "bench"), 1u << 30);
+    CResult<std::unique_ptr<IDeliveryQueue>> queue = OpenQueue(store, url, queues);
+    if (!queue) {
+        return nullptr;
+    }
     auto worker =
         std::make_unique<CDeliveryWorker>(std::move(receiver).Value(), std::move(queue).Value(),
                                           CWorkerTimings{}, [](const std::string&) {});
@@ -95,15 +134,26 @@ double Min(const std::vector<double>& values) {
     return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 
-// state.range(0) events in fetches of state.range(1).
+// state.range(0) events in fetches of state.range(1), queued where
+// state.range(2) says (EQueueStore; the spool without it).
+EQueueStore StoreOf(const benchmark::State& state) {
+    return state.range(2) == kSqliteOutbox     ? kSqliteOutbox
+           : state.range(2) == kPostgresOutbox ? kPostgresOutbox
+                                               : kSpool;
+}
+
 void BM_ForwardToMosquitto(benchmark::State& state) {
     CReceivers& receivers = Receivers();
     CTempDir queues;
-    auto worker = StartWorker(receivers.broker.Url("bench"), queues);
+    auto worker = StartWorker(receivers.broker.Url("bench"), queues, StoreOf(state));
+    if (!worker) {
+        state.SkipWithError("no queue");
+        return;
+    }
     const int count = static_cast<int>(state.range(0));
     int next = 0;
     for (auto _ : state) {
-        const size_t before = receivers.subscriber.Messages().size();
+        const size_t before = receivers.subscriber.Count();
         const double seconds = DeliverAll(*worker, count, static_cast<int>(state.range(1)), next,
                                           [&] { return worker->Counts().queued == 0; });
         // Until the subscriber has them too (not timed: the broker's pace).
@@ -122,7 +172,11 @@ void BM_ForwardToRsyslogTcp(benchmark::State& state) {
     CReceivers& receivers = Receivers();
     CTempDir queues;
     const std::string url = "syslog+tcp://127.0.0.1:" + std::to_string(receivers.rsyslog.TcpPort());
-    auto worker = StartWorker(url, queues);
+    auto worker = StartWorker(url, queues, StoreOf(state));
+    if (!worker) {
+        state.SkipWithError("no queue");
+        return;
+    }
     const int count = static_cast<int>(state.range(0));
     int next = 0;
     for (auto _ : state) {
@@ -141,11 +195,14 @@ void BM_ForwardToRsyslogTcp(benchmark::State& state) {
 }
 
 // 20,000 events in fetches of 1000 (events per second), and one fetch of 20
-// (the delay from its end to the last delivery); min and median of seven.
+// (the delay from its end to the last delivery), through the spool, then
+// through each archive's outbox; min and median of seven.
 void ForwardArguments(benchmark::internal::Benchmark* bench) {
-    bench->Args({20000, 1000})
-        ->Args({20, 20})
-        ->UseManualTime()
+    bench->ArgNames({"events", "fetch", "queue"});
+    for (const int64_t store : {kSpool, kSqliteOutbox, kPostgresOutbox}) {
+        bench->Args({20000, 1000, store})->Args({20, 20, store});
+    }
+    bench->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(7)
         ->ComputeStatistics("min", Min)

@@ -8,6 +8,7 @@
 // repaint of the list with and without the severity colours, and the find
 // bar's search as the user types over 1,000,000 slots (the time from a
 // keystroke to its count, and how long the keystroke holds the window).
+// And the plant overview's table of 200 stations made and painted.
 // Runs offscreen unless a display is asked for with QT_QPA_PLATFORM.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTableView>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +32,8 @@
 #include "gui/view/column_measure.h"
 #include "gui/view/find_bar.h"
 #include "gui/view/list_cntrl_ext.h"
+#include "gui/view/plant_table.h"
+#include "gui/view/plant_window.h"
 
 namespace {
 
@@ -360,6 +364,42 @@ void BM_PaintList(benchmark::State& state) {
     model.SetSeverityColours(colours);
 }
 BENCHMARK(BM_PaintList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The plant overview's table given the rows of 200 stations (as after a
+// round of the watch: merged with the fetch states, sorted by urgency) and
+// painted, with the window at 1600 x 1000.
+void BM_PlantTableOf200Stations(benchmark::State& state) {
+    CPlantOverview overview;
+    std::map<std::string, CFetchStateRecord> live;
+    std::vector<CStationAddress> list;
+    for (int i = 0; i < 200; ++i) {
+        CStationOverview station;
+        station.station.id = i + 1;
+        station.station.name = "10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250);
+        station.host = "127.0.0.1:" + std::to_string(2000 + i);
+        station.fresh = {i % 7, i % 5, i % 11};
+        for (size_t hour = 0; hour < kOverviewBuckets; ++hour) {
+            station.lastDay[hour] = {hour % 3, hour % 2, hour % 5, 10 + hour};
+        }
+        overview.stations.push_back(station);
+        list.push_back({"127.0.0.1", static_cast<uint16_t>(2000 + i)});
+        live[station.host] = {station.host,
+                              i + 1,
+                              1'000,
+                              i % 9 == 0 ? 0 : 1'000,
+                              i % 9 == 0 ? 900 : 0,
+                              i % 9 != 0,
+                              i % 9 == 0 ? "CPU login not possible." : ""};
+    }
+    CPlantWindow window;
+    window.resize(1600, 1000);
+    window.show();
+    for (auto _ : state) {
+        window.Model()->SetRows(MergePlantRows(list, overview, live), 2'000);
+        benchmark::DoNotOptimize(window.Table()->viewport()->grab());
+    }
+}
+BENCHMARK(BM_PlantTableOf200Stations)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Typing into the find bar over the rows of 1,000,000 slots: per keystroke
 // the time until its count shows, and how long the keystroke itself held the

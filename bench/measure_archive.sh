@@ -11,7 +11,10 @@
 #      additional information;
 #   4. the first 1,000 events of a time range from an archive of 10M events;
 #   5. export --archive --jsonl of the file's events against export --jsonl
-#      of the file.
+#      of the file;
+#   6. report --archive of them against stats --archive, and the page of an
+#      archive of 40 stations (at most 300 kB).
+#   7. the plant overview of 200 stations of 20,000 events each.
 #
 # Every figure is the least and the median of RUNS runs (5) of the whole
 # process as a user's script runs it. The load of the machine is printed
@@ -145,7 +148,26 @@ address, task, slots FROM events) TO '$work/rows_pg.tsv'"
     row "  the same events in a file of other bytes" "$low" "$mid" "$csv_mid" -
     timed "" '"$cli" export --archive "$archive" --jsonl "$work/out.jsonl"'
     row "export --archive --jsonl of the archived events" "$low" "$mid" "$jsonl_mid" 3
+    timed "" '"$cli" stats --archive "$archive" --jsonl "$work/out.stats"'
+    stats_mid=$mid
+    row "stats --archive --jsonl of the archived events" "$low" "$mid"
+    timed "" '"$cli" report --archive "$archive" --html "$work/out.html"'
+    row "report --archive --html ($(($(stat -c %s "$work/out.html") / 1024)) kB)" "$low" "$mid" \
+        "$stats_mid" 1.5
 done
+
+# A plant's archive of 40 stations: the page gives sections to the 16 with
+# the most Fatal and Error events, and lists every station.
+echo
+for n in $(seq 1 40); do
+    "$tools/quellon-gen" --slots 20000 --rollover --gap 200 --seed "$n" --ip "10.0.1.$n" \
+        -o "$work/plant_$n.bin" > /dev/null
+done
+"$cli" archive add "$work/plant40.db" "$work"/plant_*.bin > /dev/null
+rm -f "$work"/plant_*.bin
+timed "" '"$cli" report --archive "$work/plant40.db" --html "$work/out.html"'
+printf 'report --archive of 40 stations: %.3f s (median %.3f s), the page %d kB (at most 300)\n' \
+    "$low" "$mid" "$(($(stat -c %s "$work/out.html") / 1024))"
 
 echo
 sqlite=$work/size.db
@@ -168,6 +190,18 @@ for engine in SQLite PostgreSQL; do
     [[ $engine == SQLite ]] || name=$postgres
     printf '%-10s first 1,000 events of a time range (at most 50 ms): %s\n' "$engine" \
         "$("$benchbin/quellon-bench-archive" "$name" 20)"
+done
+
+# The plant overview: 200 stations of 20,000 events, every station's new
+# severe counts and last day from the indexes (the table refreshed), and one
+# station's (the update after its fetch).
+echo
+new_database
+for engine in SQLite PostgreSQL; do
+    name=$work/overview.db
+    [[ $engine == SQLite ]] || name=$archive
+    echo "$engine plant overview (at most 1 s):"
+    "$benchbin/quellon-bench-plant" "$name" 200 20000 "$runs" | sed 's/^/    /'
 done
 
 echo

@@ -10,7 +10,9 @@
 #   2. export --ascii --columns all at 1M and 16,777,215 slots;
 #   3. the questions on 1M slots: the data formats, stats and a search;
 #   4. the service report beside stats on the same 1M slots: the fastest and
-#      the median run of each, and the page's size for one and four stations.
+#      the median run of each, and the page's size for one and four stations;
+#   5. show (one file and three merged), TSV and the sheet beside the
+#      exports they are held to, at 1M and 16,777,215 slots, interleaved.
 #
 # Every figure is the median of RUNS runs (5; 3 for the largest file), every
 # output written to a file that does not exist yet, as the copy's is. The
@@ -210,5 +212,100 @@ done
 report_row "report --html, four 1M stations" "$file" "$work/station_2.bin" \
     "$work/station_3.bin" "$work/station_4.bin"
 rm -f "$work/r.stats" "$work/r.html"
+# The table (show, one file and several merged) and the data formats beside
+# the exports they are held to, run interleaved: each round runs every
+# command once, so a change of the machine's load meets them all alike.
+# Per command the least and the median time of the rounds, the copy limit
+# of its output measured in the same rounds, and the ratio of the medians to
+# export --ascii (the table) or export --csv (TSV, the sheet).
+table_and_formats() {
+    local slots=$1 count=$2 file name run start end out
+    file=$(event_file "$slots")
+    local names=(ascii show csv tsv sheet)
+    local -A commands times copies
+    commands[ascii]="export $file --ascii $work/t.out --columns all"
+    commands[show]="show $file --columns all"
+    commands[csv]="export $file --csv $work/t.out --columns all"
+    commands[tsv]="export $file --tsv $work/t.out --columns all"
+    commands[sheet]="export $file --sheet $work/t.out --columns all"
+    if ((slots < largest)); then
+        # Three stations' files merged, beside the ASCII export of each.
+        local b c
+        b=$(seeded_file "$slots" 2)
+        c=$(seeded_file "$slots" 3)
+        names+=(ascii3 merged)
+        commands[ascii3]=""
+        commands[merged]="show $file $b $c --columns all"
+    fi
+    for ((run = 0; run < count; ++run)); do
+        for name in "${names[@]}"; do
+            rm -f "$work"/t.*
+            start=$EPOCHREALTIME
+            if [[ $name == ascii3 ]]; then
+                ascii_each "$file" "$b" "$c"
+            else
+                # shellcheck disable=SC2086
+                "$cli" ${commands[$name]} > "$work/t.show"
+            fi
+            end=$EPOCHREALTIME
+            times[$name]+="$(echo "$end - $start" | bc -l) "
+            local inputs=("$file") outputs=("$work/t.out")
+            [[ $name == show || $name == merged ]] && outputs=("$work/t.show")
+            [[ $name == merged || $name == ascii3 ]] && inputs+=("$b" "$c")
+            [[ $name == ascii3 ]] && outputs=("$work"/t.out.*)
+            start=$EPOCHREALTIME
+            cat "${inputs[@]}" > /dev/null
+            cat "${outputs[@]}" > "$work/t.copy"
+            end=$EPOCHREALTIME
+            copies[$name]+="$(echo "$end - $start" | bc -l) "
+        done
+    done
+    rm -f "$work"/t.*
+    local -A medians
+    for name in "${names[@]}"; do
+        # shellcheck disable=SC2086
+        medians[$name]=$(median ${times[$name]})
+    done
+    for name in "${names[@]}"; do
+        local base=ascii
+        case $name in
+            tsv | sheet | csv) base=csv ;;
+            merged | ascii3) base=ascii3 ;;
+        esac
+        # shellcheck disable=SC2086
+        printf '%-10s %-8s %9.3f %9.3f %9.3f %9.2f %9.2f\n' "$slots" "$name" \
+            "$(least ${times[$name]})" "${medians[$name]}" "$(median ${copies[$name]})" \
+            "$(echo "${medians[$name]} / $(median ${copies[$name]})" | bc -l)" \
+            "$(echo "${medians[$name]} / ${medians[$base]}" | bc -l)"
+    done
+}
+
+# least VALUE...: the smallest.
+least() { printf '%s\n' "$@" | sort -g | head -n 1; }
+
+# The generated file of that many slots with another seed: another station.
+seeded_file() {
+    local file="$work/gen_$1_seed$2.bin"
+    [[ -f $file ]] || "$tools/quellon-gen" --slots "$1" --rollover --gap $(($1 / 100)) \
+        --seed "$2" --ip "192.168.0.$((10 + $2))" -o "$file" > /dev/null
+    echo "$file"
+}
+
+# The ASCII export of each file, one after the other, to t.out.1, t.out.2, ...
+ascii_each() {
+    local i
+    for ((i = 1; i <= $#; ++i)); do
+        "$cli" export "${!i}" --ascii "$work/t.out.$i" --columns all
+    done
+}
+
+echo
+echo "the table and the data formats, interleaved (least and median of $runs rounds; 3 at" \
+    "$largest slots); ratio of the medians to export --ascii (show), to the three files'" \
+    "ASCII exports (merged show) or to export --csv (tsv, sheet)"
+printf '%-10s %-8s %9s %9s %9s %9s %9s\n' slots command least_s median_s copy_s x_copy x_export
+for slots in 1000000 $largest; do
+    table_and_formats "$slots" "$(runs_for "$slots")"
+done
 echo
 echo "load after: $(uptime | sed 's/.*load average: //')"

@@ -119,6 +119,19 @@ fi
 same "settings file mode" "$(stat -c %a "$settings" 2>/dev/null)" 600
 same "settings folder mode" "$(stat -c %a "$user/config/quellon" 2>/dev/null)" 700
 same "nothing written beside the program" "$(ls "$usr/bin" | tr '\n' ' ')" "quellon quellon-cli "
+# German, as Options -> Language leaves it for the next start: the translation
+# and the guide beside the help, and the program starts with them.
+for file in translations/quellon_de.qm help/index.html help/de/index.html; do
+    if [[ -s $usr/share/quellon/$file ]]; then pass; else fail "share/quellon/$file missing"; fi
+done
+printf '[Desktop]\r\nLanguage=de\r\n' >"$settings"
+started=$(as_user QT_QPA_PLATFORM=offscreen QUELLON_QUIT_AFTER_LOAD=1 \
+    timeout "$limit" "$usr/bin/quellon" "$sample" 2>&1)
+same "quellon in German on the sample: exit status" "$?" 0
+if [[ $started =~ ^quellon:\ ([0-9]+)\ rows\ listed$ ]]; then pass; else
+    fail "quellon in German on the sample printed: $started"
+fi
+if grep -q '^Language=de' "$settings"; then pass; else fail "the language was not kept"; fi
 
 # The desktop's files as the desktop reads them.
 desktop_output=$(desktop-file-validate "$usr/share/applications/quellon.desktop" 2>&1)

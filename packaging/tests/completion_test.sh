@@ -139,14 +139,18 @@ check "$events" "quellon-cli stats Event.bin --jsonl " "- Event.bin CPU_CF.BIN n
 check "$events" "quellon-cli report Event.bin --h" "--help --html"
 check "$events" "quellon-cli report Event.bin --since-file " "Event.bin CPU_CF.BIN sub"
 check "$events" "quellon-cli fetch --" \
-    "--help --host --port --user --file --output --hosts --output-dir --parallel --timeout --archive"
+    "--help --host --port --user --file --output --hosts --output-dir --parallel --timeout --archive
+    --forward --queue-limit --ca-file --zone"
 check "$events" "quellon-cli fetch --host 10.0.0.2 --port 2121 --" \
-    "--help --user --file --output --hosts --output-dir --parallel --timeout --archive"
+    "--help --user --file --output --hosts --output-dir --parallel --timeout --archive
+    --forward --queue-limit --ca-file --zone"
 check "$events" "quellon-cli watch --" \
     "--help --host --port --user --file --interval --keep --count --jsonl --timeout --archive --columns --sep
     --address --event --priority --task --since --until --grep --regex --in --match-case
     --color --catalog --zone --forward --queue-limit --ca-file --metrics"
-check "$events" "quellon-cli archive " "add stations gaps check"
+check "$events" "quellon-cli archive " "add stations station gaps check"
+check "$events" "quellon-cli archive station plant.db 10.1.2.3 --" "--help --zone --no-zone --jsonl"
+check "$events" "quellon-cli show Event.bin --z" "--zone"
 check "$events" "quellon-cli diff Event.bin Event.bin --e" "--exit-code --event"
 check "$events" "quellon-cli show Event.bin --address cpu:own --a" "--archive"
 
@@ -205,7 +209,8 @@ check "$events" "quellon-cli fetch --file AR --output " "Event.bin CPU_CF.BIN no
 # A catalogue directory: folders only.
 check "$events" "quellon-cli show Event.bin --catalog " "sub"
 check "$events" "quellon-cli fetch " \
-    "--help -h --host --port --user --file --output --hosts --output-dir --parallel --timeout --archive"
+    "--help -h --host --port --user --file --output --hosts --output-dir --parallel --timeout --archive
+    --forward --queue-limit --ca-file --zone"
 # Several event files for show, export and stats; two for diff.
 check "$events" "quellon-cli show Event.bin " "Event.bin CPU_CF.BIN sub"
 check "$events" "quellon-cli export Event.bin CPU_CF.BIN E" "Event.bin"

@@ -8,12 +8,14 @@
 #include "cli/cli_archived_history.h"
 #include "cli/cli_history.h"
 #include "cli/cli_merged.h"
+#include "cli/cli_options.h"
 #include "cli/cli_report.h"
 #include "core/archive/archive_messages.h"
 #include "core/archive/archive_open.h"
 #include "core/archive/archive_time.h"
 #include "core/events/event_history.h"
 #include "core/events/station_time.h"
+#include "core/events/station_zone.h"
 #include "core/files/file_messages.h"
 #include "core/text/cp1252.h"
 #include "core/text/format.h"
@@ -151,14 +153,26 @@ int RunAdd(CEventArchive& archive, const CArchiveOptions& options, const std::st
     return status;
 }
 
-int RunStations(CEventArchive& archive, const CArchiveOptions& options) {
+// The stations (all, or the one named) as a table or as JSON Lines; a
+// column Zone where any of them has a zone.
+int RunStations(CEventArchive& archive, const CArchiveOptions& options,
+                const std::string& only = {}) {
     CResult<std::vector<CStationRecord>> stations = archive.Stations();
     if (!stations) {
         return ReportFailure(stations.Status(), {options.archive, options.archive}, {});
     }
+    std::erase_if(stations.Value(), [&only](const CStationRecord& station) {
+        return !only.empty() && station.name != only;
+    });
+    const bool zones =
+        std::any_of(stations->begin(), stations->end(),
+                    [](const CStationRecord& station) { return station.zone.has_value(); });
     std::string out;
     std::vector<std::vector<std::string>> rows = {
         {"Station", "Address", "Events", "First", "Last", "Last add", "Adds", "Gaps"}};
+    if (zones) {
+        rows.front().push_back("Zone");
+    }
     for (const CStationRecord& station : stations.Value()) {
         const bool any = station.events > 0;
         const std::string first =
@@ -169,6 +183,9 @@ int RunStations(CEventArchive& archive, const CArchiveOptions& options) {
             rows.push_back({ShownText(station.name), station.address, Count(station.events), first,
                             last, LocalTimeText(station.lastAddAt), Count(station.adds),
                             Count(station.gaps)});
+            if (zones) {
+                rows.back().push_back(station.zone ? ShownText(*station.zone) : "-");
+            }
             continue;
         }
         out += "{\"station\":";
@@ -179,7 +196,12 @@ int RunStations(CEventArchive& archive, const CArchiveOptions& options) {
         out += ",\"first\":" + (any ? "\"" + first + "\"" : std::string("null"));
         out += ",\"last\":" + (any ? "\"" + last + "\"" : std::string("null"));
         out += ",\"last_add\":\"" + UtcTimeText(station.lastAddAt) + "\"";
-        out += ",\"adds\":" + Count(station.adds) + ",\"gaps\":" + Count(station.gaps) + "}\n";
+        out += ",\"adds\":" + Count(station.adds) + ",\"gaps\":" + Count(station.gaps);
+        if (station.zone) {
+            out += ",\"zone\":";
+            AppendJsonString(out, Utf8ToCp1252(*station.zone));
+        }
+        out += "}\n";
     }
     if (!options.jsonl) {
         out = TableText(rows, {false, false, true, false, false, false, true, true});
@@ -219,6 +241,42 @@ int RunGaps(CEventArchive& archive, const CArchiveOptions& options) {
                         LocalTimeText(gap.seenAt), GapKindText(gap.kind)});
     }
     return Written(WriteToStdout(TableText(rows, {})));
+}
+
+// What is wrong with the options of archive station, before the archive is opened.
+CStatus CheckStationOptions(const CArchiveOptions& options) {
+    if (!IsValidStationName(options.station)) {
+        return InvalidStationName();
+    }
+    if (!options.zone.empty() && options.noZone) {
+        return UsageError("--zone and --no-zone: give one of them");
+    }
+    if (!options.zone.empty()) {
+        const CResult<CStationZone> parsed = CStationZone::Parse(options.zone);
+        return parsed ? CStatus::Ok() : parsed.Status();
+    }
+    return CStatus::Ok();
+}
+
+// Sets (or clears) the station's zone, then lists the station.
+int RunStation(CEventArchive& archive, const CArchiveOptions& options) {
+    if (!options.zone.empty() || options.noZone) {
+        const std::optional<std::string> zone =
+            options.zone.empty() ? std::nullopt : std::optional<std::string>(options.zone);
+        if (CStatus set = archive.SetStationZone(options.station, zone); !set) {
+            return ReportFailure(set, {options.archive, options.archive}, {});
+        }
+    } else {
+        CResult<std::vector<CStationRecord>> stations = archive.Stations();
+        if (stations && std::none_of(stations->begin(), stations->end(),
+                                     [&options](const CStationRecord& station) {
+                                         return station.name == options.station;
+                                     })) {
+            return ReportFailure(StationNotArchived(archive.Describe(), options.station),
+                                 {options.archive, options.archive}, {});
+        }
+    }
+    return RunStations(archive, options, options.station);
 }
 
 int RunCheck(CEventArchive& archive, const CArchiveOptions& options) {
@@ -284,6 +342,21 @@ CLI::App* AddArchiveCommand(CLI::App& app, CArchiveOptions& options) {
     database(*gaps);
     gaps->add_option("--station", options.stations,
                      "Only this station (several times for several)");
+    CLI::App* station = archive->add_subcommand(
+        "station",
+        "Set a station's time zone (--zone), which show, export, watch and fetch --hosts then "
+        "take for it, or clear it (--no-zone); list the station");
+    database(*station);
+    station
+        ->add_option("STATION", options.station, "The station's name, as archive stations lists it")
+        ->required();
+    station
+        ->add_option("--zone", options.zone,
+                     "The time zone the station's clock was set to: an IANA name of the system's "
+                     "database or a fixed offset, e.g. --zone Europe/Berlin or --zone +01:00")
+        ->type_name("ZONE");
+    station->add_flag("--no-zone", options.noZone, "Clear the station's time zone");
+    station->add_flag("--jsonl", options.jsonl, "JSON Lines instead of the table");
     CLI::App* check = archive->add_subcommand(
         "check",
         "Check the engine's integrity and the archive's own rules; exit status 1 with "
@@ -297,6 +370,13 @@ int RunArchive(CLI::App& command, const CArchiveOptions& options, const std::str
         return Usage(ArchiveUnavailable(), usage);
     }
     CLI::App* add = command.get_subcommand("add");
+    CLI::App* station = command.get_subcommand("station");
+    if (station->parsed()) {
+        if (const CStatus checked = CheckStationOptions(options); !checked) {
+            return Usage(checked, usage);
+        }
+    }
+    // A station's zone is set in an archive that holds the station: none is made for it.
     const EArchiveAccess access = add->parsed() ? EArchiveAccess::kWrite : EArchiveAccess::kRead;
     CResult<std::unique_ptr<CEventArchive>> opened = OpenEventArchive(options.archive, access);
     if (!opened) {
@@ -311,6 +391,9 @@ int RunArchive(CLI::App& command, const CArchiveOptions& options, const std::str
     }
     if (command.get_subcommand("gaps")->parsed()) {
         return RunGaps(archive, options);
+    }
+    if (station->parsed()) {
+        return RunStation(archive, options);
     }
     return RunCheck(archive, options);
 }

@@ -3,7 +3,8 @@
 // adds event files to an archive (an SQLite file, or a PostgreSQL database
 // named by a postgresql:// address), one line per file; "archive stations"
 // lists what it holds, "archive gaps" where a station's ring turned between
-// two adds, "archive check" the engine's integrity and the archive's rules.
+// two adds, "archive check" the engine's integrity and the archive's rules,
+// "archive station" sets a station's time zone (or shows the station).
 #include <CLI/CLI.hpp>
 #include <string>
 #include <vector>
@@ -11,7 +12,10 @@
 struct CArchiveOptions {
     std::string archive;                // DB: a file path or a postgresql:// address
     std::vector<std::string> files;     // add: the event files
-    std::string station;                // add: the station's name instead of its address
+    std::string station;                // add: the station's name instead of its address;
+                                        // station: the station named
+    std::string zone;                   // station: its time zone (--zone)
+    bool noZone = false;                // station: its zone cleared (--no-zone)
     std::vector<std::string> stations;  // gaps: only these
     bool jsonl = false;                 // stations: JSON Lines instead of the table
 };

@@ -15,6 +15,7 @@
 #include "cli/cli_report.h"
 #include "cli/cli_show.h"
 #include "cli/cli_stats.h"
+#include "cli/cli_zones.h"
 #include "core/archive/add_source.h"
 #include "core/archive/archive_messages.h"
 #include "core/archive/archive_open.h"
@@ -32,8 +33,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr size_t kFileCodeByte = 9;
 
 // What the archive's failure looks like on standard error.
 int ReportArchiveFailure(const CStatus& failure) {
@@ -94,12 +93,13 @@ std::optional<CStationTime> TimeOfEvent(CEventArchive& archive, const CStationRe
     return StationTimeOfSlot(bytes->data());
 }
 
-// Each archived station chosen (all, by name, without --station) loaded
-// and listed as a file of its own.
+}  // namespace
+
 int LoadArchivedStations(const CHistoryOptions& options, const std::string& usage,
                          const CShownHistory& prepared, const std::string& out,
                          std::vector<CLoadedFile>& loaded,
-                         const std::function<CWalkObservers(size_t)>& observersOf) {
+                         const std::function<CWalkObservers(size_t)>& observersOf,
+                         std::vector<CStationHistory>* histories) {
     if (const int failed = CheckArchiveOutput(options.archive, out); failed != 0) {
         return failed;
     }
@@ -135,18 +135,17 @@ int LoadArchivedStations(const CHistoryOptions& options, const std::string& usag
         const std::optional<CStationTime> first = TimeOfEvent(archive, station, station.first);
         const std::optional<CStationTime> last = TimeOfEvent(archive, station, station.last);
         const CQuery query = StationQuery(prepared.query, last);
-        CResult<CStationHistory> history =
-            archive.History(station, TimeKeyOf(query.since), TimeKeyOf(query.until));
-        if (!history) {
-            return ReportArchiveFailure(history.Status());
-        }
         CLoadedFile file;
         file.input = {options.archive, options.archive};
-        // Listed as a fetch of the station: its name is what the list calls its address.
-        ChooseCpuFile(file.history, Utf8ToCp1252(station.name), station.header[kFileCodeByte]);
-        AcceptLoadedBuffer(file.history, history->buffer, loadTime);
+        CStationHistory history;
+        if (const CStatus read =
+                LoadArchivedStation(archive, station, file.history, loadTime,
+                                    TimeKeyOf(query.since), TimeKeyOf(query.until),
+                                    histories != nullptr ? &history : nullptr, &file.annotations);
+            !read) {
+            return ReportArchiveFailure(read);
+        }
         CNoProgress progress;
-        file.annotations = std::move(history->annotations);
         file.result = RefreshEventList(
             file.history,
             AnnotatedQuery(query, prepared.choice, *file.history.buffer, file.annotations),
@@ -156,12 +155,28 @@ int LoadArchivedStations(const CHistoryOptions& options, const std::string& usag
         }
         file.result.infoLines = ArchivedStationInfoLines(archive.Describe(), station, first, last,
                                                          file.result.eventCount);
+        if (station.zone && !prepared.zone) {
+            file.zone = ArchivedZone(station.name, *station.zone);
+        }
         loaded.push_back(std::move(file));
+        if (histories != nullptr) {
+            histories->push_back(std::move(history));
+        }
     }
     return 0;
 }
 
-}  // namespace
+int CheckArchiveSource(const CHistoryOptions& options, const std::string& usage) {
+    if (!ArchiveAvailable()) {
+        return Usage(ArchiveUnavailable(), usage);
+    }
+    for (const std::string& station : options.stations) {
+        if (!IsValidStationName(station)) {
+            return Usage(InvalidStationName(), usage);
+        }
+    }
+    return 0;
+}
 
 std::string ShownText(const std::string& text) {
     std::string shown = text;
@@ -220,13 +235,8 @@ int RunHistoryCommand(EHistoryCommand command, const CHistoryOptions& options,
                : command == EHistoryCommand::kExport ? RunExport(options, usage)
                                                      : RunStats(options, usage);
     }
-    if (!ArchiveAvailable()) {
-        return Usage(ArchiveUnavailable(), usage);
-    }
-    for (const std::string& station : options.stations) {
-        if (!IsValidStationName(station)) {
-            return Usage(InvalidStationName(), usage);
-        }
+    if (const int wrong = CheckArchiveSource(options, usage); wrong != 0) {
+        return wrong;
     }
     const CHistoriesSource source = [&options, &usage](
                                         const CShownHistory& prepared, const std::string& out,
@@ -265,7 +275,8 @@ int CFetchArchive::Open(const std::string& name, const std::string& usage,
 }
 
 bool CFetchArchive::AddFile(const std::string& path, const std::string& station,
-                            const std::string& remotePath, int64_t loadTime) {
+                            const std::string& remotePath, int64_t loadTime,
+                            const std::function<CWithinAdd(const CEventBufferPtr&)>& withinAddOf) {
     CNoProgress progress;
     CEventSource source;
     source.localPath = path;
@@ -275,18 +286,21 @@ bool CFetchArchive::AddFile(const std::string& path, const std::string& station,
                   << ": archive: " << Cp1252ToUtf8(bytes.Message().text) << std::endl;
         return false;
     }
-    return Add(bytes.Value(), station, remotePath, loadTime, true);
+    return Add(bytes.Value(), station, remotePath, loadTime, true,
+               withinAddOf ? withinAddOf(bytes.Value()) : CWithinAdd());
 }
 
 bool CFetchArchive::Add(const CEventBufferPtr& bytes, const std::string& station,
-                        const std::string& remotePath, int64_t loadTime, bool reportAdded) {
-    const CResult<CAddOutcome> added =
-        m_archive->Add(bytes, FetchAddSource(station, Cp1252ToUtf8(remotePath), loadTime));
+                        const std::string& remotePath, int64_t loadTime, bool reportAdded,
+                        const CWithinAdd& withinAdd) {
+    const CResult<CAddOutcome> added = m_archive->Add(
+        bytes, FetchAddSource(station, Cp1252ToUtf8(remotePath), loadTime), {}, withinAdd);
     const std::string prefix = std::string(kProgramName) + ": " + station + ": archive: ";
     if (!added) {
         std::cerr << prefix << Cp1252ToUtf8(added.Message().text) << std::endl;
         return false;
     }
+    m_lastZone = added->zone;
     if (added->gap) {
         std::cerr << prefix << "events may be missing: " << GapTextOf(added.Value()) << std::endl;
     }

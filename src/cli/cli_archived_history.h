@@ -5,10 +5,14 @@
 // with a Station column), and the fetches of fetch, fetch --hosts and watch
 // added to an archive as they arrive (--archive DB).
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/cli_history.h"
+#include "cli/cli_merged.h"
 #include "core/archive/event_archive.h"
 #include "core/events/event_buffer.h"
 #include "core/text/status.h"
@@ -21,6 +25,20 @@ enum class EHistoryCommand { kShow, kExport, kStats };
 // The command of the event files, or of the archive.
 int RunHistoryCommand(EHistoryCommand command, const CHistoryOptions& options,
                       const std::string& usage);
+
+// --archive DB [--station S]...: a build with the archive, valid names; 0,
+// or the exit status of the usage error it has reported.
+int CheckArchiveSource(const CHistoryOptions& options, const std::string& usage);
+// The archive's stations the options choose (every one, or those --station
+// names), each loaded and listed under the prepared view's query as a file
+// of its own (a CHistoriesSource); with histories, each station's history
+// as read, with its last add and gaps (EHistoryDetail::kLastAddAndGaps).
+// 0, or the exit status of the failure it has reported.
+int LoadArchivedStations(const CHistoryOptions& options, const std::string& usage,
+                         const CShownHistory& prepared, const std::string& out,
+                         std::vector<CLoadedFile>& loaded,
+                         const std::function<CWalkObservers(size_t)>& observersOf,
+                         std::vector<CStationHistory>* histories = nullptr);
 
 // --archive DB for fetch, fetch --hosts and watch.
 void AddFetchArchiveOption(CLI::App& command, std::string& archive);
@@ -36,17 +54,24 @@ class CFetchArchive {
 
     // Adds the bytes a fetch of the station (address[:port]) brought;
     // reports on standard error what went wrong, or a gap, and with
-    // reportAdded what was added. False on failure.
+    // reportAdded what was added. False on failure. withinAdd is written
+    // in the add's transaction (forwarding's outboxes).
     bool Add(const CEventBufferPtr& bytes, const std::string& station,
-             const std::string& remotePath, int64_t loadTime, bool reportAdded);
-    // The same for the fetched file at path.
+             const std::string& remotePath, int64_t loadTime, bool reportAdded,
+             const CWithinAdd& withinAdd = {});
+    // The same for the fetched file at path; withinAddOf gives what is
+    // written in the add's transaction for the file's bytes.
     bool AddFile(const std::string& path, const std::string& station, const std::string& remotePath,
-                 int64_t loadTime);
+                 int64_t loadTime,
+                 const std::function<CWithinAdd(const CEventBufferPtr& bytes)>& withinAddOf = {});
+    // The zone the archive keeps for the station of the last good add.
+    const std::optional<std::string>& LastZone() const { return m_lastZone; }
 
   private:
     explicit CFetchArchive(std::unique_ptr<CEventArchive> archive)
         : m_archive(std::move(archive)) {}
     std::unique_ptr<CEventArchive> m_archive;
+    std::optional<std::string> m_lastZone;
 };
 
 // What reaches a terminal of a text from outside (a station's name, a file

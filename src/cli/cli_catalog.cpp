@@ -82,7 +82,7 @@ void AppendFindingLine(std::string& out, const CCatalogFinding& finding) {
         line += StrFormat(":%u", finding.line);
     }
     line += ": " + CatalogFindingText(finding);
-    AppendTerminalLine(out, VisibleText(line) + "\r\n", CTerminalShape{}, {});
+    AppendTableLine(out, VisibleText(line) + "\r\n", TerminalLineShape());
 }
 
 void AppendJsonKey(std::string& out, const char* key, std::string_view text) {
@@ -244,7 +244,7 @@ int RunCatalogCheck(const CCatalogCheckOptions& options, const std::string& usag
             (found == 0 ? std::string("nothing to fix")
                         : StrFormat("%llu finding%s", static_cast<unsigned long long>(found),
                                     found == 1 ? "" : "s"));
-        AppendTerminalLine(out, summary + "\r\n", CTerminalShape{}, {});
+        AppendTableLine(out, summary + "\r\n", TerminalLineShape());
     }
     if (!WriteToStdout(out) || std::fflush(stdout) != 0) {
         return StdoutWriteFailed({kStandardOutputPath, kStandardOutputName});

@@ -91,6 +91,7 @@ CConsoleSession::CConsoleSession(int argc, char** argv) {
     m_pointers.push_back(nullptr);
 }
 
+// NOLINTNEXTLINE(modernize-use-equals-default): it restores the code page on Windows.
 CConsoleSession::~CConsoleSession() {
 #if defined(_WIN32)
     RestoreCodePage();

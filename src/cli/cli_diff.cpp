@@ -13,7 +13,6 @@
 #include "core/events/event_file_header.h"
 #include "core/events/history_comparison.h"
 #include "core/events/merged_lists.h"
-#include "core/events/priority.h"
 #include "core/events/query.h"
 #include "core/events/ring_walk.h"
 #include "core/events/station_time.h"
@@ -33,7 +32,6 @@ constexpr uint32_t kOlderInMerge = 1;
 constexpr const char* kNewWord = "new";
 constexpr const char* kVanishedWord = "vanished";
 constexpr const char* kBothWord = "both";
-constexpr size_t kChunkSize = 1 << 20;
 
 // Which of the rows each file contributes, in its list order.
 struct CDiffRows {
@@ -113,10 +111,7 @@ bool WriteTable(const CDiffOptions& options, const CShownHistory& prepared,
                 const std::vector<const CEventList*>& lists, const std::vector<CLoadedFile>& loaded,
                 const std::vector<CVisibleWidths>& visible, const std::vector<CMergedRow>& order,
                 const CLeadOf& leadOf) {
-    CTableLayout layout;
-    layout.columns = prepared.columns;
-    layout.separator = options.view.separator ? Utf8ToCp1252(*options.view.separator)
-                                              : prepared.settings.diag.GetSepAscii();
+    CTableLayout layout = TableLayoutFor(prepared, options.view.separator);
     if (options.all) {
         layout.AddLead(kChangeHeader, {kNewWord, kVanishedWord, kBothWord});
     }
@@ -124,31 +119,13 @@ bool WriteTable(const CDiffOptions& options, const CShownHistory& prepared,
         layout.Widen(loaded[file].result.widths);
         layout.Widen(visible[file].Widths());
     }
-    const CTerminalShape shape = TerminalShapeFor(options.view.color);
-    std::string chunk;
-    AppendTerminalLine(chunk, TableHeaderLine(layout), shape, {});
-    AppendTerminalLine(chunk, TableRulerLine(layout), shape, {});
-    CRowTexts texts;
-    std::string line;
-    for (const CMergedRow& row : order) {
-        const CEventList& list = *lists[row.list];
-        list.GetRowTexts(row.row, texts);
-        line.clear();
-        std::vector<std::string_view> lead;
-        if (options.all) {
-            lead.push_back(leadOf(row).change);
-        }
-        AppendTableRow(line, layout, lead, texts);
-        const EPriorityLevel level = PriorityLevelOfCode(list.RecordAt(row.row).PriorityCode());
-        AppendTerminalLine(chunk, line, shape, ColorOfLevel(level));
-        if (chunk.size() >= kChunkSize) {
-            if (!WriteToStdout(chunk)) {
-                return false;
-            }
-            chunk.clear();
-        }
-    }
-    return WriteToStdout(chunk);
+    const CTableShape shape = TerminalShapeFor(options.view.color);
+    std::string opening;
+    AppendTableHeading(opening, layout, shape);
+    const CTableLeadOf changeOf = [&leadOf](const CMergedRow& row, size_t) {
+        return leadOf(row).change;
+    };
+    return PrintTable(layout, shape, opening, {lists, &order, changeOf});
 }
 
 }  // namespace

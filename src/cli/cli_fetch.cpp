@@ -98,6 +98,18 @@ int RunFetch(const CFetchOptions& options, const std::string& usage) {
         return Usage(UsageError("fetch needs one of --host (one station) and --hosts (a list)"),
                      usage);
     }
+    const bool forwards = !options.forward.receivers.empty() ||
+                          !options.forward.queueLimit.empty() || !options.forward.caFile.empty() ||
+                          !options.zone.empty();
+    if (forwards && (!several || options.archive.empty())) {
+        return Usage(UsageError(std::string(!options.forward.receivers.empty() ? "--forward"
+                                            : !options.zone.empty()            ? "--zone"
+                                            : !options.forward.caFile.empty()  ? "--ca-file"
+                                                                               : "--queue-limit") +
+                                ": fetch forwards the new events of --hosts from the archive: "
+                                "give --hosts and --archive"),
+                     usage);
+    }
     if (several) {
         if (!options.output.empty() || options.outputDirectory.empty()) {
             return Usage(UsageError("--hosts: the files go into --output-dir DIR, not --output"),

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_forward.h"
 #include "core/device/ftp_client.h"
 #include "core/device/station_list.h"
 #include "core/device/transfer_rate.h"
@@ -22,6 +23,9 @@ struct CFetchOptions {
     std::string outputDirectory;
     size_t parallel = 8;
     std::string archive;  // each fetched file is added to it (empty: none)
+    // With --hosts and --archive: the receivers each station's new events go to.
+    CForwardOptions forward;
+    std::string zone;  // --zone: the stations' clocks' time zone, for forwarding
 };
 
 // Runs the session Open CPU runs and saves what it fetched, or with a list

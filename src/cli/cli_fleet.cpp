@@ -109,11 +109,38 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
     if (!stations) {
         return Usage(UsageError("--hosts " + list.shown + ": " + stations.Message().text), usage);
     }
+    std::vector<std::string> names;
+    for (const CStationAddress& station : stations.Value()) {
+        names.push_back(station.Text());
+    }
+    // The receivers' usage and the catalogue (the forwarded texts) before
+    // the first station is asked.
+    CShownHistory view;
+    if (!options.forward.receivers.empty()) {
+        CHistoryOptions viewOptions;
+        viewOptions.zone = options.zone;
+        if (const CStatus prepared = PrepareView(viewOptions, view); !prepared) {
+            return Usage(prepared, usage);
+        }
+    } else if (!options.zone.empty()) {
+        return Usage(UsageError("--zone: gives the events fetch forwards their time in UTC; it "
+                                "applies to --forward"),
+                     usage);
+    }
+    CFleetForwarding forwarding;
+    if (const CStatus started =
+            forwarding.Start(options.forward, names, options.archive, view.Zone(), view.catalog);
+        !started) {
+        if (started.Kind() == EStatusKind::kUsage) {
+            return Usage(started, usage);
+        }
+        std::cerr << kProgramName << ": " << OneLine(started) << std::endl;
+        return kExitFailure;
+    }
     if (const CStatus folder = MakeOutputFolder(options.outputDirectory); !folder) {
         return ReportFailure(folder, {options.outputDirectory, options.outputDirectory},
                              {options.outputDirectory});
     }
-
     std::unique_ptr<CFetchArchive> archive;
     if (const int unopened = CFetchArchive::Open(options.archive, usage, archive); unopened != 0) {
         return unopened;
@@ -137,15 +164,23 @@ int RunFleetFetch(const CFetchOptions& options, const std::string& usage) {
         // Each row as soon as it is known: a long list shows its progress.
         written = WriteToStdout(table.Row(result)) && std::fflush(stdout) == 0 && written;
         if (archive != nullptr && result.status) {
+            const std::string station = result.station.Text();
             archived =
-                archive->AddFile(result.savedPath, result.station.Text(),
-                                 RemoteEventFileName(request.fileCode), CurrentCalendarTime()) &&
+                archive->AddFile(result.savedPath, station, RemoteEventFileName(request.fileCode),
+                                 CurrentCalendarTime(),
+                                 [&forwarding, &station](const CEventBufferPtr& bytes) {
+                                     return forwarding.WithinAdd(station, bytes);
+                                 }) &&
                 archived;
+            forwarding.Added();
         }
     });
     const size_t count = request.stations.size();
     std::cerr << kProgramName << ": " << count << (count == 1 ? " station: " : " stations: ")
               << count - failed << " fetched, " << failed << " failed" << std::endl;
+    // A fleet's run ends: what the receivers have not taken within the
+    // bounded time of an end waits in the archive for the next run.
+    forwarding.Finish();
     if (!written) {
         return ReportFailure(WriteFileError(kStandardOutputName),
                              {kStandardOutputPath, kStandardOutputName}, {kStandardOutputName});

@@ -30,6 +30,10 @@ int Usage(const CStatus& error, const std::string& usage) {
 }
 
 bool WriteToStdout(std::string_view bytes) {
+    // An empty view may carry no address at all, which fwrite must not see.
+    if (bytes.empty()) {
+        return true;
+    }
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
 }
 

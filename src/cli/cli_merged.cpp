@@ -15,24 +15,21 @@
 #include "cli/cli_report.h"
 #include "cli/cli_table.h"
 #include "cli/cli_terminal.h"
+#include "cli/cli_zones.h"
 #include "core/config/path.h"
 #include "core/events/event_file_header.h"
 #include "core/events/event_messages.h"
 #include "core/events/event_stats.h"
 #include "core/events/info_lines.h"
 #include "core/events/merged_lists.h"
-#include "core/events/priority.h"
 #include "core/files/atomic_file.h"
 #include "core/files/file_messages.h"
-#include "core/text/cp1252.h"
 #include "core/view/data_export.h"
 #include "core/view/export.h"
 #include "core/view/export_lines.h"
 #include "core/view/stats_report.h"
 
 namespace {
-
-constexpr size_t kChunkSize = 1 << 20;
 
 std::vector<const CEventList*> ListsOf(const std::vector<CLoadedFile>& loaded) {
     std::vector<const CEventList*> lists;
@@ -229,47 +226,44 @@ int RunShowSeveral(const CHistoryOptions& options, const std::string& usage,
         return failed;
     }
 
-    CTableLayout layout;
-    layout.columns = prepared.columns;
-    layout.separator =
-        options.separator ? Utf8ToCp1252(*options.separator) : prepared.settings.diag.GetSepAscii();
+    CTableLayout layout = TableLayoutFor(prepared, options.separator);
     const std::vector<std::string> stations = StationsOf(loaded);
+    const std::vector<const CStationZone*> zones = ZonesOf(prepared, loaded);
+    const bool utc = AnyZone(zones);
+    if (utc) {
+        AddUtcLead(layout);
+    }
     layout.AddLead(kStationHeader, stations);
     for (size_t i = 0; i < loaded.size(); ++i) {
         layout.Widen(loaded[i].result.widths);
         layout.Widen(visible[i].Widths());
     }
 
-    const CTerminalShape shape = TerminalShapeFor(options.color);
-    std::string chunk;
+    const CTableShape shape = TerminalShapeFor(options.color);
+    std::string opening;
     // Each file's own info lines first: its station, version, rollover and
     // counts, which the merged table no longer tells.
     for (const CLoadedFile& file : loaded) {
         for (const std::string& line : file.result.infoLines) {
-            AppendTerminalLine(chunk, line + kLineEnd, shape, {});
+            AppendTableLine(opening, line + kLineEnd, shape);
         }
-        AppendTerminalLine(chunk, kLineEnd, shape, {});
+        AppendTableLine(opening, kLineEnd, shape);
     }
-    AppendTerminalLine(chunk, TableHeaderLine(layout), shape, {});
-    AppendTerminalLine(chunk, TableRulerLine(layout), shape, {});
+    AppendTableHeading(opening, layout, shape);
     const std::vector<const CEventList*> lists = ListsOf(loaded);
-    CRowTexts texts;
-    std::string line;
-    for (const CMergedRow& row : MergeByTime(lists)) {
-        const CEventList& list = *lists[row.list];
-        list.GetRowTexts(row.row, texts);
-        line.clear();
-        AppendTableRow(line, layout, {stations[row.list]}, texts);
-        const EPriorityLevel level = PriorityLevelOfCode(list.RecordAt(row.row).PriorityCode());
-        AppendTerminalLine(chunk, line, shape, ColorOfLevel(level));
-        if (chunk.size() >= kChunkSize) {
-            if (!WriteToStdout(chunk)) {
-                return WriteStdoutOrFail(false);
-            }
-            chunk.clear();
+    const std::vector<CMergedRow> order = MergedOrder(lists, zones);
+    std::vector<CUtcTexts> utcTexts;
+    if (utc) {
+        for (size_t i = 0; i < lists.size(); ++i) {
+            utcTexts.emplace_back(*lists[i], zones[i]);
         }
     }
-    return WriteStdoutOrFail(WriteToStdout(chunk));
+    // The station is the last lead column, after UTC where there is one.
+    const CTableLeadOf leadOf = [&](const CMergedRow& row, size_t column) {
+        return utc && column == 0 ? utcTexts[row.list].Of(row.row)
+                                  : std::string_view(stations[row.list]);
+    };
+    return WriteStdoutOrFail(PrintTable(layout, shape, opening, {lists, &order, leadOf}));
 }
 
 int RunExportSeveral(const CHistoryOptions& options, const std::string& usage,
@@ -323,14 +317,15 @@ int RunExportSeveral(const CHistoryOptions& options, const std::string& usage,
         return failed;
     }
     const std::vector<const CEventList*> lists = ListsOf(loaded);
-    const std::vector<CMergedRow> order = MergeByTime(lists);
+    const std::vector<const CStationZone*> zones = ZonesOf(prepared, loaded);
+    const std::vector<CMergedRow> order = MergedOrder(lists, zones);
     const std::vector<std::string> stations = StationsOf(loaded);
     const CLeadFields lead{true, false};
     const CLeadOf leadOf = [&stations](const CMergedRow& row) {
         return CLeadValues{stations[row.list], {}};
     };
     const CMergedDataView view{
-        lists, order, lead, leadOf, prepared.Zone(), [&](const CMergedRow& row) {
+        lists, order, lead, leadOf, zones, [&](const CMergedRow& row) {
             return loaded[row.list].annotations.Find(lists[row.list]->Row(row.row).slot);
         }};
     if (out == kStandardStreamArgument) {

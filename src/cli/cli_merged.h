@@ -6,7 +6,9 @@
 // time stamp, newest first, with the station of each row (the address in
 // its file's header) before its fields. Of rows with the same time stamp the
 // file named first on the command line comes first, and each file keeps its
-// own order.
+// own order. Where every history has a zone (--zone, or each archived
+// station's own), the rows are merged by their instants in UTC instead, and
+// show tells each row's time in UTC in a first column.
 //
 // The station's CSV and ASCII exports describe one file and are refused for
 // several.
@@ -26,6 +28,8 @@ struct CLoadedFile {
     CRefreshResult result;
     // The users' annotations of its entries (cli_annotations.h).
     CSlotAnnotations annotations;
+    // The zone its archive keeps for the station; --zone goes before it.
+    std::optional<CStationZone> zone;
 };
 
 // The files of the command line; a usage error when standard input is named

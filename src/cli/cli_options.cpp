@@ -191,17 +191,17 @@ CStatus ApplyCliFilter(const CCliFilter& choice, const std::vector<std::string>&
                 "' (cpu:own|cpu:other|cpu:all|module:N|module:all|signal:M:S|ethernet|system)");
         }
         // The value and flags the address combos give once the mode is chosen.
-        CFilterState panel;
-        panel.mode = kFilterAddress;
-        ReadAddressFilter(panel, address, true);
-        combined.address = CAddressChoice{panel.addressValue, panel.addressFlags};
+        CFilterState criterion;
+        criterion.mode = kFilterAddress;
+        ReadAddressFilter(criterion, address, true);
+        combined.Add(criterion);
     }
     if (choice.eventCode) {
         const std::optional<std::string> number = CliNumberText(*choice.eventCode);
         if (!number) {
             return UsageError(NotANumber("--event", *choice.eventCode));
         }
-        combined.eventCode = ParseNumber(*number);
+        combined.Add({.mode = kFilterEventCode, .eventCode = ParseNumber(*number)});
     }
     if (choice.priorities) {
         CPriorityFlags flags{};
@@ -210,7 +210,7 @@ CStatus ApplyCliFilter(const CCliFilter& choice, const std::vector<std::string>&
                 "--priority: bad priority list '" + *choice.priorities +
                 "' (one or more of Debug,Info,Warn,Error,Fatal,Unknown, separated by commas)");
         }
-        combined.priorities = flags;
+        combined.Add({.mode = kFilterPriority, .priorityFlags = flags});
     }
     if (choice.taskId) {
         // As if typed into the task id field: past the task list it means
@@ -221,7 +221,7 @@ CStatus ApplyCliFilter(const CCliFilter& choice, const std::vector<std::string>&
         }
         const int32_t items = static_cast<int32_t>(taskList.size());
         const int32_t value = ParseNumber(*number);
-        combined.taskId = items < value ? items - 1 : value;
+        combined.Add({.mode = kFilterTaskId, .taskId = items < value ? items - 1 : value});
     }
     return CStatus::Ok();
 }

@@ -2,47 +2,32 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/cli_merged.h"
 #include "cli/cli_report.h"
 #include "cli/cli_table.h"
 #include "cli/cli_terminal.h"
-#include "core/events/priority.h"
-#include "core/text/cp1252.h"
-#include "core/view/export.h"
+#include "cli/cli_zones.h"
 #include "core/view/export_lines.h"
+#include "core/view/table_lines.h"
 
 namespace {
 
-// The table's chunks: large enough for fast writes, small enough to stream.
-constexpr size_t kChunkSize = 1 << 20;
-
-bool WriteTable(const CShownHistory& shown, const CTableLayout& layout,
-                const CTerminalShape& shape) {
-    const CEventList& rows = shown.result.rows;
-    std::string chunk;
-    chunk.reserve(kChunkSize + 4096);
+bool WriteTable(const CShownHistory& shown, const CTableLayout& layout, const CTableShape& shape) {
+    std::string opening;
     for (const std::string& line : shown.result.infoLines) {
-        AppendTerminalLine(chunk, line + kLineEnd, shape, {});
+        AppendTableLine(opening, line + kLineEnd, shape);
     }
-    AppendTerminalLine(chunk, TableHeaderLine(layout), shape, {});
-    AppendTerminalLine(chunk, TableRulerLine(layout), shape, {});
-    CRowTexts texts;
-    std::string line;
-    for (size_t row = 0; row < rows.RowCount(); ++row) {
-        rows.GetRowTexts(row, texts);
-        line.clear();
-        AppendTableRow(line, layout, {}, texts);
-        const EPriorityLevel level = PriorityLevelOfCode(rows.RecordAt(row).PriorityCode());
-        AppendTerminalLine(chunk, line, shape, ColorOfLevel(level));
-        if (chunk.size() >= kChunkSize) {
-            if (!WriteToStdout(chunk)) {
-                return false;
-            }
-            chunk.clear();
-        }
+    AppendTableHeading(opening, layout, shape);
+    const std::vector<const CEventList*> lists = {&shown.result.rows};
+    if (!shown.zone) {
+        return PrintTable(layout, shape, opening, {lists, nullptr, {}});
     }
-    return WriteToStdout(chunk);
+    const CUtcTexts utc(shown.result.rows, shown.Zone());
+    return PrintTable(
+        layout, shape, opening,
+        {lists, nullptr, [&utc](const CMergedRow& row, size_t) { return utc.Of(row.row); }});
 }
 
 }  // namespace
@@ -63,12 +48,12 @@ int RunShow(const CHistoryOptions& options, const std::string& usage) {
     if (const CStatus loaded = LoadAndRefresh(input, shown, TableWalkObservers(visible)); !loaded) {
         return ReportFailure(loaded, input, NamedFiles(input));
     }
-    CTableLayout layout;
-    layout.columns = shown.columns;
-    layout.separator =
-        options.separator ? Utf8ToCp1252(*options.separator) : shown.settings.diag.GetSepAscii();
+    CTableLayout layout = TableLayoutFor(shown, options.separator);
     layout.widths = shown.result.widths;
     layout.Widen(visible.Widths());
+    if (shown.zone) {
+        AddUtcLead(layout);
+    }
     const bool written = WriteTable(shown, layout, TerminalShapeFor(options.color));
     return written && std::fflush(stdout) == 0 ? 0 : StdoutWriteFailed(input);
 }

@@ -15,7 +15,6 @@
 
 #include "cli/cli_console.h"
 #include "cli/cli_history.h"
-#include "core/view/export_lines.h"
 
 namespace {
 
@@ -41,16 +40,28 @@ constexpr std::string_view kTerminalLineEnd = "\n";
 
 }  // namespace
 
-CTerminalShape TerminalShapeFor(const std::string& colorChoice) {
+CTableShape TerminalShapeFor(const std::string& colorChoice) {
     const bool terminal = StdoutIsATerminal();
     const char* noColor = std::getenv("NO_COLOR");
     const char* term = std::getenv("TERM");
     const bool colorWanted = (noColor == nullptr || *noColor == '\0') &&
                              !(term != nullptr && std::string_view(term) == "dumb");
-    CTerminalShape shape;
-    shape.trim = terminal;
-    shape.color = colorChoice == "always" ||
-                  (colorChoice == "auto" && terminal && colorWanted && kTerminalColorsByDefault);
+    CTableShape shape = TerminalLineShape();
+    shape.trimBlanks = terminal;
+    if (colorChoice == "always" ||
+        (colorChoice == "auto" && terminal && colorWanted && kTerminalColorsByDefault)) {
+        for (size_t level = 0; level < kPriorityLevelCount; ++level) {
+            shape.levelColor[level] = ColorOfLevel(static_cast<EPriorityLevel>(level));
+        }
+        shape.colorEnd = "\x1b[0m";
+    }
+    return shape;
+}
+
+CTableShape TerminalLineShape() {
+    CTableShape shape;
+    shape.encoding = TerminalEncoding();
+    shape.lineEnd = kTerminalLineEnd;
     return shape;
 }
 
@@ -88,30 +99,6 @@ std::string_view ColorOfLevel(EPriorityLevel level) {
 
 EVisibleEncoding TerminalEncoding() {
     return ConsoleTakesUtf8() ? EVisibleEncoding::kUtf8 : EVisibleEncoding::kCp1252;
-}
-
-void AppendTerminalLine(std::string& out, std::string_view line, const CTerminalShape& shape,
-                        std::string_view color) {
-    // The table's line end becomes the system's.
-    if (line.ends_with(kLineEnd)) {
-        line.remove_suffix(std::string_view(kLineEnd).size());
-    } else if (line.ends_with('\n')) {
-        line.remove_suffix(1);
-    }
-    if (shape.trim) {
-        while (!line.empty() && line.back() == ' ') {
-            line.remove_suffix(1);
-        }
-    }
-    const bool colored = shape.color && !color.empty();
-    if (colored) {
-        out += color;
-    }
-    AppendVisible(out, line, TerminalEncoding());
-    if (colored) {
-        out += "\x1b[0m";
-    }
-    out += kTerminalLineEnd;
 }
 
 CByteSink StdoutExportSink(EVisibleEncoding encoding) {

@@ -15,15 +15,16 @@
 #include "core/events/priority.h"
 #include "core/text/visible_text.h"
 #include "core/view/export.h"
+#include "core/view/table_lines.h"
 
-struct CTerminalShape {
-    bool color = false;
-    bool trim = false;
-};
-
-// The shape for standard output: colours for --color=always, or for auto on
-// a terminal that takes them (NO_COLOR unset, TERM not "dumb").
-CTerminalShape TerminalShapeFor(const std::string& colorChoice);
+// The shape of a table on standard output: the terminal's encoding and the
+// system's line end; on a terminal the blanks at line ends trimmed; colours
+// for --color=always, or for auto on a terminal that takes them (NO_COLOR
+// unset, TERM not "dumb").
+CTableShape TerminalShapeFor(const std::string& colorChoice);
+// The terminal's encoding and the system's line end alone: lines of a
+// report, without colours, nothing trimmed.
+CTableShape TerminalLineShape();
 
 // The width of the terminal standard output is, in characters; 0 when it is
 // none.
@@ -35,11 +36,6 @@ std::string_view ColorOfLevel(EPriorityLevel level);
 // What the terminal reads: UTF-8, or on a Windows console that takes no
 // UTF-8 the code page 1252 bytes as they are.
 EVisibleEncoding TerminalEncoding();
-
-// Appends one line of a table (code page 1252, CR LF) as the terminal reads
-// it, in the colour given (none when empty).
-void AppendTerminalLine(std::string& out, std::string_view line, const CTerminalShape& shape,
-                        std::string_view color);
 
 // The sink of an export written to standard output: into a file or a pipe
 // the bytes as they are; on a terminal the control characters of the texts

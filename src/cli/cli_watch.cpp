@@ -17,11 +17,13 @@
 #include "cli/cli_report.h"
 #include "cli/cli_table.h"
 #include "cli/cli_terminal.h"
+#include "cli/cli_zones.h"
 #include "core/device/kept_file_name.h"
 #include "core/device/station_list.h"
 #include "core/device/station_watch.h"
 #include "core/events/event_history.h"
 #include "core/events/list_columns.h"
+#include "core/events/merged_lists.h"
 #include "core/events/priority.h"
 #include "core/events/refresh.h"
 #include "core/events/ring_walk.h"
@@ -87,9 +89,7 @@ class CWatchPrinter {
           m_fileCode(fileCode),
           m_forwarding(forwarding),
           m_shape(TerminalShapeFor(options.view.color)) {
-        m_layout.columns = prepared.columns;
-        m_layout.separator = options.view.separator ? Utf8ToCp1252(*options.view.separator)
-                                                    : prepared.settings.diag.GetSepAscii();
+        m_layout = TableLayoutFor(prepared, options.view.separator);
     }
 
     void OnStep(CWatchStep& step) {
@@ -108,6 +108,7 @@ class CWatchPrinter {
         if (m_archive != nullptr) {
             m_archiveFailed = !m_archive->Add(step.fetch.buffer, m_station.Text(),
                                               step.fetch.remotePath, step.fetch.loadTime, false);
+            TakeArchivedZone();
         }
         Print(step);
     }
@@ -118,6 +119,20 @@ class CWatchPrinter {
     bool WriteFailed() const { return m_writeFailed; }
 
   private:
+    // A watch given no zone takes the one the archive keeps for the station
+    // (known once the first fetch is added), for what it prints and forwards.
+    void TakeArchivedZone() {
+        if (m_prepared.zone || m_archivedZoneRead || !m_archive->LastZone()) {
+            return;
+        }
+        m_archivedZoneRead = true;
+        m_archivedZone = ArchivedZone(m_station.Text(), *m_archive->LastZone());
+        m_forwarding.UseZone(Zone());
+    }
+    const CStationZone* Zone() const {
+        return m_archivedZone ? &*m_archivedZone : m_prepared.Zone();
+    }
+
     // The fetched bytes as Save As would keep them, unless they are those
     // kept last; a name already taken gets "_2", "_3", ... before ".bin", so
     // no fetch of the watch replaces another.
@@ -160,28 +175,29 @@ class CWatchPrinter {
         m_layout.Widen(result.widths);
         m_layout.Widen(visible.Widths());
         if (!m_options.jsonl && !m_headerShown) {
-            AppendTerminalLine(out, TableHeaderLine(m_layout), m_shape, {});
-            AppendTerminalLine(out, TableRulerLine(m_layout), m_shape, {});
+            AppendTableHeading(out, m_layout, m_shape);
         }
         m_headerShown = true;
-        CRowTexts texts;
-        std::string line;
         // Newest last, as the station wrote them.
+        std::vector<CMergedRow> fresh;
         for (size_t i = rows.RowCount(); i-- > 0;) {
             if (!step.comparison.IsNew(rows.Row(i).slot)) {
                 continue;
             }
-            const CEventRecord record = rows.RecordAt(i);
             if (m_options.jsonl) {
-                AppendDataLine(EDataFormat::kJsonLines, record, rows.Row(i).counter, rows.Texts(),
-                               m_layout.columns, out, {}, {}, CJsonExtras{m_prepared.Zone(), {}});
+                AppendDataLine(EDataFormat::kJsonLines, rows.RecordAt(i), rows.Row(i).counter,
+                               rows.Texts(), m_layout.columns, out, {}, {},
+                               CJsonExtras{Zone(), {}});
                 continue;
             }
-            rows.GetRowTexts(i, texts);
-            line.clear();
-            AppendTableRow(line, m_layout, {}, texts);
-            AppendTerminalLine(out, line, m_shape,
-                               ColorOfLevel(PriorityLevelOfCode(record.PriorityCode())));
+            fresh.push_back({0, static_cast<uint32_t>(i)});
+        }
+        if (!fresh.empty()) {
+            const std::vector<const CEventList*> lists = {&rows};
+            WriteTable(m_layout, m_shape, {}, {lists, &fresh, {}}, [&out](std::string_view bytes) {
+                out += bytes;
+                return true;
+            });
         }
         // Each fetch's events reach a pipe at once, not when a buffer fills.
         if (!WriteToStdout(out) || std::fflush(stdout) != 0) {
@@ -195,7 +211,7 @@ class CWatchPrinter {
     CStationAddress m_station;
     int m_fileCode;
     CWatchForwarding& m_forwarding;
-    CTerminalShape m_shape;
+    CTableShape m_shape;
     CTableLayout m_layout;
     bool m_headerShown = false;
     bool m_failing = false;
@@ -205,6 +221,8 @@ class CWatchPrinter {
     CEventBufferPtr m_lastKept;
     CFetchArchive* m_archive = nullptr;
     bool m_archiveFailed = false;
+    std::optional<CStationZone> m_archivedZone;
+    bool m_archivedZoneRead = false;
 };
 
 }  // namespace
@@ -262,7 +280,8 @@ int RunWatch(const CWatchOptions& options, const std::string& usage) {
                                   NativePath("quellon-watch." + UniqueTemporaryTag() + ".bin"));
 
     CWatchForwarding forwarding;
-    if (const CStatus started = forwarding.Start(options.forward, station.Text(), prepared.Zone());
+    if (const CStatus started =
+            forwarding.Start(options.forward, station.Text(), prepared.Zone(), options.archive);
         !started) {
         if (started.Kind() == EStatusKind::kUsage) {
             return Usage(started, usage);

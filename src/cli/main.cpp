@@ -35,7 +35,7 @@ const std::string kUsage = WrappedText(
         "stats EVENTFILE... | report EVENTFILE... --html OUT | diff OLD NEW | watch --host ADDR "
         "--file TAG | fetch --host ADDR "
         "--file TAG --output OUT | fetch --hosts FILE --file TAG --output-dir DIR | catalog check "
-        "[EVENTFILE...] | archive (add|stations|gaps|check) DB) [options]; see --help",
+        "[EVENTFILE...] | archive (add|stations|station|gaps|check) DB) [options]; see --help",
     80, {}, "  ");
 
 // A negative number for an unsigned option would wrap around to a huge one
@@ -161,15 +161,37 @@ void AddCatalogOption(CLI::App& command, CHistoryOptions& options) {
         ->type_name("DIR");
 }
 
-void AddZoneOption(CLI::App& command, std::string& zone) {
+// --zone; lead says what it gives the command.
+void AddZoneOption(CLI::App& command, std::string& zone, const std::string& lead) {
     command
         .add_option("--zone", zone,
-                    "The time zone the station's clock was set to, an IANA name of the system's "
-                    "database or a fixed offset: JSON Lines get \"time_utc\", the station time "
-                    "in UTC (RFC 3339, Z); a local time that occurs twice at a change of the "
-                    "clocks is taken as the first, one that never occurs as if the clock had not "
-                    "yet moved; e.g. --zone Europe/Berlin or --zone +01:00")
+                    lead +
+                        ": an IANA name of the system's database or a fixed offset (UTC in RFC "
+                        "3339 with Z); a local time that occurs twice at a change of the clocks "
+                        "is taken as the first, one that never occurs as if the clock had not "
+                        "yet moved; e.g. --zone Europe/Berlin or --zone +01:00")
         ->type_name("ZONE");
+}
+
+// --forward, --queue-limit and --ca-file of watch and fetch; what the
+// receivers get is said after lead.
+void AddForwardOptions(CLI::App& command, CForwardOptions& forward, const std::string& lead) {
+    command
+        .add_option("--forward", forward.receivers,
+                    lead +
+                        "mqtt://HOST[:PORT]/PREFIX or mqtts://... (topic "
+                        "PREFIX/<station>/<priority>, the JSON line as payload, QoS 1), "
+                        "syslog+tcp://HOST:PORT or syslog+udp://HOST:PORT (RFC 5424), or journal; "
+                        "e.g. --forward mqtt://broker/plant")
+        ->type_name("RECEIVER");
+    command.add_option("--queue-limit", forward.queueLimit,
+                       "The most each receiver's queue holds before its oldest events are "
+                       "dropped (default 16MiB), e.g. --queue-limit 64MiB");
+    command
+        .add_option("--ca-file", forward.caFile,
+                    "For mqtts://: the certificate authorities the broker's certificate is "
+                    "checked against (default: the system's), e.g. --ca-file plant-ca.pem")
+        ->type_name("FILE");
 }
 
 // The station and file of fetch and watch; the station's option.
@@ -241,6 +263,10 @@ int Run(int argc, const char* const* argv) {
         "\\xHH, e.g. ESC as \\x1B");
     AddEventFileArgument(*show, options);
     AddTableOptions(*show, options);
+    AddZoneOption(*show, options.zone,
+                  "The time zone the station's clock was set to (default: with --archive each "
+                  "station's as the archive keeps it): a first column UTC gives each event's "
+                  "time in UTC; several histories are merged by UTC when every one has a zone");
     AddAnnotationOptions(*show, options.query);
     show->footer(kQueryFooter);
 
@@ -278,7 +304,10 @@ int Run(int argc, const char* const* argv) {
     AddQueryOptions(*exportCommand, options);
     AddAnnotationOptions(*exportCommand, options.query);
     AddCatalogOption(*exportCommand, options);
-    AddZoneOption(*exportCommand, options.zone);
+    AddZoneOption(*exportCommand, options.zone,
+                  "The time zone the station's clock was set to (default: with --archive each "
+                  "station's as the archive keeps it): JSON Lines get \"time_utc\", the time in "
+                  "UTC; several histories are merged by UTC when every one has a zone");
     exportCommand->footer(std::string(kQueryFooter) +
                           " Rows come in the list's order, newest first; the counter of JSON "
                           "Lines, TSV and the spreadsheet CSV is the Cntr column's number.");
@@ -308,12 +337,13 @@ int Run(int argc, const char* const* argv) {
         "Write the service report: one HTML page (it needs nothing else and prints on A4) with "
         "the events by priority, a timeline, the most frequent codes, the addresses with the "
         "most Fatal and Error events, the tasks and the newest Fatal and Error events in full");
-    reportCommand
-        ->add_option("EVENTFILE", report.history.eventFiles,
-                     "Event file (.bin; '-': standard input); several files, one station's "
-                     "each, get a section each and a plant summary on top")
-        ->required()
-        ->type_name("BIN");
+    CLI::Option* reportFiles =
+        reportCommand
+            ->add_option("EVENTFILE", report.history.eventFiles,
+                         "Event file (.bin; '-': standard input); several files, one station's "
+                         "each, get a section each and a plant summary on top")
+            ->required()
+            ->type_name("BIN");
     reportCommand
         ->add_option("--html", report.htmlOut,
                      "Write the page to OUT ('-': standard output), e.g. --html visit.html")
@@ -327,6 +357,7 @@ int Run(int argc, const char* const* argv) {
                      "--since-file last_visit.bin")
         ->allow_extra_args(false)
         ->type_name("BIN");
+    AddReportSourceOptions(*reportCommand, report, reportFiles);
     reportCommand->add_option("--top", report.history.topCodes,
                               "How many event codes the list of the most frequent ones holds "
                               "(default 10), e.g. --top 15");
@@ -363,6 +394,15 @@ int Run(int argc, const char* const* argv) {
                      "With --hosts: how many stations are asked at once, 1 to 32 (default 8), "
                      "e.g. --parallel 16")
         ->needs(hosts);
+    AddForwardOptions(*fetchCommand, fetch.forward,
+                      "With --hosts and --archive: hand each station's new events (those the "
+                      "archive's add calls new, Debug too) to a receiver (may be given several "
+                      "times), through the archive's outbox, queued in the add's own transaction; "
+                      "at the end the receivers get what they can within 5 s, the rest waits "
+                      "in the outbox for the next run: ");
+    AddZoneOption(*fetchCommand, fetch.zone,
+                  "With --forward: the time zone the stations' clocks were set to (default: "
+                  "each station's as the archive keeps it, archive station --zone)");
     fetchCommand->footer(
         "The password is the settings' FtpPswd (or the deployment's default password), or "
         "the environment variable QUELLON_FTP_PASSWORD when it is set. With --hosts a table "
@@ -429,24 +469,15 @@ int Run(int argc, const char* const* argv) {
                            "Print the events as JSON Lines (one object per event, as export "
                            "--jsonl writes them) instead of the table, e.g. --jsonl | jq .text");
     AddTableOptions(*watchCommand, watch.view);
-    AddZoneOption(*watchCommand, watch.view.zone);
-    watchCommand
-        ->add_option("--forward", watch.forward.receivers,
-                     "Also hand every new event to a receiver (may be given several times; each "
-                     "gets every event, at least once, in order, through a queue on disk that "
-                     "survives outages and restarts): mqtt://HOST[:PORT]/PREFIX or mqtts://... "
-                     "(topic PREFIX/<station>/<priority>, the JSON line as payload, QoS 1), "
-                     "syslog+tcp://HOST:PORT or syslog+udp://HOST:PORT (RFC 5424), or journal; "
-                     "e.g. --forward mqtt://broker/plant")
-        ->type_name("RECEIVER");
-    watchCommand->add_option("--queue-limit", watch.forward.queueLimit,
-                             "The most each receiver's queue holds before its oldest events are "
-                             "dropped (default 16MiB), e.g. --queue-limit 64MiB");
-    watchCommand
-        ->add_option("--ca-file", watch.forward.caFile,
-                     "For mqtts://: the certificate authorities the broker's certificate is "
-                     "checked against (default: the system's), e.g. --ca-file plant-ca.pem")
-        ->type_name("FILE");
+    AddZoneOption(*watchCommand, watch.view.zone,
+                  "The time zone the station's clock was set to (default: with --archive the "
+                  "station's as the archive keeps it): --jsonl and the forwarded events get "
+                  "their time in UTC");
+    AddForwardOptions(*watchCommand, watch.forward,
+                      "Also hand every new event to a receiver (may be given several times; each "
+                      "gets every event, at least once, in order, through a queue on disk that "
+                      "survives outages and restarts: with --archive the archive's outbox, "
+                      "otherwise a spool file): ");
     watchCommand
         ->add_option("--metrics", watch.forward.metricsFile,
                      "Write the watch's state after every fetch to FILE in the Prometheus text "

@@ -11,21 +11,18 @@
 #include <thread>
 
 #include "archive_fixture.h"
+#include "cli_archive_program.h"
 #include "ftp_test_server.h"
 #include "history_fixture.h"
 #include "process.h"
+#include "text_lines.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
+    return TextLines(text);
 }
 
 // Whether the text has the shape of the pattern, where '#' stands for a
@@ -57,23 +54,8 @@ std::string JsonValue(const std::string& line, const std::string& key) {
     return line.substr(begin + (quoted ? 1 : 0), end - begin - (quoted ? 1 : 0));
 }
 
-// quellon-cli copied beside a catalogue of the test's own, and the archive
-// of the test (an SQLite file or a PostgreSQL database).
-class CliArchive : public ArchiveEngineTest {
+class CliArchive : public CliArchiveProgram {
   protected:
-    void SetUp() override {
-        ArchiveEngineTest::SetUp();
-        WriteTestCatalog(dir);
-        program = dir.File("quellon-cli");
-        fs::copy_file(QUELLON_CLI_PATH, program);
-    }
-
-    CProcessResult Run(std::vector<std::string> args,
-                       const std::vector<std::string>& environment = {}) {
-        args.insert(args.begin(), program);
-        return RunProcess(args, environment);
-    }
-
     std::string File(const std::string& name, const std::string& bytes) {
         const std::string path = dir.File(name);
         WriteBytes(path, bytes);
@@ -105,8 +87,6 @@ class CliArchive : public ArchiveEngineTest {
         const CProcessResult checked = Run({"archive", "check", archiveName});
         EXPECT_EQ(checked.exitCode, 0) << checked.out << checked.err;
     }
-
-    std::string program;
 };
 
 TEST_P(CliArchive, AddListsEachFileAndStationsAndGapsTellWhatTheArchiveHolds) {

@@ -12,6 +12,7 @@
 #include "history_fixture.h"
 #include "process.h"
 #include "temp_dir.h"
+#include "text_lines.h"
 
 class CliFixture : public ::testing::Test {
   protected:
@@ -52,15 +53,26 @@ class CliFixture : public ::testing::Test {
         return RunProcess(args, {}, streams);
     }
 
-    // The text's lines, without their line feeds.
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-            lines.push_back(text.substr(start, end - start));
+    // The row lines of a CSV export of the event file with the columns Cntr
+    // and Text, the options after args.
+    std::vector<std::string> CsvRows(std::vector<std::string> args) {
+        args.insert(args.begin(), {"export", eventFile, "--csv", "-", "--columns", "Cntr,Text"});
+        const CProcessResult result = Run(args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::vector<std::string> rows;
+        const size_t header = result.out.find("Cntr;Text\r\n");
+        if (header == std::string::npos) {
+            return rows;
         }
-        return lines;
+        std::string rest = result.out.substr(header + 11);
+        for (size_t end; (end = rest.find("\r\n")) != std::string::npos; rest.erase(0, end + 2)) {
+            rows.push_back(rest.substr(0, end));
+        }
+        return rows;
     }
+
+    // The text's lines, without their line feeds.
+    static std::vector<std::string> Lines(const std::string& text) { return TextLines(text); }
 
     // The lines after the first (which holds the load time).
     static std::string WithoutTimeLine(const std::string& text) {

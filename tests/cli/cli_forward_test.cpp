@@ -15,6 +15,7 @@
 
 #include "cli_fixture.h"
 #include "event_file_builder.h"
+#include "forward_events.h"
 #include "ftp_test_server.h"
 #include "process.h"
 #include "receiver_servers.h"
@@ -25,76 +26,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using namespace forward_events;
+
 // The waits of forwarding, short: a watch's end need not wait out seconds
 // of back-off; long enough for an answer on a busy machine.
 const std::string kShortWaits =
     "QUELLON_FORWARD_TIMINGS=first_retry=50,longest_retry=200,connect=2000,deliver=5000,"
     "finish=4000";
-
-// Event n of a station: at 14:05 + n seconds, code n, every fifth a Debug
-// event (hidden without a filter), every seventh an Error.
-CRecordSpec StationEvent(int n) {
-    CRecordSpec fields;
-    fields.minute = static_cast<uint8_t>(5 + n / 60);
-    fields.second = static_cast<uint8_t>(n % 60);
-    const int priority = n % 5 == 0 ? 0x2 : n % 7 == 0 ? 0xB : 0x5;
-    fields.eventWord = static_cast<uint16_t>((priority << 12) + n);
-    fields.taskId = static_cast<uint8_t>(n % 3);
-    return fields;
-}
-
-// A ring of 100 slots that holds events 1 to last, oldest first.
-std::string History(int last) {
-    CEventFileBuilder file(2, 0, {10, 1, 2, 3}, 0x10);
-    for (int n = 1; n <= last; ++n) {
-        file.Record(StationEvent(n));
-    }
-    file.Empty(100 - last);
-    return file.Bytes();
-}
-
-// The numbers of the shown events 1 to last (Debug hidden).
-std::vector<int> Shown(int first, int last) {
-    std::vector<int> numbers;
-    for (int n = first; n <= last; ++n) {
-        if (n % 5 != 0) {
-            numbers.push_back(n);
-        }
-    }
-    return numbers;
-}
-
-// The code of each JSON payload ("code":N) in arrival order, each once; the
-// identity of every duplicate the same as its first's.
-std::vector<int> DistinctCodes(const std::vector<CMqttMessage>& messages) {
-    std::vector<int> codes;
-    std::map<int, std::string> identities;
-    for (const CMqttMessage& message : messages) {
-        // The event code follows the priority object (which has a code of its own).
-        const size_t at = message.payload.find("},\"code\":") + 2;
-        const int code = std::stoi(message.payload.substr(at + 7));
-        const size_t idAt = message.payload.find("\"id\":\"") + 6;
-        const std::string id = message.payload.substr(idAt, message.payload.find('"', idAt) - idAt);
-        const auto [found, first] = identities.emplace(code, id);
-        EXPECT_EQ(found->second, id) << "a duplicate with another identity: " << message.payload;
-        if (first) {
-            codes.push_back(code);
-        }
-    }
-    return codes;
-}
-
-// Waits until count different events have come (duplicates count for WaitFor).
-bool WaitForCodes(CMqttSubscriber& subscriber, size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (DistinctCodes(subscriber.Messages()).size() < count) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
 
 // A port where something listens and never takes a connection.
 class CSilentListener {

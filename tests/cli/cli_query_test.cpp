@@ -11,25 +11,7 @@
 
 namespace {
 
-class CliQuery : public CliFixture {
-  protected:
-    // The row lines of a CSV export with the columns Cntr and Text.
-    std::vector<std::string> CsvRows(std::vector<std::string> args) {
-        args.insert(args.begin(), {"export", eventFile, "--csv", "-", "--columns", "Cntr,Text"});
-        const CProcessResult result = Run(args);
-        EXPECT_EQ(result.exitCode, 0) << result.err;
-        std::vector<std::string> rows;
-        const size_t header = result.out.find("Cntr;Text\r\n");
-        if (header == std::string::npos) {
-            return rows;
-        }
-        std::string rest = result.out.substr(header + 11);
-        for (size_t end; (end = rest.find("\r\n")) != std::string::npos; rest.erase(0, end + 2)) {
-            rows.push_back(rest.substr(0, end));
-        }
-        return rows;
-    }
-};
+class CliQuery : public CliFixture {};
 
 // The fixture's events: 14:05:09 Info "Cpu started" (Cpu own, task 0, "FW
 // 4.0"), :10 Error "Module missing" (module 3, task 1), :11 Warn "Wire break"

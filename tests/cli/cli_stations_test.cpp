@@ -252,7 +252,7 @@ TEST_F(CliStations, WatchPrintsWhatArrivesNewestLast) {
     Step(5, Ring(20, 21));   // cleared, then 20 and 21
     CFtpTestServer server(station.Str(), {PathSwitch("steps", station.Str())});
     const CTempDir kept;
-    std::vector<std::string> args = {"watch", "--interval", "0.2s",      "--count",
+    std::vector<std::string> args = {"watch", "--interval", "0.1s",      "--count",
                                      "5",     "--columns",  "Time,Code", "--sep",
                                      "|",     "--keep",     kept.Str()};
     const std::vector<std::string> from = Station(server);

@@ -16,22 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Cli : public CliFixture {
-  protected:
-    // Row lines of a CSV export with the columns Cntr and Text.
-    std::vector<std::string> CsvRows(std::vector<std::string> args) {
-        args.insert(args.begin(), {"export", eventFile, "--csv", "-", "--columns", "Cntr,Text"});
-        const CProcessResult result = Run(args);
-        EXPECT_EQ(result.exitCode, 0) << result.err;
-        std::vector<std::string> rows;
-        const size_t header = result.out.find("Cntr;Text\r\n");
-        std::string rest = result.out.substr(header + 11);
-        for (size_t end; (end = rest.find("\r\n")) != std::string::npos; rest.erase(0, end + 2)) {
-            rows.push_back(rest.substr(0, end));
-        }
-        return rows;
-    }
-};
+class Cli : public CliFixture {};
 
 TEST_F(Cli, ExportIsTheBytesOfTheCoreExport) {
     // The same export made directly on the core, as the desktop program does it.

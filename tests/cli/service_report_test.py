@@ -11,6 +11,7 @@ Usage: service_report_test.py QUELLON_CLI QUELLON_GEN CATALOG_DIR SAMPLE_FILE
 import html.parser
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -113,11 +114,12 @@ def parse_page(data):
         code = ord(character)
         if (code < 0x20 and character not in "\n") or 0x7F <= code <= 0x9F:
             raise AssertionError(f"control character U+{code:04X} on the page")
-    lowered = text.lower()
-    for outside in ("http:", "https:", "ftp:", "file:", "//fonts", "@import", "@font-face",
-                    "javascript:", "data:"):
-        if outside in lowered:
-            raise AssertionError(f"{outside} on the page")
+    # An address anywhere on the page, not a word before a colon: the
+    # catalogue's texts say "configuration file: ..." and "data: ...".
+    outside = re.search(r"(https?|ftp|file):/|//fonts|@import|@font-face|javascript:|"
+                        r"data:[a-z]+/", text.lower())
+    if outside:
+        raise AssertionError(f"{outside.group(0)} on the page")
     page = StrictPage()
     page.feed(text)
     page.close()
@@ -167,6 +169,69 @@ def stats_of(program, files, *query):
     return rows
 
 
+def check_summary(test, page, stats, totals):
+    """The cards, the events shown and the top codes of a page of one
+    station against stats of the same history and query (totals: of every
+    priority)."""
+    summary = next(r for r in stats if r["table"] == "summary")
+    per_code = {r["code"]: r["events"] for r in stats if r["table"] == "priority"}
+    all_codes = {r["code"]: r["events"] for r in totals if r["table"] == "priority"}
+    got = cards(page)
+    for name, code in (("Fatal", 14), ("Error", 11), ("Warn", 8), ("Info", 5), ("Debug", 2)):
+        test.assertEqual(got[name], (per_code[code], all_codes[code]), name)
+    unknown = sum(v for c, v in per_code.items() if c not in (2, 5, 8, 11, 14))
+    unknown_total = sum(v for c, v in all_codes.items() if c not in (2, 5, 8, 11, 14))
+    test.assertEqual(got.get("Unknown", (0, 0)), (unknown, unknown_total))
+    [(shown, text)] = find(page, "li", data_fact="shown")
+    test.assertEqual(int(shown["data-count"]), summary["events"])
+    test.assertIn(f"{summary['events']:,}", text)
+    spans = find(page, "li", data_fact="span")
+    if summary["events"]:
+        test.assertEqual((spans[0][0]["data-first"], spans[0][0]["data-last"]),
+                         (summary["first"], summary["last"]))
+    codes = [(int(a["data-code"]), int(a["data-count"])) for a, _ in find(page, "tr")
+             if "data-code" in a]
+    test.assertEqual(codes, [(r["code"], r["events"]) for r in stats if r["table"] == "code"])
+    for attrs, text in find(page, "tr"):
+        if "data-code" in attrs:
+            texts = {r["code"]: r["text"] for r in stats if r["table"] == "code"}
+            test.assertIn(texts[int(attrs["data-code"])], text)
+
+
+def chromium(test, page_path, *args):
+    """Debian's chromium, headless, on the page; its output."""
+    browser = shutil.which("chromium")
+    test.assertIsNotNone(browser, "Debian's chromium is needed (make test installs it)")
+    profile = tempfile.mkdtemp(prefix="quellon-chromium-")
+    command = [browser, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+               "--disable-background-networking", "--disable-component-update",
+               "--disable-sync", f"--user-data-dir={profile}", *args,
+               "file://" + page_path]
+    if os.geteuid() == 0:
+        command.insert(1, "--no-sandbox")
+    try:
+        return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=120, check=True)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def render(test, page_path, png_path):
+    """The page as headless Chromium reads it (its DOM, checked as the page
+    is; returned) and draws it (a PNG of 1100 x 1600 pixels, not blank)."""
+    dom = chromium(test, page_path, "--dump-dom").stdout.decode("utf-8")
+    parse_page(dom.replace("<html", "<!DOCTYPE html><html", 1).encode("utf-8"))
+    chromium(test, page_path, f"--screenshot={png_path}", "--window-size=1100,1600",
+             "--hide-scrollbars")
+    with open(png_path, "rb") as image:
+        data = image.read()
+    test.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
+    width, height = struct.unpack(">II", data[16:24])
+    test.assertEqual((width, height), (1100, 1600))
+    test.assertGreater(len(data), 50_000)  # a page drawn, not a blank one
+    return dom
+
+
 class StrictCheck(unittest.TestCase):
     """The check itself: a page with any of these faults fails it."""
 
@@ -187,6 +252,8 @@ class StrictCheck(unittest.TestCase):
             "a handler": "<p onclick=\"x()\">x</p>",
             "an image": "<img src=\"#a\">",
             "a font from outside": "<style>@font-face{src:url(x.woff)}</style>",
+            "a file's address in a text": "<p>see file:///etc/passwd</p>",
+            "a data address": "<p style=\"background:data:image/png;base64,AA\">x</p>",
             "a raw control character": "<p>a\x07b</p>",
         }
         for name, body in faults.items():
@@ -209,12 +276,14 @@ class Program:
             with open(os.path.join(self.dir, name), "wb") as out:
                 out.write(data)
 
-    def run(self, *args, expect=0):
+    def run(self, *args, expect=0, stderr=False):
+        """Standard output; standard error (as text) for a failure expected,
+        or with stderr."""
         done = subprocess.run([self.cli, *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               check=False)
         if done.returncode != expect:
             raise AssertionError(f"{args}: exit {done.returncode}: {done.stderr.decode()}")
-        return done.stdout if expect == 0 else done.stderr.decode()
+        return done.stdout if expect == 0 and not stderr else done.stderr.decode()
 
     def report(self, *args):
         return self.run("report", *args, "--html", "-")
@@ -252,33 +321,6 @@ class SummaryAgainstStats(unittest.TestCase):
     def tearDownClass(cls):
         cls.program.close()
 
-    def check_summary(self, page, stats, totals, section=None):
-        """The cards, the events shown and the top codes of a page (or of one
-        of its sections, the elements after its start) against stats."""
-        summary = next(r for r in stats if r["table"] == "summary")
-        per_code = {r["code"]: r["events"] for r in stats if r["table"] == "priority"}
-        all_codes = {r["code"]: r["events"] for r in totals if r["table"] == "priority"}
-        got = cards(page)
-        for name, code in (("Fatal", 14), ("Error", 11), ("Warn", 8), ("Info", 5), ("Debug", 2)):
-            self.assertEqual(got[name], (per_code[code], all_codes[code]), name)
-        unknown = sum(v for c, v in per_code.items() if c not in (2, 5, 8, 11, 14))
-        unknown_total = sum(v for c, v in all_codes.items() if c not in (2, 5, 8, 11, 14))
-        self.assertEqual(got.get("Unknown", (0, 0)), (unknown, unknown_total))
-        [(shown, text)] = find(page, "li", data_fact="shown")
-        self.assertEqual(int(shown["data-count"]), summary["events"])
-        self.assertIn(f"{summary['events']:,}", text)
-        spans = find(page, "li", data_fact="span")
-        if summary["events"]:
-            self.assertEqual((spans[0][0]["data-first"], spans[0][0]["data-last"]),
-                             (summary["first"], summary["last"]))
-        codes = [(int(a["data-code"]), int(a["data-count"])) for a, _ in find(page, "tr")
-                 if "data-code" in a]
-        self.assertEqual(codes, [(r["code"], r["events"]) for r in stats if r["table"] == "code"])
-        for attrs, text in find(page, "tr"):
-            if "data-code" in attrs:
-                texts = {r["code"]: r["text"] for r in stats if r["table"] == "code"}
-                self.assertIn(texts[int(attrs["data-code"])], text)
-
     def test_one_file_under_each_query(self):
         queries = ((), ("--priority", "Warn,Error,Fatal"), ("--since", "2013-09-17 08:00"),
                    ("--grep", "wire", "--in", "Text"), ("--address", "signal:3:all"),
@@ -290,7 +332,7 @@ class SummaryAgainstStats(unittest.TestCase):
                     self.assertEqual(sections(page), ["station-1"])
                     stats = stats_of(self.program, [event_file], *query)
                     totals = stats_of(self.program, [event_file], *ALL_PRIORITIES)
-                    self.check_summary(page, stats, totals)
+                    check_summary(self, page, stats, totals)
 
     def test_several_files_a_section_each_and_the_plant_on_top(self):
         files = [SAMPLE, self.generated]
@@ -456,41 +498,15 @@ class SizeAndBrowser(unittest.TestCase):
                 self.assertLess(len(data), SIZE_BOUND)
         self.assertLess(small, SIZE_BOUND)
 
-    def chromium(self, page_path, *args):
-        browser = shutil.which("chromium")
-        self.assertIsNotNone(browser, "Debian's chromium is needed (make test installs it)")
-        profile = tempfile.mkdtemp(prefix="quellon-chromium-")
-        command = [browser, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                   "--disable-background-networking", "--disable-component-update",
-                   "--disable-sync", f"--user-data-dir={profile}", *args,
-                   "file://" + page_path]
-        if os.geteuid() == 0:
-            command.insert(1, "--no-sandbox")
-        try:
-            return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  timeout=120, check=True)
-        finally:
-            shutil.rmtree(profile, ignore_errors=True)
-
     def test_rendered_by_a_browser(self):
         page_path = self.program.path("report.html")
         self.program.run("report", SAMPLE, self.large, "--html", page_path)
-        # The browser's own reading of the page: the timelines drawn as SVG.
-        dom = self.chromium(page_path, "--dump-dom").stdout.decode("utf-8")
-        parse_page(dom.replace("<html", "<!DOCTYPE html><html", 1).encode("utf-8"))
+        dom = render(self, page_path, self.program.path("report.png"))
+        # The timelines drawn as SVG.
         self.assertEqual(dom.count("<svg"), 3)
         self.assertIn('class="bars error"', dom)
-        png = self.program.path("report.png")
-        self.chromium(page_path, f"--screenshot={png}", "--window-size=1100,1600",
-                      "--hide-scrollbars")
-        with open(png, "rb") as image:
-            data = image.read()
-        self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
-        width, height = struct.unpack(">II", data[16:24])
-        self.assertEqual((width, height), (1100, 1600))
-        self.assertGreater(len(data), 50_000)  # a page drawn, not a blank one
         pdf = self.program.path("report.pdf")
-        self.chromium(page_path, f"--print-to-pdf={pdf}", "--no-pdf-header-footer")
+        chromium(self, page_path, f"--print-to-pdf={pdf}", "--no-pdf-header-footer")
         info = subprocess.run(["pdfinfo", pdf], stdout=subprocess.PIPE, check=True,
                               text=True).stdout
         self.assertRegex(info, r"Page size:.* pts \(A4\)")

@@ -52,13 +52,13 @@ void RefreshAndExport(CEventHistory& history, CFilterState& filter,
 void QueryAndExport(CEventHistory& history, uint8_t choice, uint8_t value) {
     CQuery query;
     if ((choice & 1) != 0) {
-        query.combined.eventCode = (value << 4) | (choice >> 4);
+        query.combined.Add({.mode = kFilterEventCode, .eventCode = (value << 4) | (choice >> 4)});
     }
     if ((choice & 2) != 0) {
-        query.combined.priorities = CPriorityFlags{1, 0, 1, 0, 1, value & 1};
+        query.combined.Add({.mode = kFilterPriority, .priorityFlags = {1, 0, 1, 0, 1, value & 1}});
     }
     if ((choice & 4) != 0) {
-        query.combined.taskId = value;
+        query.combined.Add({.mode = kFilterTaskId, .taskId = value});
     }
     query.since = ParseTimeBound((choice & 8) != 0 ? "-1min" : "2000-01-01", EBoundSide::kFrom);
     query.until = ParseTimeBound("2255-12-31", EBoundSide::kTo);

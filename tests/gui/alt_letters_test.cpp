@@ -1,8 +1,10 @@
 // The Alt letters of every menu and window of the desktop program, read from
-// the widgets as they stand, whatever language their texts are in: no menu
+// the widgets as they stand, in each language the program speaks: no menu
 // underlines a letter twice, nor does a window among its controls and its
 // menu bar's titles; the letter of a text that labels a field reaches the
-// field; and every dialog is as wide as its caption needs on a title bar.
+// field; every dialog is as wide as its caption needs on a title bar, and
+// no text is cut by its control. In German every text the windows and
+// menus ask for is in the translation.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -13,11 +15,16 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <map>
 #include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "gui/app/mnemonic_keys.h"
+#include "gui/kit/dialog_template.h"
+#include "gui/kit/program_language.h"
 #include "gui/kit/ui_seams.h"
 #include "gui/view/find_bar.h"
 #include "gui/view/list_cntrl_ext.h"
@@ -105,9 +112,12 @@ class CEarlierVisitChooser final : public IFileChooser {
     std::string earlier;
 };
 
-class AltLettersTest : public CGuiTest {
+class AltLettersTest : public CGuiTest, public ::testing::WithParamInterface<const char*> {
   protected:
     AltLettersTest() {
+        if (std::string_view(GetParam()) != kEnglish) {
+            SpeakLanguage(GetParam());
+        }
         ownChooser = &m_files;
         m_loaded = WriteFile("loaded.bin", TaggedEventFile());
         // An earlier visit with an event the station no longer holds, so
@@ -168,6 +178,10 @@ class AltLettersTest : public CGuiTest {
                 if (auto* dialog = qobject_cast<QDialog*>(top);
                     dialog != nullptr && qobject_cast<CQuellonDlg*>(top) == nullptr &&
                     dialog->isVisible()) {
+                    // A window of its own (the plant overview) takes the keys
+                    // once the user has brought it to the front.
+                    dialog->activateWindow();
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
                     look(*dialog);
                     dialog->close();
                 }
@@ -181,13 +195,18 @@ class AltLettersTest : public CGuiTest {
 };
 
 const std::set<QString> kDialogsOfTheMenus = {
-    QString::number(ids::open_cpu::kDialog), QString::number(ids::settings::kDialog),
-    QString::number(ids::about::kDialog),    QStringLiteral("goToTime"),
-    QStringLiteral("watchInterval"),         QStringLiteral("vanishedEvents"),
-    QStringLiteral("watchArchive"),          QStringLiteral("openArchive"),
+    QString::number(ids::open_cpu::kDialog),
+    QString::number(ids::settings::kDialog),
+    QString::number(ids::about::kDialog),
+    QStringLiteral("goToTime"),
+    QStringLiteral("watchInterval"),
+    QStringLiteral("vanishedEvents"),
+    QStringLiteral("watchArchive"),
+    QStringLiteral("openArchive"),
+    QStringLiteral("plant"),
 };
 
-TEST_F(AltLettersTest, NoMenuUnderlinesALetterTwice) {
+TEST_P(AltLettersTest, NoMenuUnderlinesALetterTwice) {
     const auto window = Loaded();
     // Ten files opened: the recent files' menu full.
     for (int file = 0; file < 10; ++file) {
@@ -203,8 +222,8 @@ TEST_F(AltLettersTest, NoMenuUnderlinesALetterTwice) {
     QMenu* rowMenu = window->RowMenu().Show(list->visualRect(list->model()->index(0, 0)).center());
     ASSERT_NE(rowMenu, nullptr);
     menus.push_back(rowMenu);
-    // The six menus of the bar, the recent files and the rows' menu.
-    EXPECT_EQ(menus.size(), 8u);
+    // The six menus of the bar, the recent files, the languages and the rows' menu.
+    EXPECT_EQ(menus.size(), 9u);
     for (const QMenu* menu : menus) {
         EXPECT_EQ(RepeatedLetters(LetterTextsOfMenu(*menu)), Repeats{})
             << menu->title().toStdString();
@@ -212,7 +231,7 @@ TEST_F(AltLettersTest, NoMenuUnderlinesALetterTwice) {
     rowMenu->close();
 }
 
-TEST_F(AltLettersTest, NoWindowUnderlinesALetterTwice) {
+TEST_P(AltLettersTest, NoWindowUnderlinesALetterTwice) {
     const auto window = Loaded();
     // The find bar's toggles are the window's too.
     window->FindBar()->Open();
@@ -223,7 +242,7 @@ TEST_F(AltLettersTest, NoWindowUnderlinesALetterTwice) {
     EXPECT_EQ(seen, kDialogsOfTheMenus);
 }
 
-TEST_F(AltLettersTest, TheLetterOfAFieldsLabelMovesTheFocusToTheField) {
+TEST_P(AltLettersTest, TheLetterOfAFieldsLabelMovesTheFocusToTheField) {
     int labels = 0;
     VisitEveryDialog([&](QWidget& dialog) {
         for (QLabel* label : dialog.findChildren<QLabel*>()) {
@@ -252,11 +271,11 @@ TEST_F(AltLettersTest, TheLetterOfAFieldsLabelMovesTheFocusToTheField) {
     });
     // The address and the user name; the two separators and the password;
     // the time to go to; the watch's interval and its archive; the archive
-    // to open.
-    EXPECT_EQ(labels, 9);
+    // to open; the plant overview's filter.
+    EXPECT_EQ(labels, 10);
 }
 
-TEST_F(AltLettersTest, EveryDialogIsAsWideAsItsCaptionNeeds) {
+TEST_P(AltLettersTest, EveryDialogIsAsWideAsItsCaptionNeeds) {
     const std::set<QString> seen = VisitEveryDialog([](QWidget& dialog) {
         EXPECT_GE(dialog.width(), CaptionWidth(dialog.windowTitle()))
             << dialog.windowTitle().toStdString();
@@ -270,5 +289,89 @@ TEST_F(AltLettersTest, EveryDialogIsAsWideAsItsCaptionNeeds) {
     });
     EXPECT_EQ(seen, kDialogsOfTheMenus);
 }
+
+// The controls whose text must stand whole: buttons, check boxes, radio
+// buttons, texts and frames' titles.
+std::vector<std::string> CutTexts(const QWidget& parent) {
+    std::vector<std::string> cut;
+    for (const QWidget* control : parent.findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(&parent) || control->window() != parent.window()) {
+            continue;
+        }
+        if (TextWidthNeeded(*control) > control->width()) {
+            cut.push_back(control->objectName().toStdString() + " " +
+                          std::to_string(TextWidthNeeded(*control)) + " > " +
+                          std::to_string(control->width()));
+        }
+    }
+    return cut;
+}
+
+TEST_P(AltLettersTest, NoTextIsCutByItsControl) {
+    const auto window = Loaded();
+    // The controls of the station tool's panel (the rest is laid out by Qt).
+    const QWidget* panel = window->findChild<QWidget*>(QStringLiteral("panel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(CutTexts(*panel), std::vector<std::string>{});
+    // The progress window of a load.
+    window->Progress().Create(window.get());
+    ASSERT_NE(window->Progress().Window(), nullptr);
+    EXPECT_EQ(CutTexts(*window->Progress().Window()), std::vector<std::string>{});
+    window->Progress().Destroy();
+    VisitEveryDialog(
+        [](QWidget& dialog) { EXPECT_EQ(CutTexts(dialog), std::vector<std::string>{}); });
+}
+
+// Asked last, after the translations: every lookup of the program's own
+// texts that no translation answered (Qt's own contexts begin with Q; the
+// lines of a failure's message are looked up whole, paths and all).
+class CMissedTexts final : public QTranslator {
+  public:
+    QString translate(const char* context, const char* source, const char* = nullptr,
+                      int = -1) const override {
+        const std::string_view name(context);
+        if (!name.starts_with('Q') && name != "CoreMessages") {
+            missed.insert(std::string(context) + ": " + source);
+        }
+        return {};
+    }
+    mutable std::set<std::string> missed;
+};
+
+TEST_P(AltLettersTest, EveryTextTheWindowsAndMenusAskForIsTranslated) {
+    if (std::string_view(GetParam()) == kEnglish) {
+        GTEST_SKIP() << "English is the texts' own language";
+    }
+    // Installed before the translations, so asked after them.
+    CMissedTexts missed;
+    translators.reset();
+    QCoreApplication::installTranslator(&missed);
+    SpeakLanguage(GetParam());
+    {
+        const auto window = Loaded();
+        window->FindBar()->Open();
+        window->EventList()->SelectRow(0);
+        std::vector<QMenu*> menus;
+        CollectMenus(window->findChild<QMenuBar*>()->actions(), menus);
+        for (QMenu* menu : menus) {
+            Q_EMIT menu->aboutToShow();
+        }
+        CListCntrlExt* list = window->EventList();
+        QMenu* rowMenu =
+            window->RowMenu().Show(list->visualRect(list->model()->index(0, 0)).center());
+        ASSERT_NE(rowMenu, nullptr);
+        rowMenu->close();
+        window->Progress().Create(window.get());
+        window->Progress().Destroy();
+    }
+    VisitEveryDialog([](QWidget&) {});
+    QCoreApplication::removeTranslator(&missed);
+    EXPECT_EQ(missed.missed, std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AltLettersTest, ::testing::Values(kEnglish, kGerman),
+                         [](const ::testing::TestParamInfo<const char*>& language) {
+                             return std::string(language.param);
+                         });
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <csignal>
 
 #include "archive_fixture.h"
+#include "core/archive/plant_overview.h"
 #include "core/archive/postgres_store.h"
 #include "core/events/event_record.h"
 #include "core/files/atomic_file.h"
@@ -200,10 +201,12 @@ TEST_P(ArchiveBrowserTest, MarksStayOnTheirEventsThroughUpdateALaterAddAndAResta
         auto archive = OpenEventArchive(archiveName, EArchiveAccess::kRead).Value();
         const std::vector<CStationRecord> stations = archive->Stations().Value();
         EXPECT_EQ(archive->Annotations(stations.front())->size(), 5u);
-        const std::optional<CArchivedEventKey> last =
-            archive->LastAcknowledged(stations.front()).Value();
-        ASSERT_TRUE(last);
-        EXPECT_EQ(archive->CountSeveritiesAfter(stations.front(), last)->Error(), 1);  // 18
+        ASSERT_TRUE(archive->LastAcknowledged(stations.front()).Value());
+        // What the plant overview counts as new since: the Error event 18.
+        CArchivedAcknowledgements acknowledgements;
+        const CResult<CPlantOverview> overview = ReadPlantOverview(*archive, acknowledgements, 0);
+        ASSERT_TRUE(overview) << overview.Message().text;
+        EXPECT_EQ(overview->stations.front().fresh.error, 1);
         // F4 and Shift+F4 from the top: 18, 13, around to 18; back to 13.
         window->EventList()->SelectRow(0);
         Command(window.get(), ids::menu::kNextBookmark)->trigger();

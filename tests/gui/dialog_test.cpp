@@ -60,12 +60,16 @@ TEST_F(DialogTest, EveryControlOfTheMainWindowIsFoundByItsId) {
             }
         }
     }
-    // The View menu holds the toggles of the list area's panes, in their order.
+    // The View menu holds the plant overview, then the toggles of the list
+    // area's panes, in their order.
     QAction* timeline = Command(window.get(), ids::menu::kViewTimeline);
     QAction* details = Command(window.get(), ids::menu::kViewDetails);
     ASSERT_NE(timeline->parent(), nullptr);
-    EXPECT_EQ(qobject_cast<QMenu*>(timeline->parent())->actions(),
-              (QList<QAction*>{timeline, details}));
+    const QList<QAction*> view = qobject_cast<QMenu*>(timeline->parent())->actions();
+    ASSERT_EQ(view.size(), 4);
+    EXPECT_EQ(view[0], Command(window.get(), kCmdViewPlant));
+    EXPECT_TRUE(view[1]->isSeparator());
+    EXPECT_EQ(view.mid(2), (QList<QAction*>{timeline, details}));
     EXPECT_EQ(qobject_cast<QMenu*>(timeline->parent())->title(), QStringLiteral("&View"));
     EXPECT_EQ(timeline->text(), QStringLiteral("&Timeline"));
     EXPECT_EQ(details->text(), QStringLiteral("&Details"));

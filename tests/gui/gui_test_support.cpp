@@ -89,7 +89,27 @@ std::unique_ptr<CQuellonDlg> CGuiTest::Start(const std::string& commandLine) {
     setup.ftpTimeout = ftpTimeout;
     setup.watchSecond = watchSecond;
     setup.watchPoll = watchPoll;
+    setup.language = language;
+    setup.plant = plant;
+    setup.plantDayEnd = plantDayEnd;
     return std::make_unique<CQuellonDlg>(std::move(setup));
+}
+
+void CGuiTest::SpeakLanguage(const std::string& code) {
+    for (const char* name :
+         {"ClassId.ini", "Class0.ini", "Class1.ini", "Class2.ini", "Class3.ini"}) {
+        const std::string translated = fs::path(name).stem().string() + "." + code + ".ini";
+        const fs::path source = fs::path(QUELLON_CATALOG_DIR) / translated;
+        if (fs::exists(source)) {
+            fs::copy_file(source, fs::path(ProgramDir()) / translated,
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+    translators.reset();
+    translators =
+        std::make_unique<CLanguageTranslators>(code, CSearchPath(QUELLON_TRANSLATIONS_DIR));
+    language = translators->Language();
+    EXPECT_EQ(language, code) << "no translation of " << code << " in " << QUELLON_TRANSLATIONS_DIR;
 }
 
 std::string CGuiTest::NamedPipe(const std::string& name) const {
@@ -270,19 +290,6 @@ std::string TaggedRing(int first, int last, int wrappedFront, std::array<uint8_t
         file.Empty(empty);
     }
     return file.Bytes();
-}
-
-CChangingStation::CChangingStation(const std::vector<std::optional<std::string>>& files,
-                                   const std::string& remoteName) {
-    for (size_t session = 0; session < files.size(); ++session) {
-        if (files[session]) {
-            const std::string folder = m_root.File(std::to_string(session + 1));
-            fs::create_directories(folder);
-            WriteBytes(StationFile(folder, remoteName), *files[session]);
-        }
-    }
-    m_server = std::make_unique<CFtpTestServer>(
-        m_root.Str(), std::vector<std::string>{PathSwitch("steps", m_root.Str())});
 }
 
 void OpenCpuAs(CQuellonDlg& window, const std::string& address, int radio,

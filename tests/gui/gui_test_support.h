@@ -16,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "changing_station.h"
 #include "control_ids.h"
 #include "core/events/event_annotation.h"
 #include "event_file_builder.h"
 #include "ftp_test_server.h"
 #include "gui/app/quellon_dlg.h"
+#include "gui/kit/program_language.h"
 #include "gui/kit/ui_seams.h"
 #include "temp_dir.h"
 
@@ -88,6 +90,16 @@ class CGuiTest : public ::testing::Test {
     // The watch's clock (see CQuellonDlgSetup).
     std::chrono::milliseconds watchSecond{1000};
     std::chrono::milliseconds watchPoll{100};
+    // The windows of the test speak the language from here on: its
+    // translation (the build's) installed while the test runs, the
+    // catalogue's files of the language beside the others.
+    void SpeakLanguage(const std::string& code);
+    std::string language = kEnglish;
+    std::unique_ptr<CLanguageTranslators> translators;
+
+    // quellon --plant, and the end of the plant overview's day (see CQuellonDlgSetup).
+    std::string plant;
+    std::function<int64_t()> plantDayEnd;
     CScriptedChooser chooser;
     // A chooser of the test's own in place of the scripted one.
     IFileChooser* ownChooser = nullptr;
@@ -164,22 +176,6 @@ std::string PriorityRing(size_t slots, int first, int last,
                          std::array<uint8_t, 4> ip = {192, 168, 0, 10});
 std::string TaggedRing(int first, int last, int wrappedFront = 0,
                        std::array<uint8_t, 4> ip = {192, 168, 0, 10}, uint8_t fileCode = 0x11);
-
-// A station on 127.0.0.1 whose file changes from fetch to fetch: the nth
-// session (1, 2, ...) is served the nth of the files under the remote name;
-// where there is none (nullopt, or past the last), the station cannot be
-// reached at that moment.
-class CChangingStation {
-  public:
-    explicit CChangingStation(const std::vector<std::optional<std::string>>& files,
-                              const std::string& remoteName = "E:\\CpuEventRam_cr.bin");
-    uint16_t Port() const { return m_server->Port(); }
-    int Sessions() const { return m_server->ConnectionCount(); }
-
-  private:
-    CTempDir m_root;
-    std::unique_ptr<CFtpTestServer> m_server;
-};
 
 // Open CPU as the user does it: the address, the file's radio button and
 // the user name entered in the selection dialog, then OK.

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -69,6 +70,11 @@ class KeyboardTest : public CGuiTest {
     // The menu that is open, if any.
     static QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
     int Rows() const { return window->EventList()->model()->rowCount(); }
+    bool AButtonIsDown() const {
+        const QList<QAbstractButton*> buttons = window->findChildren<QAbstractButton*>();
+        return std::any_of(buttons.begin(), buttons.end(),
+                           [](const QAbstractButton* button) { return button->isDown(); });
+    }
 
     std::string file;
     std::unique_ptr<CQuellonDlg> window;
@@ -151,7 +157,10 @@ TEST_F(KeyboardTest, EveryAltLetterDoesOneThingAtTheFirstPress) {
         QTest::keyClick(window.get(), letter.key, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return letter.done(dialogs); }, kEffectWaitMs));
         // Nothing else happened: no other dialog, file dialog, menu or load.
-        QTest::qWait(200);
+        // A menu opens at the press; a button shows as pressed for a moment
+        // first, so once no button is down every click has come.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !AButtonIsDown(); }, kEffectWaitMs));
+        QCoreApplication::processEvents();
         EXPECT_TRUE(letter.done(dialogs));
         if (letter.key != Qt::Key_C) {
             EXPECT_TRUE(dialogs.shown.empty());

@@ -149,7 +149,7 @@ TEST_F(OpenCpuTest, EveryFileButtonChoosesItsFileAndNamesItInItsTip) {
     for (size_t i = 0; i < std::size(tips); ++i) {
         const int id = tips[i].first;
         auto* radio = Control<QRadioButton>(&dialog, id);
-        EXPECT_EQ(radio->toolTip(), ToolTipHtml(tips[i].second)) << id;
+        EXPECT_EQ(radio->toolTip(), ToolTipHtml(QString::fromUtf8(tips[i].second))) << id;
         EXPECT_TRUE(radio->toolTip().contains(QStringLiteral("&lt;"))) << id;
         EXPECT_FALSE(radio->focusPolicy() & Qt::TabFocus) << id;
         Click(radio);

@@ -38,7 +38,7 @@ TEST_F(ToolTipTest, ControlsAndHeaderSectionsCarryTheirTips) {
     const auto window = Start();
     for (const CColumnWidget& column : kColumnWidgets) {
         EXPECT_EQ(Control<QCheckBox>(window.get(), column.checkBoxId)->toolTip(),
-                  ToolTipHtml(column.checkBoxTip));
+                  ToolTipHtml(QString::fromUtf8(column.checkBoxTip)));
     }
     const std::pair<int, const char*> radios[] = {
         {ids::main::kDisableRadio, "Disables all filter."},
@@ -48,7 +48,9 @@ TEST_F(ToolTipTest, ControlsAndHeaderSectionsCarryTheirTips) {
         {ids::main::kTaskIdRadio, "Filter by task Id"},
     };
     for (const auto& [id, tip] : radios) {
-        EXPECT_EQ(Control<QRadioButton>(window.get(), id)->toolTip(), ToolTipHtml(tip)) << id;
+        EXPECT_EQ(Control<QRadioButton>(window.get(), id)->toolTip(),
+                  ToolTipHtml(QString::fromUtf8(tip)))
+            << id;
     }
     // The header gives each section its own tip, so a tip moves with its
     // column; a hidden column has no width and so shows none.
@@ -57,7 +59,7 @@ TEST_F(ToolTipTest, ControlsAndHeaderSectionsCarryTheirTips) {
     for (size_t column = 0; column < kColumnCount; ++column) {
         EXPECT_EQ(
             list->model()->headerData(static_cast<int>(column), Qt::Horizontal, Qt::ToolTipRole),
-            ToolTipHtml(kColumnWidgets[column].headerTip));
+            ToolTipHtml(QString::fromUtf8(kColumnWidgets[column].headerTip)));
     }
     const int usX = header->sectionPosition(kColUs);
     EXPECT_EQ(header->sectionSize(kColUs), 0);

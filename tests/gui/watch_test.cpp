@@ -211,6 +211,8 @@ TEST_F(WatchTest, TheStationGoesAwayAndComesBack) {
 // and the status bar says why. Open CPU of the same station and file, and
 // Update, keep it.
 TEST_F(WatchTest, OpeningAnotherSourceEndsTheWatch) {
+    // Intervals of 30 ms: the watch that was not ended fetches again soon.
+    watchSecond = std::chrono::milliseconds(1);
     CTempDir root;
     WriteBytes(StationFile(root.Str(), "E:\\CpuEventRam_cr.bin"), TaggedRing(1, 3));
     WriteBytes(StationFile(root.Str(), "A:\\CpuEventFlash_cf.bin"),
@@ -273,15 +275,20 @@ TEST_F(WatchTest, OpeningAnotherSourceEndsTheWatch) {
         EXPECT_EQ(window->Watch().IsWatching(), way.keepsWatching);
         EXPECT_EQ(Control<QCheckBox>(window.get(), kWatchCheck)->isChecked(), way.keepsWatching);
         EXPECT_EQ(Command(window.get(), kWatchCommand)->isChecked(), way.keepsWatching);
-        const int sessions = server.ConnectionCount();
         if (way.keepsWatching) {
+            const int sessions = server.ConnectionCount();
             EXPECT_TRUE(WaitFor([&] { return server.ConnectionCount() > sessions; }));
         } else {
             EXPECT_TRUE(WatchText(*window).isEmpty());
             EXPECT_TRUE(window->StatusBar()->currentMessage().startsWith("Watch ended: "))
                 << FromQString(window->StatusBar()->currentMessage());
-            // Three intervals later, still no fetch.
-            QTest::qWait(600);
+            // A fetch that was under way when the watch ended may still reach
+            // the station; after that, three intervals pass without one.
+            const int interval =
+                static_cast<int>((watchSecond * window->DesktopSettings().watchSeconds).count());
+            QTest::qWait(std::max(interval, 50));
+            const int sessions = server.ConnectionCount();
+            QTest::qWait(3 * interval + interval / 2);
             EXPECT_EQ(server.ConnectionCount(), sessions);
         }
         EXPECT_TRUE(messages.messages.empty());

@@ -113,6 +113,11 @@ CPostgresServer::CPostgresServer() {
     HandToServerUser(sockets);
     m_data = data.string();
     m_socketDirectory = sockets.string();
+    Start();
+}
+
+void CPostgresServer::Start() {
+    const fs::path sockets = m_socketDirectory;
     const CProcessResult started = RunProcess(
         AsServerUser({std::string(kBinaries) + "/pg_ctl", "--pgdata", m_data, "--log",
                       (sockets / "server.log").string(), "--wait", "--silent", "-o",
@@ -128,6 +133,13 @@ CPostgresServer::CPostgresServer() {
         throw std::runtime_error("pg_ctl start failed: " + started.err + log);
     }
     m_started = true;
+}
+
+void CPostgresServer::Stop() {
+    Check(RunProcess(AsServerUser({std::string(kBinaries) + "/pg_ctl", "--pgdata", m_data, "--wait",
+                                   "--silent", "-m", "fast", "stop"})),
+          "pg_ctl stop");
+    m_started = false;
 }
 
 CPostgresServer::~CPostgresServer() {

@@ -30,6 +30,11 @@ class CPostgresServer {
     // The cluster's folder (its postmaster.pid names the server's process).
     const std::string& DataDirectory() const { return m_data; }
 
+    // Stops the server (as a restart of it does: every connection broken)
+    // and starts it again, with its databases as they were.
+    void Stop();
+    void Start();
+
     static constexpr const char* kUser = "quellon";
     static constexpr const char* kPassword = "archive-test-secret-7316";
 

@@ -26,6 +26,7 @@ extern char** environ;
 namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(20);
+constexpr int kPortAttempts = 5;
 
 // The user the servers run as: this one (as root, mosquitto would change
 // to its own user, which cannot write the test's folder).
@@ -117,19 +118,43 @@ bool CServerProcess::IsRunning() {
     return true;
 }
 
-bool WaitForListener(uint16_t port, std::chrono::milliseconds timeout) {
+bool WaitForListener(uint16_t port, std::chrono::milliseconds timeout, CServerProcess* server) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
         if (CanConnect(port)) {
             return true;
+        }
+        if (server != nullptr && !server->IsRunning()) {
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
 }
 
+std::string LogTail(const std::string& path) {
+    std::ifstream log(path);
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    constexpr size_t kTail = 400;
+    return text.size() > kTail ? text.substr(text.size() - kTail) : text;
+}
+
 CMosquittoBroker::CMosquittoBroker(std::string folder, bool keepSessionsOnDisk)
-    : m_folder(std::move(folder)), m_port(UnusedLocalPort()) {
+    : m_folder(std::move(folder)), m_keepSessionsOnDisk(keepSessionsOnDisk) {
+    // A free port is taken and released: another test's server may take it
+    // before the broker does, which then ends at once. Another port then.
+    for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
+        m_port = UnusedLocalPort();
+        WriteConfig();
+        if (StartAndWait()) {
+            return;
+        }
+    }
+    throw std::runtime_error("mosquitto did not start on port " + std::to_string(m_port) + ": " +
+                             LogTail(m_folder + "/mosquitto.log"));
+}
+
+void CMosquittoBroker::WriteConfig() const {
     std::ofstream config(m_folder + "/mosquitto.conf");
     config << "listener " << m_port << " 127.0.0.1\n"
            << "allow_anonymous true\n"
@@ -137,7 +162,7 @@ CMosquittoBroker::CMosquittoBroker(std::string folder, bool keepSessionsOnDisk)
            << "log_dest stdout\n"
            // Everything for a subscriber that lags behind, none dropped.
            << "max_queued_messages 0\n";
-    if (keepSessionsOnDisk) {
+    if (m_keepSessionsOnDisk) {
         // After every change: it writes its whole state each time, which
         // tests can afford and a benchmark cannot.
         config << "persistence true\n"
@@ -145,15 +170,18 @@ CMosquittoBroker::CMosquittoBroker(std::string folder, bool keepSessionsOnDisk)
                << "autosave_on_changes true\n"
                << "autosave_interval 1\n";
     }
-    config.close();
-    Start();
+}
+
+bool CMosquittoBroker::StartAndWait() {
+    m_process.Start({"/usr/sbin/mosquitto", "-c", m_folder + "/mosquitto.conf"},
+                    m_folder + "/mosquitto.log");
+    return WaitForListener(m_port, kStartTimeout, &m_process);
 }
 
 void CMosquittoBroker::Start() {
-    m_process.Start({"/usr/sbin/mosquitto", "-c", m_folder + "/mosquitto.conf"},
-                    m_folder + "/mosquitto.log");
-    if (!WaitForListener(m_port, kStartTimeout)) {
-        throw std::runtime_error("mosquitto did not start on port " + std::to_string(m_port));
+    if (!StartAndWait()) {
+        throw std::runtime_error("mosquitto did not start again on port " + std::to_string(m_port) +
+                                 ": " + LogTail(m_folder + "/mosquitto.log"));
     }
 }
 
@@ -247,6 +275,11 @@ bool CMqttSubscriber::WaitFor(size_t count, std::chrono::milliseconds timeout) {
 std::vector<CMqttMessage> CMqttSubscriber::Messages() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->messages;
+}
+
+size_t CMqttSubscriber::Count() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->messages.size();
 }
 
 CRsyslogServer::CRsyslogServer(std::string folder)

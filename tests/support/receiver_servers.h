@@ -32,8 +32,12 @@ class CServerProcess {
     pid_t m_pid = -1;
 };
 
-// True once something accepts a TCP connection on 127.0.0.1:port.
-bool WaitForListener(uint16_t port, std::chrono::milliseconds timeout);
+// True once something accepts a TCP connection on 127.0.0.1:port; false at
+// the timeout, or at once when the server given has ended.
+bool WaitForListener(uint16_t port, std::chrono::milliseconds timeout,
+                     CServerProcess* server = nullptr);
+// The last lines of a server's log, for the message of a start that failed.
+std::string LogTail(const std::string& path);
 
 class CMosquittoBroker {
   public:
@@ -51,8 +55,13 @@ class CMosquittoBroker {
     bool WaitForSavedSessions(std::chrono::milliseconds timeout) const;
 
   private:
+    void WriteConfig() const;
+    // Starts it and waits until it listens; false when it ended first.
+    bool StartAndWait();
+
     std::string m_folder;
-    uint16_t m_port;
+    bool m_keepSessionsOnDisk;
+    uint16_t m_port = 0;
     CServerProcess m_process;
 };
 
@@ -75,6 +84,8 @@ class CMqttSubscriber {
     // Waits until at least count messages have arrived; false after the timeout.
     bool WaitFor(size_t count, std::chrono::milliseconds timeout);
     std::vector<CMqttMessage> Messages() const;
+    // How many have arrived, without a copy of them.
+    size_t Count() const;
 
     struct CState;
 

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -87,9 +88,7 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(out);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     CLI::App app{
         "Writes an event file of the RZ5 Ethernet CPU (7316) with generated entries.\n"
         "Without --rollover the entries fill slots 1..U, oldest first, and the rest is "
@@ -203,4 +202,17 @@ int main(int argc, char** argv) {
         std::cout << "\n";
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        // Out of memory for a large file, or a stream that failed: said, not
+        // left to terminate.
+        std::cerr << "quellon-gen: " << error.what() << "\n";
+        return 1;
+    }
 }

@@ -7,28 +7,47 @@
 // temporary folder of its own.
 //
 // With --report-pdf it writes File -> Save Report as PDF... of that window
-// instead (the README's picture of the printout).
+// instead (the README's picture of the printout). With --language the
+// window speaks that language (its translation from the catalogue's
+// directory, the program directory of a build); with --dialog it runs that
+// menu command and photographs the dialog it opens instead of the window.
+//
+// With --plant it photographs the plant overview instead: quellon --plant
+// NAME with the archive DB, the plant watched every SECONDS, the window
+// WxH, taken once WAIT seconds have passed (docs/take_plant_screenshots.sh).
 //
 // Usage: quellon-screenshot --catalog DIR [--dark] [--find TEXT] [--row N]
-//                           [--range-from T --range-to T]
+//                           [--range-from T --range-to T] [--language CODE]
+//                           [--dialog COMMAND]
 //                           (--out PNG | --report-pdf PDF) EVENTFILE
+//        quellon-screenshot --catalog DIR [--dark] --plant NAME --archive DB
+//                           --interval SECONDS --size WxH --wait SECONDS --out PNG
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPalette>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <string>
 
 #include "core/events/station_time.h"
+#include "gui/app/main_window_template.h"
 #include "gui/app/quellon_dlg.h"
+#include "gui/kit/program_language.h"
 #include "gui/kit/qt_text.h"
 #include "gui/view/find_bar.h"
 #include "gui/view/list_cntrl_ext.h"
+#include "gui/view/plant_window.h"
 
 namespace {
 
@@ -78,11 +97,65 @@ std::optional<int64_t> Micros(const QString& text) {
     return bound ? std::optional<int64_t>(MicrosecondsOf(bound->at)) : std::nullopt;
 }
 
+// The plant overview of quellon --plant NAME, watching, photographed.
+int PhotographPlant(const QString& catalog, const QString& plant, const QString& archive,
+                    int seconds, const QString& size, int waitSeconds, bool dark,
+                    const QString& out) {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (dark) {
+        QApplication::setPalette(DarkPalette());
+    }
+    QTemporaryDir settings;
+    QFile ini(settings.filePath(QString::fromLatin1(kSettingsFileName)));
+    if (ini.open(QIODevice::WriteOnly)) {
+        ini.write(QStringLiteral("[Desktop]\nPlantArchive=%1\nPlantInterval=%2\n")
+                      .arg(archive)
+                      .arg(seconds)
+                      .toUtf8());
+        ini.close();
+    }
+    CLayoutInputs inputs;
+    inputs.programDirectory = settings.path().toStdString();
+    inputs.catalogDirectory = PathFromQString(catalog);
+    CQuellonDlgSetup setup;
+    setup.layout = CFileLayout::Decide(inputs);
+    setup.plant = PathFromQString(plant);
+    CQuellonDlg window(std::move(setup));
+    window.show();
+    CPlantWindow* overview = window.Plant().Window();
+    if (overview == nullptr) {
+        return 1;
+    }
+    // The frame as large as asked: the window manager's border and title
+    // come off the window's own size.
+    const QStringList sides = size.split(QLatin1Char('x'));
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
+    const QSize border = overview->frameGeometry().size() - overview->size();
+    overview->resize(sides.value(0).toInt() - border.width(),
+                     sides.value(1).toInt() - border.height());
+    overview->move(0, 0);
+    overview->raise();
+    overview->WatchToggle()->setChecked(true);
+    int status = 1;
+    QTimer::singleShot(waitSeconds * 1000, &window, [&] {
+        overview->Table()->setFocus();
+        const QRect frame = overview->frameGeometry();
+        const QPixmap shot =
+            overview->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        status = shot.save(out) ? 0 : 1;
+        window.reject();
+    });
+    window.exec();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QStringList arguments = application.arguments();
+    QStringList arguments = QApplication::arguments();
     const auto option = [&arguments](const QString& name) -> std::optional<QString> {
         const qsizetype at = arguments.indexOf(name);
         if (at < 0 || at + 1 >= arguments.size()) {
@@ -99,11 +172,22 @@ int main(int argc, char** argv) {
     const std::optional<QString> from = option(QStringLiteral("--range-from"));
     const std::optional<QString> to = option(QStringLiteral("--range-to"));
     const std::optional<QString> reportPdf = option(QStringLiteral("--report-pdf"));
+    const std::optional<QString> language = option(QStringLiteral("--language"));
+    const std::optional<QString> dialog = option(QStringLiteral("--dialog"));
     const bool dark = arguments.removeAll(QStringLiteral("--dark")) > 0;
+    const std::optional<QString> plant = option(QStringLiteral("--plant"));
+    if (plant && catalog && out) {
+        return PhotographPlant(
+            *catalog, *plant, option(QStringLiteral("--archive")).value_or(QString()),
+            option(QStringLiteral("--interval")).value_or(QStringLiteral("5")).toInt(),
+            option(QStringLiteral("--size")).value_or(QStringLiteral("1600x1000")),
+            option(QStringLiteral("--wait")).value_or(QStringLiteral("20")).toInt(), dark, *out);
+    }
     if (!catalog || (!out && !reportPdf) || arguments.size() != 2) {
         std::fputs(
             "usage: quellon-screenshot --catalog DIR [--dark] [--find TEXT] [--row N] "
-            "[--range-from T --range-to T] (--out PNG | --report-pdf PDF) EVENTFILE\n",
+            "[--range-from T --range-to T] [--language CODE] [--dialog COMMAND] "
+            "(--out PNG | --report-pdf PDF) EVENTFILE\n",
             stderr);
         return 2;
     }
@@ -116,7 +200,10 @@ int main(int argc, char** argv) {
     CLayoutInputs inputs;
     inputs.programDirectory = settings.path().toStdString();
     inputs.catalogDirectory = PathFromQString(*catalog);
+    const CLanguageTranslators translators(language.value_or(QString()).toStdString(),
+                                           CSearchPath(PathFromQString(*catalog)));
     CQuellonDlgSetup setup;
+    setup.language = translators.Language();
     setup.layout = CFileLayout::Decide(inputs);
     setup.commandLine = PathFromQString(arguments.at(1));
     CFixedChooser chooser(reportPdf ? PathFromQString(*reportPdf) : std::string());
@@ -134,10 +221,43 @@ int main(int argc, char** argv) {
         window.FindBar()->Field()->setText(*find);
     }
     if (reportPdf) {
-        window.findChild<QAction*>(QStringLiteral("40113"))->trigger();
+        window.findChild<QAction*>(QString::number(kCmdSaveReportPdf))->trigger();
         return QFileInfo::exists(*reportPdf) ? 0 : 1;
     }
     int status = 1;
+    if (dialog) {
+        // The dialog the command opens, modal or beside the window, once it is up.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* shown = qobject_cast<QDialog*>(top);
+                if (shown == nullptr || shown == &window || !shown->isVisible()) {
+                    continue;
+                }
+                poll.stop();
+                QTimer::singleShot(2500, shown, [&, shown] {
+                    const QRect frame = shown->frameGeometry();
+                    status =
+                        shown->screen()
+                                ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                                .save(*out)
+                            ? 0
+                            : 1;
+                    shown->reject();
+                    window.reject();
+                });
+                return;
+            }
+        });
+        QTimer::singleShot(1500, &window, [&] {
+            poll.start(50);
+            if (QAction* command = window.findChild<QAction*>(*dialog)) {
+                command->trigger();
+            }
+        });
+        window.exec();
+        return status;
+    }
     QTimer::singleShot(2500, &window, [&] {
         window.EventList()->setFocus();
         const QRect frame = window.frameGeometry();

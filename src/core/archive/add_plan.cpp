@@ -181,14 +181,15 @@ CAddPlan PlanAdd(const CEventBufferPtr& load, const std::vector<CLoadEntry>& ent
     }
     std::vector<size_t> kept;
     for (size_t w = 0; w < window.Size(); ++w) {
-        if (!comparison.IsVanished(archived.slots[w])) {
+        // A row that holds no event (another program's) is none the load can share.
+        if (archived.slots[w] != 0 && !comparison.IsVanished(archived.slots[w])) {
             kept.push_back(w);
         }
     }
 
     if (PairsAgree(*told, entries, matched, archived, kept)) {
-        for (size_t k = 0; k < kept.size(); ++k) {
-            plan.shared.push_back(window.Key(kept[k]));
+        for (const size_t k : kept) {
+            plan.shared.push_back(window.Key(k));
         }
         // Each run of new entries between two matched ones goes between the
         // archived events they match, among the archived events there that

@@ -145,6 +145,30 @@ class CStationCheck {
     std::vector<std::string>& m_problems;
 };
 
+// Every outbox counts what it holds.
+CStatus CheckOutboxes(IArchiveView& view, std::vector<std::string>& problems) {
+    CResult<std::vector<COutboxRecord>> kept = view.Outboxes();
+    CResult<std::vector<COutboxRecord>> counted =
+        kept ? view.CountOutboxes() : CResult<std::vector<COutboxRecord>>(kept.Status());
+    if (!counted) {
+        return counted.Status();
+    }
+    for (const COutboxRecord& outbox : kept.Value()) {
+        for (const COutboxRecord& holds : counted.Value()) {
+            if (holds.id == outbox.id &&
+                (holds.messages != outbox.messages || holds.bytes != outbox.bytes)) {
+                problems.push_back(StrFormat(
+                    "outbox of %s for %s: counts %lld messages (%lld bytes), holds %lld (%lld "
+                    "bytes)",
+                    outbox.receiver.c_str(), outbox.station.c_str(),
+                    static_cast<long long>(outbox.messages), static_cast<long long>(outbox.bytes),
+                    static_cast<long long>(holds.messages), static_cast<long long>(holds.bytes)));
+            }
+        }
+    }
+    return CStatus::Ok();
+}
+
 }  // namespace
 
 CResult<std::vector<std::string>> CEventArchive::Check(std::string* note) {
@@ -193,6 +217,9 @@ CResult<std::vector<std::string>> CEventArchive::Check(std::string* note) {
             return annotations.Status();
         }
         check.CheckAnnotations(annotations.Value(), rows);
+    }
+    if (CStatus outboxes = CheckOutboxes(view, problems); !outboxes) {
+        return outboxes;
     }
     return problems;
 }

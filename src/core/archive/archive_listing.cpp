@@ -86,13 +86,18 @@ class CPartSlots {
                CListingProgress& progress)
         : m_wanted(wanted), m_keepEntries(keepEntries), m_progress(progress) {}
 
-    bool Visit(const CArchivedEventKey& key, std::span<const uint8_t> bytes) {
+    bool Visit(const CArchivedEventKey& key, std::span<const uint8_t> row) {
         if (++m_count % kEventsPerLook == 0) {
             m_progress.events += kEventsPerLook;
             if (m_progress.cancelled) {
                 m_cancelled = true;
                 return false;
             }
+        }
+        // A row another program left that holds no event is not listed.
+        const std::span<const uint8_t> bytes = EntryOfRow(row);
+        if (bytes.empty()) {
+            return true;
         }
         if (!m_any) {
             m_first = key;
@@ -530,7 +535,7 @@ CResult<std::optional<CArchivedEventKey>> KeyOfListedEvent(
     rows.SortByRingOrder();
     std::vector<uint8_t> put;
     for (size_t i = 0; i < rows.Size(); ++i) {
-        const std::span<const uint8_t> candidate = rows.Bytes(i);
+        const std::span<const uint8_t> candidate = EntryOfRow(rows.Bytes(i));
         put.resize(SlotsOfEntry(candidate.size()) * kSlotSize);
         PutEntrySlots(put.data(), candidate);
         if (put.size() == length && std::memcmp(put.data(), entry, length) == 0 &&

@@ -16,9 +16,9 @@
 #include "core/events/station_time.h"
 
 // The schema this program writes; it reads this one and older ones.
-inline constexpr int kArchiveSchemaVersion = 2;
+inline constexpr int kArchiveSchemaVersion = 4;
 // The version that first holds the users' annotations of events.
-inline constexpr int kAnnotationsSchemaVersion = 2;
+inline constexpr int kAnnotationsSchemaVersion = 4;
 
 // Where an event stands in its station's history. Events are ordered by
 // (seq, add): seq is the place in the station's ring order, given sparsely so
@@ -171,6 +171,11 @@ struct CAddOutcome {
     // The station times of the events on either side of that gap.
     CStationTime lastBeforeGap, firstAfterGap;
     int64_t gapsClosed = 0;  // gaps the load filled in
+    // The record slot (1 = directly behind the header) of each new event of
+    // the load, in the load's order: what forwarding hands on of an add.
+    std::vector<uint32_t> newSlots;
+    // The station's time zone as the archive keeps it, where one is set.
+    std::optional<std::string> zone;
 };
 
 // A user's bookmark, note or acknowledgement of an archived event, by the
@@ -181,12 +186,58 @@ struct CAnnotationRecord {
     CEventAnnotation annotation;
 };
 
-// A station's events counted by their priority code (bits 15 to 12 of the
-// event word).
-struct CPriorityCounts {
-    std::array<int64_t, 16> byCode{};
-
-    int64_t Fatal() const { return byCode[14]; }
-    int64_t Error() const { return byCode[11]; }
-    int64_t Warn() const { return byCode[8]; }
+// A receiver's outbox for one station: what forwarding has yet to deliver
+// there, each message as the receiver is sent it, in the order it was
+// queued. A message leaves it only once it is delivered (or dropped from an
+// outbox that is full).
+struct COutboxRecord {
+    int64_t id = 0;
+    std::string receiver;  // as --forward names it (never with a password)
+    std::string station;   // as forwarding names it: "10.1.2.3", "10.1.2.3:2121"
+    int64_t messages = 0;
+    int64_t bytes = 0;
+    int64_t dropped = 0;  // dropped from the full outbox, since it was made
 };
+
+struct COutboxMessage {
+    int64_t seq = 0;  // grows with every message of the archive's outboxes
+    int64_t outbox = 0;
+    std::string eventId;  // the event's identity key (identity_key.h)
+    std::string bytes;    // the message as the receiver is sent it
+};
+
+// What a message of an outbox takes, without its bytes.
+struct COutboxSize {
+    int64_t seq = 0;
+    int64_t outbox = 0;
+    int64_t bytes = 0;
+};
+
+// How a fleet's fetch of a station last went, kept per station address so
+// that every program that opens the archive sees which stations answer: the
+// plant overview of another machine too.
+struct CFetchStateRecord {
+    std::string host;        // the station fetched, "address[:port]"
+    int64_t station = 0;     // the archived station its last good fetch went to; 0: none yet
+    int64_t checkedAt = 0;   // UTC microseconds since 1970 of the last attempt
+    int64_t answeredAt = 0;  // of the last good fetch; 0: never
+    // Of the first failure since the last good fetch; 0 while the station answers.
+    int64_t failingSince = 0;
+    // The station answered the last attempt (a fetch can fail at a station
+    // that answers: its file missing, a file that is no event file).
+    bool reachable = true;
+    std::string failure;  // the last failure's message (UTF-8); empty while it answers
+
+    friend bool operator==(const CFetchStateRecord&, const CFetchStateRecord&) = default;
+};
+
+// The events of one priority code (bits 15 to 12) in one bucket of time.
+struct CBucketCount {
+    int64_t bucket = 0;  // from the first bucket, 0 on
+    int priority = 0;
+    int64_t count = 0;
+};
+
+// The least priority code the archive counts by its own index: Warn and
+// everything more severe (Error, Fatal) or unknown above it.
+inline constexpr int kLeastIndexedPriority = 8;

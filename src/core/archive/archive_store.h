@@ -22,6 +22,8 @@ class IArchiveView {
     virtual CResult<std::vector<CStationRecord>> Stations() = 0;
     virtual CResult<std::vector<CGapRecord>> Gaps() = 0;
     virtual CResult<std::vector<CAddRecord>> Adds(int64_t station) = 0;
+    // The station's most recent add record (none before its first add).
+    virtual CResult<std::optional<CAddRecord>> LastAddOf(int64_t station) = 0;
     // The station's events whose time key lies in [fromTime, toTime], in the
     // order of their time keys (not ring order: see CEventRows); the first
     // limit of them when limit is not 0 (a page of a list).
@@ -49,23 +51,68 @@ class IArchiveView {
     // The key of the station's newest acknowledged event in ring order; none
     // when none is acknowledged.
     virtual CResult<std::optional<CArchivedEventKey>> LastAcknowledged(int64_t station) = 0;
-    // The station's events whose keys come after `after` in the order of
-    // the events' key (the time key, then the place in the ring order),
-    // counted by priority code: a range of the key, not a read of every
-    // event. Without `after`: all of the station's events.
-    virtual CResult<CPriorityCounts> CountPrioritiesAfter(
-        int64_t station, const std::optional<CArchivedEventKey>& after) = 0;
+    // How many of the station's events of the priority code (at least
+    // kLeastIndexedPriority) come after the position in ring order (none:
+    // all of them); an index range, however many events the station holds.
+    virtual CResult<int64_t> CountAfter(int64_t station, int priority,
+                                        const std::optional<CArchivedEventKey>& after) = 0;
+    // The station's events with time keys in [fromTime, fromTime + buckets *
+    // bucketMicros), counted per bucket and priority code (no row for an
+    // empty pair); a range of the events' key.
+    virtual CStatus CountBuckets(int64_t station, int64_t fromTime, int64_t bucketMicros,
+                                 int64_t buckets, std::vector<CBucketCount>& counts) = 0;
+    // The fetch state of every station address a fleet fetched, by address.
+    virtual CResult<std::vector<CFetchStateRecord>> FetchStates() = 0;
+    // The station address of the station's most recent fetch ("address[:port]");
+    // empty when only files were added to it.
+    virtual CResult<std::string> LastFetchHost(int64_t station) = 0;
+    // Every outbox, with the counts it keeps.
+    virtual CResult<std::vector<COutboxRecord>> Outboxes() = 0;
+    // The same counted from the messages each holds (what the check compares).
+    virtual CResult<std::vector<COutboxRecord>> CountOutboxes() = 0;
+    // The oldest messages of these outboxes, in the order of their seqs: at
+    // most count of them, and no more than maxBytes unless the first alone.
+    virtual CStatus ReadOutbox(const std::vector<int64_t>& outboxes, size_t count, size_t maxBytes,
+                               std::vector<COutboxMessage>& messages) = 0;
+};
+
+// What forwarding writes into the archive's outboxes, in a transaction of
+// its own or in an add's (so that an add's new events are in the outbox
+// exactly when they are in the archive). The rules (what a full outbox
+// drops) live above, in outbox_rules.h.
+class IOutboxTransaction {
+  public:
+    virtual ~IOutboxTransaction() = default;
+
+    // The receiver's outbox for the station, made when missing; held
+    // against every other writer of it until the transaction ends.
+    virtual CResult<COutboxRecord> HoldOutbox(const std::string& receiver,
+                                              const std::string& station) = 0;
+    // Appends the messages (their seqs are given here, each above every
+    // seq given before), in their order.
+    virtual CStatus InsertOutboxMessages(int64_t outbox,
+                                         const std::vector<COutboxMessage>& messages) = 0;
+    // The oldest messages of an outbox, at most count, without their bytes.
+    virtual CResult<std::vector<COutboxSize>> OldestOutboxMessages(int64_t outbox,
+                                                                   size_t count) = 0;
+    // Removes the messages of these seqs that are still there; what each held.
+    virtual CResult<std::vector<COutboxSize>> DeleteOutboxMessages(
+        const std::vector<int64_t>& seqs) = 0;
+    // Adds to an outbox's counts (negative numbers take away).
+    virtual CStatus AdjustOutbox(int64_t outbox, int64_t messages, int64_t bytes,
+                                 int64_t dropped) = 0;
+    virtual CStatus Commit() = 0;
 };
 
 // One add: a transaction that holds the station against every other writer
 // from its start to its end. Destroyed without Commit, it leaves the archive
 // as it was.
-class IAddTransaction : public IArchiveView {
+class IAddTransaction : public IArchiveView, public IOutboxTransaction {
   public:
     // The station the add is for, made (without events) when it is new.
     virtual CStationRecord& Station() = 0;
     // The station's most recent add record.
-    virtual CResult<std::optional<CAddRecord>> LastAdd() = 0;
+    CResult<std::optional<CAddRecord>> LastAdd() { return LastAddOf(Station().id); }
 
     virtual CResult<int64_t> InsertAdd(const CAddRecord& add) = 0;
     virtual CStatus UpdateAddRepeats(const CAddRecord& add) = 0;
@@ -78,7 +125,6 @@ class IAddTransaction : public IArchiveView {
     virtual CStatus UpdateGap(const CGapRecord& gap) = 0;
     virtual CStatus DeleteGap(int64_t gap) = 0;
     virtual CStatus UpdateStation(const CStationRecord& station) = 0;
-    virtual CStatus Commit() = 0;
 };
 
 // What an engine's own integrity check found (the archive's rules are
@@ -109,5 +155,14 @@ class IArchiveStore {
     // annotation removes the event's). An archive of a schema before them
     // is brought up to this program's first, as an add would bring it.
     virtual CStatus WriteAnnotations(const std::vector<CAnnotationRecord>& annotations) = 0;
+    // A write of forwarding's outboxes alone.
+    virtual CResult<std::unique_ptr<IOutboxTransaction>> BeginOutbox() = 0;
+    // Sets a station's time zone (none: clears it), in a transaction of its
+    // own; false when the archive holds no such station.
+    virtual CResult<bool> SetStationZone(const std::string& station,
+                                         const std::optional<std::string>& zone) = 0;
     virtual CResult<CEngineCheck> CheckEngine() = 0;
+    // Keeps how a fleet's fetch of a station went (replacing what was kept
+    // for its address), in a transaction of its own.
+    virtual CStatus RecordFetchState(const CFetchStateRecord& state) = 0;
 };

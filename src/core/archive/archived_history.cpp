@@ -1,5 +1,6 @@
 #include "core/archive/archived_history.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -14,6 +15,28 @@ constexpr size_t kDescriptorByte = 14;
 
 size_t SlotsFor(size_t bytes) {
     return (bytes + kSlotSize - 1) / kSlotSize;
+}
+
+// The bytes of a row that make its entry: none for a row that holds no
+// event (less than a record slot, or a slot that is empty as listed, which
+// would end the walk: a cut-short entry's descriptor is told anew), and no
+// more than its record and continuation slots (more would be read as
+// entries of their own). The archive writes nothing else, but a database a
+// plant shares may hold what another program wrote; archive check names
+// such rows.
+size_t EntryBytesOf(std::span<const uint8_t> row) {
+    if (row.size() < kSlotSize) {
+        return 0;
+    }
+    const size_t infoLength = row[kDescriptorByte] & 0x7Fu;
+    const size_t continuation = (infoLength + kSlotSize - 1) / kSlotSize;
+    const size_t bytes = std::min(row.size(), kSlotSize * (1 + continuation));
+    const bool toldAnew = bytes < kSlotSize + infoLength;
+    bool empty = true;
+    for (size_t i = 0; i < kSlotSize && empty; ++i) {
+        empty = (i == kDescriptorByte && toldAnew ? row[i] & 0x80u : row[i]) == 0;
+    }
+    return empty ? 0 : bytes;
 }
 
 // The descriptor that names the bytes an entry holds.
@@ -34,7 +57,7 @@ CArchivedHistory HistoryOfParts(const std::array<uint8_t, 16>& header,
         const CEventRows& rows = *part;
         events += rows.Size();
         for (size_t i = 0; i < rows.Size(); ++i) {
-            slots += SlotsFor(rows.Length(i));
+            slots += SlotsFor(EntryBytesOf(rows.Bytes(i)));
         }
     }
     ++slots;  // the empty slot behind the data
@@ -55,6 +78,8 @@ CArchivedHistory HistoryOfParts(const std::array<uint8_t, 16>& header,
         // The bytes of whole entries lie as the buffer holds them: one copy.
         size_t whole = 0;
         while (whole < rows.Size() && rows.Length(whole) % kSlotSize == 0 &&
+               EntryBytesOf(rows.Bytes(whole)) > 0 &&
+               EntryBytesOf(rows.Bytes(whole)) == rows.Length(whole) &&
                !IsCutShort(rows.Bytes(whole).data(), rows.Length(whole))) {
             ++whole;
         }
@@ -67,7 +92,11 @@ CArchivedHistory HistoryOfParts(const std::array<uint8_t, 16>& header,
         }
         at += wholeBytes;
         for (size_t i = whole; i < rows.Size(); ++i) {
-            const std::span<const uint8_t> entry = rows.Bytes(i);
+            const std::span<const uint8_t> entry = EntryOfRow(rows.Bytes(i));
+            if (entry.empty()) {
+                history.slots.push_back(0);  // no event: not listed
+                continue;
+            }
             PutEntrySlots(bytes.get() + at, entry);
             history.slots.push_back(static_cast<uint32_t>(at / kSlotSize));
             at += SlotsFor(entry.size()) * kSlotSize;
@@ -79,6 +108,10 @@ CArchivedHistory HistoryOfParts(const std::array<uint8_t, 16>& header,
 }
 
 }  // namespace
+
+std::span<const uint8_t> EntryOfRow(std::span<const uint8_t> row) {
+    return row.first(EntryBytesOf(row));
+}
 
 size_t SlotsOfEntry(size_t bytes) {
     return SlotsFor(bytes);

@@ -21,7 +21,9 @@
 
 struct CArchivedHistory {
     CEventBufferPtr buffer;
-    // The record slot of each row (1 = directly behind the header).
+    // The record slot of each row (1 = directly behind the header); 0 for a
+    // row that holds no event (less than a record slot, or an empty slot),
+    // which is not listed.
     std::vector<uint32_t> slots;
 };
 
@@ -31,6 +33,9 @@ CArchivedHistory ArchivedHistoryOf(const std::array<uint8_t, 16>& header, const 
 CArchivedHistory ArchivedHistoryOf(const std::array<uint8_t, 16>& header,
                                    const std::vector<CEventRows>& parts);
 
+// The bytes of an archived row that make its entry, as a history lists
+// them: empty for a row that holds no event.
+std::span<const uint8_t> EntryOfRow(std::span<const uint8_t> row);
 // How many slots an entry of so many bytes takes in such a file, and the
 // entry put there: its bytes, zeros to the end of its last slot, and where
 // its file cut it short, its descriptor telling what it holds.

@@ -154,6 +154,53 @@ CStatus RecordEmptyAdd(IAddTransaction& transaction, const std::optional<CAddRec
     return inserted ? CStatus::Ok() : inserted.Status();
 }
 
+std::optional<CStationTime> TimeOfEvent(IArchiveView& view, int64_t station,
+                                        const CArchivedEventKey& key) {
+    CEventRows rows;
+    if (!view.ReadEvent(station, key, rows) || rows.Empty() || rows.Length(0) < kSlotSize) {
+        return std::nullopt;
+    }
+    return StationTimeOfSlot(rows.Bytes(0).data());
+}
+
+// The station's last add and which of the rows read (in parts, whose
+// record slots are slots) it brought; the open gaps that touch the time
+// range [from, to], with the times of the events on their sides.
+CStatus ReadLastAddAndGaps(IArchiveView& view, const std::vector<CEventRows>& parts,
+                           const std::vector<uint32_t>& slots, int64_t from, int64_t to,
+                           CStationHistory& history) {
+    const int64_t station = history.station.id;
+    CResult<std::optional<CAddRecord>> last = view.LastAddOf(station);
+    if (!last) {
+        return last.Status();
+    }
+    history.lastAdd = last.Value();
+    if (history.lastAdd) {
+        size_t row = 0;
+        for (const CEventRows& part : parts) {
+            for (size_t i = 0; i < part.Size(); ++i, ++row) {
+                if (part.Key(i).add == history.lastAdd->id) {
+                    history.slotsOfLastAdd.push_back(slots[row]);
+                }
+            }
+        }
+    }
+    CResult<std::vector<CGapRecord>> gaps = view.Gaps();
+    if (!gaps) {
+        return gaps.Status();
+    }
+    for (const CGapRecord& gap : gaps.Value()) {
+        if (gap.station == station && gap.after.time >= from && gap.before.time <= to) {
+            history.gaps.push_back({gap, TimeOfEvent(view, station, gap.before),
+                                    TimeOfEvent(view, station, gap.after)});
+        }
+    }
+    std::sort(history.gaps.begin(), history.gaps.end(), [](const CGapPlace& a, const CGapPlace& b) {
+        return a.gap.before.ComesBefore(b.gap.before);
+    });
+    return CStatus::Ok();
+}
+
 }  // namespace
 
 std::string GapTextOf(const CAddOutcome& outcome) {
@@ -169,17 +216,20 @@ std::vector<std::string> ArchivedStationInfoLines(const std::string& archive,
                                                   const std::optional<CStationTime>& first,
                                                   const std::optional<CStationTime>& last,
                                                   int64_t shown) {
-    std::string name = station.name;
-    for (char& c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            c = '?';
+    // A name's or a zone's control characters as '?'.
+    const auto printable = [](std::string text) {
+        for (char& c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte == 0x7F) {
+                c = '?';
+            }
         }
-    }
+        return text;
+    };
     std::vector<std::string> lines = {
         "Archive " + Utf8ToCp1252(archive),
         "================",
-        "  Station : " + Utf8ToCp1252(name),
+        "  Station : " + Utf8ToCp1252(printable(station.name)),
         "  Address : " + station.address,
         StrFormat("  Events  : %lld archived / shown: %lld", static_cast<long long>(station.events),
                   static_cast<long long>(shown)),
@@ -192,6 +242,9 @@ std::vector<std::string> ArchivedStationInfoLines(const std::string& archive,
         StrFormat("  Adds    : %lld, the last at %s", static_cast<long long>(station.adds),
                   FormatLocalTime(station.lastAddAt / 1'000'000, "%Y-%m-%d %H:%M:%S").c_str()));
     lines.push_back(StrFormat("  Gaps    : %lld", static_cast<long long>(station.gaps)));
+    if (station.zone) {
+        lines.push_back("  Zone    : " + Utf8ToCp1252(printable(*station.zone)));
+    }
     return lines;
 }
 
@@ -232,7 +285,8 @@ bool IsValidStationName(const std::string& name) {
 }
 
 CResult<CAddOutcome> CEventArchive::Add(const CEventBufferPtr& load, const CAddSource& source,
-                                        const std::string& stationName) {
+                                        const std::string& stationName,
+                                        const CWithinAdd& withinAdd) {
     if (CStatus header = CheckListableHeader(*load); !header) {
         return header;
     }
@@ -248,6 +302,7 @@ CResult<CAddOutcome> CEventArchive::Add(const CEventBufferPtr& load, const CAddS
     }
     IAddTransaction& transaction = *begun.Value();
     CStationRecord& station = transaction.Station();
+    outcome.zone = station.zone;
     CResult<std::vector<CGapRecord>> allGaps = transaction.Gaps();
     if (!allGaps) {
         return allGaps.Status();
@@ -314,11 +369,13 @@ CResult<CAddOutcome> CEventArchive::Add(const CEventBufferPtr& load, const CAddS
             bytes += entries[entry].size;
         }
         rows.Reserve(plan.newEntries.size(), bytes);
+        outcome.newSlots.reserve(plan.newEntries.size());
         for (size_t t = 0; t < plan.newEntries.size(); ++t) {
             const CLoadEntry& entry = entries[plan.newEntries[t]];
             const CArchivedEventKey key{entry.time, plan.seqs[t], addId.Value()};
             rows.Append(key, load->Data() + entry.offset, entry.size);
             added.push_back(key);
+            outcome.newSlots.push_back(static_cast<uint32_t>(entry.offset / kSlotSize));
         }
         if (CStatus inserted = transaction.InsertEvents(station.id, rows); !inserted) {
             return inserted;
@@ -370,6 +427,11 @@ CResult<CAddOutcome> CEventArchive::Add(const CEventBufferPtr& load, const CAddS
     if (CStatus updated = transaction.UpdateStation(station); !updated) {
         return updated;
     }
+    if (withinAdd) {
+        if (CStatus written = withinAdd(transaction, outcome); !written) {
+            return written;
+        }
+    }
     if (CStatus committed = transaction.Commit(); !committed) {
         return committed;
     }
@@ -392,18 +454,37 @@ CResult<std::vector<CGapRecord>> CEventArchive::Gaps() {
     return view.Value()->Gaps();
 }
 
+CResult<std::vector<COutboxRecord>> CEventArchive::Outboxes() {
+    CResult<std::unique_ptr<IArchiveView>> view = m_store->BeginRead();
+    if (!view) {
+        return view.Status();
+    }
+    return view.Value()->Outboxes();
+}
+
+CStatus CEventArchive::SetStationZone(const std::string& station,
+                                      const std::optional<std::string>& zone) {
+    CResult<bool> set = m_store->SetStationZone(station, zone);
+    if (!set) {
+        return set.Status();
+    }
+    return set.Value() ? CStatus::Ok() : StationNotArchived(Describe(), station);
+}
+
 CResult<CStationHistory> CEventArchive::History(const CStationRecord& station,
                                                 std::optional<int64_t> fromTime,
-                                                std::optional<int64_t> toTime) {
+                                                std::optional<int64_t> toTime,
+                                                EHistoryDetail detail) {
     const auto events = static_cast<size_t>(std::max<int64_t>(station.events, 0));
     CResult<std::unique_ptr<IArchiveView>> view = m_store->BeginRead(ReadsInParts(events));
     if (!view) {
         return view.Status();
     }
+    const int64_t from = fromTime.value_or(kEarliest);
+    const int64_t to = toTime.value_or(kLatest);
     std::vector<CEventRows> parts;
     if (CStatus read =
-            ReadEventsInParts(*m_store, *view.Value(), station.id, fromTime.value_or(kEarliest),
-                              toTime.value_or(kLatest), events, parts);
+            ReadEventsInParts(*m_store, *view.Value(), station.id, from, to, events, parts);
         !read) {
         return read;
     }
@@ -414,7 +495,8 @@ CResult<CStationHistory> CEventArchive::History(const CStationRecord& station,
             rows.AppendRows(part);
         }
         rows.SortByRingOrder();
-        parts.assign(1, std::move(rows));
+        parts.clear();
+        parts.push_back(std::move(rows));
     }
     CResult<std::vector<CAnnotationRecord>> annotations = view.Value()->Annotations(station.id);
     if (!annotations) {
@@ -434,6 +516,12 @@ CResult<CStationHistory> CEventArchive::History(const CStationRecord& station,
                 break;
             }
             before += part.Size();
+        }
+    }
+    if (detail == EHistoryDetail::kLastAddAndGaps) {
+        if (CStatus read = ReadLastAddAndGaps(*view.Value(), parts, made.slots, from, to, history);
+            !read) {
+            return read;
         }
     }
     return history;
@@ -484,9 +572,24 @@ CResult<std::optional<CArchivedEventKey>> CEventArchive::LastAcknowledged(
                      [&](IArchiveView& view) { return view.LastAcknowledged(station.id); });
 }
 
-CResult<CPriorityCounts> CEventArchive::CountSeveritiesAfter(
-    const CStationRecord& station, const std::optional<CArchivedEventKey>& position) {
-    return InOneView(*m_store, [&](IArchiveView& view) {
-        return view.CountPrioritiesAfter(station.id, position);
-    });
+CStatus LoadArchivedStation(CEventArchive& archive, const CStationRecord& station,
+                            CEventHistory& history, int64_t loadTime,
+                            std::optional<int64_t> fromTime, std::optional<int64_t> toTime,
+                            CStationHistory* read, CSlotAnnotations* annotations) {
+    CResult<CStationHistory> got = archive.History(
+        station, fromTime, toTime,
+        read != nullptr ? EHistoryDetail::kLastAddAndGaps : EHistoryDetail::kEvents);
+    if (!got) {
+        return got.Status();
+    }
+    constexpr size_t kFileCodeByte = 9;
+    ChooseCpuFile(history, Utf8ToCp1252(station.name), station.header[kFileCodeByte]);
+    AcceptLoadedBuffer(history, got->buffer, loadTime);
+    if (annotations != nullptr) {
+        *annotations = std::move(got->annotations);
+    }
+    if (read != nullptr) {
+        *read = std::move(got).Value();
+    }
+    return CStatus::Ok();
 }

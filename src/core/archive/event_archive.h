@@ -8,6 +8,7 @@
 // station's events as the bytes of an event file, so that everything that
 // reads a file reads an archived station the same way.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +17,20 @@
 #include "core/archive/archive_records.h"
 #include "core/archive/archive_store.h"
 #include "core/events/event_buffer.h"
+#include "core/events/event_history.h"
 #include "core/text/status.h"
+
+// A gap of a station with the station times of the archived events on its
+// two sides (none where such an event cannot be read).
+struct CGapPlace {
+    CGapRecord gap;
+    std::optional<CStationTime> before;
+    std::optional<CStationTime> after;
+};
+
+// What a read of a station's history takes besides its events: a report
+// asks what the last add brought and where events may be missing.
+enum class EHistoryDetail { kEvents, kLastAddAndGaps };
 
 // A station's archived events in a time range (time keys, ArchiveTimeOf),
 // as an event file's bytes.
@@ -25,7 +39,20 @@ struct CStationHistory {
     CEventBufferPtr buffer;
     // The users' annotations of the events in the range, by their slots.
     CSlotAnnotations annotations;
+    // With kLastAddAndGaps, read in the same view as the events (a writer
+    // meanwhile changes neither): the station's last add, the record slots
+    // (1 = behind the header) of the events read that it brought, ascending,
+    // and the open gaps that touch the time range, in ring order.
+    std::optional<CAddRecord> lastAdd;
+    std::vector<uint32_t> slotsOfLastAdd;
+    std::vector<CGapPlace> gaps;
 };
+
+// What is written in an add's transaction beside its events, given what
+// the add found (forwarding's outboxes: an add's new events are queued
+// exactly when they are archived). A failure undoes the whole add.
+using CWithinAdd =
+    std::function<CStatus(IOutboxTransaction& transaction, const CAddOutcome& outcome)>;
 
 class CEventArchive {
   public:
@@ -37,15 +64,19 @@ class CEventArchive {
     // Adds the load (its header checked as a refresh checks it) to the
     // station named stationName, or to the one its header's address names.
     CResult<CAddOutcome> Add(const CEventBufferPtr& load, const CAddSource& source,
-                             const std::string& stationName = {});
+                             const std::string& stationName = {}, const CWithinAdd& withinAdd = {});
 
     CResult<std::vector<CStationRecord>> Stations();
     CResult<std::vector<CGapRecord>> Gaps();
+    CResult<std::vector<COutboxRecord>> Outboxes();
+    // Sets (none: clears) the zone of a station the archive holds.
+    CStatus SetStationZone(const std::string& station, const std::optional<std::string>& zone);
     // The station's events whose time keys lie in the range (none: from the
     // first, to the last), in ring order.
     CResult<CStationHistory> History(const CStationRecord& station,
                                      std::optional<int64_t> fromTime = {},
-                                     std::optional<int64_t> toTime = {});
+                                     std::optional<int64_t> toTime = {},
+                                     EHistoryDetail detail = EHistoryDetail::kEvents);
     // The stored bytes of an event of the station (for its time as the
     // station wrote it); empty when there is none.
     CResult<std::vector<uint8_t>> EventBytes(const CStationRecord& station,
@@ -56,14 +87,10 @@ class CEventArchive {
     // Sets them (an empty annotation removes an event's), in one transaction.
     CStatus WriteAnnotations(const std::vector<CAnnotationRecord>& annotations);
 
-    // What a plant's overview asks of a station without reading its events:
-    // the place of its newest acknowledged event in ring order (none when
-    // none is acknowledged), and how many Fatal, Error and Warn events (by
-    // priority code) lie after a place in the order of the events' key,
-    // counted along the key (from the station's first event without one).
+    // The place of the station's newest acknowledged event in ring order
+    // (none when none is acknowledged): the plant overview counts what came
+    // after it (IArchiveView::CountAfter).
     CResult<std::optional<CArchivedEventKey>> LastAcknowledged(const CStationRecord& station);
-    CResult<CPriorityCounts> CountSeveritiesAfter(const CStationRecord& station,
-                                                  const std::optional<CArchivedEventKey>& position);
 
     // The engine's integrity check and the archive's own rules, station by
     // station; each problem a line. Empty: nothing is wrong.
@@ -74,6 +101,19 @@ class CEventArchive {
   private:
     std::unique_ptr<IArchiveStore> m_store;
 };
+
+// The station's archived events in the time range as the history's last
+// good load at loadTime, listed as a fetch of the station whose address is
+// its name: how show --archive lists a station, and the desktop program
+// opens one from the plant overview.
+// With read, the station's history as read, its last add and its gaps
+// besides (what the service report tells of an archive); with annotations,
+// the users' annotations of the events read, by their slots.
+CStatus LoadArchivedStation(CEventArchive& archive, const CStationRecord& station,
+                            CEventHistory& history, int64_t loadTime,
+                            std::optional<int64_t> fromTime = {},
+                            std::optional<int64_t> toTime = {}, CStationHistory* read = nullptr,
+                            CSlotAnnotations* annotations = nullptr);
 
 // "ring turned after 2013/09/17 17:16:30, before 2013/09/18 06:00:00": the
 // gap an add found; empty when it found none.

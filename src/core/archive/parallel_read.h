@@ -22,7 +22,7 @@ CStatus ReadEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t stat
 // million events once more).
 CStatus ReadEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t station,
                           int64_t fromTime, int64_t toTime, size_t stationEvents,
-                          std::vector<CEventRows>& parts);
+                          std::vector<CEventRows>& read);
 
 // The same read with each part's events handed to the visitor made for it
 // (visitorOf(part, parts, expected): the part-th of parts spans of time,

@@ -58,6 +58,42 @@ std::vector<std::string> VersionOne() {
 // Version 2, as in an SQLite archive.
 std::vector<std::string> VersionTwo() {
     return {
+        "CREATE TABLE outboxes ("
+        " id bigserial PRIMARY KEY,"
+        " receiver text NOT NULL,"
+        " station text NOT NULL,"
+        " messages bigint NOT NULL DEFAULT 0,"
+        " bytes bigint NOT NULL DEFAULT 0,"
+        " dropped bigint NOT NULL DEFAULT 0,"
+        " UNIQUE (receiver, station))",
+        "CREATE TABLE outbox ("
+        " seq bigserial PRIMARY KEY,"
+        " outbox bigint NOT NULL REFERENCES outboxes(id),"
+        " event_id text NOT NULL,"
+        " message bytea NOT NULL)",
+        "CREATE INDEX outbox_by_outbox ON outbox(outbox, seq)",
+    };
+}
+
+// Version 3, as in an SQLite archive.
+std::vector<std::string> VersionThree() {
+    return {
+        "CREATE INDEX events_by_severity ON events(station, priority, seq, add_id)"
+        " WHERE priority >= 8",
+        "CREATE TABLE fetch_states ("
+        " host text PRIMARY KEY,"
+        " station bigint NOT NULL DEFAULT 0,"
+        " checked_at bigint NOT NULL,"
+        " answered_at bigint NOT NULL DEFAULT 0,"
+        " failing_since bigint NOT NULL DEFAULT 0,"
+        " reachable smallint NOT NULL DEFAULT 1,"
+        " failure text NOT NULL DEFAULT '')",
+    };
+}
+
+// Version 4, as in an SQLite archive.
+std::vector<std::string> VersionFour() {
+    return {
         "CREATE TABLE annotations ("
         " station bigint NOT NULL REFERENCES stations(id),"
         " time bigint NOT NULL, seq bigint NOT NULL, add_id bigint NOT NULL,"
@@ -76,13 +112,20 @@ std::vector<std::string> PostgresSchemaSteps(int from) {
     if (from < 1) {
         steps = VersionOne();
     }
-    // Each later version appends its steps, from the version it follows.
     if (from < 2) {
-        for (std::string& step : VersionTwo()) {
-            steps.push_back(std::move(step));
-        }
+        const std::vector<std::string> two = VersionTwo();
+        steps.insert(steps.end(), two.begin(), two.end());
     }
-    static_assert(kArchiveSchemaVersion == 2, "the steps up to the current version");
+    if (from < 3) {
+        const std::vector<std::string> three = VersionThree();
+        steps.insert(steps.end(), three.begin(), three.end());
+    }
+    if (from < 4) {
+        const std::vector<std::string> four = VersionFour();
+        steps.insert(steps.end(), four.begin(), four.end());
+    }
+    // A later version appends its steps here, from the version it follows.
+    static_assert(kArchiveSchemaVersion == 4, "the steps up to the current version");
     steps.push_back("INSERT INTO archive_info(key, value) VALUES ('schema_version', '" +
                     std::to_string(kArchiveSchemaVersion) +
                     "') ON CONFLICT (key) DO UPDATE SET value = EXCLUDED.value");

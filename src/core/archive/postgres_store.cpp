@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 
 #if defined(_WIN32)
 #include <winsock2.h>
@@ -140,24 +141,28 @@ class CPostgresView : public IAddTransaction {
     CResult<std::vector<CStationRecord>> Stations() override;
     CResult<std::vector<CGapRecord>> Gaps() override;
     CResult<std::vector<CAddRecord>> Adds(int64_t station) override;
+    CResult<std::optional<CAddRecord>> LastAddOf(int64_t station) override;
     CStatus ReadEvents(int64_t station, int64_t fromTime, int64_t toTime, CEventRows& rows,
                        size_t limit = 0) override;
     CStatus VisitEvents(int64_t station, int64_t fromTime, int64_t toTime,
                         const CEventVisitor& visit) override;
     CResult<std::vector<CAnnotationRecord>> Annotations(int64_t station) override;
     CResult<std::optional<CArchivedEventKey>> LastAcknowledged(int64_t station) override;
-    CResult<CPriorityCounts> CountPrioritiesAfter(
-        int64_t station, const std::optional<CArchivedEventKey>& after) override;
     CStatus ReadNeighbours(int64_t station, int64_t fromTime, int64_t toTime,
                            CEventRows& rows) override;
     CStatus ReadEvent(int64_t station, const CArchivedEventKey& key, CEventRows& rows) override;
     CStatus TimeSpan(int64_t station, int64_t& lowest, int64_t& highest) override;
+    CResult<int64_t> CountAfter(int64_t station, int priority,
+                                const std::optional<CArchivedEventKey>& after) override;
+    CStatus CountBuckets(int64_t station, int64_t fromTime, int64_t bucketMicros, int64_t buckets,
+                         std::vector<CBucketCount>& counts) override;
+    CResult<std::vector<CFetchStateRecord>> FetchStates() override;
+    CResult<std::string> LastFetchHost(int64_t station) override;
 
     CStationRecord& Station() override { return m_station; }
     CPostgresArchive& Archive() { return m_archive; }
     // Begins the view in the snapshot another connection shared (ShareView).
     CStatus BeginIn(const std::string& snapshot);
-    CResult<std::optional<CAddRecord>> LastAdd() override;
     CResult<int64_t> InsertAdd(const CAddRecord& add) override;
     CStatus UpdateAddRepeats(const CAddRecord& add) override;
     CStatus InsertEvents(int64_t station, const CEventRows& rows) override;
@@ -169,8 +174,25 @@ class CPostgresView : public IAddTransaction {
     CStatus UpdateStation(const CStationRecord& station) override;
     CStatus Commit() override;
 
+    CResult<std::vector<COutboxRecord>> Outboxes() override;
+    CResult<std::vector<COutboxRecord>> CountOutboxes() override;
+    CStatus ReadOutbox(const std::vector<int64_t>& outboxes, size_t count, size_t maxBytes,
+                       std::vector<COutboxMessage>& messages) override;
+    CResult<COutboxRecord> HoldOutbox(const std::string& receiver,
+                                      const std::string& station) override;
+    CStatus InsertOutboxMessages(int64_t outbox,
+                                 const std::vector<COutboxMessage>& messages) override;
+    CResult<std::vector<COutboxSize>> OldestOutboxMessages(int64_t outbox, size_t count) override;
+    CResult<std::vector<COutboxSize>> DeleteOutboxMessages(
+        const std::vector<int64_t>& seqs) override;
+    CStatus AdjustOutbox(int64_t outbox, int64_t messages, int64_t bytes, int64_t dropped) override;
+
   private:
     CResult<std::vector<CAddRecord>> ReadAdds(const std::string& where);
+    CResult<std::vector<COutboxRecord>> ReadOutboxRecords(const std::string& sql,
+                                                          const std::vector<std::string>& values);
+    CResult<std::vector<COutboxSize>> ReadSizes(const std::string& sql,
+                                                const std::vector<std::string>& values);
     CStatus CopyRows(const std::string& select, CEventRows& rows);
     CStatus CopyRows(const std::string& select, const CEventVisitor& visit);
     bool HasAnnotations() const;
@@ -202,7 +224,17 @@ class CPostgresArchive final : public IArchiveStore {
         }
         return std::unique_ptr<IAddTransaction>(std::move(transaction));
     }
+    CResult<std::unique_ptr<IOutboxTransaction>> BeginOutbox() override {
+        auto transaction = std::make_unique<CPostgresView>(*this, true);
+        if (CStatus begun = transaction->Begin({}); !begun) {
+            return begun;
+        }
+        return std::unique_ptr<IOutboxTransaction>(std::move(transaction));
+    }
+    CResult<bool> SetStationZone(const std::string& station,
+                                 const std::optional<std::string>& zone) override;
     CResult<CEngineCheck> CheckEngine() override;
+    CStatus RecordFetchState(const CFetchStateRecord& state) override;
     // The view's snapshot, for connections that read beside it.
     CResult<std::string> ShareView(IArchiveView& view) override;
     CResult<std::unique_ptr<IArchiveView>> BeginReadWith(const std::string& snapshot) override;
@@ -215,10 +247,11 @@ class CPostgresArchive final : public IArchiveStore {
         }
         return ArchiveEngineFailed(m_address, OneLine(reason));
     }
-    // A statement with its parameters as texts; the rows of a query. Every
-    // wait for the server is bounded (WaitForServer).
-    CResult<CPgResult> Run(const std::string& sql,
-                           const std::vector<std::string>& parameters = {}) {
+    // A statement with its parameters as texts; the rows of a query, as
+    // texts or (binary) in the types' binary forms. Every wait for the
+    // server is bounded (WaitForServer).
+    CResult<CPgResult> Run(const std::string& sql, const std::vector<std::string>& parameters = {},
+                           bool binary = false) {
         std::vector<const char*> values;
         for (const std::string& parameter : parameters) {
             values.push_back(parameter.c_str());
@@ -233,7 +266,7 @@ class CPostgresArchive final : public IArchiveStore {
             m_silent = false;
         }
         if (PQsendQueryParams(m_connection, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                              values.data(), nullptr, nullptr, 0) != 1) {
+                              values.data(), nullptr, nullptr, binary ? 1 : 0) != 1) {
             return Failed();
         }
         CResult<CPgResult> answer = Answer();
@@ -301,8 +334,8 @@ class CPostgresArchive final : public IArchiveStore {
     PGconn* Connection() const { return m_connection; }
     const std::string& Password() const { return m_password; }
     void SetPassword(std::string password) { m_password = std::move(password); }
-    // The schema version the database holds: this program's, or an older one
-    // that a reader leaves as it is.
+    // The schema version the database holds: this program's once it is
+    // open (every program that opens an older one brings it up to date).
     int Schema() const { return m_schema; }
     void SetSchema(int schema) { m_schema = schema; }
     CStatus WriteAnnotations(const std::vector<CAnnotationRecord>& annotations) override;
@@ -420,6 +453,10 @@ CStatus CPostgresView::Begin(const std::string& station) {
         !bounded) {
         return bounded;
     }
+    // A write without a station: forwarding's outboxes alone.
+    if (station.empty()) {
+        return CStatus::Ok();
+    }
     CResult<CPgResult> inserted = m_archive.Run(
         "INSERT INTO stations(name) VALUES ($1) ON CONFLICT (name) DO NOTHING", {station});
     if (!inserted) {
@@ -493,9 +530,9 @@ CResult<std::vector<CAddRecord>> CPostgresView::Adds(int64_t station) {
     return ReadAdds("WHERE station = " + Number(station) + " ORDER BY id");
 }
 
-CResult<std::optional<CAddRecord>> CPostgresView::LastAdd() {
+CResult<std::optional<CAddRecord>> CPostgresView::LastAddOf(int64_t station) {
     CResult<std::vector<CAddRecord>> adds =
-        ReadAdds("WHERE station = " + Number(m_station.id) + " ORDER BY id DESC LIMIT 1");
+        ReadAdds("WHERE station = " + Number(station) + " ORDER BY id DESC LIMIT 1");
     if (!adds) {
         return adds.Status();
     }
@@ -668,29 +705,6 @@ CResult<std::optional<CArchivedEventKey>> CPostgresView::LastAcknowledged(int64_
     return std::optional<CArchivedEventKey>(KeyAt(selected->get(), 0, 0));
 }
 
-CResult<CPriorityCounts> CPostgresView::CountPrioritiesAfter(
-    int64_t station, const std::optional<CArchivedEventKey>& after) {
-    std::vector<std::string> parameters = {Number(station)};
-    std::string sql = "SELECT priority, count(*) FROM events WHERE station = $1";
-    if (after) {
-        // A row value compared with the key's columns is a range of the key.
-        PutKey(parameters, *after);
-        sql += " AND (time, seq, add_id) > ($2, $3, $4)";
-    }
-    CResult<CPgResult> selected = m_archive.Run(sql + " GROUP BY priority", parameters);
-    if (!selected) {
-        return selected.Status();
-    }
-    CPriorityCounts counts;
-    for (int row = 0; row < PQntuples(selected->get()); ++row) {
-        const int64_t priority = Integer(selected->get(), row, 0);
-        if (priority >= 0 && priority < static_cast<int64_t>(counts.byCode.size())) {
-            counts.byCode[static_cast<size_t>(priority)] = Integer(selected->get(), row, 1);
-        }
-    }
-    return counts;
-}
-
 CStatus CPostgresView::ReadNeighbours(int64_t station, int64_t fromTime, int64_t toTime,
                                       CEventRows& rows) {
     const std::string events =
@@ -752,6 +766,76 @@ CStatus CPostgresView::TimeSpan(int64_t station, int64_t& lowest, int64_t& highe
     return CStatus::Ok();
 }
 
+CResult<int64_t> CPostgresView::CountAfter(int64_t station, int priority,
+                                           const std::optional<CArchivedEventKey>& after) {
+    // The term "priority >= 8" as the partial index says it; the position
+    // as a row comparison, one range of the index.
+    std::string sql = "SELECT count(*) FROM events WHERE station = " + Number(station) +
+                      " AND priority = " + Number(priority) + " AND priority >= 8";
+    if (after) {
+        sql += " AND (seq, add_id) > (" + Number(after->seq) + ", " + Number(after->add) + ")";
+    }
+    CResult<CPgResult> counted = m_archive.Run(sql);
+    if (!counted) {
+        return counted.Status();
+    }
+    return Integer(counted->get(), 0, 0);
+}
+
+CStatus CPostgresView::CountBuckets(int64_t station, int64_t fromTime, int64_t bucketMicros,
+                                    int64_t buckets, std::vector<CBucketCount>& counts) {
+    CResult<CPgResult> counted = m_archive.Run(
+        "SELECT (time - $2::bigint) / $3::bigint, priority, count(*) FROM events WHERE "
+        "station = $1::bigint AND time >= $2::bigint AND time < $4::bigint GROUP BY 1, 2",
+        {Number(station), Number(fromTime), Number(bucketMicros),
+         Number(fromTime + buckets * bucketMicros)});
+    if (!counted) {
+        return counted.Status();
+    }
+    const PGresult* result = counted->get();
+    for (int row = 0; row < PQntuples(result); ++row) {
+        counts.push_back({Integer(result, row, 0), static_cast<int>(Integer(result, row, 1)),
+                          Integer(result, row, 2)});
+    }
+    return CStatus::Ok();
+}
+
+CResult<std::vector<CFetchStateRecord>> CPostgresView::FetchStates() {
+    CResult<CPgResult> selected = m_archive.Run(
+        "SELECT host, station, checked_at, answered_at, failing_since, failure, "
+        "reachable FROM fetch_states ORDER BY host");
+    if (!selected) {
+        return selected.Status();
+    }
+    std::vector<CFetchStateRecord> states;
+    const PGresult* result = selected->get();
+    for (int row = 0; row < PQntuples(result); ++row) {
+        CFetchStateRecord state;
+        state.host = Text(result, row, 0);
+        state.station = Integer(result, row, 1);
+        state.checkedAt = Integer(result, row, 2);
+        state.answeredAt = Integer(result, row, 3);
+        state.failingSince = Integer(result, row, 4);
+        state.failure = Text(result, row, 5);
+        state.reachable = Integer(result, row, 6) != 0;
+        states.push_back(std::move(state));
+    }
+    return states;
+}
+
+CResult<std::string> CPostgresView::LastFetchHost(int64_t station) {
+    CResult<CPgResult> selected =
+        m_archive.Run("SELECT host FROM adds WHERE station = " + Number(station) +
+                      " AND kind = 'fetch' ORDER BY station DESC, id DESC LIMIT 1");
+    if (!selected) {
+        return selected.Status();
+    }
+    if (PQntuples(selected->get()) == 0) {
+        return std::string();
+    }
+    return Text(selected->get(), 0, 0);
+}
+
 CResult<int64_t> CPostgresView::InsertAdd(const CAddRecord& add) {
     CResult<CPgResult> inserted = m_archive.Run(
         "INSERT INTO adds(station, kind, file, host, user_name, machine, seen_at, last_seen_at, "
@@ -774,17 +858,18 @@ CStatus CPostgresView::UpdateAddRepeats(const CAddRecord& add) {
     return updated ? CStatus::Ok() : updated.Status();
 }
 
-CStatus CPostgresView::InsertEvents(int64_t station, const CEventRows& rows) {
-    PGconn* connection = m_archive.Connection();
+// A binary COPY into a table: its header, each row as putRow writes it
+// into the chunk (sent whenever it has grown large), and its end.
+CStatus CopyIn(CPostgresArchive& archive, const char* sql, size_t rows,
+               const std::function<void(size_t row, std::string& chunk)>& putRow) {
+    PGconn* connection = archive.Connection();
     {
-        CResult<CPgResult> started = m_archive.Run(
-            "COPY events (station, time, seq, add_id, priority, code, address, task, slots) FROM "
-            "STDIN (FORMAT binary)");
+        CResult<CPgResult> started = archive.Run(sql);
         if (!started) {
             return started.Status();
         }
         if (PQresultStatus(started->get()) != PGRES_COPY_IN) {
-            return m_archive.Failed(started->get());
+            return archive.Failed(started->get());
         }
     }
     std::string chunk("PGCOPY\n\377\r\n\0", 11);
@@ -792,25 +877,8 @@ CStatus CPostgresView::InsertEvents(int64_t station, const CEventRows& rows) {
     PutBig32(chunk, 0);  // no header extension
     chunk.reserve(kCopyChunk + 4096);
     bool sent = true;
-    for (size_t i = 0; i < rows.Size() && sent; ++i) {
-        const CArchivedEventKey& key = rows.Key(i);
-        const std::span<const uint8_t> bytes = rows.Bytes(i);
-        PutBig16(chunk, 9);
-        for (const int64_t value : {station, key.time, key.seq, key.add}) {
-            PutBig32(chunk, 8);
-            PutBig64(chunk, value);
-        }
-        const CQueryFields fields = QueryFieldsOf(bytes.data());
-        for (const int value : {fields.priority, fields.code}) {
-            PutBig32(chunk, 2);
-            PutBig16(chunk, static_cast<uint16_t>(value));
-        }
-        PutBig32(chunk, 4);
-        PutBig32(chunk, static_cast<uint32_t>(fields.address));
-        PutBig32(chunk, 2);
-        PutBig16(chunk, static_cast<uint16_t>(fields.task));
-        PutBig32(chunk, static_cast<uint32_t>(bytes.size()));
-        chunk.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    for (size_t i = 0; i < rows && sent; ++i) {
+        putRow(i, chunk);
         if (chunk.size() >= kCopyChunk) {
             sent = PQputCopyData(connection, chunk.data(), static_cast<int>(chunk.size())) == 1;
             chunk.clear();
@@ -819,12 +887,39 @@ CStatus CPostgresView::InsertEvents(int64_t station, const CEventRows& rows) {
     PutBig16(chunk, 0xFFFF);  // the end of the rows
     sent = sent && PQputCopyData(connection, chunk.data(), static_cast<int>(chunk.size())) == 1;
     const bool ended = PQputCopyEnd(connection, sent ? nullptr : "not every row was sent") == 1;
-    CResult<CPgResult> finished = m_archive.Answer();
+    CResult<CPgResult> finished = archive.Answer();
     if (!finished) {
         return finished.Status();
     }
     const bool stored = ended && PQresultStatus(finished->get()) == PGRES_COMMAND_OK;
-    return stored ? CStatus::Ok() : m_archive.Failed(finished->get());
+    return stored ? CStatus::Ok() : archive.Failed(finished->get());
+}
+
+CStatus CPostgresView::InsertEvents(int64_t station, const CEventRows& rows) {
+    return CopyIn(
+        m_archive,
+        "COPY events (station, time, seq, add_id, priority, code, address, task, slots) FROM "
+        "STDIN (FORMAT binary)",
+        rows.Size(), [&rows, station](size_t i, std::string& chunk) {
+            const CArchivedEventKey& key = rows.Key(i);
+            const std::span<const uint8_t> bytes = rows.Bytes(i);
+            PutBig16(chunk, 9);
+            for (const int64_t value : {station, key.time, key.seq, key.add}) {
+                PutBig32(chunk, 8);
+                PutBig64(chunk, value);
+            }
+            const CQueryFields fields = QueryFieldsOf(bytes.data());
+            for (const int value : {fields.priority, fields.code}) {
+                PutBig32(chunk, 2);
+                PutBig16(chunk, static_cast<uint16_t>(value));
+            }
+            PutBig32(chunk, 4);
+            PutBig32(chunk, static_cast<uint32_t>(fields.address));
+            PutBig32(chunk, 2);
+            PutBig16(chunk, static_cast<uint16_t>(fields.task));
+            PutBig32(chunk, static_cast<uint32_t>(bytes.size()));
+            chunk.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        });
 }
 
 CStatus CPostgresView::ChangeSeqs(int64_t station, const std::vector<CArchivedEventKey>& old,
@@ -936,6 +1031,183 @@ CStatus CPostgresView::Commit() {
     return CStatus::Ok();
 }
 
+constexpr const char* kOutboxColumns = "id, receiver, station, messages, bytes, dropped";
+
+CResult<std::vector<COutboxRecord>> CPostgresView::ReadOutboxRecords(
+    const std::string& sql, const std::vector<std::string>& values) {
+    CResult<CPgResult> selected = m_archive.Run(sql, values);
+    if (!selected) {
+        return selected.Status();
+    }
+    std::vector<COutboxRecord> outboxes;
+    const PGresult* result = selected->get();
+    for (int row = 0; row < PQntuples(result); ++row) {
+        outboxes.push_back({Integer(result, row, 0), Text(result, row, 1), Text(result, row, 2),
+                            Integer(result, row, 3), Integer(result, row, 4),
+                            Integer(result, row, 5)});
+    }
+    return outboxes;
+}
+
+CResult<std::vector<COutboxRecord>> CPostgresView::Outboxes() {
+    return ReadOutboxRecords(
+        std::string("SELECT ") + kOutboxColumns + " FROM outboxes ORDER BY receiver, station", {});
+}
+
+CResult<std::vector<COutboxRecord>> CPostgresView::CountOutboxes() {
+    return ReadOutboxRecords(
+        "SELECT o.id, o.receiver, o.station, count(m.seq), coalesce(sum(length(m.message)), 0), "
+        "o.dropped FROM outboxes o LEFT JOIN outbox m ON m.outbox = o.id GROUP BY o.id ORDER BY "
+        "o.receiver, o.station",
+        {});
+}
+
+// "{1,2,3}": numbers of our own as an array parameter.
+std::string ArrayOf(const std::vector<int64_t>& numbers) {
+    std::string text = "{";
+    for (const int64_t number : numbers) {
+        text += (text.size() > 1 ? "," : "") + Number(number);
+    }
+    return text + "}";
+}
+
+CStatus CPostgresView::ReadOutbox(const std::vector<int64_t>& outboxes, size_t count,
+                                  size_t maxBytes, std::vector<COutboxMessage>& messages) {
+    if (outboxes.empty() || count == 0) {
+        return CStatus::Ok();
+    }
+    // In the types' binary forms: the messages' bytes as they are, no hex.
+    CResult<CPgResult> selected = m_archive.Run(
+        "SELECT seq, outbox, event_id, message FROM outbox WHERE outbox = ANY($1::bigint[]) "
+        "ORDER BY seq LIMIT " +
+            std::to_string(count),
+        {ArrayOf(outboxes)}, true);
+    if (!selected) {
+        return selected.Status();
+    }
+    const PGresult* result = selected->get();
+    const auto bigint = [result](int row, int column) {
+        return PQgetlength(result, row, column) == 8
+                   ? Big64(reinterpret_cast<const uint8_t*>(PQgetvalue(result, row, column)))
+                   : int64_t{0};
+    };
+    size_t bytes = 0;
+    for (int row = 0; row < PQntuples(result); ++row) {
+        const auto length = static_cast<size_t>(PQgetlength(result, row, 3));
+        if (!messages.empty() && bytes + length > maxBytes) {
+            break;
+        }
+        bytes += length;
+        messages.push_back({bigint(row, 0), bigint(row, 1), Text(result, row, 2),
+                            std::string(PQgetvalue(result, row, 3), length)});
+    }
+    return CStatus::Ok();
+}
+
+CResult<COutboxRecord> CPostgresView::HoldOutbox(const std::string& receiver,
+                                                 const std::string& station) {
+    CResult<CPgResult> inserted = m_archive.Run(
+        "INSERT INTO outboxes(receiver, station) VALUES ($1, $2) ON CONFLICT (receiver, station) "
+        "DO NOTHING",
+        {receiver, station});
+    if (!inserted) {
+        return inserted.Status();
+    }
+    // Held until the transaction ends: appends to one outbox take turns, so
+    // its messages' seqs come in the order they are committed.
+    CResult<std::vector<COutboxRecord>> held =
+        ReadOutboxRecords(std::string("SELECT ") + kOutboxColumns +
+                              " FROM outboxes WHERE receiver = $1 AND station = $2 FOR UPDATE",
+                          {receiver, station});
+    if (!held) {
+        return held.Status();
+    }
+    if (held->size() != 1) {
+        return ArchiveEngineFailed(m_archive.Describe(), "the outbox's record is missing");
+    }
+    return held->front();
+}
+
+CStatus CPostgresView::InsertOutboxMessages(int64_t outbox,
+                                            const std::vector<COutboxMessage>& messages) {
+    // The rows go in (and take their seqs) in the order sent.
+    return CopyIn(m_archive, "COPY outbox (outbox, event_id, message) FROM STDIN (FORMAT binary)",
+                  messages.size(), [&messages, outbox](size_t i, std::string& chunk) {
+                      PutBig16(chunk, 3);
+                      PutBig32(chunk, 8);
+                      PutBig64(chunk, outbox);
+                      PutBig32(chunk, static_cast<uint32_t>(messages[i].eventId.size()));
+                      chunk += messages[i].eventId;
+                      PutBig32(chunk, static_cast<uint32_t>(messages[i].bytes.size()));
+                      chunk += messages[i].bytes;
+                  });
+}
+
+CResult<std::vector<COutboxSize>> CPostgresView::ReadSizes(const std::string& sql,
+                                                           const std::vector<std::string>& values) {
+    CResult<CPgResult> selected = m_archive.Run(sql, values);
+    if (!selected) {
+        return selected.Status();
+    }
+    std::vector<COutboxSize> sizes;
+    const PGresult* result = selected->get();
+    for (int row = 0; row < PQntuples(result); ++row) {
+        sizes.push_back(
+            {Integer(result, row, 0), Integer(result, row, 1), Integer(result, row, 2)});
+    }
+    return sizes;
+}
+
+CResult<std::vector<COutboxSize>> CPostgresView::OldestOutboxMessages(int64_t outbox,
+                                                                      size_t count) {
+    return ReadSizes(
+        "SELECT seq, outbox, length(message) FROM outbox WHERE outbox = $1 ORDER BY seq LIMIT " +
+            std::to_string(count),
+        {Number(outbox)});
+}
+
+CResult<std::vector<COutboxSize>> CPostgresView::DeleteOutboxMessages(
+    const std::vector<int64_t>& seqs) {
+    if (seqs.empty()) {
+        return std::vector<COutboxSize>();
+    }
+    return ReadSizes(
+        "DELETE FROM outbox WHERE seq = ANY($1::bigint[]) RETURNING seq, outbox, length(message)",
+        {ArrayOf(seqs)});
+}
+
+CStatus CPostgresView::AdjustOutbox(int64_t outbox, int64_t messages, int64_t bytes,
+                                    int64_t dropped) {
+    CResult<CPgResult> updated = m_archive.Run(
+        "UPDATE outboxes SET messages = messages + $2, bytes = bytes + $3, dropped = dropped + $4 "
+        "WHERE id = $1",
+        {Number(outbox), Number(messages), Number(bytes), Number(dropped)});
+    return updated ? CStatus::Ok() : updated.Status();
+}
+
+CResult<bool> CPostgresArchive::SetStationZone(const std::string& station,
+                                               const std::optional<std::string>& zone) {
+    const char* values[] = {station.c_str(), zone ? zone->c_str() : nullptr};
+    CPgResult result(PQexecParams(m_connection, "UPDATE stations SET zone = $2 WHERE name = $1", 2,
+                                  nullptr, values, nullptr, nullptr, 0));
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
+        return Failed(result.get());
+    }
+    return std::strcmp(PQcmdTuples(result.get()), "0") != 0;
+}
+
+CStatus CPostgresArchive::RecordFetchState(const CFetchStateRecord& state) {
+    CResult<CPgResult> done = Run(
+        "INSERT INTO fetch_states(host, station, checked_at, answered_at, failing_since, failure, "
+        "reachable) VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (host) DO UPDATE SET station = "
+        "EXCLUDED.station, checked_at = EXCLUDED.checked_at, answered_at = EXCLUDED.answered_at, "
+        "failing_since = EXCLUDED.failing_since, failure = EXCLUDED.failure, "
+        "reachable = EXCLUDED.reachable",
+        {state.host, Number(state.station), Number(state.checkedAt), Number(state.answeredAt),
+         Number(state.failingSince), state.failure, state.reachable ? "1" : "0"});
+    return done ? CStatus::Ok() : done.Status();
+}
+
 CResult<CEngineCheck> CPostgresArchive::CheckEngine() {
     CEngineCheck check;
     CResult<CPgResult> extension =
@@ -951,7 +1223,8 @@ CResult<CEngineCheck> CPostgresArchive::CheckEngine() {
     }
     CResult<CPgResult> indexes = Run(
         "SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE i.indrelid "
-        "IN ('stations'::regclass, 'adds'::regclass, 'gaps'::regclass, 'events'::regclass)");
+        "IN ('stations'::regclass, 'adds'::regclass, 'gaps'::regclass, 'events'::regclass, "
+        "'outboxes'::regclass, 'outbox'::regclass)");
     if (!indexes) {
         return indexes.Status();
     }
@@ -1220,10 +1493,7 @@ CResult<std::unique_ptr<IArchiveStore>> OpenPostgresArchive(const std::string& a
     if (!create && version.Value() == 0) {
         return ArchiveMissing(address);
     }
-    // A reader leaves an older archive as it is, and reads what it holds.
-    if (!create) {
-        return std::unique_ptr<IArchiveStore>(std::move(archive));
-    }
+    // Made (or brought up to this version) by whichever writer comes first.
     if (CStatus made = BringUpToDate(*archive); !made) {
         return made;
     }

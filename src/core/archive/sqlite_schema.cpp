@@ -60,9 +60,51 @@ std::vector<std::string> VersionOne() {
     };
 }
 
-// Version 2: the users' bookmarks, notes and acknowledgements, by the
-// events' keys (a few per station: the key is their only index).
+// Version 2: forwarding's outboxes, one per receiver and station, with
+// their messages. The messages' seq is the table's rowid, never given
+// twice (AUTOINCREMENT): a queue that hands a message out names it by its
+// seq until it is delivered.
 std::vector<std::string> VersionTwo() {
+    return {
+        "CREATE TABLE outboxes ("
+        " id INTEGER PRIMARY KEY,"
+        " receiver TEXT NOT NULL,"
+        " station TEXT NOT NULL,"
+        " messages INTEGER NOT NULL DEFAULT 0,"
+        " bytes INTEGER NOT NULL DEFAULT 0,"
+        " dropped INTEGER NOT NULL DEFAULT 0,"
+        " UNIQUE (receiver, station))",
+        "CREATE TABLE outbox ("
+        " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " outbox INTEGER NOT NULL REFERENCES outboxes(id),"
+        " event_id TEXT NOT NULL,"
+        " message BLOB NOT NULL)",
+        "CREATE INDEX outbox_by_outbox ON outbox(outbox, seq)",
+    };
+}
+
+// Version 3: what the plant overview counts and shows without reading a
+// station's events. Warn, Error and Fatal events by priority and ring order
+// (a partial index: the far more frequent Info and Debug events cost
+// nothing), and how the last fetch of each station address went.
+std::vector<std::string> VersionThree() {
+    return {
+        "CREATE INDEX events_by_severity ON events(station, priority, seq, add_id)"
+        " WHERE priority >= 8",
+        "CREATE TABLE fetch_states ("
+        " host TEXT PRIMARY KEY,"
+        " station INTEGER NOT NULL DEFAULT 0,"
+        " checked_at INTEGER NOT NULL,"
+        " answered_at INTEGER NOT NULL DEFAULT 0,"
+        " failing_since INTEGER NOT NULL DEFAULT 0,"
+        " reachable INTEGER NOT NULL DEFAULT 1,"
+        " failure TEXT NOT NULL DEFAULT '')",
+    };
+}
+
+// Version 4: the users' bookmarks, notes and acknowledgements, by the
+// events' keys (a few per station: the key is their only index).
+std::vector<std::string> VersionFour() {
     return {
         "CREATE TABLE annotations ("
         " station INTEGER NOT NULL REFERENCES stations(id),"
@@ -83,12 +125,19 @@ std::vector<std::string> SqliteSchemaSteps(int from) {
     if (from < 1) {
         steps = VersionOne();
     }
-    // Each later version appends its steps, from the version it follows.
     if (from < 2) {
-        for (std::string& step : VersionTwo()) {
-            steps.push_back(std::move(step));
-        }
+        const std::vector<std::string> two = VersionTwo();
+        steps.insert(steps.end(), two.begin(), two.end());
     }
-    static_assert(kArchiveSchemaVersion == 2, "the steps up to the current version");
+    if (from < 3) {
+        const std::vector<std::string> three = VersionThree();
+        steps.insert(steps.end(), three.begin(), three.end());
+    }
+    if (from < 4) {
+        const std::vector<std::string> four = VersionFour();
+        steps.insert(steps.end(), four.begin(), four.end());
+    }
+    // A later version appends its steps here, from the version it follows.
+    static_assert(kArchiveSchemaVersion == 4, "the steps up to the current version");
     return steps;
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -57,6 +58,7 @@ class CSqliteView : public IAddTransaction {
     CResult<std::vector<CStationRecord>> Stations() override;
     CResult<std::vector<CGapRecord>> Gaps() override;
     CResult<std::vector<CAddRecord>> Adds(int64_t station) override;
+    CResult<std::optional<CAddRecord>> LastAddOf(int64_t station) override;
     CStatus ReadEvents(int64_t station, int64_t fromTime, int64_t toTime, CEventRows& rows,
                        size_t limit = 0) override;
     CStatus VisitEvents(int64_t station, int64_t fromTime, int64_t toTime,
@@ -67,11 +69,14 @@ class CSqliteView : public IAddTransaction {
     CStatus TimeSpan(int64_t station, int64_t& lowest, int64_t& highest) override;
     CResult<std::vector<CAnnotationRecord>> Annotations(int64_t station) override;
     CResult<std::optional<CArchivedEventKey>> LastAcknowledged(int64_t station) override;
-    CResult<CPriorityCounts> CountPrioritiesAfter(
-        int64_t station, const std::optional<CArchivedEventKey>& after) override;
+    CResult<int64_t> CountAfter(int64_t station, int priority,
+                                const std::optional<CArchivedEventKey>& after) override;
+    CStatus CountBuckets(int64_t station, int64_t fromTime, int64_t bucketMicros, int64_t buckets,
+                         std::vector<CBucketCount>& counts) override;
+    CResult<std::vector<CFetchStateRecord>> FetchStates() override;
+    CResult<std::string> LastFetchHost(int64_t station) override;
 
     CStationRecord& Station() override { return m_station; }
-    CResult<std::optional<CAddRecord>> LastAdd() override;
     CResult<int64_t> InsertAdd(const CAddRecord& add) override;
     CStatus UpdateAddRepeats(const CAddRecord& add) override;
     CStatus InsertEvents(int64_t station, const CEventRows& rows) override;
@@ -83,7 +88,21 @@ class CSqliteView : public IAddTransaction {
     CStatus UpdateStation(const CStationRecord& station) override;
     CStatus Commit() override;
 
+    CResult<std::vector<COutboxRecord>> Outboxes() override;
+    CResult<std::vector<COutboxRecord>> CountOutboxes() override;
+    CStatus ReadOutbox(const std::vector<int64_t>& outboxes, size_t count, size_t maxBytes,
+                       std::vector<COutboxMessage>& messages) override;
+    CResult<COutboxRecord> HoldOutbox(const std::string& receiver,
+                                      const std::string& station) override;
+    CStatus InsertOutboxMessages(int64_t outbox,
+                                 const std::vector<COutboxMessage>& messages) override;
+    CResult<std::vector<COutboxSize>> OldestOutboxMessages(int64_t outbox, size_t count) override;
+    CResult<std::vector<COutboxSize>> DeleteOutboxMessages(
+        const std::vector<int64_t>& seqs) override;
+    CStatus AdjustOutbox(int64_t outbox, int64_t messages, int64_t bytes, int64_t dropped) override;
+
   private:
+    CResult<std::vector<COutboxRecord>> ReadOutboxRecords(const char* sql);
     CResult<std::vector<CAddRecord>> ReadAdds(const char* sql, int64_t station);
     CStatus ReadRows(const char* sql, int64_t station, int64_t a, int64_t b, CEventRows& rows);
     CStatus VisitRows(const char* sql, int64_t station, int64_t a, int64_t b,
@@ -104,8 +123,8 @@ class CSqliteArchive final : public IArchiveStore {
         : m_db(db), m_path(std::move(path)), m_schema(schema) {}
     ~CSqliteArchive() override { sqlite3_close_v2(m_db); }
 
-    // The schema version the file holds: this program's, or an older one
-    // that a reader leaves as it is.
+    // The schema version the file holds: this program's once it is open
+    // (every program that opens an older one brings it up to date).
     int Schema() const { return m_schema; }
     void SetSchema(int schema) { m_schema = schema; }
     CStatus WriteAnnotations(const std::vector<CAnnotationRecord>& annotations) override;
@@ -129,7 +148,17 @@ class CSqliteArchive final : public IArchiveStore {
         }
         return std::unique_ptr<IAddTransaction>(std::move(transaction));
     }
+    CResult<std::unique_ptr<IOutboxTransaction>> BeginOutbox() override {
+        auto transaction = std::make_unique<CSqliteView>(*this, true);
+        if (CStatus begun = transaction->Begin({}); !begun) {
+            return begun;
+        }
+        return std::unique_ptr<IOutboxTransaction>(std::move(transaction));
+    }
+    CResult<bool> SetStationZone(const std::string& station,
+                                 const std::optional<std::string>& zone) override;
     CResult<CEngineCheck> CheckEngine() override;
+    CStatus RecordFetchState(const CFetchStateRecord& state) override;
 
     CStatus Failed() const { return ArchiveEngineFailed(m_path, sqlite3_errmsg(m_db)); }
     CStatus Execute(const char* sql) {
@@ -252,7 +281,8 @@ CStatus CSqliteView::Begin(const std::string& station, bool shared) {
         return begun;
     }
     m_open = true;
-    if (!m_writes) {
+    // A write without a station: forwarding's outboxes alone.
+    if (!m_writes || station.empty()) {
         return CStatus::Ok();
     }
     CResult<CStatement> insert =
@@ -347,10 +377,10 @@ CResult<std::vector<CAddRecord>> CSqliteView::Adds(int64_t station) {
     return ReadAdds(sql.c_str(), station);
 }
 
-CResult<std::optional<CAddRecord>> CSqliteView::LastAdd() {
+CResult<std::optional<CAddRecord>> CSqliteView::LastAddOf(int64_t station) {
     const std::string sql = std::string("SELECT ") + kAddColumns +
                             " FROM adds WHERE station = ?1 ORDER BY id DESC LIMIT 1";
-    CResult<std::vector<CAddRecord>> adds = ReadAdds(sql.c_str(), m_station.id);
+    CResult<std::vector<CAddRecord>> adds = ReadAdds(sql.c_str(), station);
     if (!adds) {
         return adds.Status();
     }
@@ -532,32 +562,89 @@ CResult<std::optional<CArchivedEventKey>> CSqliteView::LastAcknowledged(int64_t 
     return std::optional<CArchivedEventKey>();
 }
 
-CResult<CPriorityCounts> CSqliteView::CountPrioritiesAfter(
-    int64_t station, const std::optional<CArchivedEventKey>& after) {
-    // A row value compared with the key's columns is a range of the key.
+CResult<int64_t> CSqliteView::CountAfter(int64_t station, int priority,
+                                         const std::optional<CArchivedEventKey>& after) {
+    // The term "priority >= 8" as the partial index says it, so that the
+    // planner takes that index; the position as a row value, one range of it.
     CResult<CStatement> select = m_archive.Prepare(
-        after ? "SELECT priority, count(*) FROM events WHERE station = ?1 AND "
-                "(time, seq, add_id) > (?2, ?3, ?4) GROUP BY priority"
-              : "SELECT priority, count(*) FROM events WHERE station = ?1 GROUP BY priority");
+        "SELECT count(*) FROM events WHERE station = ?1 AND priority = ?2 AND priority >= 8 AND "
+        "(seq, add_id) > (?3, ?4)");
+    if (!select) {
+        return select.Status();
+    }
+    constexpr int64_t kBeforeAll = std::numeric_limits<int64_t>::min();
+    const CArchivedEventKey from = after.value_or(CArchivedEventKey{0, kBeforeAll, kBeforeAll});
+    sqlite3_bind_int64(select->Get(), 1, station);
+    sqlite3_bind_int(select->Get(), 2, priority);
+    sqlite3_bind_int64(select->Get(), 3, from.seq);
+    sqlite3_bind_int64(select->Get(), 4, from.add);
+    if (sqlite3_step(select->Get()) != SQLITE_ROW) {
+        return m_archive.Failed();
+    }
+    return static_cast<int64_t>(sqlite3_column_int64(select->Get(), 0));
+}
+
+CStatus CSqliteView::CountBuckets(int64_t station, int64_t fromTime, int64_t bucketMicros,
+                                  int64_t buckets, std::vector<CBucketCount>& counts) {
+    CResult<CStatement> select = m_archive.Prepare(
+        "SELECT (time - ?2) / ?3, priority, count(*) FROM events WHERE station = ?1 AND "
+        "time >= ?2 AND time < ?4 GROUP BY 1, 2");
     if (!select) {
         return select.Status();
     }
     sqlite3_bind_int64(select->Get(), 1, station);
-    if (after) {
-        BindKey(select->Get(), 2, *after);
-    }
-    CPriorityCounts counts;
+    sqlite3_bind_int64(select->Get(), 2, fromTime);
+    sqlite3_bind_int64(select->Get(), 3, bucketMicros);
+    sqlite3_bind_int64(select->Get(), 4, fromTime + buckets * bucketMicros);
     int step;
     while ((step = sqlite3_step(select->Get())) == SQLITE_ROW) {
-        const int64_t priority = sqlite3_column_int64(select->Get(), 0);
-        if (priority >= 0 && priority < static_cast<int64_t>(counts.byCode.size())) {
-            counts.byCode[static_cast<size_t>(priority)] = sqlite3_column_int64(select->Get(), 1);
-        }
+        counts.push_back({sqlite3_column_int64(select->Get(), 0),
+                          sqlite3_column_int(select->Get(), 1),
+                          sqlite3_column_int64(select->Get(), 2)});
+    }
+    return step == SQLITE_DONE ? CStatus::Ok() : m_archive.Failed();
+}
+
+CResult<std::vector<CFetchStateRecord>> CSqliteView::FetchStates() {
+    CResult<CStatement> select = m_archive.Prepare(
+        "SELECT host, station, checked_at, answered_at, failing_since, failure, reachable FROM "
+        "fetch_states "
+        "ORDER BY host");
+    if (!select) {
+        return select.Status();
+    }
+    std::vector<CFetchStateRecord> states;
+    int step;
+    while ((step = sqlite3_step(select->Get())) == SQLITE_ROW) {
+        CFetchStateRecord state;
+        state.host = TextAt(select->Get(), 0);
+        state.station = sqlite3_column_int64(select->Get(), 1);
+        state.checkedAt = sqlite3_column_int64(select->Get(), 2);
+        state.answeredAt = sqlite3_column_int64(select->Get(), 3);
+        state.failingSince = sqlite3_column_int64(select->Get(), 4);
+        state.failure = TextAt(select->Get(), 5);
+        state.reachable = sqlite3_column_int(select->Get(), 6) != 0;
+        states.push_back(std::move(state));
     }
     if (step != SQLITE_DONE) {
         return m_archive.Failed();
     }
-    return counts;
+    return states;
+}
+
+CResult<std::string> CSqliteView::LastFetchHost(int64_t station) {
+    CResult<CStatement> select = m_archive.Prepare(
+        "SELECT host FROM adds WHERE station = ?1 AND kind = 'fetch' ORDER BY "
+        "station DESC, id DESC LIMIT 1");
+    if (!select) {
+        return select.Status();
+    }
+    sqlite3_bind_int64(select->Get(), 1, station);
+    const int step = sqlite3_step(select->Get());
+    if (step == SQLITE_ROW) {
+        return TextAt(select->Get(), 0);
+    }
+    return step == SQLITE_DONE ? CResult<std::string>(std::string()) : m_archive.Failed();
 }
 
 CResult<int64_t> CSqliteView::InsertAdd(const CAddRecord& add) {
@@ -782,6 +869,212 @@ CStatus CSqliteView::Commit() {
     return CStatus::Ok();
 }
 
+constexpr const char* kOutboxColumns = "id, receiver, station, messages, bytes, dropped";
+
+CResult<std::vector<COutboxRecord>> CSqliteView::ReadOutboxRecords(const char* sql) {
+    CResult<CStatement> select = m_archive.Prepare(sql);
+    if (!select) {
+        return select.Status();
+    }
+    std::vector<COutboxRecord> outboxes;
+    int step;
+    while ((step = sqlite3_step(select->Get())) == SQLITE_ROW) {
+        sqlite3_stmt* row = select->Get();
+        outboxes.push_back({sqlite3_column_int64(row, 0), TextAt(row, 1), TextAt(row, 2),
+                            sqlite3_column_int64(row, 3), sqlite3_column_int64(row, 4),
+                            sqlite3_column_int64(row, 5)});
+    }
+    if (step != SQLITE_DONE) {
+        return m_archive.Failed();
+    }
+    return outboxes;
+}
+
+CResult<std::vector<COutboxRecord>> CSqliteView::Outboxes() {
+    const std::string sql =
+        std::string("SELECT ") + kOutboxColumns + " FROM outboxes ORDER BY receiver, station";
+    return ReadOutboxRecords(sql.c_str());
+}
+
+CResult<std::vector<COutboxRecord>> CSqliteView::CountOutboxes() {
+    return ReadOutboxRecords(
+        "SELECT o.id, o.receiver, o.station, count(m.seq), coalesce(sum(length(m.message)), 0), "
+        "o.dropped FROM outboxes o LEFT JOIN outbox m ON m.outbox = o.id GROUP BY o.id ORDER BY "
+        "o.receiver, o.station");
+}
+
+CStatus CSqliteView::ReadOutbox(const std::vector<int64_t>& outboxes, size_t count, size_t maxBytes,
+                                std::vector<COutboxMessage>& messages) {
+    if (outboxes.empty() || count == 0) {
+        return CStatus::Ok();
+    }
+    // The ids are numbers of our own: written into the statement.
+    std::string in;
+    for (const int64_t id : outboxes) {
+        in += (in.empty() ? "" : ",") + std::to_string(id);
+    }
+    const std::string sql = "SELECT seq, outbox, event_id, message FROM outbox WHERE outbox IN (" +
+                            in + ") ORDER BY seq LIMIT " + std::to_string(count);
+    CResult<CStatement> select = m_archive.Prepare(sql.c_str());
+    if (!select) {
+        return select.Status();
+    }
+    size_t bytes = 0;
+    int step;
+    while ((step = sqlite3_step(select->Get())) == SQLITE_ROW) {
+        sqlite3_stmt* row = select->Get();
+        const auto* message = static_cast<const char*>(sqlite3_column_blob(row, 3));
+        const auto length = static_cast<size_t>(sqlite3_column_bytes(row, 3));
+        if (!messages.empty() && bytes + length > maxBytes) {
+            break;
+        }
+        bytes += length;
+        messages.push_back({sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1),
+                            TextAt(row, 2),
+                            message != nullptr ? std::string(message, length) : std::string()});
+    }
+    return step == SQLITE_DONE || step == SQLITE_ROW ? CStatus::Ok() : m_archive.Failed();
+}
+
+CResult<COutboxRecord> CSqliteView::HoldOutbox(const std::string& receiver,
+                                               const std::string& station) {
+    // The transaction holds the file's write lock: the outbox is held with it.
+    CResult<CStatement> insert = m_archive.Prepare(
+        "INSERT INTO outboxes(receiver, station) VALUES (?1, ?2) ON CONFLICT(receiver, station) "
+        "DO NOTHING");
+    if (!insert) {
+        return insert.Status();
+    }
+    sqlite3_bind_text(insert->Get(), 1, receiver.data(), static_cast<int>(receiver.size()),
+                      SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert->Get(), 2, station.data(), static_cast<int>(station.size()),
+                      SQLITE_TRANSIENT);
+    if (sqlite3_step(insert->Get()) != SQLITE_DONE) {
+        return m_archive.Failed();
+    }
+    const std::string sql = std::string("SELECT ") + kOutboxColumns +
+                            " FROM outboxes WHERE receiver = ?1 AND station = ?2";
+    CResult<CStatement> select = m_archive.Prepare(sql.c_str());
+    if (!select) {
+        return select.Status();
+    }
+    sqlite3_stmt* row = select->Get();
+    sqlite3_bind_text(row, 1, receiver.data(), static_cast<int>(receiver.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(row, 2, station.data(), static_cast<int>(station.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(row) != SQLITE_ROW) {
+        return m_archive.Failed();
+    }
+    return COutboxRecord{sqlite3_column_int64(row, 0),
+                         TextAt(row, 1),
+                         TextAt(row, 2),
+                         sqlite3_column_int64(row, 3),
+                         sqlite3_column_int64(row, 4),
+                         sqlite3_column_int64(row, 5)};
+}
+
+CStatus CSqliteView::InsertOutboxMessages(int64_t outbox,
+                                          const std::vector<COutboxMessage>& messages) {
+    CResult<CStatement> insert =
+        m_archive.Prepare("INSERT INTO outbox(outbox, event_id, message) VALUES (?1, ?2, ?3)");
+    if (!insert) {
+        return insert.Status();
+    }
+    sqlite3_stmt* statement = insert->Get();
+    for (const COutboxMessage& message : messages) {
+        sqlite3_bind_int64(statement, 1, outbox);
+        sqlite3_bind_text(statement, 2, message.eventId.data(),
+                          static_cast<int>(message.eventId.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(statement, 3, message.bytes.data(),
+                          static_cast<int>(message.bytes.size()), SQLITE_STATIC);
+        if (sqlite3_step(statement) != SQLITE_DONE) {
+            return m_archive.Failed();
+        }
+        sqlite3_reset(statement);
+    }
+    return CStatus::Ok();
+}
+
+CResult<std::vector<COutboxSize>> CSqliteView::OldestOutboxMessages(int64_t outbox, size_t count) {
+    CResult<CStatement> select = m_archive.Prepare(
+        "SELECT seq, outbox, length(message) FROM outbox WHERE outbox = ?1 ORDER BY seq LIMIT ?2");
+    if (!select) {
+        return select.Status();
+    }
+    sqlite3_bind_int64(select->Get(), 1, outbox);
+    sqlite3_bind_int64(select->Get(), 2, static_cast<int64_t>(count));
+    std::vector<COutboxSize> sizes;
+    int step;
+    while ((step = sqlite3_step(select->Get())) == SQLITE_ROW) {
+        sizes.push_back({sqlite3_column_int64(select->Get(), 0),
+                         sqlite3_column_int64(select->Get(), 1),
+                         sqlite3_column_int64(select->Get(), 2)});
+    }
+    if (step != SQLITE_DONE) {
+        return m_archive.Failed();
+    }
+    return sizes;
+}
+
+CResult<std::vector<COutboxSize>> CSqliteView::DeleteOutboxMessages(
+    const std::vector<int64_t>& seqs) {
+    CResult<CStatement> remove = m_archive.Prepare(
+        "DELETE FROM outbox WHERE seq = ?1 RETURNING seq, outbox, length(message)");
+    if (!remove) {
+        return remove.Status();
+    }
+    std::vector<COutboxSize> removed;
+    sqlite3_stmt* statement = remove->Get();
+    for (const int64_t seq : seqs) {
+        sqlite3_bind_int64(statement, 1, seq);
+        int step;
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+            removed.push_back({sqlite3_column_int64(statement, 0),
+                               sqlite3_column_int64(statement, 1),
+                               sqlite3_column_int64(statement, 2)});
+        }
+        if (step != SQLITE_DONE) {
+            return m_archive.Failed();
+        }
+        sqlite3_reset(statement);
+    }
+    return removed;
+}
+
+CStatus CSqliteView::AdjustOutbox(int64_t outbox, int64_t messages, int64_t bytes,
+                                  int64_t dropped) {
+    CResult<CStatement> update = m_archive.Prepare(
+        "UPDATE outboxes SET messages = messages + ?2, bytes = bytes + ?3, dropped = dropped + ?4 "
+        "WHERE id = ?1");
+    if (!update) {
+        return update.Status();
+    }
+    sqlite3_bind_int64(update->Get(), 1, outbox);
+    sqlite3_bind_int64(update->Get(), 2, messages);
+    sqlite3_bind_int64(update->Get(), 3, bytes);
+    sqlite3_bind_int64(update->Get(), 4, dropped);
+    return sqlite3_step(update->Get()) == SQLITE_DONE ? CStatus::Ok() : m_archive.Failed();
+}
+
+CResult<bool> CSqliteArchive::SetStationZone(const std::string& station,
+                                             const std::optional<std::string>& zone) {
+    CResult<CStatement> update = Prepare("UPDATE stations SET zone = ?2 WHERE name = ?1");
+    if (!update) {
+        return update.Status();
+    }
+    sqlite3_bind_text(update->Get(), 1, station.data(), static_cast<int>(station.size()),
+                      SQLITE_TRANSIENT);
+    if (zone) {
+        sqlite3_bind_text(update->Get(), 2, zone->data(), static_cast<int>(zone->size()),
+                          SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_null(update->Get(), 2);
+    }
+    if (sqlite3_step(update->Get()) != SQLITE_DONE) {
+        return Failed();
+    }
+    return sqlite3_changes(m_db) > 0;
+}
+
 // A view with a connection of its own, which it closes at its end.
 struct CSqliteConnection {
     std::unique_ptr<CSqliteArchive> archive;
@@ -817,6 +1110,30 @@ CResult<std::unique_ptr<IArchiveView>> CSqliteArchive::BeginReadWith(const std::
         return begun;
     }
     return std::unique_ptr<IArchiveView>(std::move(view));
+}
+
+CStatus CSqliteArchive::RecordFetchState(const CFetchStateRecord& state) {
+    CResult<CStatement> upsert = Prepare(
+        "INSERT INTO fetch_states(host, station, checked_at, answered_at, failing_since, failure, "
+        "reachable) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(host) DO UPDATE SET "
+        "station = excluded.station, checked_at = excluded.checked_at, "
+        "answered_at = excluded.answered_at, failing_since = excluded.failing_since, "
+        "failure = excluded.failure, reachable = excluded.reachable");
+    if (!upsert) {
+        return upsert.Status();
+    }
+    sqlite3_stmt* statement = upsert->Get();
+    sqlite3_bind_text(statement, 1, state.host.data(), static_cast<int>(state.host.size()),
+                      SQLITE_TRANSIENT);
+    sqlite3_bind_int64(statement, 2, state.station);
+    sqlite3_bind_int64(statement, 3, state.checkedAt);
+    sqlite3_bind_int64(statement, 4, state.answeredAt);
+    sqlite3_bind_int64(statement, 5, state.failingSince);
+    sqlite3_bind_text(statement, 6, state.failure.data(), static_cast<int>(state.failure.size()),
+                      SQLITE_TRANSIENT);
+    sqlite3_bind_int(statement, 7, state.reachable ? 1 : 0);
+    // One statement outside a transaction is a transaction of its own.
+    return sqlite3_step(statement) == SQLITE_DONE ? CStatus::Ok() : Failed();
 }
 
 CResult<CEngineCheck> CSqliteArchive::CheckEngine() {
@@ -1048,9 +1365,8 @@ CResult<std::unique_ptr<IArchiveStore>> OpenSqliteArchive(const std::string& pat
         }
     }
     archive->SetSchema(version);
-    // Made (or brought up to this version) by whichever writer comes first;
-    // a reader leaves an older archive as it is, and reads what it holds.
-    if (version < kArchiveSchemaVersion && create) {
+    // Made (or brought up to this version) by whichever writer comes first.
+    if (version < kArchiveSchemaVersion) {
         if (CStatus begun = archive->Execute("BEGIN IMMEDIATE"); !begun) {
             return begun;
         }

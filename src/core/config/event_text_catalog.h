@@ -119,6 +119,7 @@ class CEventTextCatalog {
     // Reads the four class files now, for one refresh.
     CEventTextSnapshot TakeSnapshot() const;
 
+    // Where the catalogue's files are looked for (the service report names them).
     const CSearchPath& GetSearchPath() const { return m_files; }
 
   private:

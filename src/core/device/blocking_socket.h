@@ -1,8 +1,9 @@
 #pragma once
 // A TCP socket over IPv4 with blocking calls whose every wait is bounded by a
-// timeout. It is the only code that knows the operating system's socket calls:
-// blocking_socket_posix.cpp holds them, and a Windows build swaps that one file
-// for blocking_socket_win32.cpp (which starts Windows Sockets once per process).
+// timeout. It is the only code that knows the operating system's socket calls,
+// through the small seam of socket_system.h: blocking_socket_posix.cpp holds
+// them, and a Windows build swaps that one file for blocking_socket_win32.cpp
+// (which starts Windows Sockets once per process).
 //
 // Inside, the socket never blocks: each call waits for readiness with a poll
 // bounded by its timeout, so a peer that stops answering can delay a caller by

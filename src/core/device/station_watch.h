@@ -41,8 +41,6 @@ class CStationWatch {
     // replaces when it is good; nothing while it runs (never waits).
     std::optional<CWatchStep> TakeFinished();
 
-    // The bytes of the last good fetch; none before the first.
-    const CEventBufferPtr& LastGood() const { return m_lastGood; }
     // What the next fetch is compared with, when the history was loaded
     // otherwise in between (the desktop program's own Update, or the load
     // the watch begins on).

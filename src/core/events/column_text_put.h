@@ -13,6 +13,7 @@
 #include "core/events/event_record.h"
 #include "core/events/list_columns.h"
 #include "core/events/priority.h"
+#include "core/text/decimal_digits.h"
 #include "core/text/hex_digits.h"
 
 namespace nsColumnText {
@@ -22,32 +23,6 @@ inline constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes the value with at least `width` digits, padded in front ("%<w>.<w>i"
-// of a non-negative value with pad '0', "%<w>i" with pad ' '); returns the end.
-inline char* PutDigits(char* p, unsigned value, int width, char pad = '0') {
-    char reversed[12];
-    int count = 0;
-    while (value >= 100) {
-        const unsigned pair = (value % 100) * 2;
-        reversed[count++] = kDigitPairs[pair + 1];
-        reversed[count++] = kDigitPairs[pair];
-        value /= 100;
-    }
-    if (value >= 10) {
-        reversed[count++] = kDigitPairs[value * 2 + 1];
-        reversed[count++] = kDigitPairs[value * 2];
-    } else {
-        reversed[count++] = static_cast<char>('0' + value);
-    }
-    for (int i = count; i < width; ++i) {
-        *p++ = pad;
-    }
-    while (count > 0) {
-        *p++ = reversed[--count];
-    }
-    return p;
-}
-
 inline char* PutPair(char* p, unsigned value) {
     std::memcpy(p, &kDigitPairs[value * 2], 2);
     return p + 2;
@@ -55,13 +30,13 @@ inline char* PutPair(char* p, unsigned value) {
 
 // "%2.2i": two digits from the table, more only for a byte out of its range.
 inline char* Put2(char* p, unsigned value) {
-    return value < 100 ? PutPair(p, value) : PutDigits(p, value, 2);
+    return value < 100 ? PutPair(p, value) : PutDecimal(p, value, 2);
 }
 
 // "%3.3i"
 inline char* Put3(char* p, unsigned value) {
     if (value >= 1000) {
-        return PutDigits(p, value, 3);
+        return PutDecimal(p, value, 3);
     }
     *p = static_cast<char>('0' + value / 100);
     return PutPair(p + 1, value % 100);
@@ -69,7 +44,7 @@ inline char* Put3(char* p, unsigned value) {
 
 // "%4.4i"
 inline char* Put4(char* p, unsigned value) {
-    return value < 10000 ? PutPair(PutPair(p, value / 100), value % 100) : PutDigits(p, value, 4);
+    return value < 10000 ? PutPair(PutPair(p, value / 100), value % 100) : PutDecimal(p, value, 4);
 }
 
 inline char* PutHex2(char* p, unsigned value) {
@@ -98,20 +73,7 @@ inline constexpr std::array<std::string_view, kPriorityLevelCount> kPriorityText
 
 // "%5i"
 inline char* PutCounter(char* p, uint32_t counter) {
-    if (counter >= 100000) {
-        return PutDigits(p, counter, 5, ' ');
-    }
-    // Five places, blanks before the first digit.
-    char* const end = p + 5;
-    char* q = end;
-    do {
-        *--q = static_cast<char>('0' + counter % 10);
-        counter /= 10;
-    } while (counter != 0);
-    while (q > p) {
-        *--q = ' ';
-    }
-    return end;
+    return PutDecimal(p, counter, 5, ' ');
 }
 
 inline char* PutPriorityCode(char* p, unsigned priorityCode) {
@@ -194,7 +156,7 @@ inline char* PutRepeat(char* p, const CEventRecord& record) {
         *p++ = '-';
         return p;
     }
-    return PutDigits(p, record.RepeatCounter(), 1);
+    return PutDecimal(p, record.RepeatCounter());
 }
 
 // " %2.2X" per byte

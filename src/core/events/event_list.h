@@ -58,8 +58,15 @@ class CEventList {
     }
     // The catalogue snapshot the rows' texts come from.
     const CEventTextSnapshot& Texts() const { return *m_texts; }
-    // The bytes the rows lie in.
-    const CEventBufferPtr& Buffer() const { return m_buffer; }
+    // The same rows with their texts from another snapshot (the catalogue
+    // in another language).
+    CEventList WithTexts(std::shared_ptr<const CEventTextSnapshot> texts) const {
+        return CEventList(m_buffer, std::move(texts), m_rows, m_previousMark);
+    }
+    const CEventBuffer& Buffer() const { return *m_buffer; }
+    // The bytes the rows lie in, shared: which history the rows come from.
+    const CEventBufferPtr& BufferPtr() const { return m_buffer; }
+    const std::vector<CEventRow>& AllRows() const { return m_rows; }
 
     // The counters counted anew per group of entries (several stations'
     // histories in one buffer, groupOfSlot giving each record slot's

@@ -1,5 +1,6 @@
 #pragma once
 // Which events become rows: one filter mode at a time.
+#include <cstddef>
 #include <cstdint>
 
 #include "core/events/event_record.h"
@@ -12,12 +13,16 @@ enum EFilterMode : int32_t {
     kFilterPriority = 3,
     kFilterTaskId = 4,
 };
+inline constexpr size_t kFilterModeCount = 5;
 
 // Address "any" flags of the address filter.
 inline constexpr int32_t kAnyCpuOrModule = 0x80;
 inline constexpr int32_t kAnySignal = 0x40;
 inline constexpr int32_t kAnySubSignal = 0x20;
 
+// The mode and the value of every criterion, kept while another mode is
+// chosen. A criterion is written here alone: the query's criteria taken
+// together are states of this kind too (CCombinedFilter).
 struct CFilterState {
     int32_t mode = kFilterNone;
     // Laid out like an address word; -1: no address type chosen.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/events/event_list.h"
+#include "core/events/station_zone.h"
 
 struct CMergedRow {
     uint32_t list;  // index of the list in the merge
@@ -21,3 +22,11 @@ std::vector<CMergedRow> MergeByTime(const std::vector<const CEventList*>& lists)
 // The same for chosen rows of each list (given in that list's order).
 std::vector<CMergedRow> MergeByTime(const std::vector<const CEventList*>& lists,
                                     const std::vector<std::vector<uint32_t>>& rowsOfEach);
+
+// The same by the instants the rows' times stand for in UTC, each list's
+// with its zone (zones[list], none missing): stations whose clocks were set
+// to different zones read side by side as the events happened. A time the
+// station stored that is no valid time stands where its fields would lie
+// in UTC.
+std::vector<CMergedRow> MergeByInstant(const std::vector<const CEventList*>& lists,
+                                       const std::vector<const CStationZone*>& zones);

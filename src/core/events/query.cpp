@@ -1,32 +1,12 @@
 #include "core/events/query.h"
 
 CQueryMatcher::CQueryMatcher(const CQuery& query, const std::optional<CStationTime>& newest) {
-    const CCombinedFilter& combined = query.combined;
-    if (combined.IsEmpty()) {
+    if (query.combined.IsEmpty()) {
         m_filters[m_filterCount++] = query.panel;
-    } else {
-        // Each criterion as the panel holds it once its mode is chosen.
-        CFilterState criterion = query.panel;
-        if (combined.address) {
-            criterion.mode = kFilterAddress;
-            criterion.addressValue = combined.address->value;
-            criterion.addressFlags = combined.address->flags;
-            m_filters[m_filterCount++] = criterion;
-        }
-        if (combined.eventCode) {
-            criterion.mode = kFilterEventCode;
-            criterion.eventCode = *combined.eventCode;
-            m_filters[m_filterCount++] = criterion;
-        }
-        if (combined.priorities) {
-            criterion.mode = kFilterPriority;
-            criterion.priorityFlags = *combined.priorities;
-            m_filters[m_filterCount++] = criterion;
-        }
-        if (combined.taskId) {
-            criterion.mode = kFilterTaskId;
-            criterion.taskId = *combined.taskId;
-            m_filters[m_filterCount++] = criterion;
+    }
+    for (const std::optional<CFilterState>& criterion : query.combined.ByMode()) {
+        if (criterion) {
+            m_filters[m_filterCount++] = *criterion;
         }
     }
     if (query.NeedsNewestTime() && !newest) {

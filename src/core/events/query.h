@@ -6,7 +6,9 @@
 //
 // Without any of the additions a query is the filter panel's state and shows
 // exactly the panel's rows.
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,23 +22,30 @@
 #include "core/events/station_time.h"
 #include "core/events/text_search.h"
 
-// The address filter value and flags (see CFilterState), as the address
-// combos give them.
-struct CAddressChoice {
-    int32_t value = -1;
-    int32_t flags = 0;
-};
-
 // Criteria of the filter panel taken together: an event is shown when each
 // criterion given shows it on its own, as the panel's mode for it would. One
-// criterion alone gives exactly the panel's rows for it.
-struct CCombinedFilter {
-    std::optional<CAddressChoice> address;
-    std::optional<int32_t> eventCode;
-    std::optional<CPriorityFlags> priorities;
-    std::optional<int32_t> taskId;
+// criterion alone gives exactly the panel's rows for it. Each criterion is
+// the panel's state with its mode chosen, so a new criterion is a new mode
+// of CFilterState and nothing here.
+class CCombinedFilter {
+  public:
+    // Gives the criterion of the state's mode, in place of one given before.
+    void Add(const CFilterState& criterion) {
+        assert(criterion.mode >= 0 && static_cast<size_t>(criterion.mode) < kFilterModeCount);
+        m_byMode[static_cast<size_t>(criterion.mode)] = criterion;
+    }
+    bool IsEmpty() const {
+        return std::none_of(
+            m_byMode.begin(), m_byMode.end(),
+            [](const std::optional<CFilterState>& given) { return given.has_value(); });
+    }
+    // The criteria given, by their modes.
+    const std::array<std::optional<CFilterState>, kFilterModeCount>& ByMode() const {
+        return m_byMode;
+    }
 
-    bool IsEmpty() const { return !address && !eventCode && !priorities && !taskId; }
+  private:
+    std::array<std::optional<CFilterState>, kFilterModeCount> m_byMode{};
 };
 
 struct CQuery {
@@ -93,13 +102,6 @@ class CQueryMatcher {
     // The text search, null without one.
     const CTextSearch* Search() const { return m_search; }
 
-    // The same as Matches, telling an entry that every criterion but the
-    // time range shows from one hidden otherwise.
-    EQueryMatch Classify(const CEventRecord& record, const CEventTextSnapshot& texts) const {
-        const EQueryMatch match = ClassifyFields(record);
-        return match != EQueryMatch::kHidden && !MatchesSearch(record, texts) ? EQueryMatch::kHidden
-                                                                              : match;
-    }
     // What the criteria that need no texts make of the entry; the text search
     // may hide it still.
     EQueryMatch ClassifyFields(const CEventRecord& record) const {
@@ -123,7 +125,7 @@ class CQueryMatcher {
     bool m_filtersByPriority = false;
     bool m_byPriorityOnly = false;
     std::array<bool, 16> m_shownPriorities{};
-    std::array<CFilterState, 4> m_filters{};
+    std::array<CFilterState, kFilterModeCount> m_filters{};
     size_t m_filterCount = 0;
     std::optional<CStationTime> m_from;
     std::optional<CStationTime> m_to;

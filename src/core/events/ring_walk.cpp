@@ -370,12 +370,15 @@ CColumnWidths HeaderTextWidths() {
     return widths;
 }
 
-CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CFilterState& filter,
-                        const CEventTextSnapshot& texts, IProgressSink& progress,
-                        const CWalkObservers& observers) {
-    CQuery query;
-    query.panel = filter;
-    return WalkEventRing(buffer, wrapped, query, texts, progress, observers);
+CColumnWidths RowTextWidths(const CEventBuffer& buffer, std::vector<CEventRow> rows,
+                            const CEventTextSnapshot& texts) {
+    CRingWalk walk;
+    walk.rows = std::move(rows);
+    walk.widths = HeaderTextWidths();
+    CNoProgress progress;
+    CWalkSteps steps(progress, true);
+    ObserveShownRows(walk, buffer, texts, CWalkObservers{}, steps);
+    return walk.widths;
 }
 
 CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& query,

@@ -90,6 +90,12 @@ struct CRingWalk {
 // Per column the length of its header text: the least width of each column.
 CColumnWidths HeaderTextWidths();
 
+// The widths of the walk (header included) for rows the walk chose, their
+// texts made with another snapshot: the same rows laid out in the texts of
+// another language of the catalogue. In blocks on the pool, as the walk.
+CColumnWidths RowTextWidths(const CEventBuffer& buffer, std::vector<CEventRow> rows,
+                            const CEventTextSnapshot& texts);
+
 // Walks the ring of the buffer (wrapped: the header's rollover count is not
 // 0) and shows what the query shows. Reports the slot count, the records and
 // one step per slot read to the progress sink (spread over the blocks of
@@ -100,10 +106,6 @@ CColumnWidths HeaderTextWidths();
 // read. The counters count the shown rows in time order, whatever the
 // threads.
 CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CQuery& query,
-                        const CEventTextSnapshot& texts, IProgressSink& progress,
-                        const CWalkObservers& observers = {});
-// The same under the filter panel's state alone.
-CRingWalk WalkEventRing(const CEventBuffer& buffer, bool wrapped, const CFilterState& filter,
                         const CEventTextSnapshot& texts, IProgressSink& progress,
                         const CWalkObservers& observers = {});
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "core/text/decimal_digits.h"
+
 namespace {
 
 constexpr int64_t kMicrosPerSecond = 1'000'000;
@@ -44,36 +46,21 @@ unsigned DaysInMonth(unsigned year, unsigned month) {
     return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-void AppendDigits(std::string& out, unsigned value, int width) {
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (int i = count; i < width; ++i) {
-        out += '0';
-    }
-    while (count > 0) {
-        out += digits[--count];
-    }
-}
-
 // "YYYY<d>MM<d>DD<t>HH:MM:SS": the date's parts with their separator, and
 // the one between date and time.
 void AppendDateAndTime(std::string& out, const CStationTime& time, char dateSeparator,
                        char beforeTime) {
-    AppendDigits(out, time.year, 4);
+    AppendDecimal(out, time.year, 4);
     out += dateSeparator;
-    AppendDigits(out, time.month, 2);
+    AppendDecimal(out, time.month, 2);
     out += dateSeparator;
-    AppendDigits(out, time.day, 2);
+    AppendDecimal(out, time.day, 2);
     out += beforeTime;
-    AppendDigits(out, time.hour, 2);
+    AppendDecimal(out, time.hour, 2);
     out += ':';
-    AppendDigits(out, time.minute, 2);
+    AppendDecimal(out, time.minute, 2);
     out += ':';
-    AppendDigits(out, time.second, 2);
+    AppendDecimal(out, time.second, 2);
 }
 
 // Reads the text from left to right.
@@ -210,7 +197,7 @@ bool IsCalendarTime(const CStationTime& time) {
 void AppendIsoTime(std::string& out, const CStationTime& time) {
     AppendDateAndTime(out, time, '-', 'T');
     out += '.';
-    AppendDigits(out, time.micros, 6);
+    AppendDecimal(out, time.micros, 6);
 }
 
 CStationTime CTimeBound::Resolve(const CStationTime& newest) const {

@@ -3,24 +3,12 @@
 #include <array>
 #include <cctype>
 
+#include "core/text/decimal_digits.h"
+
 namespace {
 
 constexpr int64_t kMicrosPerSecond = 1'000'000;
 constexpr int32_t kLongestOffset = 24 * 3600 - 60;  // -23:59 to +23:59
-
-bool IsLeapYear(unsigned year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-unsigned DaysInMonth(unsigned year, unsigned month) {
-    constexpr std::array<unsigned, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
-void AppendTwoDigits(std::string& out, unsigned value) {
-    out += static_cast<char>('0' + value / 10 % 10);
-    out += static_cast<char>('0' + value % 10);
-}
 
 // "+hh:mm" / "-hh:mm" in seconds; nothing for another text.
 std::optional<int32_t> ParseFixedOffset(std::string_view text) {
@@ -103,19 +91,13 @@ int32_t CStationZone::OffsetAtLocal(int64_t localSeconds) const {
 }
 
 std::optional<CZonedInstant> CStationZone::ToUtc(const CStationTime& time) const {
-    if (!IsValidStationTime(time)) {
+    if (!IsCalendarTime(time)) {
         return std::nullopt;
     }
     const int64_t localMicros = MicrosecondsOf(time);
     const int64_t localSeconds = localMicros / kMicrosPerSecond;  // never negative from 2000 on
     const int32_t offset = OffsetAtLocal(localSeconds);
     return CZonedInstant{localMicros - int64_t{offset} * kMicrosPerSecond, offset};
-}
-
-bool IsValidStationTime(const CStationTime& time) {
-    return time.month >= 1 && time.month <= 12 && time.day >= 1 &&
-           time.day <= DaysInMonth(time.year, time.month) && time.hour <= 23 && time.minute <= 59 &&
-           time.second <= 59 && time.micros < kMicrosPerSecond;
 }
 
 void AppendUtcTime(std::string& out, int64_t utcMicros) {
@@ -127,7 +109,7 @@ void AppendOffsetTime(std::string& out, const CStationTime& local, int32_t offse
     AppendIsoTime(out, local);
     const int32_t magnitude = offsetSeconds < 0 ? -offsetSeconds : offsetSeconds;
     out += offsetSeconds < 0 ? '-' : '+';
-    AppendTwoDigits(out, static_cast<unsigned>(magnitude / 3600));
+    AppendDecimal(out, static_cast<unsigned>(magnitude / 3600), 2);
     out += ':';
-    AppendTwoDigits(out, static_cast<unsigned>(magnitude / 60 % 60));
+    AppendDecimal(out, static_cast<unsigned>(magnitude / 60 % 60), 2);
 }

@@ -58,10 +58,6 @@ class CStationZone {
     std::shared_ptr<const void> m_named;
 };
 
-// A station time whose fields all lie in their ranges and name a day of
-// the calendar.
-bool IsValidStationTime(const CStationTime& time);
-
 // "2011-06-30T12:05:10.000000Z": RFC 3339 in UTC, six digits of fraction.
 void AppendUtcTime(std::string& out, int64_t utcMicros);
 // "2011-06-30T14:05:10.000000+02:00": the station time with the offset of

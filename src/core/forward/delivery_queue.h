@@ -1,12 +1,13 @@
 #pragma once
 // The messages a receiver has yet to get, in order, kept where a crash or a
 // restart finds them again. A message is appended before the receiver is
-// tried, and leaves the queue only once it is delivered. The seam lets
-// another store (an archive's outbox) take the place of the spool file.
+// tried, and leaves the queue only once it is delivered.
 //
 // The queue is bounded: when an append would exceed the limit the oldest
 // messages are dropped and counted. All calls may come from different
 // threads (the watch appends, the receiver's worker takes and removes).
+// Two stores serve it: the spool file (spool_queue.h) and, where the user
+// keeps an archive, the archive's outbox (outbox_queue.h).
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -40,4 +41,13 @@ class IDeliveryQueue {
     // Messages dropped because the queue was full, since it was opened
     // (those dropped while it was opened count too).
     virtual uint64_t Dropped() const = 0;
+
+    // Appends the messages of events, ids[i] the identity key of the event
+    // of messages[i]: a store that keeps the key beside the message (an
+    // archive's outbox) keeps it; the spool file has no place for it.
+    virtual CStatus AppendWithIds(std::span<const std::string> messages,
+                                  std::span<const std::string> ids) {
+        (void)ids;
+        return Append(messages);
+    }
 };

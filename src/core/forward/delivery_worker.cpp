@@ -60,18 +60,31 @@ CStatus CDeliveryWorker::Enqueue(std::span<const CForwardEvent> events) {
     if (events.empty()) {
         return CStatus::Ok();
     }
+    std::vector<std::string> ids;
+    ids.reserve(events.size());
+    for (const CForwardEvent& event : events) {
+        ids.push_back(event.id);
+    }
+    CStatus appended = m_queue->AppendWithIds(Format(events), ids);
+    Wake();
+    return appended;
+}
+
+std::vector<std::string> CDeliveryWorker::Format(std::span<const CForwardEvent> events) const {
     std::vector<std::string> messages;
     messages.reserve(events.size());
     for (const CForwardEvent& event : events) {
         messages.push_back(m_receiver->Format(event));
     }
-    CStatus appended = m_queue->Append(messages);
+    return messages;
+}
+
+void CDeliveryWorker::Wake() {
     {
         std::lock_guard lock(m_mutex);
         m_woken = true;
     }
     m_wake.notify_all();
-    return appended;
 }
 
 void CDeliveryWorker::Finish(std::chrono::steady_clock::time_point deadline) {
@@ -195,6 +208,12 @@ void CDeliveryWorker::Run() {
         retry = m_timings.firstRetry;
         const std::vector<CQueuedMessage> batch =
             m_queue->Front(m_timings.batchCount, m_timings.batchBytes);
+        if (batch.empty()) {
+            // Counted but not read (a store that failed for a moment): no
+            // loop that asks it again at once.
+            WaitFor(m_timings.pollStep);
+            continue;
+        }
         std::vector<std::string> messages;
         messages.reserve(batch.size());
         for (const CQueuedMessage& message : batch) {

@@ -60,6 +60,10 @@ class CDeliveryWorker {
     void Start();
     // Formats the events for the receiver and appends them; the thread is woken.
     CStatus Enqueue(std::span<const CForwardEvent> events);
+    // The messages the receiver is sent for the events, for a queue that is
+    // written elsewhere (an archive's add); Wake then tells the thread.
+    std::vector<std::string> Format(std::span<const CForwardEvent> events) const;
+    void Wake();
     // Goes on delivering until the queue is empty or the deadline has
     // passed, then stops the thread; what is left stays queued.
     void Finish(std::chrono::steady_clock::time_point deadline);

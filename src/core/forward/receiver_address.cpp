@@ -5,8 +5,19 @@
 
 namespace {
 
+// A text with an '@' is not repeated: it may hold a password typed in by
+// mistake (a scheme forgotten, "user:secret@broker").
 CStatus Refused(std::string_view text, const std::string& why) {
-    return CStatus::Fail(EStatusKind::kUsage, "--forward: '" + std::string(text) + "' " + why);
+    const std::string named =
+        text.find('@') == std::string_view::npos ? "'" + std::string(text) + "'" : "the address";
+    return CStatus::Fail(EStatusKind::kUsage, "--forward: " + named + " " + why);
+}
+
+CStatus CredentialsRefused() {
+    return CStatus::Fail(EStatusKind::kUsage,
+                         "--forward: an address holds a user or a password; give them in "
+                         "QUELLON_MQTT_USER and QUELLON_MQTT_PASSWORD, never on the command "
+                         "line");
 }
 
 // A printable ASCII text without blanks: what may stand in a host name or a
@@ -88,6 +99,14 @@ CResult<CReceiverAddress> ParseReceiverAddress(std::string_view text) {
         {"syslog+tcp://", EReceiverKind::kSyslogTcp, 0},
         {"syslog+udp://", EReceiverKind::kSyslogUdp, 0},
     }};
+    // A user or a password before the host, whatever the scheme: not quoted,
+    // what it holds may be a secret.
+    if (const size_t begin = text.find("://"); begin != std::string_view::npos) {
+        const std::string_view after = text.substr(begin + 3);
+        if (after.substr(0, after.find('/')).find('@') != std::string_view::npos) {
+            return CredentialsRefused();
+        }
+    }
     const CScheme* scheme = nullptr;
     for (const CScheme& candidate : kSchemes) {
         if (text.substr(0, candidate.prefix.size()) == candidate.prefix) {
@@ -121,7 +140,9 @@ CResult<CReceiverAddress> ParseReceiverAddress(std::string_view text) {
         while (!prefix.empty() && prefix.back() == '/') {
             prefix.remove_suffix(1);
         }
-        if (prefix.empty() || !IsPlainText(prefix) ||
+        // A prefix that began with a slash would give every topic an empty
+        // first level ("/plant/..."), which no subscriber of "plant/#" sees.
+        if (prefix.empty() || prefix.front() == '/' || !IsPlainText(prefix) ||
             prefix.find_first_of("+#") != std::string_view::npos ||
             prefix.find("//") != std::string_view::npos) {
             return Refused(text,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/events/station_time.h"
+#include "core/events/station_zone.h"
 #include "core/events/timeline_counts.h"
 #include "core/report/service_report.h"
 
@@ -25,6 +26,20 @@ class CReportClock {
   private:
     const CReportTimeBasis* m_basis;
 };
+
+// The page's times for stations whose clocks are set to these zones (a
+// null where none is known), named by stations (UTF-8): in UTC where every
+// zone is known and all are the same one; each station's own otherwise,
+// since one axis and one list of events cannot hold times of several
+// clocks, and the name says why.
+CReportTimeBasis TimeBasisOf(const std::vector<const CStationZone*>& zones,
+                             const std::vector<std::string>& stations);
+
+// The counts of a timeline moved from the station's seconds to UTC's, each
+// run by the zone's offset at its start (to the run's resolution), so that
+// the buckets and the axis are UTC's own: whole hours and days of UTC. The
+// counts themselves unchanged where the basis has no zone.
+CTimelineCounts TimelineInUtc(const CTimelineCounts& counts, const CReportTimeBasis& basis);
 
 // A mark of the timeline's axis: where (seconds of the station's clock, as
 // the buckets count them) and its label. The date where it changes (and at

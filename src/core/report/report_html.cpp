@@ -14,7 +14,10 @@ namespace {
 class CPageWriter {
   public:
     CPageWriter(const CServiceReport& report, EReportPageKind kind)
-        : m_report(report), m_clock(report.header.timeBasis), m_kind(kind) {
+        : m_report(report),
+          m_clock(report.header.timeBasis),
+          m_axisClock(m_axisBasis),
+          m_kind(kind) {
         m_parts.SetRichText(kind == EReportPageKind::kRichText);
     }
 
@@ -26,33 +29,55 @@ class CPageWriter {
     void PlantSummary(const CPlantSummary& plant);
     void StationsTable();
     void StationSection(size_t index, const CReportLimits& limits, bool ownSection);
-    void Timeline(const CTimelineBuckets& buckets);
+    // The timelines of those stations (UTC's where the zone is known) on one axis.
+    void Timeline(const std::vector<const CStationReport*>& stations, size_t bucketCount);
     void Footer();
+    bool FromArchive() const;
 
     const CServiceReport& m_report;
     CReportClock m_clock;
+    // The timelines come in the page's time already: their axis converts nothing.
+    CReportTimeBasis m_axisBasis;
+    CReportClock m_axisClock;
     EReportPageKind m_kind;
     CReportPage m_page;
     CHtmlParts m_parts{m_clock};
+    // The stations with a section of their own, in their order.
+    std::vector<size_t> m_sections;
 };
 
 const CStationReport& Only(const CServiceReport& report) {
     return report.stations.front();
 }
 
-std::string StationLabel(const CStationReport& station) {
-    std::string label = HtmlCp1252(station.station);
-    if (!station.name.empty() && station.name != station.station) {
-        label = HtmlUtf8(station.name) + " (" + label + ")";
+bool NamedOtherwise(const CStationReport& station) {
+    return !station.name.empty() && station.name != station.station;
+}
+
+std::string StationLabel(const CStationReport& station, EHtmlPlace place = EHtmlPlace::kContent) {
+    std::string label = HtmlCp1252(station.station, place);
+    if (NamedOtherwise(station)) {
+        label = HtmlUtf8(station.name, place) + " (" + label + ")";
     }
     return label;
+}
+
+// How a station is named in a list of the plant's: by its name where it
+// has one of its own.
+std::string StationName(const CStationReport& station) {
+    return NamedOtherwise(station) ? HtmlUtf8(station.name) : HtmlCp1252(station.station);
+}
+
+bool CPageWriter::FromArchive() const {
+    return !m_report.stations.empty() &&
+           m_report.stations.front().source.kind == EReportSourceKind::kArchive;
 }
 
 void CPageWriter::Head() {
     std::string& out = m_page.html;
     std::string title = "Service report";
     if (m_report.stations.size() == 1) {
-        title += " " + HtmlCp1252(Only(m_report).station, EHtmlPlace::kPlain);
+        title += " " + StationLabel(Only(m_report), EHtmlPlace::kPlain);
     } else {
         title += " of " + std::to_string(m_report.stations.size()) + " stations";
     }
@@ -89,6 +114,10 @@ void CPageWriter::Masthead() {
             stations += (stations.empty() ? "" : ", ") + StationLabel(station);
         }
         m_parts.FactRow(out, "Stations", stations);
+        // The stations of one archive share their source.
+        if (FromArchive()) {
+            m_parts.FactRow(out, "Source", m_parts.SourceText(Only(m_report).source));
+        }
     } else {
         const CStationReport& station = Only(m_report);
         m_parts.FactRow(out, "Station file", HtmlCp1252(station.stationFile));
@@ -115,13 +144,18 @@ void CPageWriter::StationsTable() {
         "<table class=\"data stations\">\n<thead><tr><th>Station</th>"
         "<th>File</th><th class=\"num\">Shown</th><th class=\"num\">Fatal</th>"
         "<th class=\"num\">Error</th><th class=\"num\">Warn</th><th>First</th><th>Last</th>"
-        "<th>Since the earlier history</th></tr></thead>\n<tbody>\n";
+        "<th>" +
+        std::string(FromArchive() ? "Since the previous add" : "Since the earlier history") +
+        "</th></tr></thead>\n<tbody>\n";
     for (size_t i = 0; i < m_report.stations.size(); ++i) {
         const CStationReport& station = m_report.stations[i];
         const CEventStats& stats = station.stats;
-        out += "<tr data-station=\"" + std::to_string(i + 1) + "\"><td><a href=\"#station-" +
-               std::to_string(i + 1) + "\">" + StationLabel(station) + "</a></td><td>" +
-               HtmlCp1252(station.stationFile) + "</td>";
+        const std::string id = std::to_string(i + 1);
+        const bool ownSection = std::binary_search(m_sections.begin(), m_sections.end(), i);
+        out += "<tr data-station=\"" + id + "\"><td>" +
+               (ownSection ? "<a href=\"#station-" + id + "\">" + StationLabel(station) + "</a>"
+                           : StationLabel(station)) +
+               "</td><td>" + HtmlCp1252(station.stationFile) + "</td>";
         m_parts.NumberCell(out, stats.events);
         for (const unsigned code : {14u, 11u, 8u}) {
             m_parts.NumberCell(out, stats.perPriorityCode[code]);
@@ -131,20 +165,35 @@ void CPageWriter::StationsTable() {
                "</td><td>" + m_parts.BaselineCell(station.baseline) + "</td></tr>\n";
     }
     out += "</tbody>\n</table>\n";
+    if (m_sections.size() < m_report.stations.size()) {
+        out += "<p class=\"left-out\">A section of their own for the " +
+               GroupedNumber(m_sections.size()) +
+               " stations with the most Fatal and Error events; " +
+               GroupedNumber(m_report.stations.size() - m_sections.size()) +
+               " more only in this table.</p>\n";
+    }
 }
 
-void CPageWriter::Timeline(const CTimelineBuckets& buckets) {
+void CPageWriter::Timeline(const std::vector<const CStationReport*>& stations, size_t bucketCount) {
+    std::vector<CTimelineCounts> inPageTime;
+    inPageTime.reserve(stations.size());
+    std::vector<const CTimelineCounts*> timelines;
+    for (const CStationReport* station : stations) {
+        inPageTime.push_back(TimelineInUtc(station->timeline, m_report.header.timeBasis));
+        timelines.push_back(&inPageTime.back());
+    }
+    const CTimelineBuckets buckets = MergedBuckets(timelines, bucketCount);
     std::string& out = m_page.html;
     const std::string prefix = "t" + std::to_string(m_page.timelines.size() + 1);
     // A division, not a figure: rich text takes a figure for a line of text.
     out += "<div class=\"timeline\">";
     if (m_kind == EReportPageKind::kBrowser) {
-        out += TimelineSvg(buckets, m_clock, prefix, ESvgUse::kInline);
+        out += TimelineSvg(buckets, m_axisClock, prefix, ESvgUse::kInline);
         m_page.timelines.emplace_back();
     } else {
         out += "<img src=\"" + TimelineImageName(m_page.timelines.size()) +
                "\" width=\"760\" height=\"190\" alt=\"Timeline\">";
-        m_page.timelines.push_back(TimelineSvg(buckets, m_clock, prefix, ESvgUse::kStandalone));
+        m_page.timelines.push_back(TimelineSvg(buckets, m_axisClock, prefix, ESvgUse::kStandalone));
     }
     out += "</div>\n";
 }
@@ -160,21 +209,28 @@ void CPageWriter::PlantSummary(const CPlantSummary& plant) {
         }
         allEntries += station.entries;
     }
-    m_parts.Cards(out, plant.stats, entries, "in the files");
+    bool readWhole = true;
+    for (const CStationReport& station : m_report.stations) {
+        readWhole = readWhole && (!station.archived || station.archived->events == station.entries);
+    }
+    m_parts.Cards(out, plant.stats, entries,
+                  !FromArchive() ? "in the files"
+                  : readWhole    ? "archived"
+                                 : "read");
     m_parts.KeyFacts(out, plant.stats, allEntries, nullptr);
     StationsTable();
     m_parts.Heading(out, "Events over time");
-    std::vector<const CTimelineCounts*> timelines;
+    std::vector<const CStationReport*> stations;
     for (const CStationReport& station : m_report.stations) {
-        timelines.push_back(&station.timeline);
+        stations.push_back(&station);
     }
-    Timeline(MergedBuckets(timelines, m_report.limits.timelineBuckets));
+    Timeline(stations, m_report.limits.timelineBuckets);
     m_parts.TopCodes(out, plant.topCodes, m_report.limits.topCodes);
     std::vector<const CReportUnit*> units;
     std::vector<std::string> unitStations;
     for (const CPlantUnit& unit : plant.units) {
         units.push_back(&unit.unit);
-        unitStations.push_back(HtmlCp1252(m_report.stations[unit.station].station));
+        unitStations.push_back(StationName(m_report.stations[unit.station]));
     }
     m_parts.Units(out, units, unitStations, 0);
     std::vector<const CReportEvent*> events;
@@ -185,7 +241,7 @@ void CPageWriter::PlantSummary(const CPlantSummary& plant) {
     }
     for (const CPlantEvent& event : plant.recent) {
         events.push_back(&event.event);
-        eventStations.push_back(HtmlCp1252(m_report.stations[event.station].station));
+        eventStations.push_back(StationName(m_report.stations[event.station]));
     }
     m_parts.RecentEvents(out, events, eventStations, severe);
     out += "</section>\n";
@@ -207,11 +263,13 @@ void CPageWriter::StationSection(size_t index, const CReportLimits& limits, bool
     }
     m_parts.SetHeading(ownSection ? "h3" : "h2");
     m_parts.Heading(out, "Summary");
-    m_parts.Cards(out, station.stats, station.entriesPerPriorityCode, "in the file");
+    m_parts.Cards(out, station.stats, station.entriesPerPriorityCode,
+                  !station.archived                             ? "in the file"
+                  : station.archived->events == station.entries ? "archived"
+                                                                : "read");
     m_parts.KeyFacts(out, station.stats, station.entries, &station);
     m_parts.Heading(out, "Events over time");
-    const CTimelineCounts* const timeline = &station.timeline;
-    Timeline(MergedBuckets({&timeline, 1}, limits.timelineBuckets));
+    Timeline({&station}, limits.timelineBuckets);
     m_parts.TopCodes(out, station.topCodes, limits.topCodes);
     out += "<div class=\"grid2\">\n<div>\n";
     std::vector<const CReportUnit*> units;
@@ -239,20 +297,24 @@ void CPageWriter::StationSection(size_t index, const CReportLimits& limits, bool
 void CPageWriter::Footer() {
     m_page.html += "<footer>Made by " + HtmlUtf8(m_report.header.program) + " on " +
                    HtmlUtf8(m_report.header.madeAt) +
-                   ". The page summarises what the event files show under the filter; the "
-                   "events themselves are in the files.</footer>\n</main>\n</body>\n</html>\n";
+                   (FromArchive() ? ". The page summarises what the archive shows under the "
+                                    "filter; the events themselves are in the archive."
+                                  : ". The page summarises what the event files show under "
+                                    "the filter; the events themselves are in the files.") +
+                   "</footer>\n</main>\n</body>\n</html>\n";
 }
 
 CReportPage CPageWriter::Write() {
     Head();
     Masthead();
     const size_t count = m_report.stations.size();
+    m_sections = StationsWithSections(m_report.stations, m_report.limits);
     if (count > 1 && m_report.plant) {
         PlantSummary(*m_report.plant);
     }
-    const CReportLimits limits = StationSectionLimits(m_report.limits, count);
-    for (size_t i = 0; i < count; ++i) {
-        StationSection(i, limits, count > 1);
+    const CReportLimits limits = StationSectionLimits(m_report.limits, m_sections.size());
+    for (const size_t station : m_sections) {
+        StationSection(station, limits, count > 1);
     }
     Footer();
     return std::move(m_page);

@@ -160,9 +160,20 @@ std::string CHtmlParts::SourceText(const CReportSource& source) const {
 
 std::string CHtmlParts::HistoryText(const CStationReport& station) const {
     std::string text = Plural(station.entries, "entry", "entries");
+    if (station.archived) {
+        const CArchivedStationFacts& archived = *station.archived;
+        text = Plural(archived.events, "event", "events") + " archived";
+        if (archived.events != station.entries) {
+            text += " (" + GroupedNumber(station.entries) + " read for the time range)";
+        }
+    }
     if (station.oldestEntry && station.newestEntry) {
         text += ", " + m_clock->Text(*station.oldestEntry) + " &#8211; " +
                 m_clock->Text(*station.newestEntry);
+    }
+    if (station.archived) {
+        text += "; " + Plural(station.archived->adds, "add", "adds") + ", " +
+                Plural(station.archived->gaps, "gap", "gaps") + " open";
     }
     return text;
 }
@@ -172,7 +183,7 @@ std::string CHtmlParts::BaselineCell(const std::optional<CReportBaseline>& basel
         return "";
     }
     std::string text = GroupedNumber(baseline->newEvents) + " new";
-    if (baseline->gap != EReportGap::kNone) {
+    if (!baseline->gaps.empty()) {
         text += ", <strong>events may be lost</strong>";
     }
     return text;
@@ -244,29 +255,54 @@ void CHtmlParts::KeyFacts(std::string& out, const CEventStats& stats, uint64_t e
         out += "<li data-fact=\"new\" data-count=\"" + Count(baseline->newEvents) +
                "\" data-shown=\"" + Count(baseline->newShown) + "\"><span class=\"k\">New since " +
                HtmlUtf8(baseline->against) + "</span> <b>" + GroupedNumber(baseline->newEvents) +
-               "</b> (" + GroupedNumber(baseline->newShown) + " shown), " +
-               GroupedNumber(baseline->vanished) + " no longer held</li>\n";
+               "</b> (" + GroupedNumber(baseline->newShown) + " shown)";
+        if (baseline->vanished) {
+            out += ", " + GroupedNumber(*baseline->vanished) + " no longer held";
+        }
+        if (!baseline->brought.empty()) {
+            out += ", brought by " + HtmlUtf8(baseline->brought);
+        }
+        out += "</li>\n";
     }
     out += "</ul>\n";
-    if (baseline != nullptr && baseline->gap != EReportGap::kNone) {
-        out +=
-            "<p class=\"alert\" data-fact=\"gap\"><strong>Events may be lost.</strong> This "
-            "history shares no event with " +
-            HtmlUtf8(baseline->against) + ": " +
-            (baseline->gap == EReportGap::kRingTurned
-                 ? "the station's ring turned"
-                 : "the station's history began anew (cleared)") +
-            " after the earlier history's newest event";
-        if (baseline->gapFrom && baseline->gapTo) {
-            out += ", so whatever happened between " + m_clock->Text(*baseline->gapFrom) + " and " +
-                   m_clock->Text(*baseline->gapTo) + " is missing";
-        }
-        out += ".</p>\n";
+    if (baseline != nullptr) {
+        GapAlerts(out, *baseline);
     }
     if (baseline != nullptr && !baseline->otherStation.empty()) {
         out += "<p class=\"note\">" + HtmlUtf8(baseline->against) +
                " is of another station or station file: " + HtmlCp1252(baseline->otherStation) +
                ".</p>\n";
+    }
+}
+
+void CHtmlParts::GapAlerts(std::string& out, const CReportBaseline& baseline) const {
+    for (const CReportGap& gap : baseline.gaps) {
+        const bool turned = gap.kind == EReportGap::kRingTurned;
+        out += "<p class=\"alert\" data-fact=\"gap\"><strong>Events may be lost.</strong> ";
+        // A file compared now, or a gap an add found and the archive kept.
+        if (gap.seenAt.empty()) {
+            out += "This history shares no event with " + HtmlUtf8(baseline.against) + ": " +
+                   (turned ? "the station's ring turned"
+                           : "the station's history began anew (cleared)") +
+                   " after the earlier history's newest event";
+        } else {
+            out += std::string("The archive recorded a gap: ") +
+                   (turned ? "the station's ring turned"
+                           : "the station's history began anew (cleared)") +
+                   " between two adds";
+        }
+        if (gap.from && gap.to) {
+            out += ", so whatever happened between " + m_clock->Text(*gap.from) + " and " +
+                   m_clock->Text(*gap.to) + " is missing";
+        }
+        if (!gap.seenAt.empty()) {
+            out += " (found by the add of " + HtmlUtf8(gap.seenAt) + ")";
+        }
+        out += ".</p>\n";
+    }
+    if (baseline.gapsLeftOut > 0) {
+        out += "<p class=\"left-out\">" + Plural(baseline.gapsLeftOut, "gap", "gaps") +
+               " more in the period, left out (archive gaps lists every one)</p>\n";
     }
 }
 

@@ -47,6 +47,9 @@ class CHtmlParts {
     void KeyFacts(std::string& out, const CEventStats& stats, uint64_t entries,
                   const CStationReport* station) const;
 
+    // Where events may be lost: each gap of the baseline with its place.
+    void GapAlerts(std::string& out, const CReportBaseline& baseline) const;
+
     void TopCodes(std::string& out, const std::vector<CReportCode>& codes, size_t limit) const;
     // stations: the station of each unit (the plant's list), or empty.
     void Units(std::string& out, const std::vector<const CReportUnit*>& units,

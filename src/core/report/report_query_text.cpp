@@ -138,18 +138,11 @@ std::vector<std::string> DescribeQuery(const CQuery& query, const CEventTextSnap
     if (combined.IsEmpty()) {
         AddPanelCriterion(lines, query.panel, texts);
     }
-    if (combined.address) {
-        lines.push_back("Address: " +
-                        AddressText(combined.address->value, combined.address->flags));
-    }
-    if (combined.eventCode) {
-        lines.push_back("Event code: " + CodeText(*combined.eventCode, texts));
-    }
-    if (combined.priorities) {
-        lines.push_back("Priority: " + PrioritiesText(*combined.priorities));
-    }
-    if (combined.taskId) {
-        lines.push_back("Task: " + TaskText(*combined.taskId, texts));
+    // The command line's criteria, each as the panel's of its mode.
+    for (const std::optional<CFilterState>& criterion : combined.ByMode()) {
+        if (criterion) {
+            AddPanelCriterion(lines, *criterion, texts);
+        }
     }
     if (query.since) {
         lines.push_back("From: " + BoundText(*query.since, newest));

@@ -1,6 +1,7 @@
 #include "core/report/service_report.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "core/view/stats_report.h"
@@ -127,8 +128,28 @@ CReportLimits StationSectionLimits(const CReportLimits& limits, size_t count) {
     section.units = shorter(limits.units);
     section.tasks = shorter(limits.tasks);
     section.recentEvents = shorter(limits.recentEvents);
-    section.timelineBuckets = std::max<size_t>(24, limits.timelineBuckets / 2);
+    section.timelineBuckets = std::max<size_t>(24, limits.timelineBuckets / (count <= 8 ? 2 : 4));
     return section;
+}
+
+std::vector<size_t> StationsWithSections(const std::vector<CStationReport>& stations,
+                                         const CReportLimits& limits) {
+    std::vector<size_t> chosen(stations.size());
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        chosen[i] = i;
+    }
+    if (chosen.size() <= limits.stationSections) {
+        return chosen;
+    }
+    const auto weight = [&stations](size_t i) {
+        const CEventStats& stats = stations[i].stats;
+        return std::make_tuple(stats.perPriorityCode[14], stats.perPriorityCode[11], stats.events);
+    };
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [&weight](size_t a, size_t b) { return weight(a) > weight(b); });
+    chosen.resize(limits.stationSections);
+    std::sort(chosen.begin(), chosen.end());
+    return chosen;
 }
 
 CStationReport MakeStationReport(CReportGatherer&& gathered, const CEventList& rows,

@@ -56,8 +56,12 @@ struct CReportLimits {
     size_t recentEvents = 10;
     size_t timelineBuckets = 96;
     size_t annotatedEvents = 50;
+    // Stations with a section of their own. Of a plant of more, those with
+    // the most Fatal and Error events get one; the plant's table lists every
+    // station. A page of many stations stays one to send and to read.
+    size_t stationSections = 16;
 };
-// The limits of each station's section when count stations share a page:
+// The limits of each station's section when count sections share a page:
 // shorter lists, so a plant of many stations still makes a page to read.
 CReportLimits StationSectionLimits(const CReportLimits& limits, size_t count);
 
@@ -104,26 +108,51 @@ struct CReportAnnotated {
 
 // Why events may be missing between an earlier history and this one.
 enum class EReportGap {
-    kNone,
     kRingTurned,      // this ring had wrapped: its oldest events were overwritten
     kStationCleared,  // this ring began anew at slot 1
 };
 
+// Where events may be lost: after the newest event of one history (or of
+// the archive's events before the gap), before the oldest of the next.
+struct CReportGap {
+    EReportGap kind = EReportGap::kRingTurned;
+    std::optional<CStationTime> from;
+    std::optional<CStationTime> to;
+    std::string seenAt;  // UTF-8: when the archive found it; empty: found by this comparison
+};
+
+// A gap of a file's comparison, or the gaps an archive recorded in the
+// period: at most this many are listed, the rest counted.
+inline constexpr size_t kReportGapsListed = 5;
+
 // This history against an earlier one of the station (a file saved at an
 // earlier visit, or the archive's previous add).
 struct CReportBaseline {
-    std::string against;     // UTF-8: what it was compared with
+    std::string against;  // UTF-8: what it was compared with
+    // UTF-8: which add of the archive brought the new events, when and from
+    // where ("the last add (2026-03-02 10:12:00, file visit.bin)"); empty for a file.
+    std::string brought;
     uint64_t newEvents = 0;  // this history's events the earlier one lacks, shown or not
     uint64_t newShown = 0;   // of them what the query shows
-    uint64_t vanished = 0;   // the earlier history's events this one no longer holds
-    // The two share no event and this one begins at or after the earlier
-    // one's newest event: whatever happened in between may be lost.
-    EReportGap gap = EReportGap::kNone;
-    std::optional<CStationTime> gapFrom;  // the earlier history's newest event
-    std::optional<CStationTime> gapTo;    // this history's oldest
+    // The earlier history's events this one no longer holds; none where
+    // nothing can vanish (the archive keeps every event).
+    std::optional<uint64_t> vanished;
+    // Where events may be lost. A file: the two share no event and this one
+    // begins at or after the earlier one's newest event. An archive: the
+    // gaps it recorded (a load that shared nothing began after its newest
+    // event) that touch the period.
+    std::vector<CReportGap> gaps;
+    size_t gapsLeftOut = 0;
     // The earlier history is of another station or station file: which one
     // (code page 1252); empty when it is the same.
     std::string otherStation;
+};
+
+// An archived station beyond what was read of it.
+struct CArchivedStationFacts {
+    uint64_t events = 0;  // every event the archive holds of it
+    uint64_t adds = 0;
+    uint64_t gaps = 0;  // open now, in any period
 };
 
 struct CStationReport {
@@ -160,6 +189,9 @@ struct CStationReport {
     size_t annotatedLeftOut = 0;
 
     std::optional<CReportBaseline> baseline;
+    // Set for a station of an archive: entries counts the events read (the
+    // query's time range), these every one the archive holds.
+    std::optional<CArchivedStationFacts> archived;
 };
 
 // What one station's section is made from besides the counts of its walk
@@ -222,6 +254,12 @@ struct CPlantSummary {
 CPlantSummary MakePlantSummary(const std::vector<CStationReport>& stations,
                                const CEventTextSnapshot& texts, const CAdviceLookup& advice,
                                const CReportLimits& limits);
+
+// Which stations get a section of their own (their indices, in the
+// stations' order): every one up to limits.stationSections, of more those
+// with the most Fatal, then Error, then shown events.
+std::vector<size_t> StationsWithSections(const std::vector<CStationReport>& stations,
+                                         const CReportLimits& limits);
 
 struct CServiceReport {
     CReportHeader header;

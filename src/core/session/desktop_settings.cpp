@@ -15,6 +15,10 @@ constexpr const char* kFindMatchCaseKey = "FindMatchCase";
 constexpr const char* kFindRegexKey = "FindRegex";
 constexpr const char* kWatchIntervalKey = "WatchInterval";
 constexpr const char* kWatchArchiveKey = "WatchArchive";
+constexpr const char* kLanguageKey = "Language";
+constexpr const char* kPlantArchiveKey = "PlantArchive";
+constexpr const char* kPlantStationsKey = "PlantStations";
+constexpr const char* kPlantIntervalKey = "PlantInterval";
 
 std::string RecentKey(size_t index) {
     return StrFormat("Recent%i", static_cast<int>(index + 1));
@@ -60,6 +64,17 @@ CDesktopSettings LoadDesktopSettings(const CIniFile& file) {
     const std::optional<std::string> archive = document.Find(kDesktopSection, kWatchArchiveKey);
     settings.watchArchive = archive.value_or("");
     settings.watchArchiveChosen = archive.has_value();
+    settings.language = document.Find(kDesktopSection, kLanguageKey).value_or("");
+    const std::optional<std::string> plant = document.Find(kDesktopSection, kPlantArchiveKey);
+    const std::optional<std::string> stations = document.Find(kDesktopSection, kPlantStationsKey);
+    settings.plantArchive = plant.value_or("");
+    settings.plantStations = stations.value_or("");
+    settings.plantChosen = plant.has_value() || stations.has_value();
+    const int plantSeconds =
+        document.FindInt(kDesktopSection, kPlantIntervalKey, kDefaultWatchSeconds);
+    if (plantSeconds >= kLeastWatchSeconds && plantSeconds <= kMostWatchSeconds) {
+        settings.plantSeconds = plantSeconds;
+    }
 
     CWindowPlacement window;
     window.x = document.FindInt(kDesktopSection, kWindowXKey, 0);
@@ -98,6 +113,17 @@ std::vector<CIniFile::CEntry> DesktopSettingsEntries(const CDesktopSettings& set
     if (settings.watchArchiveChosen) {
         entries.push_back({kDesktopSection, kWatchArchiveKey, settings.watchArchive});
     }
+    if (!settings.language.empty()) {
+        entries.push_back({kDesktopSection, kLanguageKey, settings.language});
+    }
+    if (settings.plantChosen) {
+        entries.push_back({kDesktopSection, kPlantArchiveKey, settings.plantArchive});
+        entries.push_back({kDesktopSection, kPlantStationsKey, settings.plantStations});
+    }
+    if (settings.plantChosen || settings.plantSeconds != kDefaultWatchSeconds) {
+        entries.push_back(
+            {kDesktopSection, kPlantIntervalKey, StrFormat("%i", settings.plantSeconds)});
+    }
     if (settings.window) {
         const CWindowPlacement& window = *settings.window;
         entries.push_back({kDesktopSection, kWindowXKey, StrFormat("%i", window.x)});
@@ -130,5 +156,17 @@ bool ChooseWatchArchive(CDesktopSettings& settings, const std::string& name) {
     }
     settings.watchArchive = name;
     settings.watchArchiveChosen = true;
+    return true;
+}
+
+bool ChoosePlant(CDesktopSettings& settings, const std::string& archive,
+                 const std::string& stations) {
+    if ((!archive.empty() && !StoresAsItIs(archive)) ||
+        (!stations.empty() && !StoresAsItIs(stations))) {
+        return false;
+    }
+    settings.plantArchive = archive;
+    settings.plantStations = stations;
+    settings.plantChosen = true;
     return true;
 }

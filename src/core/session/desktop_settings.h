@@ -66,6 +66,15 @@ struct CDesktopSettings {
     // was chosen (an empty one then too, which replaces the one before).
     std::string watchArchive;
     bool watchArchiveChosen = false;
+    // The language of the desktop program's texts from its next start ("de");
+    // empty where none was chosen: English, whatever the system's locale.
+    std::string language;
+    // The plant overview: its archive, its station list file (empty: the
+    // archive's stations), and how often it fetches them. Written once chosen.
+    std::string plantArchive;
+    std::string plantStations;
+    int plantSeconds = kDefaultWatchSeconds;
+    bool plantChosen = false;
 };
 
 // The section's keys; defaults where the file, the section or a key is missing.
@@ -82,3 +91,7 @@ bool RememberRecentFile(CDesktopSettings& settings, const std::string& path);
 // Sets the watch's archive (empty: none). False, and nothing changes, for a
 // name the settings file could not give back as it is.
 bool ChooseWatchArchive(CDesktopSettings& settings, const std::string& name);
+// Sets the plant overview's archive and station list. False, and nothing
+// changes, for a name the settings file could not give back as it is.
+bool ChoosePlant(CDesktopSettings& settings, const std::string& archive,
+                 const std::string& stations);

@@ -68,6 +68,9 @@ class CFileLayout {
     const CSearchPath& Catalog() const { return m_catalog; }
     // The Windows help file and the user guide's folder "help".
     const CSearchPath& Help() const { return m_help; }
+    // The desktop program's translations (folder "translations"), where
+    // the help lies.
+    const CSearchPath& Translations() const { return m_help; }
     const std::string& SettingsFile() const { return m_settingsFile; }
     // Where a fetch writes its copy and keeps "diag.tmp".
     const std::string& FetchDirectory() const { return m_fetchDirectory; }

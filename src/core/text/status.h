@@ -3,6 +3,7 @@
 // CResult<T>, the value or the failure). A failure has a kind, on which callers
 // decide (an exit status, which message stands for which), never on the text
 // of its message, which is only ever shown.
+#include <cassert>
 #include <optional>
 #include <string>
 #include <utility>
@@ -73,12 +74,28 @@ class [[nodiscard]] CResult {
     EStatusKind Kind() const { return m_status.Kind(); }
     const CMessage& Message() const { return m_status.Message(); }
 
-    // Only after success.
-    T& Value() & { return *m_value; }
-    const T& Value() const& { return *m_value; }
-    T&& Value() && { return std::move(*m_value); }
-    T* operator->() { return &*m_value; }
-    const T* operator->() const { return &*m_value; }
+    // Only after success: a failure holds no value, which the debug and
+    // sanitizer builds assert.
+    T& Value() & {
+        assert(IsOk());
+        return *m_value;
+    }
+    const T& Value() const& {
+        assert(IsOk());
+        return *m_value;
+    }
+    T&& Value() && {
+        assert(IsOk());
+        return std::move(*m_value);
+    }
+    T* operator->() {
+        assert(IsOk());
+        return &*m_value;
+    }
+    const T* operator->() const {
+        assert(IsOk());
+        return &*m_value;
+    }
 
   private:
     std::optional<T> m_value;

@@ -6,6 +6,7 @@
 
 #include "core/text/cp1252.h"
 #include "core/text/hex_digits.h"
+#include "core/text/plain_ascii.h"
 
 namespace {
 
@@ -66,8 +67,8 @@ bool IsControlByte(unsigned char byte) {
 
 bool HasControlBytes(std::string_view text) {
     const CControlBytes& table = ControlBytes();
-    for (const char c : text) {
-        if (table.control[static_cast<unsigned char>(c)]) {
+    for (size_t i = PlainAsciiPrefix(text); i < text.size(); ++i) {
+        if (table.control[static_cast<unsigned char>(text[i])]) {
             return true;
         }
     }
@@ -77,8 +78,8 @@ bool HasControlBytes(std::string_view text) {
 size_t VisibleLength(std::string_view text) {
     const CControlBytes& table = ControlBytes();
     size_t length = text.size();
-    for (const char c : text) {
-        length += table.control[static_cast<unsigned char>(c)] ? 3 : 0;
+    for (size_t i = PlainAsciiPrefix(text); i < text.size(); ++i) {
+        length += table.control[static_cast<unsigned char>(text[i])] ? 3 : 0;
     }
     return length;
 }

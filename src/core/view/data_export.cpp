@@ -12,25 +12,15 @@ bool WriteDataExport(EDataFormat format, const CEventList& rows, const CColumnFl
     // JSON Lines hold every field; TSV and sheet lines are about as long as
     // the station's CSV lines.
     const size_t lineBytes = format == EDataFormat::kJsonLines ? 384 : 128;
-    if (format == EDataFormat::kJsonLines) {
-        return WriteRowBlocks<COutputBlock>(
-            rows.RowCount(), lineBytes, opening,
-            [&](size_t begin, size_t end, COutputBlock& out) {
-                for (size_t row = begin; row < end; ++row) {
-                    const CEventAnnotation* annotation =
-                        annotations != nullptr ? annotations->Find(rows.Row(row).slot) : nullptr;
-                    AppendJsonLine(out, rows.RecordAt(row), rows.Row(row).counter, texts, {}, {},
-                                   CJsonExtras{zone, {}, annotation});
-                }
-            },
-            sink);
-    }
-    return WriteRowBlocks<std::string>(
+    const CDataLineWriter writer(format, texts, columns);
+    return WriteRowBlocks<COutputBlock>(
         rows.RowCount(), lineBytes, opening,
-        [&](size_t begin, size_t end, std::string& out) {
+        [&](size_t begin, size_t end, COutputBlock& out) {
             for (size_t row = begin; row < end; ++row) {
-                AppendDataLine(format, rows.RecordAt(row), rows.Row(row).counter, texts, columns,
-                               out);
+                const CEventAnnotation* annotation =
+                    annotations != nullptr ? annotations->Find(rows.Row(row).slot) : nullptr;
+                writer.Append(out, rows.RecordAt(row), rows.Row(row).counter, {}, {},
+                              CJsonExtras{zone, {}, annotation});
             }
         },
         sink);
@@ -58,30 +48,23 @@ bool WriteMergedDataExport(EDataFormat format, const CMergedDataView& view,
     AppendDataHeader(format, columns, opening, view.lead);
     // The lead fields (a station's address, a change's word) add a few bytes.
     const size_t lineBytes = (format == EDataFormat::kJsonLines ? 384 : 128) + 32;
-    if (format == EDataFormat::kJsonLines) {
-        return WriteRowBlocks<COutputBlock>(
-            view.order.size(), lineBytes, opening,
-            [&](size_t begin, size_t end, COutputBlock& out) {
-                for (size_t i = begin; i < end; ++i) {
-                    const CMergedRow& row = view.order[i];
-                    const CEventList& list = *view.lists[row.list];
-                    AppendJsonLine(
-                        out, list.RecordAt(row.row), list.Row(row.row).counter, list.Texts(),
-                        view.lead, view.leadOf(row),
-                        CJsonExtras{
-                            view.zone, {}, view.annotationOf ? view.annotationOf(row) : nullptr});
-                }
-            },
-            sink);
+    std::vector<CDataLineWriter> writers;
+    writers.reserve(view.lists.size());
+    for (const CEventList* list : view.lists) {
+        writers.emplace_back(format, list->Texts(), columns);
     }
-    return WriteRowBlocks<std::string>(
+    return WriteRowBlocks<COutputBlock>(
         view.order.size(), lineBytes, opening,
-        [&](size_t begin, size_t end, std::string& out) {
+        [&](size_t begin, size_t end, COutputBlock& out) {
             for (size_t i = begin; i < end; ++i) {
                 const CMergedRow& row = view.order[i];
                 const CEventList& list = *view.lists[row.list];
-                AppendDataLine(format, list.RecordAt(row.row), list.Row(row.row).counter,
-                               list.Texts(), columns, out, view.lead, view.leadOf(row));
+                const CStationZone* zone =
+                    row.list < view.zones.size() ? view.zones[row.list] : nullptr;
+                writers[row.list].Append(
+                    out, list.RecordAt(row.row), list.Row(row.row).counter, view.lead,
+                    view.leadOf(row),
+                    CJsonExtras{zone, {}, view.annotationOf ? view.annotationOf(row) : nullptr});
             }
         },
         sink);

@@ -38,8 +38,9 @@ struct CMergedDataView {
     const std::vector<CMergedRow>& order;
     const CLeadFields& lead;
     const CLeadOf& leadOf;
-    // The zone of every station of the lists, for "time_utc"; none: no UTC.
-    const CStationZone* zone = nullptr;
+    // The zone of each list's station (by the list's index), for
+    // "time_utc"; none, or none for a list: no UTC for its rows.
+    std::vector<const CStationZone*> zones = {};
     // Empty: no annotations.
     CAnnotationOf annotationOf = {};
 };

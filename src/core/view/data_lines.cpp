@@ -1,14 +1,18 @@
 #include "core/view/data_lines.h"
 
 #include <array>
+#include <cassert>
 #include <cstring>
 
 #include "core/events/address_kind.h"
 #include "core/events/column_text_put.h"
 #include "core/events/priority.h"
+#include "core/events/row_fields.h"
 #include "core/events/station_time.h"
 #include "core/text/cp1252.h"
+#include "core/text/decimal_digits.h"
 #include "core/text/hex_digits.h"
+#include "core/text/plain_ascii.h"
 #include "core/text/visible_text.h"
 
 namespace {
@@ -30,115 +34,78 @@ const CUtf8Table& Utf8Table() {
     return table;
 }
 
-void AppendUtf8Byte(std::string& out, unsigned char byte) {
-    const CUtf8Table& table = Utf8Table();
-    out.append(table.bytes[byte].data(), table.length[byte]);
-}
-
-// Appends the text as UTF-8; bytes for which special() holds go to escape()
-// instead. Runs of plain ASCII are copied whole.
-template <typename Special, typename Escape>
-void AppendConverted(std::string& out, std::string_view text, Special special, Escape escape) {
-    size_t run = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80 && !special(byte)) {
-            continue;
-        }
-        out.append(text.data() + run, i - run);
-        run = i + 1;
-        if (special(byte)) {
-            escape(byte);
-        } else {
-            AppendUtf8Byte(out, byte);
-        }
-    }
-    out.append(text.data() + run, text.size() - run);
-}
-
-void AppendUnsigned(std::string& out, unsigned value) {
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count > 0) {
-        out += digits[--count];
-    }
-}
-
 void AppendHexPair(std::string& out, unsigned char byte) {
     out += kHexDigits[byte >> 4];
     out += kHexDigits[byte & 0xF];
 }
 
-// The list's text of a column, in code page 1252, appended raw; the counter
-// without the list's padding.
-void AppendColumnText(std::string& out, size_t column, const CEventRecord& record, uint32_t counter,
-                      const CEventTextSnapshot& texts) {
-    switch (static_cast<EColumn>(column)) {
-        case kColCntr:
-            AppendUnsigned(out, counter);
-            break;
-        case kColDate:
-            record.AppendDateText(out);
-            break;
-        case kColTime:
-            record.AppendTimeText(out);
-            break;
-        case kColMs:
-            record.AppendMsText(out);
-            break;
-        case kColUs:
-            record.AppendUsText(out);
-            break;
-        case kColId:
-            record.AppendTaskIdText(out);
-            break;
-        case kColName:
-            out += texts.GetTaskName(record.TaskId());
-            break;
-        case kColAdr:
-            record.AppendAddressText(out);
-            break;
-        case kColPrio:
-            record.AppendPriorityText(out);
-            break;
-        case kColCode:
-            record.AppendEventCodeText(out);
-            break;
-        case kColText:
-            out += texts.GetEventText(record.EventCode());
-            break;
-        case kColRep:
-            record.AppendRepeatText(out);
-            break;
-        case kColAddInfo: {
-            CEventRecord reader = record;
-            reader.AppendAddInfoText(out);
-            break;
+// The form of each code page 1252 byte in a field of TSV or of the sheet,
+// made once: its UTF-8 bytes, or its escape where special() holds. A field
+// that needs a change writes every byte through it, four bytes at a time
+// and the pointer moved by the form's length.
+struct CFieldForms {
+    std::array<std::array<char, 4>, 256> bytes{};
+    std::array<uint8_t, 256> length{};
+
+    template <typename Special, typename Escape>
+    CFieldForms(Special special, Escape escape) {
+        const CUtf8Table& utf8 = Utf8Table();
+        for (unsigned b = 0; b < 256; ++b) {
+            const auto byte = static_cast<unsigned char>(b);
+            char* const form = bytes[b].data();
+            if (special(byte)) {
+                length[b] = static_cast<uint8_t>(escape(form, byte) - form);
+            } else {
+                length[b] = utf8.length[b];
+                std::memcpy(form, utf8.bytes[b].data(), utf8.length[b]);
+            }
         }
     }
-}
 
-// Rewrites out's tail from start, a raw text, as a field of the format. The
-// raw text is copied aside only when it needs a change.
-template <typename NeedsChange, typename AppendField>
-void ConvertTail(std::string& out, size_t start, NeedsChange needsChange, AppendField append) {
-    const std::string_view tail(out.data() + start, out.size() - start);
-    if (!needsChange(tail)) {
-        return;
+    char* Put(char* p, std::string_view text) const {
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            std::memcpy(p, bytes[byte].data(), 4);
+            p += length[byte];
+        }
+        return p;
     }
-    const std::string raw(tail);
-    out.resize(start);
-    append(out, raw);
+};
+
+// The most bytes a field's form takes: four per byte (an escape), what
+// comes before and after it (a TSV quote escaped, the sheet's quotes and
+// apostrophe), and the room the last byte's four-byte copy reaches into.
+constexpr size_t FieldRoom(size_t textBytes) {
+    return 4 * textBytes + 8;
 }
 
 // The bytes TSV escapes: the separator, the line breaks, the escape itself
 // and every other control character (a TSV file is read on terminals too).
 inline bool IsTsvSpecial(unsigned char byte) {
     return byte == '\\' || IsControlByte(byte);
+}
+
+const CFieldForms& TsvForms() {
+    static const CFieldForms forms(IsTsvSpecial, [](char* p, unsigned char byte) {
+        const char* const named = byte == '\t'   ? "\\t"
+                                  : byte == '\n' ? "\\n"
+                                  : byte == '\r' ? "\\r"
+                                  : byte == '\\' ? "\\\\"
+                                                 : nullptr;
+        return named != nullptr ? nsColumnText::PutChars(p, named) : PutHexEscape(p, byte);
+    });
+    return forms;
+}
+
+// Inside the sheet's cells a quote is doubled; nothing else is escaped.
+const CFieldForms& SheetForms() {
+    static const CFieldForms forms([](unsigned char byte) { return byte == '"'; },
+                                   [](char* p, unsigned char) {
+                                       *p++ = '"';
+                                       *p++ = '"';
+                                       return p;
+                                   });
+    return forms;
 }
 
 // A field that begins with a quote would begin a quoted field for a
@@ -155,100 +122,195 @@ bool NeedsSheetQuotes(std::string_view text) {
 // A cell of "-" alone (the Rep column of an event never repeated) is no
 // formula to any spreadsheet: it keeps its text.
 bool LooksLikeFormula(std::string_view text) {
-    return !text.empty() && std::strchr("=+-@\t\r", text[0]) != nullptr && text[0] != '\0' &&
-           text != "-";
-}
-
-template <typename Special>
-bool HasHighOrSpecial(std::string_view text, Special special) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 || special(byte)) {
+    if (text.empty()) {
+        return false;
+    }
+    switch (text[0]) {
+        case '=':
+        case '+':
+        case '@':
+        case '\t':
+        case '\r':
             return true;
-        }
+        case '-':
+            return text != "-";
+        default:
+            return false;
     }
-    return false;
 }
 
-inline bool IsSheetSpecial(unsigned char byte) {
-    return byte == ',' || byte == '"' || byte == '\r' || byte == '\n';
+// The field of a code page 1252 text at p; room: FieldRoom.
+char* PutTsvField(char* p, std::string_view text) {
+    if (BeginsWithQuote(text)) {
+        p = nsColumnText::PutChars(p, "\\x22");
+        text.remove_prefix(1);
+    }
+    return TsvForms().Put(p, text);
 }
 
-// The lead fields of a TSV or sheet line, each followed by the separator;
-// false when there are none.
-template <typename AppendField>
-bool AppendLeadFields(std::string& out, const CLeadFields& lead, const CLeadValues& values,
-                      char separator, AppendField append) {
-    if (lead.station) {
-        append(out, values.station);
-        out += separator;
+char* PutSheetField(char* p, std::string_view text) {
+    const bool quoted = NeedsSheetQuotes(text);
+    if (quoted) {
+        *p++ = '"';
     }
-    if (lead.change) {
-        append(out, values.change);
-        out += separator;
+    if (LooksLikeFormula(text)) {
+        *p++ = '\'';
     }
-    return lead.station || lead.change;
+    p = SheetForms().Put(p, text);
+    if (quoted) {
+        *p++ = '"';
+    }
+    return p;
+}
+
+// Whether a raw text may need a change to be a field: it holds more than
+// printable ASCII or a byte the format escapes. A text that needs none is
+// its own field, so a text this holds for by mistake (a control character
+// the sheet keeps) only costs time.
+bool TsvNeedsChange(std::string_view raw) {
+    return BeginsWithQuote(raw) || PlainAsciiPrefix(raw, '\\') < raw.size();
+}
+
+bool SheetNeedsChange(std::string_view raw) {
+    return LooksLikeFormula(raw) || PlainAsciiPrefix(raw, ',', '"') < raw.size();
+}
+
+// The columns whose raw texts may need a change in a format. The texts
+// from outside (task names, event texts, additional information) may hold
+// anything; the others are made from digits, "0x", "/", ":", "-" alone and
+// the fixed words of addresses and priorities, printable ASCII that TSV
+// never escapes, and of which only the address ("Mod 03, Sig 07") holds a
+// byte the sheet quotes.
+constexpr CColumnFlags MayNeedChange(bool sheet) {
+    CColumnFlags columns{};
+    columns[kColName] = columns[kColText] = columns[kColAddInfo] = 1;
+    columns[kColAdr] = sheet ? 1 : 0;
+    return columns;
+}
+
+// The list's text of a column, in code page 1252, written raw at p; the
+// counter without the list's padding. Room: as PutColumnText's.
+char* PutRawColumnText(char* p, size_t column, const CEventRecord& record, uint32_t counter,
+                       const CEventTextSnapshot& texts) {
+    if (column == kColCntr) {
+        return PutDecimal(p, counter);
+    }
+    return PutColumnText(p, static_cast<EColumn>(column), record, counter, texts);
+}
+
+// A format of separated fields: its separator and line end, the columns
+// whose texts it checks, and how it tells and writes a field.
+struct CSeparatedFormat {
+    char separator;
+    std::string_view lineEnd;
+    CColumnFlags checked;
+    bool (*needsChange)(std::string_view raw);
+    char* (*putField)(char* p, std::string_view text);
+};
+constexpr CSeparatedFormat kTsvFormat{'\t', "\n", MayNeedChange(false), TsvNeedsChange,
+                                      PutTsvField};
+constexpr CSeparatedFormat kSheetFormat{',', "\r\n", MayNeedChange(true), SheetNeedsChange,
+                                        PutSheetField};
+
+template <const CSeparatedFormat& kFormat>
+CCatalogueChanges ChangesOf(const CEventTextSnapshot& texts) {
+    CCatalogueChanges changes;
+    changes.tasks.resize(256);
+    changes.events.resize(kEventTextCodeCount);
+    for (unsigned task = 0; task < changes.tasks.size(); ++task) {
+        changes.tasks[task] = kFormat.needsChange(texts.GetTaskName(static_cast<uint8_t>(task)));
+    }
+    for (unsigned code = 0; code < kEventTextCodeCount; ++code) {
+        changes.events[code] = kFormat.needsChange(texts.GetEventText(code));
+    }
+    return changes;
 }
 
 // A line of separated fields: the lead fields, then each shown column's
-// text, converted (quoted, escaped, made UTF-8) only where needsChange finds
-// a byte that asks for it.
-template <typename NeedsChange, typename AppendField>
-void AppendSeparatedLine(const CEventRecord& record, uint32_t counter,
-                         const CEventTextSnapshot& texts, const CColumnFlags& columns,
-                         std::string& out, const CLeadFields& lead, const CLeadValues& values,
-                         char separator, std::string_view lineEnd, NeedsChange needsChange,
-                         AppendField appendField) {
-    const size_t lineStart = out.size();
-    const bool hasLead = AppendLeadFields(out, lead, values, separator, appendField);
+// text, written raw and rewritten as a field (quoted, escaped, made UTF-8)
+// only where needsChange finds a byte that asks for it.
+template <const CSeparatedFormat& kFormat>
+void PutSeparatedLine(COutputBlock& out, const CEventRecord& record, uint32_t counter,
+                      const CEventTextSnapshot& texts, const CColumnFlags& columns,
+                      const CLeadFields& lead, const CLeadValues& values,
+                      const CCatalogueChanges* changes = nullptr) {
+    constexpr char separator = kFormat.separator;
+    constexpr std::string_view lineEnd = kFormat.lineEnd;
+    constexpr auto putField = kFormat.putField;
+    // The texts of the catalogue and the lead values are the only ones of
+    // no fixed bound.
+    const size_t room = FieldRoom(kFormattedRowRoom) + FieldRoom(values.station.size()) +
+                        FieldRoom(values.change.size()) +
+                        FieldRoom(texts.GetTaskName(record.TaskId()).size()) +
+                        FieldRoom(texts.GetEventText(record.EventCode()).size()) +
+                        kColumnCount * FieldRoom(0) + lineEnd.size();
+    char* const lineStart = out.Room(room);
+    char* p = lineStart;
+    const bool hasLead = lead.station || lead.change;
+    if (lead.station) {
+        p = putField(p, values.station);
+        *p++ = separator;
+    }
+    if (lead.change) {
+        p = putField(p, values.change);
+        *p++ = separator;
+    }
     bool firstField = true;
     for (size_t column = 0; column < kColumnCount; ++column) {
         if (columns[column] != 1) {
             continue;
         }
         if (!firstField) {
-            out += separator;
+            *p++ = separator;
         }
         firstField = false;
-        const size_t start = out.size();
-        AppendColumnText(out, column, record, counter, texts);
-        ConvertTail(out, start, needsChange, appendField);
+        char* const start = p;
+        p = PutRawColumnText(p, column, record, counter, texts);
+        const std::string_view written(start, static_cast<size_t>(p - start));
+        const bool change = changes != nullptr && column == kColName
+                                ? changes->tasks[record.TaskId()] != 0
+                            : changes != nullptr && column == kColText
+                                ? changes->events[record.EventCode()] != 0
+                                : kFormat.checked[column] == 1 && kFormat.needsChange(written);
+        if (change) {
+            thread_local std::string raw;
+            raw.assign(written);
+            p = putField(start, raw);
+        }
     }
     // Lead fields and no column: no separator after the last field.
-    if (hasLead && firstField && out.size() > lineStart) {
-        out.pop_back();
+    if (hasLead && firstField && p > lineStart) {
+        --p;
     }
     // A line of one empty field would be a blank line, which the csv
     // readers take for no row at all: the field is written quoted, as
     // Python's csv module writes it.
-    if (out.size() == lineStart && !firstField && !hasLead) {
-        out += "\"\"";
+    if (p == lineStart && !firstField && !hasLead) {
+        *p++ = '"';
+        *p++ = '"';
     }
-    out += lineEnd;
+    out.Commit(nsColumnText::PutChars(p, lineEnd));
 }
 
-void AppendTsvLine(const CEventRecord& record, uint32_t counter, const CEventTextSnapshot& texts,
-                   const CColumnFlags& columns, std::string& out, const CLeadFields& lead,
-                   const CLeadValues& values) {
-    AppendSeparatedLine(
-        record, counter, texts, columns, out, lead, values, '\t', "\n",
-        [](std::string_view raw) {
-            return BeginsWithQuote(raw) ||
-                   HasHighOrSpecial(raw, [](unsigned char b) { return IsTsvSpecial(b); });
-        },
-        AppendTsvField);
+// The line of TSV or of the sheet.
+void PutSeparatedLine(EDataFormat format, COutputBlock& out, const CEventRecord& record,
+                      uint32_t counter, const CEventTextSnapshot& texts,
+                      const CColumnFlags& columns, const CLeadFields& lead,
+                      const CLeadValues& values, const CCatalogueChanges* changes) {
+    if (format == EDataFormat::kSheet) {
+        PutSeparatedLine<kSheetFormat>(out, record, counter, texts, columns, lead, values, changes);
+    } else {
+        PutSeparatedLine<kTsvFormat>(out, record, counter, texts, columns, lead, values, changes);
+    }
 }
 
-void AppendSheetLine(const CEventRecord& record, uint32_t counter, const CEventTextSnapshot& texts,
-                     const CColumnFlags& columns, std::string& out, const CLeadFields& lead,
-                     const CLeadValues& values) {
-    AppendSeparatedLine(
-        record, counter, texts, columns, out, lead, values, ',', "\r\n",
-        [](std::string_view raw) {
-            return LooksLikeFormula(raw) ||
-                   HasHighOrSpecial(raw, [](unsigned char b) { return IsSheetSpecial(b); });
-        },
-        AppendSheetField);
+// A field appended to a string.
+template <typename PutField>
+void AppendField(std::string& out, std::string_view text, PutField putField) {
+    const size_t start = out.size();
+    out.resize(start + FieldRoom(text.size()));
+    char* const end = putField(out.data() + start, text);
+    out.resize(static_cast<size_t>(end - out.data()));
 }
 
 // The JSON string form of each code page 1252 byte, made once: its UTF-8
@@ -283,7 +345,7 @@ char* PutJsonString(char* p, std::string_view text) {
 }
 
 char* PutUnsigned(char* p, unsigned value) {
-    return nsColumnText::PutDigits(p, value, 1);
+    return PutDecimal(p, value);
 }
 
 // The ISO 8601 time with microseconds ("2013-09-17T17:10:45.880700").
@@ -301,7 +363,7 @@ char* PutIsoTime(char* p, const CEventRecord& record) {
     *p++ = ':';
     p = Put2(p, record.Second());
     *p++ = '.';
-    return PutDigits(p, uint32_t{record.Ticks()} * 20u, 6);
+    return PutDecimal(p, uint32_t{record.Ticks()} * 20u, 6);
 }
 
 // The keys, the numbers, the address, the priority and the time of a line:
@@ -440,11 +502,13 @@ char* PutExplanation(char* p, const char (&key)[N], std::string_view text) {
     return text.empty() ? p : PutJsonString(PutLiteral(p, key), text);
 }
 
-// The line of one event at p, within JsonLineRoom; returns its end.
-char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
-                  const CEventTextSnapshot& texts, const CLeadFields& lead,
+// The line of one event at p, within room bytes (JsonLineRoom); returns its
+// end.
+char* PutJsonLine(char* p, [[maybe_unused]] size_t room, const CEventRecord& record,
+                  uint32_t counter, const CEventTextSnapshot& texts, const CLeadFields& lead,
                   const CLeadValues& values, const CJsonExtras& extras) {
     using namespace nsColumnText;
+    [[maybe_unused]] const char* const begin = p;
     *p++ = '{';
     if (lead.station) {
         p = PutLiteral(p, "\"station\":");
@@ -521,15 +585,21 @@ char* PutJsonLine(char* p, const CEventRecord& record, uint32_t counter,
     if (extras.annotation != nullptr) {
         p = PutAnnotation(p, *extras.annotation);
     }
-    return PutLiteral(p, "}\n");
+    p = PutLiteral(p, "}\n");
+    // The room is reckoned, not measured: a key or text that outgrew
+    // kJsonFixedRoom would have written past it.
+    assert(static_cast<size_t>(p - begin) <= room);
+    return p;
 }
 
 void AppendJsonLineText(const CEventRecord& record, uint32_t counter,
                         const CEventTextSnapshot& texts, std::string& out, const CLeadFields& lead,
                         const CLeadValues& values, const CJsonExtras& extras) {
     const size_t start = out.size();
-    out.resize(start + JsonLineRoom(record, texts, values, extras));
-    char* const end = PutJsonLine(out.data() + start, record, counter, texts, lead, values, extras);
+    const size_t room = JsonLineRoom(record, texts, values, extras);
+    out.resize(start + room);
+    char* const end =
+        PutJsonLine(out.data() + start, room, record, counter, texts, lead, values, extras);
     out.resize(static_cast<size_t>(end - out.data()));
 }
 
@@ -595,44 +665,16 @@ void AppendJsonUtf8String(std::string& out, std::string_view text) {
 void AppendJsonLine(COutputBlock& out, const CEventRecord& record, uint32_t counter,
                     const CEventTextSnapshot& texts, const CLeadFields& lead,
                     const CLeadValues& values, const CJsonExtras& extras) {
-    out.Commit(PutJsonLine(out.Room(JsonLineRoom(record, texts, values, extras)), record, counter,
-                           texts, lead, values, extras));
+    const size_t room = JsonLineRoom(record, texts, values, extras);
+    out.Commit(PutJsonLine(out.Room(room), room, record, counter, texts, lead, values, extras));
 }
 
 void AppendTsvField(std::string& out, std::string_view text) {
-    if (BeginsWithQuote(text)) {
-        out += "\\x22";
-        text.remove_prefix(1);
-    }
-    AppendConverted(out, text, IsTsvSpecial, [&out](unsigned char byte) {
-        const char* const named = byte == '\t'   ? "\\t"
-                                  : byte == '\n' ? "\\n"
-                                  : byte == '\r' ? "\\r"
-                                  : byte == '\\' ? "\\\\"
-                                                 : nullptr;
-        if (named != nullptr) {
-            out += named;
-            return;
-        }
-        char escape[4];
-        out.append(escape, static_cast<size_t>(PutHexEscape(escape, byte) - escape));
-    });
+    AppendField(out, text, PutTsvField);
 }
 
 void AppendSheetField(std::string& out, std::string_view text) {
-    const bool quoted = NeedsSheetQuotes(text);
-    if (quoted) {
-        out += '"';
-    }
-    if (LooksLikeFormula(text)) {
-        out += '\'';
-    }
-    AppendConverted(
-        out, text, [](unsigned char byte) { return byte == '"'; },
-        [&out](unsigned char) { out += "\"\""; });
-    if (quoted) {
-        out += '"';
-    }
+    AppendField(out, text, PutSheetField);
 }
 
 void AppendDataHeader(EDataFormat format, const CColumnFlags& columns, std::string& out,
@@ -675,15 +717,31 @@ void AppendDataHeader(EDataFormat format, const CColumnFlags& columns, std::stri
 void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t counter,
                     const CEventTextSnapshot& texts, const CColumnFlags& columns, std::string& out,
                     const CLeadFields& lead, const CLeadValues& values, const CJsonExtras& extras) {
-    switch (format) {
-        case EDataFormat::kJsonLines:
-            AppendJsonLineText(record, counter, texts, out, lead, values, extras);
-            break;
-        case EDataFormat::kTsv:
-            AppendTsvLine(record, counter, texts, columns, out, lead, values);
-            break;
-        case EDataFormat::kSheet:
-            AppendSheetLine(record, counter, texts, columns, out, lead, values);
-            break;
+    if (format == EDataFormat::kJsonLines) {
+        AppendJsonLineText(record, counter, texts, out, lead, values, extras);
+        return;
     }
+    COutputBlock line;
+    PutSeparatedLine(format, line, record, counter, texts, columns, lead, values, nullptr);
+    out += line.View();
+}
+
+CDataLineWriter::CDataLineWriter(EDataFormat format, const CEventTextSnapshot& texts,
+                                 const CColumnFlags& columns)
+    : m_format(format), m_texts(&texts), m_columns(columns) {
+    if (format == EDataFormat::kTsv) {
+        m_changes = ChangesOf<kTsvFormat>(texts);
+    } else if (format == EDataFormat::kSheet) {
+        m_changes = ChangesOf<kSheetFormat>(texts);
+    }
+}
+
+void CDataLineWriter::Append(COutputBlock& out, const CEventRecord& record, uint32_t counter,
+                             const CLeadFields& lead, const CLeadValues& values,
+                             const CJsonExtras& extras) const {
+    if (m_format == EDataFormat::kJsonLines) {
+        AppendJsonLine(out, record, counter, *m_texts, lead, values, extras);
+        return;
+    }
+    PutSeparatedLine(m_format, out, record, counter, *m_texts, m_columns, lead, values, &m_changes);
 }

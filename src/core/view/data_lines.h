@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/config/event_text_catalog.h"
 #include "core/events/event_annotation.h"
@@ -65,6 +66,32 @@ void AppendDataLine(EDataFormat format, const CEventRecord& record, uint32_t cou
                     const CEventTextSnapshot& texts, const CColumnFlags& columns, std::string& out,
                     const CLeadFields& lead = {}, const CLeadValues& values = {},
                     const CJsonExtras& extras = {});
+
+// Per task id and event code whether the catalogue's text needs a change to
+// be a field of TSV or the sheet (escapes, quotes, UTF-8).
+struct CCatalogueChanges {
+    std::vector<uint8_t> tasks;
+    std::vector<uint8_t> events;
+};
+
+// The lines of the rows of one list written straight into an output block,
+// without a string per field: the bytes AppendDataLine gives, with what the
+// snapshot's texts need in the format found once, not for every row. Only reads what it holds, so
+// one writer serves several threads; the snapshot must outlive it.
+class CDataLineWriter {
+  public:
+    CDataLineWriter(EDataFormat format, const CEventTextSnapshot& texts,
+                    const CColumnFlags& columns);
+    void Append(COutputBlock& out, const CEventRecord& record, uint32_t counter,
+                const CLeadFields& lead = {}, const CLeadValues& values = {},
+                const CJsonExtras& extras = {}) const;
+
+  private:
+    EDataFormat m_format;
+    const CEventTextSnapshot* m_texts;
+    CColumnFlags m_columns;
+    CCatalogueChanges m_changes;  // none for JSON Lines
+};
 
 // The JSON line of one event written straight into an output block: the
 // bytes AppendDataLine gives for JSON Lines, without a string per field.

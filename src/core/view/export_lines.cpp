@@ -5,80 +5,25 @@
 
 #include "core/events/column_text_put.h"
 #include "core/events/row_fields.h"
+#include "core/view/line_put.h"
 
 namespace {
 
-// Whether the byte is one of the separator's characters (what a line's end
-// loses); a separator of one character, the usual one, costs one compare.
-class CSeparatorSet {
-  public:
-    explicit CSeparatorSet(std::string_view separator) : m_separator(separator) {}
-    bool Holds(char c) const {
-        return m_separator.size() == 1 ? c == m_separator[0]
-                                       : m_separator.find(c) != std::string_view::npos;
-    }
+using namespace nsLinePut;
 
-  private:
-    std::string_view m_separator;
-};
-
-char* PutBytes(char* p, std::string_view bytes) {
-    if (bytes.size() == 1) {
-        *p++ = bytes[0];
-    } else if (!bytes.empty()) {
-        std::memcpy(p, bytes.data(), bytes.size());
-        p += bytes.size();
-    }
-    return p;
-}
-
-// One line from the texts of the shown columns, written at p: each text
-// (padded to its width when there are widths) followed by the separator,
-// the separator's characters trimmed off the end, then the line end.
-// put(p, column) writes the column's text and returns its end. Room: the
-// texts, the widths, a separator per column and the line end.
+// One line from the texts of the shown columns, written at p: the fields,
+// then the line end. Room: the texts, the widths and LineEndRoom.
 template <typename PutText>
 char* PutLine(char* p, const CColumnFlags& flags, std::string_view separator,
               const CColumnWidths* widths, PutText put) {
-    char* const start = p;
-    for (size_t column = 0; column < kColumnCount; ++column) {
-        if (flags[column] != 1) {
-            continue;
-        }
-        char* const text = p;
-        p = put(p, column);
-        if (widths != nullptr) {
-            const ptrdiff_t width = (*widths)[column];
-            if (p - text < width) {
-                std::memset(p, ' ', static_cast<size_t>(width - (p - text)));
-                p = text + width;
-            }
-        }
-        p = PutBytes(p, separator);
-    }
-    // Trim this line's end only: the memory before it may hold earlier lines.
-    const CSeparatorSet trimmed(separator);
-    while (p > start && trimmed.Holds(p[-1])) {
-        --p;
-    }
+    p = PutFields(p, flags, separator, widths, put);
     *p++ = '\r';
     *p++ = '\n';
     return p;
 }
 
 size_t LineEndRoom(std::string_view separator) {
-    return kColumnCount * separator.size() + 2;
-}
-
-size_t WidthsRoom(const CColumnWidths* widths) {
-    if (widths == nullptr) {
-        return 0;
-    }
-    size_t room = 0;
-    for (const int width : *widths) {
-        room += static_cast<size_t>(std::max(width, 0));
-    }
-    return room;
+    return SeparatorsRoom(separator) + 2;
 }
 
 template <typename TextOf>

@@ -3,6 +3,7 @@
 // memory (Room, then Commit), without a string per text or per line. It
 // grows as needed and keeps its memory when cleared, so a block reused for
 // the next rows allocates nothing.
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -24,7 +25,10 @@ class COutputBlock {
         }
     }
     // The end of what was written into the room.
-    void Commit(const char* end) { m_size = static_cast<size_t>(end - m_data.get()); }
+    void Commit(const char* end) {
+        assert(end >= m_data.get() + m_size && end <= m_data.get() + m_capacity);
+        m_size = static_cast<size_t>(end - m_data.get());
+    }
 
     void Append(std::string_view bytes) {
         char* p = Room(bytes.size());

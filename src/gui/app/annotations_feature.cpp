@@ -223,7 +223,8 @@ std::optional<uint32_t> CAnnotationsFeature::CurrentSlot() const {
 
 void CAnnotationsFeature::ShowCurrentRow() {
     const std::optional<uint32_t> slot =
-        m_buffer != nullptr && m_list->Rows().Buffer() == m_buffer ? CurrentSlot() : std::nullopt;
+        m_buffer != nullptr && m_list->Rows().BufferPtr() == m_buffer ? CurrentSlot()
+                                                                      : std::nullopt;
     m_footerSlot = slot;
     const CEventAnnotation* annotation = slot ? m_annotations.Find(*slot) : nullptr;
     m_marksLabel->setText(annotation != nullptr ? AnnotationSummary(*annotation)

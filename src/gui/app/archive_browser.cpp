@@ -22,6 +22,7 @@
 #include "core/files/native_path.h"
 #include "core/text/cp1252.h"
 #include "core/text/format.h"
+#include "core/text/visible_text.h"
 #include "gui/app/main_menu.h"
 #include "gui/app/main_window_template.h"
 #include "gui/kit/qt_text.h"
@@ -268,7 +269,7 @@ void CArchiveBrowser::Finish(CResult<CArchivedListing> read) {
     source.remotePath = RemoteEventFileName(source.fileCode);
     std::string names;
     for (const CStationRecord& station : listing.stations) {
-        names += (names.empty() ? "" : ", ") + Utf8ToCp1252(station.name);
+        names += (names.empty() ? "" : ", ") + VisibleText(Utf8ToCp1252(station.name));
     }
     source.cpuAddress = names;
     std::vector<QString> stationNames;
@@ -372,7 +373,7 @@ std::vector<std::string> CArchiveBrowser::InfoLines(const CEventList& rows) cons
 
 void CArchiveBrowser::OnRefreshMade(CRefreshResult& result) {
     const CArchivedListing* listing = Listing();
-    if (listing == nullptr || result.rows.Buffer() != listing->buffer) {
+    if (listing == nullptr || result.rows.BufferPtr() != listing->buffer) {
         return;
     }
     // Each station counts its own events, as a file of its own would.
@@ -384,14 +385,16 @@ void CArchiveBrowser::OnRefreshMade(CRefreshResult& result) {
     for (const CStationRecord& station : listing->stations) {
         stations += (stations.empty() ? "" : ", ") + Utf8ToCp1252(station.name);
     }
-    result.title =
+    // The names come from outside (the archive, the user's typing): their
+    // control characters as \xHH.
+    result.title = VisibleText(
         StrFormat("%s <Archive: %s> <%s: %s>", kMainTitle, Utf8ToCp1252(m_name).c_str(),
-                  listing->stations.size() == 1 ? "Station" : "Stations", stations.c_str());
+                  listing->stations.size() == 1 ? "Station" : "Stations", stations.c_str()));
 }
 
 void CArchiveBrowser::OnRowsListed() {
     const CArchivedListing* listing = Listing();
-    if (listing == nullptr || m_list->Rows().Buffer() != listing->buffer) {
+    if (listing == nullptr || m_list->Rows().BufferPtr() != listing->buffer) {
         return;
     }
     const CEventList& rows = m_list->Rows();

@@ -78,7 +78,7 @@ void CDataExportFeature::Export(EDataFormat format) {
     const CSlotAnnotations& annotations = m_annotations.Annotations();
     const CArchivedListing* listing = m_archive.Listing();
     CStatus written;
-    if (listing != nullptr && listing->stations.size() > 1 && rows.Buffer() == listing->buffer) {
+    if (listing != nullptr && listing->stations.size() > 1 && rows.BufferPtr() == listing->buffer) {
         // As the command line merges several: one list here, each row with its station.
         std::vector<std::string> stations;
         for (const CStationRecord& station : listing->stations) {
@@ -93,12 +93,10 @@ void CDataExportFeature::Export(EDataFormat format) {
         const CLeadOf leadOf = [&](const CMergedRow& row) {
             return CLeadValues{stations[listing->StationOf(rows.Row(row.row).slot)], {}};
         };
-        const CMergedDataView view{lists,
-                                   order,
-                                   lead,
-                                   leadOf,
-                                   nullptr,
-                                   [&](const CMergedRow& row) {
+        const CMergedDataView view{
+            lists, order,
+            lead,  leadOf,
+            {},    [&](const CMergedRow& row) {
                                        return annotations.Find(rows.Row(row.row).slot); }};
         written = MergedDataExportToFile(format, view, columns, *path);
     } else {

@@ -17,8 +17,9 @@ bool WriteOut(const std::string& text) {
 }  // namespace
 
 std::string DesktopHelpText() {
-    return std::string("Usage: ") + kDesktopProgramName +
-           " [EVENTFILE]\n"
+    return std::string("Usage: ") + kDesktopProgramName + " [EVENTFILE]\n" +
+           "   or: " + kDesktopProgramName +
+           " --plant DB|STATIONLIST\n"
            "Orvanel: reads the event history of an RZ5 Ethernet CPU (7316) station.\n"
            "Opens EVENTFILE (an event file saved earlier, .bin) at start; Open CPU\n"
            "fetches the station's event files by FTP. The events are shown newest\n"
@@ -34,11 +35,28 @@ std::string DesktopHelpText() {
            "\n"
            "Options:\n"
            "  -h, --help     Print this help and exit\n"
-           "      --version  Print the version and exit\n";
+           "      --version  Print the version and exit\n"
+           "      --plant DB|STATIONLIST\n"
+           "                 Open the plant overview (View, Plant) at start: every station\n"
+           "                 of an archive (an SQLite file or a postgresql:// address, its\n"
+           "                 password in PGPASSWORD or ~/.pgpass), or of a station list file\n"
+           "                 as quellon-cli fetch --hosts reads it (one IPv4 address[:PORT]\n"
+           "                 a line); kept for the next start\n";
 }
 
 std::string DesktopVersionText() {
     return std::string(kDesktopProgramName) + " (" + kProjectName + ") " + kProjectVersion + "\n";
+}
+
+std::optional<std::string> PlantArgument(const std::vector<std::string>& arguments) {
+    if (arguments.size() < 3 || arguments[1] != kPlantOption) {
+        return std::nullopt;
+    }
+    std::string name = arguments[2];
+    for (size_t i = 3; i < arguments.size(); ++i) {
+        name += ' ' + arguments[i];
+    }
+    return name;
 }
 
 std::optional<int> AnswerInformationOption(const std::vector<std::string>& arguments) {

@@ -17,17 +17,17 @@ constexpr int kPasswordId = 1049;
 
 using K = EControlKind;
 constexpr auto kSettingControls = std::to_array<CDialogControl>({
-    {kOkId, K::kDefPushButton, "OK", 12, 108, 50, 18},
-    {kCancelId, K::kPushButton, "Cancel", 78, 108, 50, 18},
-    {kNoId, K::kGroupBox, "Seperators", 6, 6, 132, 54},
-    {kNoId, K::kStatic, "&CSV File", 18, 21, 26, 8},
+    {kOkId, K::kDefPushButton, QT_TRANSLATE_NOOP("CDiagSetting", "OK"), 12, 108, 50, 18},
+    {kCancelId, K::kPushButton, QT_TRANSLATE_NOOP("CDiagSetting", "Cancel"), 78, 108, 50, 18},
+    {kNoId, K::kGroupBox, QT_TRANSLATE_NOOP("CDiagSetting", "Seperators"), 6, 6, 132, 54},
+    {kNoId, K::kStatic, QT_TRANSLATE_NOOP("CDiagSetting", "&CSV File"), 18, 21, 26, 8},
     {kSepCsvId, K::kEdit, nullptr, 60, 18, 40, 14},
-    {kNoId, K::kStatic, "&ASCII File", 18, 39, 32, 8},
+    {kNoId, K::kStatic, QT_TRANSLATE_NOOP("CDiagSetting", "&ASCII File"), 18, 39, 32, 8},
     {kSepAsciiId, K::kEdit, nullptr, 60, 36, 40, 14},
-    {kNoId, K::kGroupBox, "FTP &Password", 6, 66, 132, 36},
+    {kNoId, K::kGroupBox, QT_TRANSLATE_NOOP("CDiagSetting", "FTP &Password"), 6, 66, 132, 36},
     {kPasswordId, K::kEdit, nullptr, 12, 78, 114, 14, kStylePassword},
 });
-constexpr CDialogTemplate kSettingTemplate{148, 138, kSettingControls};
+constexpr CDialogTemplate kSettingTemplate{148, 138, kSettingControls, "CDiagSetting"};
 
 }  // namespace
 
@@ -36,7 +36,7 @@ CDiagSetting::CDiagSetting(const CDiagSettingData& current, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       m_holder(current.GetDefaultPassword()) {
     setObjectName(QStringLiteral("136"));
-    setWindowTitle(QString::fromLatin1(kSettingCaption));
+    setWindowTitle(tr(kSettingCaption));
     setFont(DialogFont());
     const CDialogUnits units(font());
     const CDialogControls controls = BuildDialogControls(this, kSettingTemplate, units);

@@ -7,7 +7,8 @@
 
 class QLineEdit;
 
-inline constexpr const char* kSettingCaption = "7316 - RZ5 Ethernet CPU - Setting";
+inline constexpr const char* kSettingCaption =
+    QT_TRANSLATE_NOOP("CDiagSetting", "7316 - RZ5 Ethernet CPU - Setting");
 
 class CDiagSetting final : public QDialog {
     Q_OBJECT

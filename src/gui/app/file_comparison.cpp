@@ -144,19 +144,19 @@ void CFileComparison::ShowCounts() {
     shown.vanishedShown = VanishedRows(shown, m_host.CurrentQuery());
 
     const size_t vanished = shown.vanishedShown.RowCount();
-    const QString vanishedText = QStringLiteral("%1 vanished").arg(CountText(vanished));
+    const QString vanishedText = tr("%1 vanished").arg(CountText(vanished));
     QString text =
-        QStringLiteral("Since %1: %2 new, %3")
+        tr("Since %1: %2 new, %3")
             .arg(FileNameOf(shown.path).toHtmlEscaped(), CountText(shown.freshShown),
                  vanished > 0 ? QStringLiteral("<a href=\"vanished\">%1</a>").arg(vanishedText)
                               : vanishedText);
     if (!shown.otherStation.empty()) {
-        text += QStringLiteral(" (a file of another station or station file: %1)")
+        text += tr(" (a file of another station or station file: %1)")
                     .arg(ToQString(shown.otherStation).toHtmlEscaped());
     }
     m_statusBar->ShowComparison(
-        text, QStringLiteral("Compared with %1: the events the filter shows; the new ones are "
-                             "marked in the list")
+        text, tr("Compared with %1: the events the filter shows; the new ones are "
+                 "marked in the list")
                   .arg(PathToQString(shown.path).toHtmlEscaped()));
     if (m_vanishedDlg != nullptr && !m_vanishedDlg->isHidden()) {
         ShowVanishedEvents();
@@ -171,15 +171,14 @@ void CFileComparison::ShowVanishedEvents() {
         m_vanishedDlg = new CVanishedEventsDlg(m_window);
     }
     const CEarlierFileComparison& shown = *m_comparison;
-    QString summary = QStringLiteral(
-                          "%1 events of %2 are no longer in the loaded history "
-                          "(overwritten by the station's ring, or cleared); %3 are "
-                          "new since, marked in the list. Both count the events the "
-                          "filter shows.")
+    QString summary = tr("%1 events of %2 are no longer in the loaded history "
+                         "(overwritten by the station's ring, or cleared); %3 are "
+                         "new since, marked in the list. Both count the events the "
+                         "filter shows.")
                           .arg(CountText(shown.vanishedShown.RowCount()), PathToQString(shown.path),
                                CountText(shown.freshShown));
     if (!shown.otherStation.empty()) {
-        summary += QStringLiteral("\nThat file is of another station or station file: %1.")
+        summary += tr("\nThat file is of another station or station file: %1.")
                        .arg(ToQString(shown.otherStation));
     }
     m_vanishedDlg->ShowEvents(summary, shown.vanishedShown, m_host.ShownColumns());

@@ -142,7 +142,7 @@ void CFindController::OnPatternChanged() {
     m_bar->ShowInvalid({});
     m_list->SetSearch(m_search);
     if (m_bar->OnlyMatches() && (m_search != nullptr || m_filteredBy != nullptr)) {
-        m_bar->ShowCount(QStringLiteral("Filtering\u2026"));
+        m_bar->ShowCount(tr("Filtering\u2026"));
         m_filterTimer->start();
         return;
     }
@@ -166,11 +166,11 @@ void CFindController::Start() {
         ShowCount();
         return;
     }
-    m_bar->ShowCount(QStringLiteral("Searching\u2026"));
+    m_bar->ShowCount(tr("Searching\u2026"));
     m_finder->Start(m_list->SharedRows(), m_search);
 }
 
-void CFindController::OnFound(uint64_t, std::shared_ptr<const std::vector<uint32_t>> rows) {
+void CFindController::OnFound(uint64_t, const std::shared_ptr<const std::vector<uint32_t>>& rows) {
     m_matches = *rows;
     m_matchesReady = true;
     const bool keepPlace = std::exchange(m_keepsPlace, false);
@@ -220,10 +220,10 @@ void CFindController::Step(int direction) {
     m_list->SelectRow(target);
     ShowCount();
     if (wrapped && current) {
-        m_statusBar->showMessage(direction > 0 ? QStringLiteral("Passed the oldest row: "
-                                                                "continued from the newest")
-                                               : QStringLiteral("Passed the newest row: "
-                                                                "continued from the oldest"),
+        m_statusBar->showMessage(direction > 0 ? tr("Passed the oldest row: "
+                                                    "continued from the newest")
+                                               : tr("Passed the newest row: "
+                                                    "continued from the oldest"),
                                  kNoteMs);
     }
 }
@@ -237,12 +237,12 @@ void CFindController::ShowCount() {
         return;
     }
     if (!m_matchesReady) {
-        m_bar->ShowCount(QStringLiteral("Searching\u2026"));
+        m_bar->ShowCount(tr("Searching\u2026"));
         return;
     }
     const size_t total = m_matches.size();
     if (total == 0) {
-        m_bar->ShowCount(QStringLiteral("No matches"));
+        m_bar->ShowCount(tr("No matches"));
         return;
     }
     const std::optional<size_t> current = m_list->CurrentRow();
@@ -250,12 +250,11 @@ void CFindController::ShowCount() {
                                                static_cast<uint32_t>(*current))
                             : m_matches.end();
     if (at != m_matches.end() && *at == *current) {
-        m_bar->ShowCount(QStringLiteral("%1 of %2")
+        m_bar->ShowCount(tr("%1 of %2")
                              .arg(CountText(static_cast<uint64_t>(at - m_matches.begin()) + 1),
                                   CountText(total)));
     } else {
-        m_bar->ShowCount(total == 1 ? QStringLiteral("1 match")
-                                    : QStringLiteral("%1 matches").arg(CountText(total)));
+        m_bar->ShowCount(total == 1 ? tr("1 match") : tr("%1 matches").arg(CountText(total)));
     }
 }
 

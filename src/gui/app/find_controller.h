@@ -70,7 +70,7 @@ class CFindController final : public CWindowFeature {
     void OnPatternChanged();
     void OnOnlyMatches();
     void OnClosed();
-    void OnFound(uint64_t search, std::shared_ptr<const std::vector<uint32_t>> rows);
+    void OnFound(uint64_t search, const std::shared_ptr<const std::vector<uint32_t>>& rows);
     // Searches the list's rows anew (after a refresh or a new pattern).
     void Start();
     // Goes to the next (+1) or previous (-1) match, wrapping at the ends.

@@ -14,14 +14,14 @@ CGoToTimeDlg::CGoToTimeDlg(const QString& proposed, const CStationTime& newest, 
       m_error(new QLabel(this)),
       m_newest(newest) {
     setObjectName(QStringLiteral("goToTime"));
-    setWindowTitle(QStringLiteral("7316 - RZ5 Ethernet CPU - Go to Time"));
+    setWindowTitle(tr("7316 - RZ5 Ethernet CPU - Go to Time"));
     m_field->setObjectName(QStringLiteral("goToTimeText"));
     m_error->setObjectName(QStringLiteral("goToTimeError"));
     m_field->selectAll();
-    auto* prompt = new QLabel(
-        QStringLiteral("&Station time (YYYY/MM/DD HH:MM:SS, parts of it, or -10min back from the "
-                       "newest event):"),
-        this);
+    auto* prompt =
+        new QLabel(tr("&Station time (YYYY/MM/DD HH:MM:SS, parts of it, or -10min back from the "
+                      "newest event):"),
+                   this);
     prompt->setWordWrap(true);
     prompt->setBuddy(m_field);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -41,7 +41,7 @@ void CGoToTimeDlg::accept() {
     const std::optional<CTimeBound> bound = ParseTimeBound(
         std::string_view(text.constData(), static_cast<size_t>(text.size())), EBoundSide::kFrom);
     if (!bound) {
-        m_error->setText(QStringLiteral("\"%1\" is not a time.").arg(m_field->text()));
+        m_error->setText(tr("\"%1\" is not a time.").arg(m_field->text()));
         m_field->setFocus();
         m_field->selectAll();
         return;

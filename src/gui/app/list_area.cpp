@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "gui/kit/qt_text.h"
+#include "gui/app/main_menu.h"
 
 namespace {
 
@@ -168,7 +168,7 @@ CPaneViews::CPaneViews(CListArea* area) : m_area(area) {}
 
 void CPaneViews::AddToggle(QMenu* menu, QWidget* pane, int command, const char* text,
                            EDesktopView flag) {
-    QAction* action = menu->addAction(ToQString(text));
+    QAction* action = menu->addAction(MenuText(text));
     action->setObjectName(QString::number(command));
     action->setCheckable(true);
     connect(action, &QAction::toggled, pane, &QWidget::setVisible);

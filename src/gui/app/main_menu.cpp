@@ -1,29 +1,33 @@
 #include "gui/app/main_menu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 
 #include "gui/app/main_window_template.h"
-#include "gui/kit/qt_text.h"
+
+QString MenuText(const char* text) {
+    return QCoreApplication::translate(kMenuTextContext, text);
+}
 
 QMenuBar* BuildMainMenu(QWidget* window) {
     auto* menuBar = new QMenuBar(window);
     menuBar->setObjectName(QStringLiteral("129"));
     for (const CMenuDefinition& definition : MainMenu()) {
-        QMenu* menu = menuBar->addMenu(ToQString(definition.title));
+        QMenu* menu = menuBar->addMenu(MenuText(definition.title));
         for (const CMenuItem& item : definition.items) {
             if (item.id == kMenuSeparator) {
                 menu->addSeparator();
                 continue;
             }
             if (item.kind == EMenuItemKind::kSubmenu) {
-                QMenu* submenu = menu->addMenu(ToQString(item.text));
+                QMenu* submenu = menu->addMenu(MenuText(item.text));
                 submenu->menuAction()->setObjectName(QString::number(item.id));
                 submenu->setObjectName(QString::number(item.id));
                 continue;
             }
-            QAction* action = menu->addAction(ToQString(item.text));
+            QAction* action = menu->addAction(MenuText(item.text));
             action->setObjectName(QString::number(item.id));
             action->setCheckable(item.kind == EMenuItemKind::kToggle);
             if (item.shortcut != nullptr) {
@@ -45,7 +49,7 @@ QMenu* SubMenu(const QMenuBar& menuBar, int id) {
 }
 
 QMenu* MenuTitled(const QMenuBar& menuBar, const char* title) {
-    const QString text = ToQString(title);
+    const QString text = MenuText(title);
     for (QAction* action : menuBar.actions()) {
         if (action->menu() != nullptr && action->text() == text) {
             return action->menu();

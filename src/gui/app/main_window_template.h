@@ -1,5 +1,6 @@
 #pragma once
 // The main window's layout (template 102) and its menu (129).
+#include <QtGlobal>
 #include <span>
 
 #include "gui/kit/dialog_template.h"
@@ -33,6 +34,10 @@ enum EMainCommand : int {
     kCmdPrintReport = 40112,
     kCmdSaveReportPdf = 40113,
     kCmdWatchArchive = 40114,
+    kCmdViewPlant = 40115,
+    // The submenu of the languages, then one command each from the first.
+    kCmdLanguage = 40120,
+    kCmdLanguageFirst = 40121,
     // The archive's stations, and the users' marks of events.
     kCmdOpenArchive = 40130,
     kCmdToggleBookmark = 40131,
@@ -48,7 +53,7 @@ enum EMainCommand : int {
 
 inline constexpr int kMenuSeparator = 0;
 // The menu of the toggles that show and hide the list area's panes.
-inline constexpr const char* kViewMenuTitle = "&View";
+inline constexpr const char* kViewMenuTitle = QT_TRANSLATE_NOOP("MainMenu", "&View");
 
 // The file dialog of Open File, and of Compare with... which opens the same files.
 inline constexpr const char* kEventFileFilter = "Quellon (*.bin)|*.bin|All Files (*.*)|*.*||";
@@ -56,9 +61,12 @@ inline constexpr const char* kEventFileExtension = ".bin";
 
 enum class EMenuItemKind { kCommand, kToggle, kSubmenu };
 
+// The menus' texts are translated in this context.
+inline constexpr const char* kMenuTextContext = "MainMenu";
+
 struct CMenuItem {
-    int id;  // kMenuSeparator for a separator
-    const char* text;
+    int id;            // kMenuSeparator for a separator
+    const char* text;  // in English, the source of its translation
     // The key that runs the command from anywhere in the window, as the
     // menu shows it; null for none.
     const char* shortcut = nullptr;

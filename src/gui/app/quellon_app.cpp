@@ -4,15 +4,20 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/config/ini_file.h"
 #include "core/config/path.h"
+#include "core/session/desktop_settings.h"
 #include "core/session/file_layout.h"
 #include "core/text/cp1252.h"
 #include "core/text/program_version.h"
+#include "gui/app/desktop_options.h"
 #include "gui/app/quellon_dlg.h"
 #include "gui/kit/program_icon.h"
+#include "gui/kit/program_language.h"
 #include "gui/kit/qt_text.h"
 #include "gui/view/list_cntrl_ext.h"
 
@@ -44,6 +49,11 @@ CQuellonApp::CQuellonApp(int& argc, char** argv) : QApplication(argc, argv) {
     setWindowIcon(ProgramIcon());
 }
 
+std::unique_ptr<CLanguageTranslators> StartLanguage(const CFileLayout& layout) {
+    return std::make_unique<CLanguageTranslators>(
+        LoadDesktopSettings(CIniFile::At(layout.SettingsFile())).language, layout.Translations());
+}
+
 std::string CQuellonApp::CommandLineText(const QStringList& arguments) {
     return PathFromQString(arguments.mid(1).join(u' '));
 }
@@ -65,7 +75,19 @@ bool CQuellonApp::InitInstance() {
     // The portable settings file carries the program's own name.
     setup.layout =
         CFileLayout::Decide(ProcessLayoutInputs(CPath::GetFileName(CIniFile().GetPath())));
-    setup.commandLine = CommandLineText(arguments());
+    std::vector<std::string> words;
+    for (const QString& argument : arguments()) {
+        words.push_back(PathFromQString(argument));
+    }
+    if (const std::optional<std::string> plant = PlantArgument(words)) {
+        setup.plant = *plant;
+    } else {
+        setup.commandLine = CommandLineText(arguments());
+    }
+    // The language the user chose in Options (English unless one was), set
+    // before the window is made: its widgets take their texts as they are made.
+    const std::unique_ptr<CLanguageTranslators> language = StartLanguage(setup.layout);
+    setup.language = language->Language();
     const bool quitAfterLoad = !qEnvironmentVariableIsEmpty(kQuitAfterLoadVariable);
     CStandardErrorSink standardError;
     if (quitAfterLoad) {

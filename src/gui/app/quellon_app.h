@@ -3,7 +3,11 @@
 // ends with it.
 #include <QApplication>
 #include <QStringList>
+#include <memory>
 #include <string>
+
+#include "core/session/file_layout.h"
+#include "gui/kit/program_language.h"
 
 class QDialog;
 
@@ -12,6 +16,11 @@ class QDialog;
 // messages on standard error instead of in message boxes: the check that an
 // installed program starts, finds its files and fills its list.
 inline constexpr const char* kQuitAfterLoadVariable = "QUELLON_QUIT_AFTER_LOAD";
+
+// The translators of the language the user chose in Options (the layout's
+// settings file keeps it); English where none was chosen, whatever the
+// system's locale says.
+std::unique_ptr<CLanguageTranslators> StartLanguage(const CFileLayout& layout);
 
 class CQuellonApp final : public QApplication {
     Q_OBJECT

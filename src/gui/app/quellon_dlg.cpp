@@ -20,6 +20,7 @@
 #include "gui/app/annotations_feature.h"
 #include "gui/app/client_layout.h"
 #include "gui/app/dropped_files.h"
+#include "gui/app/language_menu.h"
 #include "gui/app/list_area.h"
 #include "gui/app/main_menu.h"
 #include "gui/app/main_window_template.h"
@@ -31,6 +32,7 @@
 #include "gui/kit/combo_list_keys.h"
 #include "gui/kit/network_startup.h"
 #include "gui/kit/program_icon.h"
+#include "gui/kit/program_language.h"
 #include "gui/kit/qt_text.h"
 #include "gui/kit/scrolled_panel.h"
 #include "gui/kit/tooltip.h"
@@ -42,6 +44,9 @@ namespace {
 
 // Room left between the list's area and the client area's right and bottom edges.
 constexpr int kListMargin = 10;
+// The watch's check box may reach as far as this (dialog units), just before
+// the groups of the panel.
+constexpr int kWatchCheckRightEdge = 58;
 
 template <class T>
 T* Seam(T* given, T* own) {
@@ -71,7 +76,13 @@ CQuellonDlg::CQuellonDlg(CQuellonDlgSetup setup, QWidget* parent)
       m_messageSink(Seam<IMessageSink>(m_setup.messageSink, &m_qtMessageSink)),
       m_helpViewer(Seam<IHelpViewer>(m_setup.helpViewer, &m_desktopHelp)),
       m_settingsFile(CIniFile::At(m_setup.layout.SettingsFile())),
-      m_catalog(m_setup.layout.Catalog()) {
+      m_catalog(m_setup.layout.Catalog()),
+      m_fileCatalog(m_setup.layout.Catalog()) {
+    // English reads the files without a language alone.
+    if (m_setup.language != kEnglish) {
+        m_catalog.SetLanguage(m_setup.language);
+    }
+    m_desktopHelp.SetLanguage(m_setup.language);
     BuildWindow();
     ConnectControls();
     OnInitDialog();
@@ -125,9 +136,11 @@ void CQuellonDlg::BuildWindow() {
     const QPoint listAreaTopLeft = m_list->pos();
     m_infoList = m_controls.Get<QListWidget>(kIdInfoList);
     // Below the buttons, in the room the station tool's layout leaves there.
-    auto* watchCheck = new QCheckBox(QStringLiteral("&Watch"), panelArea->Panel());
+    auto* watchCheck = new QCheckBox(tr("&Watch"), panelArea->Panel());
     watchCheck->setObjectName(QString::number(kIdWatchCheck));
     watchCheck->setGeometry(units.ToPixels(6, 216, 50, 10));
+    // A longer text takes the room up to the panel's groups.
+    WidenToText(*watchCheck, units.X(kWatchCheckRightEdge));
     panelArea->SetPanelSize(PanelSize(*panelArea->Panel(), m_controls.Find(kIdLayoutFrame),
                                       listAreaTopLeft.x(), units));
     m_listArea = new CListArea(client, QMargins(0, listAreaTopLeft.y(), kListMargin, kListMargin));
@@ -172,6 +185,8 @@ void CQuellonDlg::MakeFeatures(QCheckBox* watchToggle) {
     auto* watchArchive = Adopt(std::make_unique<CWatchArchiveFeature>(
         *m_menuBar, m_history, m_statusBar, *m_messageSink, this));
     m_watch->OnEachFetch([watchArchive](const CFetchOutcome& fetch) { watchArchive->Add(fetch); });
+    m_language = Adopt(std::make_unique<CLanguageMenu>(SubMenu(*m_menuBar, kCmdLanguage),
+                                                       m_statusBar, m_setup.layout.Translations()));
     m_archive = Adopt(std::make_unique<CArchiveBrowser>(
         *m_menuBar, m_list, m_timeline->Strip()->View(), m_statusBar, *m_fileChooser,
         *m_messageSink, this, *this));
@@ -186,6 +201,11 @@ void CQuellonDlg::MakeFeatures(QCheckBox* watchToggle) {
                                                *this));
     Adopt(std::make_unique<CDroppedFiles>(
         this, [this] { return m_busy; }, [this](const std::string& path) { OpenLocalFile(path); }));
+    m_plant = Adopt(std::make_unique<CPlantOverviewFeature>(
+        *m_menuBar, *this, *m_fileChooser, *m_messageSink, this,
+        CPlantClock{m_setup.watchSecond, m_setup.watchPoll, m_setup.plantDayEnd}, m_setup.ftpPort));
+    // What came since the last acknowledgement: the archive keeps them.
+    m_plant->SetAcknowledgements(std::make_shared<CArchivedAcknowledgements>());
 }
 
 void CQuellonDlg::ConnectControls() {
@@ -255,12 +275,13 @@ void CQuellonDlg::OnInitDialog() {
     UpdateColumns();
 
     for (size_t column = 0; column < kColumnCount; ++column) {
-        CPPToolTip::AddTool(m_columnChecks[column], kColumnWidgets[column].checkBoxTip);
+        CPPToolTip::AddTool(m_columnChecks[column], tr(kColumnWidgets[column].checkBoxTip));
     }
     for (const CFilterRadio& radio : kFilterRadios) {
-        CPPToolTip::AddTool(m_panel.Radio(radio.mode), radio.tip);
+        CPPToolTip::AddTool(m_panel.Radio(radio.mode), tr(radio.tip));
     }
     m_catalog.LoadTaskList();
+    m_fileCatalog.LoadTaskList();
     m_panel.FillTaskCombo(m_catalog.GetTaskList());
 
     if (const CStatus started = StartNetworking(); !started) {
@@ -273,6 +294,9 @@ void CQuellonDlg::OnInitDialog() {
     const std::string& commandLine = m_setup.commandLine;
     if (!commandLine.empty() && CPath::FileExists(commandLine)) {
         OpenLocalFile(commandLine);
+    }
+    if (!m_setup.plant.empty()) {
+        m_plant->Open(m_setup.plant);
     }
 }
 
@@ -294,7 +318,7 @@ void CQuellonDlg::showEvent(QShowEvent* event) {
     // Placed by the window manager, as any window of its own. A dialog
     // centres itself on a guess of the frame it will get, which can put the
     // title bar above the screen's top edge.
-    QWidget::showEvent(event);
+    QWidget::showEvent(event);  // NOLINT(bugprone-parent-virtual-call): not QDialog's centring
 }
 
 void CQuellonDlg::done(int result) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,7 @@
 #include "gui/app/data_export_feature.h"
 #include "gui/app/file_comparison.h"
 #include "gui/app/find_controller.h"
+#include "gui/app/plant_overview.h"
 #include "gui/app/row_menu.h"
 #include "gui/app/service_report_feature.h"
 #include "gui/app/timeline_controller.h"
@@ -56,6 +58,7 @@ class CFindBar;
 class CAnnotationsFeature;
 class CListArea;
 class CListCntrlExt;
+class CLanguageMenu;
 class CRecentFiles;
 class CRowDetails;
 class CTimelineStrip;
@@ -78,6 +81,14 @@ struct CQuellonDlgSetup {
     // both short; the texts still speak of the interval as set.
     std::chrono::milliseconds watchSecond{1000};
     std::chrono::milliseconds watchPoll{100};
+    // The language the window's texts were made in ("en", "de"; the
+    // translators are installed by whoever makes the window): the
+    // catalogue's files and the user guide of that language go with it.
+    std::string language = "en";
+    // quellon --plant: the archive or station list the plant overview opens
+    // with at start (empty: none); and, for tests, the end of its last day.
+    std::string plant;
+    std::function<int64_t()> plantDayEnd;
 };
 
 // Each feature is given the window through its own small interface.
@@ -88,6 +99,7 @@ class CQuellonDlg final : public QDialog,
                           public CWatchController::IHost,
                           public CArchiveBrowser::IHost,
                           public CDataExportFeature::IHost,
+                          public CPlantOverviewFeature::IHost,
                           public CRowMenu::IPanelFilters {
     Q_OBJECT
   public:
@@ -124,6 +136,10 @@ class CQuellonDlg final : public QDialog,
     // File -> Open Archive..., and the bookmarks, notes and acknowledgements.
     CArchiveBrowser& ArchiveBrowser() const { return *m_archive; }
     CAnnotationsFeature& Annotations() const { return *m_annotations; }
+    // Options -> Language.
+    CLanguageMenu& Language() const { return *m_language; }
+    // View -> Plant...
+    CPlantOverviewFeature& Plant() const { return *m_plant; }
 
     // Open File without its dialog (command line, a dropped file, a recent one).
     void OpenLocalFile(const std::string& path);
@@ -224,6 +240,8 @@ class CQuellonDlg final : public QDialog,
     std::vector<std::string> RecentNames() const override;
     std::string ProposedExportName() const override;
     std::string ReadFrom() const override { return LoadedFilePath(); }
+    CFetchRequest PlantFetchRequest() override;
+    void OpenArchivedStation(const std::string& archive, const CStationRecord& station) override;
 
     CQuellonDlgSetup m_setup;
     CQtFileChooser m_qtFileChooser;
@@ -252,7 +270,12 @@ class CQuellonDlg final : public QDialog,
     // State.
     CIniFile m_settingsFile;
     CSettings m_settings;
+    // The catalogue in the window's language: the list, the details, the
+    // filter panel. The exports and the report are read by others and by
+    // scripts: their texts come from the files without a language,
+    // whatever language the window speaks.
     CEventTextCatalog m_catalog;
+    CEventTextCatalog m_fileCatalog;
     CEventHistory m_history;
     CFilterState m_filter;
     // Open CPU: the user name the dialog offers next (not a setting, so it
@@ -286,4 +309,6 @@ class CQuellonDlg final : public QDialog,
     CServiceReportFeature* m_serviceReport = nullptr;
     CArchiveBrowser* m_archive = nullptr;
     CAnnotationsFeature* m_annotations = nullptr;
+    CLanguageMenu* m_language = nullptr;
+    CPlantOverviewFeature* m_plant = nullptr;
 };

@@ -13,7 +13,7 @@
 CStatus CQuellonDlg::ListArchived(CEventBufferPtr buffer, const CEventSource& source,
                                   bool sameSource) {
     if (!sameSource) {
-        m_watch->Stop(QStringLiteral("Watch ended: an archive was opened"));
+        m_watch->Stop(tr("Watch ended: an archive was opened"));
         m_history.source = source;
         m_history.sourceIsLoaded = false;
         TellFeatures(&CWindowFeature::OnSourceChosen);

@@ -3,9 +3,14 @@
 // (list, info lines, title, buffer), so its exports and Save As still work.
 #include <QApplication>
 #include <QListWidget>
+#include <optional>
 
+#include "core/archive/archive_open.h"
 #include "core/device/fetched_file.h"
+#include "core/events/ring_walk.h"
 #include "core/text/cp1252.h"
+#include "core/text/time_text.h"
+#include "core/text/visible_text.h"
 #include "core/view/export.h"
 #include "core/view/save_event_file.h"
 #include "gui/app/about_dlg.h"
@@ -16,6 +21,7 @@
 #include "gui/app/quellon_dlg.h"
 #include "gui/app/recent_files.h"
 #include "gui/device/open_cpu.h"
+#include "gui/kit/core_texts.h"
 #include "gui/kit/qt_text.h"
 #include "gui/kit/wait_cursor.h"
 #include "gui/view/event_status_bar.h"
@@ -61,7 +67,7 @@ void CQuellonDlg::OnOpenCpu() {
     const CEventSource& watched = m_history.source;
     if (watched.sourceFlag != kSourceCpu || watched.cpuAddress != dialog.Address() ||
         watched.fileCode != dialog.FileCode()) {
-        m_watch->Stop(QStringLiteral("Watch ended: another station or file was opened"));
+        m_watch->Stop(tr("Watch ended: another station or file was opened"));
     } else {
         // The same station: the watch goes on with the logon given now.
         m_watch->Rebase();
@@ -87,7 +93,7 @@ void CQuellonDlg::OpenLocalFile(const std::string& path) {
         m_archive->Open(path);
         return;
     }
-    m_watch->Stop(QStringLiteral("Watch ended: a file was opened"));
+    m_watch->Stop(tr("Watch ended: a file was opened"));
     ChooseLocalFile(m_history, path);
     TellFeatures(&CWindowFeature::OnSourceChosen);
     OnUpdate();
@@ -95,6 +101,27 @@ void CQuellonDlg::OpenLocalFile(const std::string& path) {
     if (m_lastUpdateOk) {
         m_recent->Remember(path);
     }
+}
+
+void CQuellonDlg::OpenArchivedStation(const std::string& archive, const CStationRecord& station) {
+    if (m_busy) {
+        return;
+    }
+    // As File -> Open Archive... lists it: read on a thread of its own, with
+    // the station's bookmarks, notes, acknowledgements and gaps.
+    m_archive->Read(archive, {station.name});
+}
+
+CFetchRequest CQuellonDlg::PlantFetchRequest() {
+    PrepareFetchDirectory();
+    CFetchRequest request;
+    request.logon.user = m_cpuUser;
+    request.logon.password = m_settings.diag.GetPassword();
+    request.logon.port = m_setup.ftpPort;
+    request.timeout = m_setup.ftpTimeout;
+    request.fileCode = FileCodeOfRadio(m_settings.ftpFile);
+    request.directory = m_setup.layout.FetchDirectory();
+    return request;
 }
 
 void CQuellonDlg::OnUpdate() {
@@ -107,8 +134,8 @@ void CQuellonDlg::OnUpdate() {
         // The watch's fetch brings what this one would; a second session at
         // the same time might only be refused by the station.
         m_statusBar->showMessage(
-            QStringLiteral("The watch is fetching the station's file; it is listed once it "
-                           "has arrived"),
+            tr("The watch is fetching the station's file; it is listed once it "
+               "has arrived"),
             kNoteMs);
         return;
     }
@@ -209,7 +236,7 @@ void CQuellonDlg::ShowRefresh(CRefreshResult result, const CPixelWidths& widest)
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(m_infoLines.size()));
     for (const std::string& line : m_infoLines) {
-        lines << ToQString(line);
+        lines << InfoLineText(line);
     }
     m_infoList->addItems(lines);
     setWindowTitle(ToQString(result.title));
@@ -223,7 +250,7 @@ void CQuellonDlg::ShowRefresh(CRefreshResult result, const CPixelWidths& widest)
 
 void CQuellonDlg::OnCloseFile() {
     // A watch would fill the window again that the user has just emptied.
-    m_watch->Stop(QStringLiteral("Watch ended: the history was closed"));
+    m_watch->Stop(tr("Watch ended: the history was closed"));
     m_infoLines.clear();
     m_infoList->clear();
     m_list->SetRows(CEventList());
@@ -272,7 +299,7 @@ CServiceReportFeature::CSubject CQuellonDlg::ReportSubject() const {
     CServiceReportFeature::CSubject subject;
     subject.history = &m_history;
     subject.query = CurrentQuery();
-    subject.catalog = &m_catalog;
+    subject.catalog = &m_fileCatalog;
     if (const std::optional<CEarlierFileComparison>& compared = m_comparison->Current()) {
         subject.earlier = CEarlierHistory{CPath::GetFileName(compared->path), compared->earlier};
     }
@@ -306,7 +333,18 @@ void CQuellonDlg::OnExport(EExportFormat format) {
     }
     const CWaitCursor wait;
     const CDiagSettingData& diag = m_settings.diag;
-    const CExportView view{m_infoLines, m_list->Rows(), m_widths, m_columnFlags,
+    // The rows as listed; their texts from the catalogue without a language,
+    // so an export made in any language holds the bytes an English one holds.
+    std::optional<CEventList> fileRows;
+    CColumnWidths fileWidths = m_widths;
+    if (!m_catalog.GetLanguage().empty()) {
+        auto texts = std::make_shared<const CEventTextSnapshot>(m_fileCatalog.TakeSnapshot());
+        const CEventList& listed = m_list->Rows();
+        fileWidths = RowTextWidths(listed.Buffer(), listed.AllRows(), *texts);
+        fileRows = listed.WithTexts(std::move(texts));
+    }
+    const CExportView view{m_infoLines, fileRows ? *fileRows : m_list->Rows(), fileWidths,
+                           m_columnFlags,
                            format == EExportFormat::kCsv ? diag.GetSepCsv() : diag.GetSepAscii()};
     if (const CStatus written = ExportToFile(format, view, *path); !written) {
         ShowMessage(written);
@@ -378,7 +416,7 @@ CStatus CQuellonDlg::ListFetched(std::shared_ptr<const CNewEventMarks> marks) {
     // The refresh's progress goes to the status bar alone: the progress
     // window exists only for the loads the user starts.
     const CBusyScope busy(m_busy);
-    const CStatus listed = RunRefresh(/*keepPlace=*/true);
+    CStatus listed = RunRefresh(/*keepPlace=*/true);
     m_statusBar->EndProgress();
     return listed;
 }

@@ -34,10 +34,12 @@ struct CListPaneRow {
 };
 
 constexpr auto kListPanes = std::to_array<CListPaneRow>({
-    {EListPane::kTimeline, EPaneRoom::kAbove, kCmdViewTimeline, "&Timeline", kViewTimeline},
+    {EListPane::kTimeline, EPaneRoom::kAbove, kCmdViewTimeline,
+     QT_TRANSLATE_NOOP("MainMenu", "&Timeline"), kViewTimeline},
     {EListPane::kList, EPaneRoom::kList},
     {EListPane::kFindBar, EPaneRoom::kBelow},
-    {EListPane::kDetails, EPaneRoom::kSplit, kCmdViewDetails, "&Details", kViewDetails},
+    {EListPane::kDetails, EPaneRoom::kSplit, kCmdViewDetails,
+     QT_TRANSLATE_NOOP("MainMenu", "&Details"), kViewDetails},
 });
 
 }  // namespace

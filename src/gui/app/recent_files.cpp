@@ -32,7 +32,7 @@ void CRecentFiles::Remember(const std::string& path) {
 void CRecentFiles::FillMenu() {
     m_menu->clear();
     if (Files().empty()) {
-        QAction* none = m_menu->addAction(QStringLiteral("(none)"));
+        QAction* none = m_menu->addAction(tr("(none)"));
         none->setEnabled(false);
         return;
     }

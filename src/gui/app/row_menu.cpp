@@ -44,32 +44,30 @@ QMenu* CRowMenu::Show(const QPoint& viewportPosition) {
         QObject::connect(action, &QAction::triggered, menu, handler);
         return action;
     };
-    QAction* copy = add("copyRows", QStringLiteral("&Copy"), [this] { m_list->CopySelection(); });
+    QAction* copy = add("copyRows", tr("&Copy"), [this] { m_list->CopySelection(); });
     copy->setShortcut(QKeySequence::Copy);
-    add("copyCell", QStringLiteral("Copy Ce&ll"), [this, row, column] { CopyCell(row, column); });
+    add("copyCell", tr("Copy Ce&ll"), [this, row, column] { CopyCell(row, column); });
     menu->addSeparator();
     add("filterEventCode",
-        QStringLiteral("Filter on This &Event Code (%1)")
-            .arg(ToQString(StrFormat("0x%4.4X", eventCode))),
+        tr("Filter on This &Event Code (%1)").arg(ToQString(StrFormat("0x%4.4X", eventCode))),
         [this, eventCode] { m_filters.FilterOnEventCode(eventCode); });
-    QAction* byAddress = add("filterAddress", QStringLiteral("Filter on This &Address"),
+    QAction* byAddress = add("filterAddress", tr("Filter on This &Address"),
                              [this, address] { m_filters.FilterOnAddress(address); });
     if (!m_filters.CanFilterOnAddress(record)) {
         byAddress->setEnabled(false);
         byAddress->setText(
-            QStringLiteral("Filter on This Address (the filter panel has no "
-                           "choice for it)"));
+            tr("Filter on This Address (the filter panel has no "
+               "choice for it)"));
     }
-    QAction* byTask = add("filterTask",
-                          QStringLiteral("Filter on This &Task (%1)")
-                              .arg(ToQString(StrFormat("0x%2.2X", unsigned{taskId}))),
-                          [this, taskId] { m_filters.FilterOnTask(taskId); });
+    QAction* byTask =
+        add("filterTask",
+            tr("Filter on This &Task (%1)").arg(ToQString(StrFormat("0x%2.2X", unsigned{taskId}))),
+            [this, taskId] { m_filters.FilterOnTask(taskId); });
     if (!m_filters.CanFilterOnTask(taskId)) {
         byTask->setEnabled(false);
     }
     menu->addSeparator();
-    add("showInTimeline", QStringLiteral("&Show in Timeline"),
-        [this, row] { m_timeline.ShowInTimeline(row); });
+    add("showInTimeline", tr("&Show in Timeline"), [this, row] { m_timeline.ShowInTimeline(row); });
     menu->popup(m_list->viewport()->mapToGlobal(viewportPosition));
     return menu;
 }

@@ -77,7 +77,7 @@ std::optional<CServiceReport> CServiceReportFeature::MakeReport(CSubject& subjec
 std::optional<std::string> CServiceReportFeature::ChooseTarget(const CSubject& subject,
                                                                const char* filter,
                                                                const char* extension) {
-    const std::optional<std::string> path =
+    std::optional<std::string> path =
         m_files->ChooseSaveFile(m_window, {filter, extension, subject.proposedName + extension});
     if (!path) {
         return std::nullopt;

@@ -78,7 +78,7 @@ void CTimelineController::OnHistoryClosed() {
 void CTimelineController::GoToTime(int64_t micros) {
     const std::optional<size_t> row = NearestRowToTime(m_list->Rows(), micros);
     if (!row) {
-        m_statusBar->showMessage(QStringLiteral("No rows to go to"), kNoteMs);
+        m_statusBar->showMessage(tr("No rows to go to"), kNoteMs);
         return;
     }
     m_list->SelectRow(*row);
@@ -88,7 +88,7 @@ void CTimelineController::GoToTime(int64_t micros) {
 void CTimelineController::OnGoToTime() {
     const CEventList& rows = m_list->Rows();
     if (rows.IsEmpty()) {
-        m_statusBar->showMessage(QStringLiteral("No rows to go to"), kNoteMs);
+        m_statusBar->showMessage(tr("No rows to go to"), kNoteMs);
         return;
     }
     const size_t proposed = m_list->CurrentRow().value_or(0);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,7 +83,8 @@ QString VanishedTable(const CEventList& events, const CColumnFlags& shown, size_
         text += out.left(end) + u'\n';
     }
     if (rows < events.RowCount()) {
-        text += QStringLiteral("... and %1 more (Copy All copies every one)\n")
+        text += QCoreApplication::translate("CVanishedEventsDlg",
+                                            "... and %1 more (Copy All copies every one)\n")
                     .arg(events.RowCount() - rows);
     }
     return text;
@@ -111,9 +113,9 @@ CVanishedEventsDlg::CVanishedEventsDlg(QWidget* parent)
     : QDialog(parent),
       m_summary(new QLabel(this)),
       m_table(new QPlainTextEdit(this)),
-      m_copyAll(new QPushButton(QStringLiteral("&Copy All"), this)) {
+      m_copyAll(new QPushButton(tr("&Copy All"), this)) {
     setObjectName(QStringLiteral("vanishedEvents"));
-    setWindowTitle(QString::fromLatin1(kVanishedCaption));
+    setWindowTitle(tr(kVanishedCaption));
     m_summary->setObjectName(QStringLiteral("vanishedSummary"));
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setWordWrap(true);
@@ -124,9 +126,8 @@ CVanishedEventsDlg::CVanishedEventsDlg(QWidget* parent)
     m_table->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_copyAll->setObjectName(QStringLiteral("vanishedCopyAll"));
     m_copyAll->setAutoDefault(false);
-    m_copyAll->setToolTip(
-        QStringLiteral("Every vanished event as tab-separated text, as Ctrl+C copies rows"));
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    m_copyAll->setToolTip(tr("Every vanished event as tab-separated text, as Ctrl+C copies rows"));
+    auto* close = new QPushButton(tr("Close"), this);
     close->setObjectName(QStringLiteral("vanishedClose"));
     close->setDefault(true);
 

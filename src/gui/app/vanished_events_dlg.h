@@ -16,7 +16,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-inline constexpr const char* kVanishedCaption = "7316 - RZ5 Ethernet CPU - Vanished Events";
+inline constexpr const char* kVanishedCaption =
+    QT_TRANSLATE_NOOP("CVanishedEventsDlg", "7316 - RZ5 Ethernet CPU - Vanished Events");
 
 class CVanishedEventsDlg final : public QDialog {
     Q_OBJECT

@@ -1,19 +1,20 @@
 #include "gui/app/watch_archive_feature.h"
 
 #include <QAction>
-#include <QInputDialog>
 #include <QLabel>
 
-#include "core/archive/archive_open.h"
+#include "gui/app/archive_name_dialog.h"
 #include "gui/app/main_menu.h"
 #include "gui/app/main_window_template.h"
+#include "gui/kit/core_texts.h"
 #include "gui/kit/qt_text.h"
 #include "gui/kit/ui_seams.h"
 #include "gui/view/event_status_bar.h"
 
 namespace {
 
-constexpr const char* kArchiveCaption = "7316 - RZ5 Ethernet CPU - Watch Archive";
+constexpr const char* kArchiveCaption =
+    QT_TRANSLATE_NOOP("CWatchArchiveFeature", "7316 - RZ5 Ethernet CPU - Watch Archive");
 
 }  // namespace
 
@@ -37,32 +38,23 @@ void CWatchArchiveFeature::SaveSettings(CDesktopSettings& settings) const {
 }
 
 void CWatchArchiveFeature::OnChoose() {
-    QInputDialog dialog(m_window);
-    dialog.setObjectName(QStringLiteral("watchArchive"));
-    dialog.setWindowTitle(QString::fromLatin1(kArchiveCaption));
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setLabelText(QStringLiteral(
-        "&Add every fetch of the watch to this archive: an SQLite file (made when missing)\n"
-        "or a postgresql:// address, its password in PGPASSWORD or ~/.pgpass.\n"
-        "Empty: the watch archives nothing."));
-    dialog.setTextValue(QString::fromStdString(m_name));
-    // Qt's dialog takes its width from its text and field alone.
-    WidenForCaption(dialog, dialog.findChild<QLabel*>());
-    if (dialog.exec() != QDialog::Accepted) {
+    const std::optional<std::string> chosenName = AskArchiveName(
+        m_window, QStringLiteral("watchArchive"), tr(kArchiveCaption),
+        tr("&Add every fetch of the watch to this archive: an SQLite file (made when missing)\n"
+           "or a postgresql:// address, its password in PGPASSWORD or ~/.pgpass.\n"
+           "Empty: the watch archives nothing."),
+        m_name, m_messages);
+    if (!chosenName) {
         return;
     }
-    const std::string name = dialog.textValue().trimmed().toStdString();
-    if (!name.empty()) {
-        if (const CStatus usable = CheckArchiveName(name); !usable) {
-            m_messages.ShowMessage(m_window, usable);
-            return;
-        }
-    }
+    const std::string& name = *chosenName;
     CDesktopSettings chosen;
     if (!ChooseWatchArchive(chosen, name)) {
         m_messages.ShowMessage(
-            m_window, CStatus::Fail(EStatusKind::kWriteFailed,
-                                    "The settings file cannot keep this name of an archive."));
+            m_window,
+            CStatus::Fail(
+                EStatusKind::kWriteFailed,
+                FromQString(tr("The settings file cannot keep this name of an archive."))));
         return;
     }
     m_name = chosen.watchArchive;
@@ -78,8 +70,8 @@ void CWatchArchiveFeature::Add(const CFetchOutcome& fetch) {
         return;
     }
     QLabel* label = m_statusBar->WatchLabel();
-    const QString told = archived ? QStringLiteral(", events may be missing before them")
-                                  : QStringLiteral(", not archived");
-    m_statusBar->ShowWatch(label->text() + told,
-                           ToQString(archived ? "Archive: " + gap : archived.Message().text));
+    const QString told =
+        archived ? tr(", events may be missing before them") : tr(", not archived");
+    m_statusBar->ShowWatch(label->text() + told, archived ? tr("Archive: %1").arg(ToQString(gap))
+                                                          : MessageText(archived.Message().text));
 }

@@ -14,6 +14,7 @@
 #include "core/text/time_text.h"
 #include "gui/app/main_menu.h"
 #include "gui/app/main_window_template.h"
+#include "gui/kit/core_texts.h"
 #include "gui/kit/qt_text.h"
 #include "gui/kit/tooltip.h"
 #include "gui/kit/ui_seams.h"
@@ -24,7 +25,8 @@
 namespace {
 
 constexpr int kNoteMs = 4000;
-constexpr const char* kIntervalCaption = "7316 - RZ5 Ethernet CPU - Watch Interval";
+constexpr const char* kIntervalCaption =
+    QT_TRANSLATE_NOOP("CWatchController", "7316 - RZ5 Ethernet CPU - Watch Interval");
 
 QString ClockText(int64_t calendarTime) {
     return ToQString(FormatLocalTime(calendarTime, "%H:%M:%S"));
@@ -54,8 +56,8 @@ CWatchController::CWatchController(const QMenuBar& menuBar, QCheckBox* toggle, C
       m_timer(new QTimer(this)),
       m_poll(new QTimer(this)) {
     CPPToolTip::AddTool(m_toggle,
-                        "Fetch the station's file again and again (Options, Watch Interval) "
-                        "and mark the events new since the fetch before");
+                        tr("Fetch the station's file again and again (Options, Watch Interval) "
+                           "and mark the events new since the fetch before"));
     connect(m_action, &QAction::triggered, this, &CWatchController::OnToggled);
     connect(m_toggle, &QCheckBox::clicked, this, &CWatchController::OnToggled);
     connect(MenuCommand(menuBar, kCmdWatchInterval), &QAction::triggered, this,
@@ -113,14 +115,14 @@ void CWatchController::OnToggled(bool on) {
 void CWatchController::Start() {
     if (!m_history.IsFileKnown() || m_history.source.sourceFlag != kSourceCpu) {
         SetChecked(false);
-        m_statusBar->showMessage(
-            QStringLiteral("Watch follows a station: choose one with Open CPU first"), kNoteMs);
+        m_statusBar->showMessage(tr("Watch follows a station: choose one with Open CPU first"),
+                                 kNoteMs);
         return;
     }
     SetChecked(true);
     m_failingSince.reset();
     Make();
-    m_statusBar->ShowWatch(QStringLiteral("Watching every %1 s").arg(m_seconds), Tip());
+    m_statusBar->ShowWatch(tr("Watching every %1 s").arg(m_seconds), Tip());
     // The first fetch at once: the user sees the watch at work.
     OnTick();
 }
@@ -236,7 +238,7 @@ void CWatchController::TakeStep(CWatchStep step) {
 }
 
 QString CWatchController::Tip() const {
-    return QStringLiteral("Fetches %1 from %2 every %3 s")
+    return tr("Fetches %1 from %2 every %3 s")
         .arg(ToQString(m_history.source.remotePath), ToQString(m_history.source.cpuAddress))
         .arg(m_seconds);
 }
@@ -251,24 +253,24 @@ void CWatchController::ShowFailure(const CStatus& status, int64_t when) {
     }
     const QString since = ClockText(*m_failingSince);
     const QString text = StationDidNotAnswer(status)
-                             ? QStringLiteral("Station not reachable since %1, retrying every %2 s")
-                             : QStringLiteral("Fetch failing since %1, retrying every %2 s");
-    m_statusBar->ShowWatch(text.arg(since).arg(m_seconds), ToQString(status.Message().text));
+                             ? tr("Station not reachable since %1, retrying every %2 s")
+                             : tr("Fetch failing since %1, retrying every %2 s");
+    m_statusBar->ShowWatch(text.arg(since).arg(m_seconds), MessageText(status.Message().text));
 }
 
 void CWatchController::ShowFetched(int64_t when) {
     // The new rows as the list marks them, under its filter.
-    m_statusBar->ShowWatch(QStringLiteral("Watch: fetched at %1, %2 new")
-                               .arg(ClockText(when), CountText(m_host.NewRowsListed())),
-                           Tip());
+    m_statusBar->ShowWatch(
+        tr("Watch: fetched at %1, %2 new").arg(ClockText(when), CountText(m_host.NewRowsListed())),
+        Tip());
 }
 
 void CWatchController::OnInterval() {
     QInputDialog dialog(m_window);
     dialog.setObjectName(QStringLiteral("watchInterval"));
-    dialog.setWindowTitle(QString::fromLatin1(kIntervalCaption));
+    dialog.setWindowTitle(tr(kIntervalCaption));
     dialog.setInputMode(QInputDialog::IntInput);
-    dialog.setLabelText(QStringLiteral("Fetch the station's file &every (seconds):"));
+    dialog.setLabelText(tr("Fetch the station's file &every (seconds):"));
     dialog.setIntRange(kLeastWatchSeconds, kMostWatchSeconds);
     dialog.setIntValue(m_seconds);
     // Qt's dialog takes its width from its text and field alone.

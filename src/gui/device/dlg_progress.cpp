@@ -1,6 +1,7 @@
 #include "gui/device/dlg_progress.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <array>
 #include <limits>
 
+#include "gui/kit/core_texts.h"
 #include "gui/kit/dialog_template.h"
 #include "gui/kit/qt_text.h"
 
@@ -30,16 +32,16 @@ constexpr qint64 kRepaintIntervalMs = 16;
 
 using K = EControlKind;
 constexpr auto kProgressControls = std::to_array<CDialogControl>({
-    {kNoId, K::kStatic, "Access data", 6, 6, 40, 8},
-    {kAccessId, K::kStatic, kNoValue, 54, 6, 186, 8},
-    {kNoId, K::kStatic, "Db size", 6, 18, 24, 8},
-    {kDbSizeId, K::kStatic, kNoValue, 54, 18, 48, 8},
-    {kNoId, K::kStatic, "Records", 156, 18, 30, 8},
-    {kRecordsId, K::kStatic, kNoValue, 192, 18, 48, 8},
-    {kNoId, K::kStatic, "Format data", 6, 32, 40, 8},
+    {kNoId, K::kStatic, QT_TRANSLATE_NOOP("CDlgProgress", "Access data"), 6, 6, 40, 8},
+    {kAccessId, K::kStatic, kNoValue, 54, 6, 186, 8, kStyleUntranslated},
+    {kNoId, K::kStatic, QT_TRANSLATE_NOOP("CDlgProgress", "Db size"), 6, 18, 24, 8},
+    {kDbSizeId, K::kStatic, kNoValue, 54, 18, 48, 8, kStyleUntranslated},
+    {kNoId, K::kStatic, QT_TRANSLATE_NOOP("CDlgProgress", "Records"), 156, 18, 30, 8},
+    {kRecordsId, K::kStatic, kNoValue, 192, 18, 48, 8, kStyleUntranslated},
+    {kNoId, K::kStatic, QT_TRANSLATE_NOOP("CDlgProgress", "Format data"), 6, 32, 40, 8},
     {kBarId, K::kProgressBar, nullptr, 54, 30, 186, 12},
 });
-constexpr CDialogTemplate kProgressTemplate{244, 47, kProgressControls};
+constexpr CDialogTemplate kProgressTemplate{244, 47, kProgressControls, "CDlgProgress"};
 
 // The window manager maps a new window a little later; without waiting for
 // it the first steps would paint into nothing. Only system events are let
@@ -75,7 +77,7 @@ void CDlgProgress::Create(QWidget* owner) {
     // It takes no input, so it leaves the focus where the user had it.
     m_window->setAttribute(Qt::WA_ShowWithoutActivating);
     m_window->setObjectName(QStringLiteral("133"));
-    m_window->setWindowTitle(QString::fromLatin1(kProgressCaption));
+    m_window->setWindowTitle(QCoreApplication::translate("CDlgProgress", kProgressCaption));
     m_window->setFont(DialogFont());
     const CDialogUnits units(m_window->font());
     const CDialogControls controls = BuildDialogControls(m_window.get(), kProgressTemplate, units);
@@ -126,7 +128,10 @@ void CDlgProgress::SetText(QLabel* label, const std::string& text) {
 }
 
 void CDlgProgress::SetAccessText(const std::string& text) {
-    SetText(m_access, text);
+    if (m_access != nullptr) {
+        m_access->setText(LoadStepText(text));
+        m_access->repaint();
+    }
 }
 
 void CDlgProgress::SetDbSize(const std::string& text) {

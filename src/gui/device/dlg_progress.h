@@ -18,7 +18,8 @@ class QLabel;
 class QProgressBar;
 class QWidget;
 
-inline constexpr const char* kProgressCaption = "7316 - RZ5 Ethernet CPU - Progress";
+inline constexpr const char* kProgressCaption =
+    QT_TRANSLATE_NOOP("CDlgProgress", "7316 - RZ5 Ethernet CPU - Progress");
 
 class CDlgProgress final : public IProgressSink {
   public:

@@ -193,7 +193,7 @@ bool CIpAddressField::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Right:
             if (!last && !selection && octet->cursorPosition() == octet->text().size()) {
                 MoveTo(index + 1, false);
-                m_octets[static_cast<size_t>(index + 1)]->home(false);
+                m_octets[static_cast<size_t>(index) + 1]->home(false);
                 return true;
             }
             break;

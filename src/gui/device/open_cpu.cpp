@@ -12,11 +12,16 @@
 #include "gui/kit/tooltip.h"
 
 const std::array<CCpuFileRadio, 5> kCpuFileRadios = {{
-    {kIdCpuAll, 0x10, "Complete event history from RAM.\n<<E:\\AllEventRam_ar.bin>"},
-    {kIdCpuCpuRam, 0x11, "Cpu events from RAM.\n<<E:\\CpuEventRam_cr.bin>"},
-    {kIdCpuSocketRam, 0x12, "Socket events from RAM.\n<<E:\\SocEventRam_sr.bin>"},
-    {kIdCpuCpuFlash, 0x21, "Cpu events from Flash.\n<<A:\\CpuEventFlash_cf.bin>"},
-    {kIdCpuSocketFlash, 0x22, "Socket events from Flash.\n<<B:\\SocEventFlash_sf.bin>"},
+    {kIdCpuAll, 0x10,
+     QT_TRANSLATE_NOOP("COpenCpu", "Complete event history from RAM.\n<<E:\\AllEventRam_ar.bin>")},
+    {kIdCpuCpuRam, 0x11,
+     QT_TRANSLATE_NOOP("COpenCpu", "Cpu events from RAM.\n<<E:\\CpuEventRam_cr.bin>")},
+    {kIdCpuSocketRam, 0x12,
+     QT_TRANSLATE_NOOP("COpenCpu", "Socket events from RAM.\n<<E:\\SocEventRam_sr.bin>")},
+    {kIdCpuCpuFlash, 0x21,
+     QT_TRANSLATE_NOOP("COpenCpu", "Cpu events from Flash.\n<<A:\\CpuEventFlash_cf.bin>")},
+    {kIdCpuSocketFlash, 0x22,
+     QT_TRANSLATE_NOOP("COpenCpu", "Socket events from Flash.\n<<B:\\SocEventFlash_sf.bin>")},
 }};
 
 // The settings store the chosen file as the id of its button; without a
@@ -29,21 +34,23 @@ constexpr int kTemplateId = 130;
 
 using K = EControlKind;
 constexpr auto kOpenCpuControls = std::to_array<CDialogControl>({
-    {kIdOpenCpuOk, K::kDefPushButton, "&Open CPU", 24, 120, 50, 19},
-    {kIdOpenCpuCancel, K::kPushButton, "&Cancel", 108, 120, 50, 19},
-    {kNoId, K::kStatic, "CPU &IP Adr", 11, 8, 37, 8},
+    {kIdOpenCpuOk, K::kDefPushButton, QT_TRANSLATE_NOOP("COpenCpu", "&Open CPU"), 24, 120, 50, 19},
+    {kIdOpenCpuCancel, K::kPushButton, QT_TRANSLATE_NOOP("COpenCpu", "&Cancel"), 108, 120, 50, 19},
+    {kNoId, K::kStatic, QT_TRANSLATE_NOOP("COpenCpu", "CPU &IP Adr"), 11, 8, 37, 8},
     {kIdCpuAddress, K::kCustom, nullptr, 65, 5, 100, 15},
-    {kNoId, K::kStatic, "&UserName", 11, 27, 34, 8},
+    {kNoId, K::kStatic, QT_TRANSLATE_NOOP("COpenCpu", "&UserName"), 11, 27, 34, 8},
     {kIdCpuUserName, K::kEdit, nullptr, 66, 24, 100, 14},
-    {kNoId, K::kGroupBox, "RAM Files", 12, 48, 72, 55},
-    {kIdCpuAll, K::kRadioButton, "&All (AR)", 18, 60, 39, 10},
-    {kIdCpuCpuRam, K::kRadioButton, "CPU (C&R)", 18, 72, 47, 10},
-    {kIdCpuSocketRam, K::kRadioButton, "&Socket (SR)", 18, 84, 55, 10},
-    {kNoId, K::kGroupBox, "Flash Files", 90, 48, 78, 55},
-    {kIdCpuCpuFlash, K::kRadioButton, "C&PU (CF)", 96, 72, 45, 10},
-    {kIdCpuSocketFlash, K::kRadioButton, "Socket (S&F)", 96, 84, 53, 10},
+    {kNoId, K::kGroupBox, QT_TRANSLATE_NOOP("COpenCpu", "RAM Files"), 12, 48, 72, 55},
+    {kIdCpuAll, K::kRadioButton, QT_TRANSLATE_NOOP("COpenCpu", "&All (AR)"), 18, 60, 39, 10},
+    {kIdCpuCpuRam, K::kRadioButton, QT_TRANSLATE_NOOP("COpenCpu", "CPU (C&R)"), 18, 72, 47, 10},
+    {kIdCpuSocketRam, K::kRadioButton, QT_TRANSLATE_NOOP("COpenCpu", "&Socket (SR)"), 18, 84, 55,
+     10},
+    {kNoId, K::kGroupBox, QT_TRANSLATE_NOOP("COpenCpu", "Flash Files"), 90, 48, 78, 55},
+    {kIdCpuCpuFlash, K::kRadioButton, QT_TRANSLATE_NOOP("COpenCpu", "C&PU (CF)"), 96, 72, 45, 10},
+    {kIdCpuSocketFlash, K::kRadioButton, QT_TRANSLATE_NOOP("COpenCpu", "Socket (S&F)"), 96, 84, 53,
+     10},
 });
-constexpr CDialogTemplate kOpenCpuTemplate{184, 150, kOpenCpuControls};
+constexpr CDialogTemplate kOpenCpuTemplate{184, 150, kOpenCpuControls, "COpenCpu"};
 
 bool IsFileRadio(int radioId) {
     return FileCodeOfRadio(radioId) != 0;
@@ -64,7 +71,7 @@ COpenCpu::COpenCpu(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QString::number(kTemplateId));
-    setWindowTitle(QString::fromLatin1(kOpenCpuCaption));
+    setWindowTitle(tr(kOpenCpuCaption));
     setFont(DialogFont());
     const CDialogUnits units(font());
     const CDialogControls controls = BuildDialogControls(
@@ -81,7 +88,7 @@ COpenCpu::COpenCpu(QWidget* parent)
         auto* button = controls.Get<QRadioButton>(radio.radioId);
         button->setFocusPolicy(Qt::ClickFocus);
         m_files->addButton(button, radio.radioId);
-        CPPToolTip::AddTool(button, radio.tip);
+        CPPToolTip::AddTool(button, tr(radio.tip));
     }
     connect(m_files, &QButtonGroup::idClicked, this, &COpenCpu::OnFileRadio);
 

@@ -12,7 +12,8 @@ class CIpAddressField;
 class QButtonGroup;
 class QLineEdit;
 
-inline constexpr const char* kOpenCpuCaption = "7316 - RZ5 Ethernet CPU - Select CPU data";
+inline constexpr const char* kOpenCpuCaption =
+    QT_TRANSLATE_NOOP("COpenCpu", "7316 - RZ5 Ethernet CPU - Select CPU data");
 
 enum EOpenCpuControl : int {
     kIdOpenCpuOk = 1,

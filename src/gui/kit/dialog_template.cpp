@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
@@ -15,19 +16,26 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "gui/kit/program_icon.h"
-#include "gui/kit/qt_text.h"
 #include "gui/kit/ui_seams.h"
 
 namespace {
 
 constexpr int kDialogFontPoints = 8;
 
-QString TextOf(const CDialogControl& control) {
-    return control.text != nullptr ? ToQString(control.text) : QString();
+QString TextOf(const CDialogControl& control, const char* context) {
+    if (control.text == nullptr) {
+        return {};
+    }
+    if ((control.style & kStyleUntranslated) != 0) {
+        return QString::fromUtf8(control.text);
+    }
+    return QCoreApplication::translate(context, control.text);
 }
 
 // A group box as the layouts expect it: an etched frame whose top edge runs
@@ -76,8 +84,8 @@ class CGroupFrame final : public QGroupBox {
     QPointer<QWidget> m_buddy;
 };
 
-bool HasAltLetter(const CDialogControl& control) {
-    return control.text != nullptr && !QKeySequence::mnemonic(TextOf(control)).isEmpty();
+bool HasAltLetter(const QString& text) {
+    return !QKeySequence::mnemonic(text).isEmpty();
 }
 
 // The control itself where it takes the focus, else the first of its parts
@@ -116,8 +124,8 @@ QWidget* CreateCombo(const CDialogControl& control, QWidget* parent, const CDial
     return combo;
 }
 
-QWidget* CreateEdit(const CDialogControl& control, QWidget* parent) {
-    auto* edit = new QLineEdit(TextOf(control), parent);
+QWidget* CreateEdit(const CDialogControl& control, const QString& text, QWidget* parent) {
+    auto* edit = new QLineEdit(text, parent);
     if ((control.style & kStyleRightAligned) != 0) {
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -127,8 +135,8 @@ QWidget* CreateEdit(const CDialogControl& control, QWidget* parent) {
     return edit;
 }
 
-QWidget* CreateStatic(const CDialogControl& control, QWidget* parent) {
-    auto* label = new QLabel(TextOf(control), parent);
+QWidget* CreateStatic(const CDialogControl& control, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     const Qt::Alignment horizontal =
         (control.style & kStyleCentered) != 0 ? Qt::AlignHCenter : Qt::AlignLeft;
@@ -136,13 +144,13 @@ QWidget* CreateStatic(const CDialogControl& control, QWidget* parent) {
     return label;
 }
 
-QWidget* CreateControl(const CDialogControl& control, QWidget* parent, const CDialogUnits& units,
-                       const CCustomControlFactory& custom) {
+QWidget* CreateControl(const CDialogControl& control, const QString& text, QWidget* parent,
+                       const CDialogUnits& units, const CCustomControlFactory& custom) {
     switch (control.kind) {
         case EControlKind::kPushButton:
-            return new QPushButton(TextOf(control), parent);
+            return new QPushButton(text, parent);
         case EControlKind::kDefPushButton: {
-            auto* button = new QPushButton(TextOf(control), parent);
+            auto* button = new QPushButton(text, parent);
             button->setDefault(true);
             return button;
         }
@@ -155,17 +163,17 @@ QWidget* CreateControl(const CDialogControl& control, QWidget* parent, const CDi
             return line;
         }
         case EControlKind::kGroupBox:
-            return new CGroupFrame(TextOf(control), parent);
+            return new CGroupFrame(text, parent);
         case EControlKind::kCheckBox:
-            return new QCheckBox(TextOf(control), parent);
+            return new QCheckBox(text, parent);
         case EControlKind::kRadioButton:
-            return new QRadioButton(TextOf(control), parent);
+            return new QRadioButton(text, parent);
         case EControlKind::kDropDownCombo:
             return CreateCombo(control, parent, units);
         case EControlKind::kEdit:
-            return CreateEdit(control, parent);
+            return CreateEdit(control, text, parent);
         case EControlKind::kStatic:
-            return CreateStatic(control, parent);
+            return CreateStatic(control, text, parent);
         case EControlKind::kIcon: {
             auto* label = new QLabel(parent);
             label->setPixmap(ProgramIcon().pixmap(units.Size(control.w, control.h)));
@@ -197,7 +205,71 @@ QRect GeometryOf(const CDialogControl& control, QWidget* widget, const CDialogUn
     return rect;
 }
 
+// Room kept between a widened control and what stands beside it, in pixels.
+constexpr int kWidenGap = 2;
+
+bool Overlaps(int top1, int bottom1, int top2, int bottom2) {
+    return top1 < bottom2 && top2 < bottom1;
+}
+
+// How far right the control may grow: the next control on its line, the
+// frame it stands in, the dialog's edge.
+int RoomEdge(const QWidget& control, const std::vector<QWidget*>& others, int dialogWidth) {
+    const QRect rect = control.geometry();
+    int edge = dialogWidth - kWidenGap;
+    for (const QWidget* other : others) {
+        if (other == &control || other->isHidden()) {
+            continue;
+        }
+        const QRect at = other->geometry();
+        if (qobject_cast<const QGroupBox*>(other) != nullptr && at.contains(rect)) {
+            edge = std::min(edge, at.right() - other->fontMetrics().averageCharWidth());
+        } else if (Overlaps(rect.top(), rect.bottom(), at.top(), at.bottom()) &&
+                   at.left() > rect.left()) {
+            edge = std::min(edge, at.left() - kWidenGap);
+        }
+    }
+    return edge;
+}
+
 }  // namespace
+
+int TextWidthNeeded(const QWidget& control) {
+    const QStyle* style = control.style();
+    const QFontMetrics metrics = control.fontMetrics();
+    const auto textWidth = [&metrics](const QString& text) {
+        return metrics.size(Qt::TextShowMnemonic, text).width();
+    };
+    // A check box or radio button needs what Qt measures for it.
+    if (qobject_cast<const QCheckBox*>(&control) != nullptr ||
+        qobject_cast<const QRadioButton*>(&control) != nullptr) {
+        return control.sizeHint().width();
+    }
+    // A button its text, its margin and its frame (Qt's own measure also
+    // makes every button a least width, which a layout's button may lack).
+    if (const auto* button = qobject_cast<const QPushButton*>(&control)) {
+        return textWidth(button->text()) +
+               style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &control) +
+               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &control);
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(&control)) {
+        return label->text().isEmpty() || label->wordWrap() ? 0 : textWidth(label->text());
+    }
+    if (const auto* frame = qobject_cast<const QGroupBox*>(&control)) {
+        // As the frame draws its title: inset, and room on both sides.
+        return frame->title().isEmpty()
+                   ? 0
+                   : textWidth(frame->title()) + 2 * (metrics.averageCharWidth() + 2) + 4;
+    }
+    return 0;
+}
+
+void WidenToText(QWidget& control, int rightEdge) {
+    const int needed = std::min(TextWidthNeeded(control), rightEdge - control.x() + 1);
+    if (needed > control.width()) {
+        control.resize(needed, control.height());
+    }
+}
 
 QFont DialogFont() {
     QFont font = QApplication::font();
@@ -250,10 +322,12 @@ CDialogControls BuildDialogControls(QWidget* parent, const CDialogTemplate& dial
                                     const CDialogUnits& units,
                                     const CCustomControlFactory& custom) {
     CDialogControls controls;
+    std::vector<QWidget*> built;
     // A label with an Alt letter, waiting for the control it labels.
     QWidget* label = nullptr;
     for (const CDialogControl& control : dialog.controls) {
-        QWidget* widget = CreateControl(control, parent, units, custom);
+        const QString text = TextOf(control, dialog.textContext);
+        QWidget* widget = CreateControl(control, text, parent, units, custom);
         if (label != nullptr) {
             if (QWidget* buddy = FocusTarget(widget)) {
                 SetLabelBuddy(label, buddy);
@@ -261,7 +335,7 @@ CDialogControls BuildDialogControls(QWidget* parent, const CDialogTemplate& dial
             }
         }
         if ((control.kind == EControlKind::kStatic || control.kind == EControlKind::kGroupBox) &&
-            HasAltLetter(control)) {
+            HasAltLetter(text)) {
             label = widget;
         }
         if (control.id != kNoId) {
@@ -274,6 +348,13 @@ CDialogControls BuildDialogControls(QWidget* parent, const CDialogTemplate& dial
         }
         if ((control.style & kStyleHidden) != 0) {
             widget->hide();
+        }
+        built.push_back(widget);
+    }
+    const int dialogWidth = units.X(dialog.width);
+    for (QWidget* widget : built) {
+        if (TextWidthNeeded(*widget) > widget->width()) {
+            WidenToText(*widget, RoomEdge(*widget, built, dialogWidth));
         }
     }
     return controls;

@@ -39,19 +39,26 @@ enum EControlStyle : unsigned {
     kStylePassword = 1u << 2,
     kStyleHidden = 1u << 3,
     kStyleCentered = 1u << 4,
+    // A value the program sets, not a text: shown as it is, in every language.
+    kStyleUntranslated = 1u << 5,
 };
 
 struct CDialogControl {
     int id;
     EControlKind kind;
-    const char* text;  // code page 1252; null for none
-    int x, y, w, h;    // dialog units
+    // In English, the source text of its translation (UTF-8, as Qt's
+    // translations take it; QT_TRANSLATE_NOOP with the template's context
+    // marks it for lupdate); null for none.
+    const char* text;
+    int x, y, w, h;  // dialog units
     unsigned style = kStyleNone;
 };
 
 struct CDialogTemplate {
     int width, height;  // client area, dialog units
     std::span<const CDialogControl> controls;
+    // The translation context of the controls' texts.
+    const char* textContext;
 };
 
 // The dialog font: the platform's default user-interface font at 8 points
@@ -97,11 +104,24 @@ class CDialogControls {
     std::map<int, QWidget*> m_byId;
 };
 
-// Creates the template's controls as children of the parent, in table order
+// Creates the template's controls as children of the parent, each with its
+// text in the program's language, in table order
 // (which is also the tab order and the stacking order: a group box comes
 // before the controls it frames). A text or a group box whose text has an
 // Alt letter ("&User") labels the next control that takes the focus: the
 // letter moves the focus there.
+//
+// A text that does not fit its control (a longer translation, a wider font
+// than the layout was made for) widens the control to the right, as far as
+// the room beside it goes: up to the next control on its line, its frame's
+// edge and the dialog's. A text that fits leaves the layout as it is.
 CDialogControls BuildDialogControls(QWidget* parent, const CDialogTemplate& dialog,
                                     const CDialogUnits& units,
                                     const CCustomControlFactory& custom = {});
+
+// The width a button's, check box's, radio button's, text's or frame's
+// text needs in the control; 0 for other controls.
+int TextWidthNeeded(const QWidget& control);
+// Widens the control to its text's width, its right edge at most at
+// rightEdge (in its parent's pixels); never narrows it.
+void WidenToText(QWidget& control, int rightEdge);

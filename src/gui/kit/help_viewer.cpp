@@ -1,5 +1,6 @@
 #include "gui/kit/help_viewer.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QTextBrowser>
@@ -12,12 +13,13 @@
 
 namespace {
 
-constexpr const char* kGuideTitle = "7316 - RZ5 Ethernet CPU - Help";
+constexpr const char* kGuideTitle =
+    QT_TRANSLATE_NOOP("CDesktopHelpViewer", "7316 - RZ5 Ethernet CPU - Help");
 
 QDialog* CreateGuideWindow(QWidget* parent, const std::string& guidePath) {
     auto* window = new QDialog(parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QString::fromLatin1(kGuideTitle));
+    window->setWindowTitle(QCoreApplication::translate("CDesktopHelpViewer", kGuideTitle));
     window->setWindowIcon(ProgramIcon());
     window->setWindowFlags(window->windowFlags() | Qt::WindowMinMaxButtonsHint);
     auto* browser = new QTextBrowser(window);
@@ -32,7 +34,14 @@ QDialog* CreateGuideWindow(QWidget* parent, const std::string& guidePath) {
 
 }  // namespace
 
-std::string UserGuidePath(const CSearchPath& help) {
+std::string UserGuidePath(const CSearchPath& help, const std::string& language) {
+    if (!language.empty()) {
+        const std::string translated =
+            CPath::Append(CPath::Append(kUserGuideDirectory, language), kUserGuidePage);
+        if (help.Holds(translated)) {
+            return help.Find(translated);
+        }
+    }
     const std::string page = CPath::Append(kUserGuideDirectory, kUserGuidePage);
     return help.Holds(page) ? help.Find(page) : std::string();
 }
@@ -42,7 +51,7 @@ void CDesktopHelpViewer::ShowHelp(QWidget* parent, const CSearchPath& help) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(help.Find(kHelpFileName))))) {
         return;
     }
-    const std::string guide = UserGuidePath(help);
+    const std::string guide = UserGuidePath(help, m_language);
     if (guide.empty()) {
         return;  // no help installed: as when the help viewer cannot be loaded
     }

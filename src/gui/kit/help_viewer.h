@@ -15,11 +15,16 @@ inline constexpr const char* kUserGuidePage = "index.html";
 
 class CDesktopHelpViewer final : public IHelpViewer {
   public:
+    // The guide in the language the program speaks ("de": help/de).
+    void SetLanguage(std::string language) { m_language = std::move(language); }
     void ShowHelp(QWidget* parent, const CSearchPath& help) override;
 
   private:
+    std::string m_language;
     QPointer<QDialog> m_guideWindow;  // one guide window, raised when asked again
 };
 
-// The guide's start page along the search path; empty when it is missing.
-std::string UserGuidePath(const CSearchPath& help);
+// The guide's start page along the search path, in the language's folder
+// where the guide has one (the English guide otherwise); empty when it is
+// missing.
+std::string UserGuidePath(const CSearchPath& help, const std::string& language = {});

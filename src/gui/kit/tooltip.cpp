@@ -4,8 +4,7 @@
 
 #include "gui/kit/qt_text.h"
 
-QString ToolTipHtml(const std::string& cp1252Text) {
-    const QString text = ToQString(cp1252Text);
+QString ToolTipHtml(const QString& text) {
     QString html;
     html.reserve(text.size() + 40);
     // Kept as typed: the texts indent with blanks and end with them.
@@ -34,6 +33,10 @@ QString ToolTipHtml(const std::string& cp1252Text) {
     return html;
 }
 
-void CPPToolTip::AddTool(QWidget* control, const std::string& cp1252Text) {
-    control->setToolTip(ToolTipHtml(cp1252Text));
+QString ToolTipHtml(const std::string& cp1252Text) {
+    return ToolTipHtml(ToQString(cp1252Text));
+}
+
+void CPPToolTip::AddTool(QWidget* control, const QString& text) {
+    control->setToolTip(ToolTipHtml(text));
 }

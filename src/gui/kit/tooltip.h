@@ -8,10 +8,12 @@
 class QWidget;
 
 // The markup as Qt rich text; everything else is escaped, blanks kept.
+QString ToolTipHtml(const QString& text);
 QString ToolTipHtml(const std::string& cp1252Text);
 
 class CPPToolTip {
   public:
-    // The tip of the whole control.
-    static void AddTool(QWidget* control, const std::string& cp1252Text);
+    // The tip of the whole control, in the program's language (its
+    // translation keeps the markup).
+    static void AddTool(QWidget* control, const QString& text);
 };

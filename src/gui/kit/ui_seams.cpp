@@ -1,6 +1,7 @@
 #include "gui/kit/ui_seams.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -18,6 +19,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "gui/kit/core_texts.h"
 #include "gui/kit/qt_text.h"
 
 namespace {
@@ -109,6 +111,17 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const CFileDialogReque
     return PathFromQString(dialog.selectedFiles().constFirst());
 }
 
+// The kinds of file the program's dialogs name, for their translation.
+[[maybe_unused]] constexpr const char* kFileKindNames[] = {
+    QT_TRANSLATE_NOOP("CQtFileChooser", "Quellon"),
+    QT_TRANSLATE_NOOP("CQtFileChooser", "All Files"),
+    QT_TRANSLATE_NOOP("CQtFileChooser", "Diagnostics CSV"),
+    QT_TRANSLATE_NOOP("CQtFileChooser", "Diagnostics ASCII"),
+    QT_TRANSLATE_NOOP("CQtFileChooser", "Diagnostics Binary"),
+    QT_TRANSLATE_NOOP("CQtFileChooser", "Service report"),
+    QT_TRANSLATE_NOOP("CQtFileChooser", "Service report PDF"),
+};
+
 }  // namespace
 
 QString QtFileFilter(const std::string& filter) {
@@ -128,6 +141,8 @@ QString QtFileFilter(const std::string& filter) {
         if (open >= 0 && name.endsWith(u')')) {
             name = name.left(open).trimmed();
         }
+        // The name in the program's language (kFileKindNames); the pattern as it is.
+        name = QCoreApplication::translate("CQtFileChooser", name.toUtf8().constData());
         filters << QStringLiteral("%1 (%2)").arg(name, pattern.replace(u';', u' '));
     }
     return filters.join(QStringLiteral(";;"));
@@ -185,8 +200,8 @@ QSize FileDialogSize(const QWidget* parent) {
 
 void CQtMessageSink::ShowMessage(QWidget* parent, const CStatus& failure) {
     const CMessage& message = failure.Message();
-    const QString caption = ToQString(message.caption);
-    QMessageBox box(QMessageBox::Critical, caption, ToQString(message.text), QMessageBox::Ok,
+    const QString caption = MessageText(message.caption);
+    QMessageBox box(QMessageBox::Critical, caption, MessageText(message.text), QMessageBox::Ok,
                     parent);
     if (!failure.Diagnosis().empty()) {
         box.setDetailedText(ToQString(failure.Diagnosis()));

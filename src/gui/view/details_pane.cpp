@@ -4,8 +4,10 @@
 #include <QFontDatabase>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/view/event_details.h"
+#include "gui/kit/core_texts.h"
 #include "gui/kit/qt_text.h"
 
 CDetailsPane::CDetailsPane(QWidget* parent) : QPlainTextEdit(parent) {
@@ -16,7 +18,7 @@ CDetailsPane::CDetailsPane(QWidget* parent) : QPlainTextEdit(parent) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(std::max(7.0, this->font().pointSizeF()));
     setFont(font);
-    setPlaceholderText(QStringLiteral("The details of the current row show here."));
+    setPlaceholderText(tr("The details of the current row show here."));
 }
 
 QSize CDetailsPane::sizeHint() const {
@@ -63,18 +65,19 @@ void CDetailsPane::ShowRow(const CEventList& rows, std::optional<size_t> row) {
         return;
     }
     const CEventDetails details = MakeEventDetails(rows, *row);
-    size_t labelWidth = 0;
+    // The labels in the program's language, the values as the record gives them.
+    std::vector<QString> labels;
+    qsizetype labelWidth = 0;
     for (const CDetailField& field : details.fields) {
-        labelWidth = std::max(labelWidth, field.label.size());
+        labels.push_back(DetailLabelText(field.label));
+        labelWidth = std::max(labelWidth, labels.back().size());
+    }
+    QString fields;
+    for (size_t i = 0; i < details.fields.size(); ++i) {
+        fields += labels[i] + u':' + QString(labelWidth + 2 - labels[i].size(), u' ');
+        fields += ToQString(details.fields[i].value) + u'\n';
     }
     std::string text;
-    for (const CDetailField& field : details.fields) {
-        text += field.label;
-        text += ':';
-        text.append(labelWidth + 2 - field.label.size(), ' ');
-        text += field.value;
-        text += '\n';
-    }
     if (!details.addInfo.empty()) {
         text += '\n';
         text += details.addInfo;
@@ -87,6 +90,7 @@ void CDetailsPane::ShowRow(const CEventList& rows, std::optional<size_t> row) {
             text += '\n';
         }
     }
-    text.pop_back();
-    setPlainText(ToQString(text));
+    QString shown = fields + ToQString(text);
+    shown.chop(1);
+    setPlainText(shown);
 }

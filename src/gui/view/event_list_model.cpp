@@ -4,11 +4,28 @@
 #include "gui/kit/tooltip.h"
 #include "gui/view/column_widgets.h"
 
+namespace {
+
+// The list's headers as the core names its columns (the exports' headers
+// and the settings' keys, which stay as they are), marked for the
+// translation of the list's own header.
+[[maybe_unused]] constexpr const char* kHeaderWords[] = {
+    QT_TRANSLATE_NOOP("CEventListModel", "Cntr"),    QT_TRANSLATE_NOOP("CEventListModel", "Date"),
+    QT_TRANSLATE_NOOP("CEventListModel", "Time"),    QT_TRANSLATE_NOOP("CEventListModel", "ms"),
+    QT_TRANSLATE_NOOP("CEventListModel", "\u00B5s"), QT_TRANSLATE_NOOP("CEventListModel", "Id"),
+    QT_TRANSLATE_NOOP("CEventListModel", "Name"),    QT_TRANSLATE_NOOP("CEventListModel", "Adr"),
+    QT_TRANSLATE_NOOP("CEventListModel", "Prio"),    QT_TRANSLATE_NOOP("CEventListModel", "Code"),
+    QT_TRANSLATE_NOOP("CEventListModel", "Text"),    QT_TRANSLATE_NOOP("CEventListModel", "Rep"),
+    QT_TRANSLATE_NOOP("CEventListModel", "AddInfo"),
+};
+
+}  // namespace
+
 CEventListModel::CEventListModel(QObject* parent)
     : QAbstractTableModel(parent), m_rows(std::make_shared<const CEventList>()) {
     for (size_t column = 0; column < kColumnCount; ++column) {
-        m_headers[column] = ToQString(kListColumns[column].header);
-        m_headerTips[column] = ToolTipHtml(kColumnWidgets[column].headerTip);
+        m_headers[column] = tr(ToQString(kListColumns[column].header).toUtf8().constData());
+        m_headerTips[column] = ToolTipHtml(tr(kColumnWidgets[column].headerTip));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "gui/kit/core_texts.h"
 #include "gui/kit/qt_text.h"
 
 namespace {
@@ -60,10 +61,10 @@ CEventStatusBar::CEventStatusBar(QWidget* parent)
     addPermanentWidget(m_shown);
     addPermanentWidget(m_marked);
     m_marked->setToolTip(
-        QStringLiteral("The rows highlighted as new: events that arrived since the load before "
-                       "of the same source, or that the file compared with does not hold.\n"
-                       "The info list's \"new\" counts the rows the last refresh listed more "
-                       "than the refresh before, whatever its filter."));
+        tr("The rows highlighted as new: events that arrived since the load before "
+           "of the same source, or that the file compared with does not hold.\n"
+           "The info list's \"new\" counts the rows the last refresh listed more "
+           "than the refresh before, whatever its filter."));
     addPermanentWidget(m_severity);
     addPermanentWidget(m_selected);
     addPermanentWidget(m_span);
@@ -136,7 +137,7 @@ void CEventStatusBar::ShowComparison(const QString& text, const QString& tip) {
 }
 
 void CEventStatusBar::ShowEmpty() {
-    m_shown->setText(QStringLiteral("No events loaded"));
+    m_shown->setText(tr("No events loaded"));
     m_marked->clear();
     m_severity->clear();
     m_selected->clear();
@@ -146,9 +147,9 @@ void CEventStatusBar::ShowEmpty() {
 
 void CEventStatusBar::ShowCounts(const CTimelineCounts& counts,
                                  const std::optional<CTimeRange>& shownSpan) {
-    m_shown->setText(QStringLiteral("%1 of %2 events shown")
-                         .arg(CountText(counts.ShownTotal()), CountText(counts.entries)));
-    m_severity->setText(QStringLiteral("Fatal %1  Error %2  Warn %3")
+    m_shown->setText(
+        tr("%1 of %2 events shown").arg(CountText(counts.ShownTotal()), CountText(counts.entries)));
+    m_severity->setText(tr("Fatal %1  Error %2  Warn %3")
                             .arg(CountText(counts.shown[kSeverityFatal]),
                                  CountText(counts.shown[kSeverityError]),
                                  CountText(counts.shown[kSeverityWarn])));
@@ -160,19 +161,19 @@ void CEventStatusBar::ShowCounts(const CTimelineCounts& counts,
 }
 
 void CEventStatusBar::ShowSelected(size_t rows) {
-    m_selected->setText(rows == 1 ? QStringLiteral("1 row selected")
-                                  : QStringLiteral("%1 rows selected").arg(CountText(rows)));
+    m_selected->setText(rows == 1 ? tr("1 row selected")
+                                  : tr("%1 rows selected").arg(CountText(rows)));
     FitParts();
 }
 
 void CEventStatusBar::ShowMarkedNew(size_t rows) {
-    m_marked->setText(rows == 1 ? QStringLiteral("1 row marked new")
-                                : QStringLiteral("%1 rows marked new").arg(CountText(rows)));
+    m_marked->setText(rows == 1 ? tr("1 row marked new")
+                                : tr("%1 rows marked new").arg(CountText(rows)));
     FitParts();
 }
 
 void CEventStatusBar::SetAccessText(const std::string& text) {
-    m_step->setText(ToQString(text));
+    m_step->setText(LoadStepText(text));
     m_step->show();
     FitParts();
     m_step->repaint();

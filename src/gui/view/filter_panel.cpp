@@ -2,8 +2,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <array>
+#include <utility>
 
 #include "core/events/filter.h"
 #include "gui/kit/qt_text.h"
@@ -11,13 +14,48 @@
 
 namespace {
 
-void Fill(QComboBox* combo, const std::vector<std::string>& items) {
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(items.size()));
-    for (const std::string& item : items) {
-        texts << ToQString(item);
+constexpr const char* kComboContext = "CFilterPanel";
+
+// The combos' words as the core gives them, marked for their translation.
+[[maybe_unused]] constexpr const char* kComboWords[] = {
+    QT_TRANSLATE_NOOP("CFilterPanel", "Cpu"),
+    QT_TRANSLATE_NOOP("CFilterPanel", "Module"),
+    QT_TRANSLATE_NOOP("CFilterPanel", "Signal"),
+    QT_TRANSLATE_NOOP("CFilterPanel", "Ethernet"),
+    QT_TRANSLATE_NOOP("CFilterPanel", "System"),
+    QT_TRANSLATE_NOOP("CFilterPanel", "Cpu own"),
+    QT_TRANSLATE_NOOP("CFilterPanel", "Cpu other"),
+    QT_TRANSLATE_NOOP("CFilterPanel", "<< all >>"),
+    QT_TRANSLATE_NOOP("CFilterPanel", "<< select >>"),
+    QT_TRANSLATE_NOOP("CFilterPanel", "<< no option >>"),
+    QT_TRANSLATE_NOOP("CFilterPanel", "<< not available >>"),
+    QT_TRANSLATE_NOOP("CFilterPanel", "none"),
+};
+// The numbered items ("Module 3"): the word's translation with the number.
+constexpr auto kNumberedWords = std::to_array<std::pair<const char*, const char*>>({
+    {"Module ", QT_TRANSLATE_NOOP("CFilterPanel", "Module %1")},
+    {"Signal ", QT_TRANSLATE_NOOP("CFilterPanel", "Signal %1")},
+    {"SubSig ", QT_TRANSLATE_NOOP("CFilterPanel", "SubSig %1")},
+});
+
+// A combo's item in the program's language; the core's text is its data.
+QString ComboText(const std::string& item) {
+    const QString text = ToQString(item);
+    for (const auto& [word, numbered] : kNumberedWords) {
+        const QString english = QString::fromLatin1(word);
+        bool isNumber = false;
+        const int number = text.mid(english.size()).toInt(&isNumber);
+        if (text.startsWith(english) && isNumber) {
+            return QCoreApplication::translate(kComboContext, numbered).arg(number);
+        }
     }
-    combo->addItems(texts);
+    return QCoreApplication::translate(kComboContext, text.toUtf8().constData());
+}
+
+void Fill(QComboBox* combo, const std::vector<std::string>& items) {
+    for (const std::string& item : items) {
+        combo->addItem(ComboText(item), ToQString(item));
+    }
 }
 
 }  // namespace
@@ -72,14 +110,10 @@ void CFilterPanel::ResetAddressCombos() {
     for (QComboBox* combo : m_address) {
         combo->clear();
     }
-    QStringList types;
-    for (const char* type : kAddressTypes) {
-        types << ToQString(type);
-    }
-    m_address[0]->addItems(types);
+    Fill(m_address[0], {kAddressTypes.begin(), kAddressTypes.end()});
     for (QComboBox* combo : m_address) {
         combo->setCurrentIndex(-1);
-        combo->setEditText(ToQString(kSelectItem));
+        combo->setEditText(ComboText(kSelectItem));
     }
 }
 
@@ -97,7 +131,7 @@ void CFilterPanel::SetupAddressCombos(int typeIndex) {
         combo->setCurrentIndex(setup.selected[i]);
         combo->setEnabled(setup.enabled[i]);
         if (!setup.editTexts[i].empty()) {
-            combo->setEditText(ToQString(setup.editTexts[i]));
+            combo->setEditText(ComboText(setup.editTexts[i]));
         }
     }
 }
@@ -114,7 +148,8 @@ CAddressSelection CFilterPanel::AddressSelection() const {
         const int index = combo->currentIndex();
         selection.combos[i].index = index;
         if (index >= 0) {
-            selection.combos[i].text = FromQString(combo->itemText(index));
+            // The core's own text, whatever language the combo shows.
+            selection.combos[i].text = FromQString(combo->itemData(index).toString());
         }
     }
     return selection;
@@ -122,6 +157,10 @@ CAddressSelection CFilterPanel::AddressSelection() const {
 
 void CFilterPanel::FillTaskCombo(const std::vector<std::string>& tasks) {
     m_taskCombo->clear();
-    Fill(m_taskCombo, tasks);
+    // The names as the catalogue gives them (in its language), the closing
+    // "<< not available >>" in the program's.
+    for (const std::string& task : tasks) {
+        m_taskCombo->addItem(task == kNotAvailableText ? ComboText(task) : ToQString(task));
+    }
     m_taskCombo->setCurrentIndex(-1);
 }

@@ -4,6 +4,7 @@
 // them, and what the combos have selected. What the handlers do with them
 // is the main window's.
 #include <QString>
+#include <QtGlobal>
 #include <array>
 #include <string>
 #include <vector>
@@ -27,11 +28,12 @@ struct CFilterRadio {
     const char* tip;
 };
 inline constexpr std::array<CFilterRadio, 5> kFilterRadios = {{
-    {kIdDisableRadio, kFilterNone, "Disables all filter."},
-    {kIdAddressRadio, kFilterAddress, "Filter by hardware information."},
-    {kIdEventRadio, kFilterEventCode, "Filter by events."},
-    {kIdPriorityRadio, kFilterPriority, "Filter by priority."},
-    {kIdTaskIdRadio, kFilterTaskId, "Filter by task Id"},
+    {kIdDisableRadio, kFilterNone, QT_TRANSLATE_NOOP("CQuellonDlg", "Disables all filter.")},
+    {kIdAddressRadio, kFilterAddress,
+     QT_TRANSLATE_NOOP("CQuellonDlg", "Filter by hardware information.")},
+    {kIdEventRadio, kFilterEventCode, QT_TRANSLATE_NOOP("CQuellonDlg", "Filter by events.")},
+    {kIdPriorityRadio, kFilterPriority, QT_TRANSLATE_NOOP("CQuellonDlg", "Filter by priority.")},
+    {kIdTaskIdRadio, kFilterTaskId, QT_TRANSLATE_NOOP("CQuellonDlg", "Filter by task Id")},
 }};
 
 class CFilterPanel {

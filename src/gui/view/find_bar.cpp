@@ -25,28 +25,27 @@ T* Named(T* widget, const char* name) {
 CFindBar::CFindBar(QWidget* parent)
     : QWidget(parent),
       m_field(Named(new QLineEdit(this), "findText")),
-      m_matchCase(Named(new QCheckBox(QStringLiteral("&Match case"), this), "findMatchCase")),
-      m_regex(Named(new QCheckBox(QStringLiteral("&Regex"), this), "findRegex")),
-      m_previous(Named(new QPushButton(QStringLiteral("Previous"), this), "findPrevious")),
-      m_next(Named(new QPushButton(QStringLiteral("Next"), this), "findNext")),
+      m_matchCase(Named(new QCheckBox(tr("&Match case"), this), "findMatchCase")),
+      m_regex(Named(new QCheckBox(tr("&Regex"), this), "findRegex")),
+      m_previous(Named(new QPushButton(tr("Previous"), this), "findPrevious")),
+      m_next(Named(new QPushButton(tr("Next"), this), "findNext")),
       m_count(Named(new QLabel(this), "findCount")),
-      m_onlyMatches(
-          Named(new QCheckBox(QStringLiteral("Show o&nly matches"), this), "findOnlyMatches")),
+      m_onlyMatches(Named(new QCheckBox(tr("Show o&nly matches"), this), "findOnlyMatches")),
       m_close(Named(new QToolButton(this), "findClose")) {
     setObjectName(QStringLiteral("findBar"));
-    m_field->setPlaceholderText(QStringLiteral("Find in the shown columns"));
+    m_field->setPlaceholderText(tr("Find in the shown columns"));
     m_field->setClearButtonEnabled(true);
     m_field->setMinimumWidth(140);
     m_field->installEventFilter(this);
     m_fieldPalette = m_field->palette();
-    m_previous->setToolTip(QStringLiteral("Previous match (Shift+Enter, Shift+F3)"));
-    m_next->setToolTip(QStringLiteral("Next match (Enter, F3)"));
-    m_regex->setToolTip(QStringLiteral("The pattern is a regular expression (RE2 syntax)"));
-    m_matchCase->setToolTip(QStringLiteral("Upper and lower case letters differ"));
-    m_onlyMatches->setToolTip(QStringLiteral("List only the events that match, under the filter"));
+    m_previous->setToolTip(tr("Previous match (Shift+Enter, Shift+F3)"));
+    m_next->setToolTip(tr("Next match (Enter, F3)"));
+    m_regex->setToolTip(tr("The pattern is a regular expression (RE2 syntax)"));
+    m_matchCase->setToolTip(tr("Upper and lower case letters differ"));
+    m_onlyMatches->setToolTip(tr("List only the events that match, under the filter"));
     m_close->setText(QStringLiteral("\u00D7"));
     m_close->setAutoRaise(true);
-    m_close->setToolTip(QStringLiteral("Close the find bar (Escape)"));
+    m_close->setToolTip(tr("Close the find bar (Escape)"));
     // Room for "1,234,567 of 1,234,567" without the bar changing its layout.
     m_countWidth = m_count->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 20;
     m_count->setWordWrap(false);

@@ -6,7 +6,6 @@
 // it lies now, and an event that took an older one's slot always is. A
 // re-filter reads the same bytes again and keeps the marks of the load; the
 // count "new: n" of the info lines follows its own rules.
-#include <cstddef>
 #include <cstdint>
 
 #include "core/events/event_buffer.h"
@@ -26,10 +25,9 @@ class CNewEventMarks {
     // The entry whose record slot has this index (1 = directly behind the
     // header) was not in the earlier load.
     bool IsNew(uint32_t slot) const { return m_comparison.IsNew(slot); }
-    // Events new since the earlier load, and those it held that are gone.
+    // Events new since the earlier load: none lets a count of the marked
+    // rows end at once.
     size_t NewCount() const { return m_comparison.NewSlots().size(); }
-    size_t VanishedCount() const { return m_comparison.VanishedSlots().size(); }
-    const CHistoryComparison& Comparison() const { return m_comparison; }
 
   private:
     CHistoryComparison m_comparison;

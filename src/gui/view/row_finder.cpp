@@ -36,7 +36,8 @@ uint64_t CRowFinder::Start(std::shared_ptr<const CEventList> rows,
     // The worker ends before this object does (see StopWorker), so it may
     // post its result to it. The rows' catalogue snapshot was filled when it
     // was taken and is only read: the worker's threads share it.
-    m_worker = std::thread([this, number, rows, search, cancelled = m_cancelled] {
+    m_worker = std::thread([this, number, rows = std::move(rows), search = std::move(search),
+                            cancelled = m_cancelled] {
         std::optional<std::vector<uint32_t>> found =
             FindMatchingRows(*rows, *search, *cancelled, WorkerThreadsFor(rows->RowCount()));
         if (!found || cancelled->load()) {

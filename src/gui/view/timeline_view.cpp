@@ -1,5 +1,6 @@
 #include "gui/view/timeline_view.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -28,7 +29,10 @@ constexpr double kDragThreshold = 4.0;
 constexpr int64_t kMicrosPerSecond = 1'000'000;
 constexpr int64_t kDay = 86400;
 
-const char* const kSeverityNames[kSeverityClassCount] = {"Fatal", "Error", "Warn", "other"};
+// The list's words for the priorities (its Prio column), and the rest.
+const char* const kSeverityNames[kSeverityClassCount] = {
+    QT_TRANSLATE_NOOP("CTimelineView", "Fatal"), QT_TRANSLATE_NOOP("CTimelineView", "Error"),
+    QT_TRANSLATE_NOOP("CTimelineView", "Warn"), QT_TRANSLATE_NOOP("CTimelineView", "other")};
 
 CStationTime TimeAtSeconds(int64_t seconds) {
     return StationTimeAt(seconds * kMicrosPerSecond);
@@ -41,7 +45,8 @@ QString TimeText(int64_t micros) {
 }
 
 QString RangeText(const CTimeRange& range) {
-    return QStringLiteral("Time range %1 \u2013 %2").arg(TimeText(range.from), TimeText(range.to));
+    return QCoreApplication::translate("CTimelineView", "Time range %1 \u2013 %2")
+        .arg(TimeText(range.from), TimeText(range.to));
 }
 
 CTimelineView::CTimelineView(QWidget* parent) : QWidget(parent) {
@@ -139,16 +144,13 @@ QString CTimelineView::BucketText(size_t bucket) const {
     for (size_t i = 0; i < kSeverityClassCount; ++i) {
         total += counts[i];
         if (counts[i] > 0) {
-            parts << QStringLiteral("%1 %2")
-                         .arg(QString::fromLatin1(kSeverityNames[i]))
-                         .arg(counts[i]);
+            parts << QStringLiteral("%1 %2").arg(tr(kSeverityNames[i])).arg(counts[i]);
         }
     }
     const QString span = QStringLiteral("%1 \u2013 %2")
                              .arg(TimeText(start * kMicrosPerSecond),
                                   TimeText(m_buckets.BucketEnd(bucket) * kMicrosPerSecond - 1));
-    const QString events =
-        total == 1 ? QStringLiteral("1 event") : QStringLiteral("%1 events").arg(total);
+    const QString events = total == 1 ? tr("1 event") : tr("%1 events").arg(total);
     return parts.isEmpty()
                ? span + u'\n' + events
                : span + u'\n' + events + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
@@ -177,7 +179,7 @@ void CTimelineView::paintEvent(QPaintEvent*) {
                      QPointF(plot.right(), plot.bottom() + 0.5));
     if (m_buckets.counts.empty()) {
         painter.setPen(colours.color(QPalette::PlaceholderText));
-        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("No events"));
+        painter.drawText(plot, Qt::AlignCenter, tr("No events"));
         return;
     }
 
@@ -356,11 +358,11 @@ CTimelineStrip::CTimelineStrip(QWidget* parent)
     m_spanLabel->setObjectName(QStringLiteral("timelineSpan"));
     m_rangeLabel->setObjectName(QStringLiteral("timeRange"));
     m_clear->setObjectName(QStringLiteral("timeRangeClear"));
-    m_clear->setText(QStringLiteral("Clear"));
-    m_clear->setToolTip(QStringLiteral("Show every time again"));
+    m_clear->setText(tr("Clear"));
+    m_clear->setToolTip(tr("Show every time again"));
     m_clear->setAutoRaise(true);
     m_spanLabel->setToolTip(
-        QStringLiteral("Drag across the timeline to show only that time; click to go to a time"));
+        tr("Drag across the timeline to show only that time; click to go to a time"));
     // The line is as tall with the range and its button as without them, so
     // a range set never takes its height from the timeline's axis.
     m_spanLabel->setMinimumHeight(
@@ -391,8 +393,8 @@ void CTimelineStrip::ShowRange(const std::optional<CTimeRange>& range) {
 
 void CTimelineStrip::ShowSpan() {
     const CTimelineBuckets& buckets = m_view->Buckets();
-    m_spanLabel->setText(buckets.counts.empty()
-                             ? QStringLiteral("Timeline")
-                             : QStringLiteral("Events per %1")
-                                   .arg(ToQString(BucketSpanText(buckets.bucketSeconds))));
+    m_spanLabel->setText(
+        buckets.counts.empty()
+            ? tr("Timeline")
+            : tr("Events per %1").arg(ToQString(BucketSpanText(buckets.bucketSeconds))));
 }

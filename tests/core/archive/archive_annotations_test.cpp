@@ -1,13 +1,14 @@
 // The users' bookmarks, notes and acknowledgements in the archive: kept on
 // their events whatever is added later, the schema of an older archive
-// brought up by the first write and left alone by readers, and what a
-// plant's overview counts of a station without reading its events.
+// brought up by the first program that opens it, and what a plant's
+// overview counts of a station without reading its events.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "archive_fixture.h"
 #include "core/archive/archive_time.h"
+#include "core/archive/plant_overview.h"
 #include "core/events/event_record.h"
 
 namespace {
@@ -132,42 +133,36 @@ TEST_P(ArchiveAnnotationsTest, AnEmptyAnnotationRemovesAndAMissingEventIsRefused
     EXPECT_TRUE(archive->Annotations(station)->empty());
 }
 
-// A reader of this version leaves an archive of the version before as it
-// is (another program of that version may still use it); the first write of
-// an annotation brings it up, as an add would.
-TEST_P(ArchiveAnnotationsTest, AnOlderArchiveIsReadAsItIsUntilTheFirstAnnotation) {
+// An archive of the version before (the plant's tables, no annotations):
+// the first program of this one that opens it, a reader too, adds the
+// annotations' table and keeps every event.
+TEST_P(ArchiveAnnotationsTest, AnArchiveOfTheVersionBeforeGetsTheAnnotationsTable) {
     {
         auto archive = Open();
         ASSERT_TRUE(archive->Add(BufferOf(CStationRing(8).WriteUpTo(4).Bytes()), TestSource()));
     }
-    RunSql(IsSqlite() ? "DROP TABLE annotations; PRAGMA user_version = 1"
-                      : "DROP TABLE annotations; UPDATE archive_info SET value = '1' WHERE key = "
+    RunSql(IsSqlite() ? "DROP TABLE annotations; PRAGMA user_version = 3"
+                      : "DROP TABLE annotations; UPDATE archive_info SET value = '3' WHERE key = "
                         "'schema_version'");
     const auto version = [this] {
         return RunSql(IsSqlite() ? "PRAGMA user_version"
                                  : "SELECT value FROM archive_info WHERE key = 'schema_version'");
     };
-    const std::string fileBefore = IsSqlite() ? ReadBytes(archiveName) : "";
     auto reader = Open(EArchiveAccess::kRead);
     ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(version(), std::to_string(kArchiveSchemaVersion));
+    EXPECT_EQ(RunSql("SELECT count(*) FROM annotations"), "0");
     const CStationRecord station = reader->Stations().Value().at(0);
     EXPECT_TRUE(reader->Annotations(station)->empty());
     EXPECT_EQ(reader->LastAcknowledged(station).Value(), std::nullopt);
-    EXPECT_EQ(reader->CountSeveritiesAfter(station, std::nullopt)->byCode[5], 4);
     EXPECT_EQ(reader->History(station)->buffer->GetLength(), 6u * 16u);
-    EXPECT_EQ(version(), "1");
-    if (IsSqlite()) {
-        EXPECT_EQ(ReadBytes(archiveName), fileBefore);
-    }
     ASSERT_TRUE(reader->WriteAnnotations(
-        {{station.id, KeyOfWord(*reader, station, 0x5002), Noted("now version 2")}}));
-    EXPECT_EQ(version(), "2");
-    EXPECT_EQ(Open(EArchiveAccess::kRead)->Annotations(station)->at(0).annotation.note,
-              "now version 2");
+        {{station.id, KeyOfWord(*reader, station, 0x5002), Noted("kept")}}));
+    EXPECT_EQ(Open(EArchiveAccess::kRead)->Annotations(station)->at(0).annotation.note, "kept");
 }
 
 // The plant's overview: what came since the last acknowledgement, from the
-// key's range alone.
+// severity index's range alone.
 TEST_P(ArchiveAnnotationsTest, TheLastAcknowledgedEventAndTheSeveritiesAfterIt) {
     // Seconds 1 to 12: Fatal, Error, Warn, Info in turn.
     const uint16_t priorities[] = {0xE000, 0xB000, 0x8000, 0x5000};
@@ -181,12 +176,16 @@ TEST_P(ArchiveAnnotationsTest, TheLastAcknowledgedEventAndTheSeveritiesAfterIt) 
     const CStationRecord station = archive->Stations().Value().at(0);
     EXPECT_EQ(archive->LastAcknowledged(station).Value(), std::nullopt);
 
+    // Fatal, Error and Warn (priority codes 14, 11 and 8) after a position.
     const auto countsAfter = [&](const std::optional<CArchivedEventKey>& position) {
-        const CPriorityCounts counts = archive->CountSeveritiesAfter(station, position).Value();
-        return std::vector<int64_t>{counts.Fatal(), counts.Error(), counts.Warn(),
-                                    counts.byCode[5]};
+        auto view = archive->Store().BeginRead().Value();
+        std::vector<int64_t> counts;
+        for (const int priority : {14, 11, 8}) {
+            counts.push_back(view->CountAfter(station.id, priority, position).Value());
+        }
+        return counts;
     };
-    EXPECT_EQ(countsAfter(std::nullopt), (std::vector<int64_t>{3, 3, 3, 3}));
+    EXPECT_EQ(countsAfter(std::nullopt), (std::vector<int64_t>{3, 3, 3}));
     // Event 6 (Error) acknowledged after event 9 (Fatal): the newest in the
     // ring counts, whenever it was acknowledged.
     const CArchivedEventKey nine = KeyOfWord(*archive, station, 0xE009);
@@ -197,8 +196,13 @@ TEST_P(ArchiveAnnotationsTest, TheLastAcknowledgedEventAndTheSeveritiesAfterIt) 
     ASSERT_TRUE(last);
     EXPECT_EQ(*last, nine);
     // Events 10, 11 and 12: an Error, a Warn and an Info.
-    EXPECT_EQ(countsAfter(last), (std::vector<int64_t>{0, 1, 1, 1}));
-    EXPECT_EQ(countsAfter(six), (std::vector<int64_t>{1, 1, 2, 2}));
+    EXPECT_EQ(countsAfter(last), (std::vector<int64_t>{0, 1, 1}));
+    EXPECT_EQ(countsAfter(six), (std::vector<int64_t>{1, 1, 2}));
+    // The plant overview counts from the archive's acknowledgements.
+    CArchivedAcknowledgements acknowledgements;
+    const CResult<CPlantOverview> overview = ReadPlantOverview(*archive, acknowledgements, 0);
+    ASSERT_TRUE(overview) << overview.Message().text;
+    EXPECT_EQ(overview->stations.at(0).fresh, (CNewSevereCounts{0, 1, 1}));
     // A bookmark or a note is no acknowledgement.
     CEventAnnotation marked = Noted("later");
     marked.bookmark = true;

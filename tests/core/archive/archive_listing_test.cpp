@@ -113,8 +113,7 @@ TEST_P(ArchiveListingTest, SeveralStationsAreMergedAsTheCommandLineMergesThem) {
         const uint64_t slot = record.GetPosition() - 16;
         expected.emplace_back(
             row.list,
-            std::string(reinterpret_cast<const char*>(lists[row.list].Buffer()->Data()) + slot,
-                        16));
+            std::string(reinterpret_cast<const char*>(lists[row.list].Buffer().Data()) + slot, 16));
     }
     std::vector<std::pair<size_t, std::string>> listed = EntriesOf(listing);
     std::reverse(listed.begin(), listed.end());  // newest first, as listed

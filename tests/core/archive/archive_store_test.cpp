@@ -193,6 +193,56 @@ TEST_P(ArchiveStoreTest, AStationsHistoryCanBeReadForATimeRange) {
     EXPECT_EQ(numbers, Range(40, 59));
 }
 
+// A database a plant shares may hold rows another program wrote: one
+// shorter than a record slot, an empty slot (which would end the walk),
+// slots beyond an entry's own (which would be read as events of their own).
+// Reading lists the events the rows hold and nothing else; the check names
+// each such row.
+TEST_P(ArchiveStoreTest, RowsThatHoldNoEventAreNotListed) {
+    CStationRing ring(8);
+    {
+        auto archive = Open();
+        ASSERT_TRUE(archive->Add(BufferOf(ring.WriteUpTo(3).Bytes()), TestSource()));
+    }
+    const std::string time = RunSql("SELECT max(time) FROM events");
+    const auto hex = [this](const std::string& bytes) {
+        std::string text;
+        for (const char c : bytes) {
+            char digits[3];
+            std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
+            text += digits;
+        }
+        return IsSqlite() ? "x'" + text + "'" : "'\\x" + text + "'::bytea";
+    };
+    const struct {
+        int64_t seq;
+        std::string slots;
+    } rows[] = {
+        {int64_t{1} << 50, std::string("\x01\x02", 2)},
+        {(int64_t{1} << 50) + 1, std::string(16, '\0')},
+        {(int64_t{1} << 50) + 2, RecordSlotBytes(ring.Event(4)) + RecordSlotBytes(ring.Event(5))},
+    };
+    for (const auto& row : rows) {
+        RunSql(
+            "INSERT INTO events(station, time, seq, add_id, priority, code, address, task, "
+            "slots) SELECT id, " +
+            time + ", " + std::to_string(row.seq) + ", 1, 0, 0, 0, 0, " + hex(row.slots) +
+            " FROM stations");
+    }
+    auto archive = Open(EArchiveAccess::kRead);
+    EXPECT_EQ(ArchivedEventNumbers(*archive, "192.168.0.10"), Range(1, 4));
+    const CResult<std::vector<std::string>> problems = archive->Check();
+    ASSERT_TRUE(problems);
+    std::string all;
+    for (const std::string& problem : problems.Value()) {
+        all += problem + "\n";
+    }
+    for (const char* found : {"holds less than a record slot", "is an empty slot",
+                              "holds more bytes than its continuation slots"}) {
+        EXPECT_NE(all.find(found), std::string::npos) << all;
+    }
+}
+
 }  // namespace
 
 INSTANTIATE_ARCHIVE_ENGINES(ArchiveStoreTest);

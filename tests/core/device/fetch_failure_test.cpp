@@ -3,6 +3,7 @@
 // server does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <ostream>
@@ -32,9 +33,14 @@ struct CFailureCase {
     // Why, beside the message: the station's reply or the system's reason
     // ("<n>" for a number).
     std::string diagnosis;
+    // The session's time limit; 0: the fixture's.
+    std::chrono::milliseconds timeout{0};
     // How long the data may stay below 1 KiB/s; 0: the default.
     std::chrono::milliseconds floorWindow{0};
 };
+
+// For the sessions that wait out the time limit.
+constexpr std::chrono::milliseconds kWaitedOut{300};
 
 void PrintTo(const CFailureCase& c, std::ostream* out) {
     *out << c.name;
@@ -50,6 +56,9 @@ TEST_P(FetchFailures, ReportsTheFailureAndKeepsNothingOfIt) {
     WriteBytes(DiagTmp(), "an earlier station's file");
     CFtpTestServer server(m_station.Str(), c.switches);
     CFetchRequest request = Request(server.Port(), c.fileCode);
+    if (c.timeout.count() > 0) {
+        request.timeout = c.timeout;
+    }
     if (c.floorWindow.count() > 0) {
         request.rateFloor.window = c.floorWindow;
     }
@@ -66,8 +75,9 @@ TEST_P(FetchFailures, ReportsTheFailureAndKeepsNothingOfIt) {
     EXPECT_FALSE(result.IsOk());                                               // no copy to load
     EXPECT_EQ(ProgramFiles(), std::vector<std::string>{"diag.tmp"});
     EXPECT_EQ(ReadBytes(DiagTmp()), "an earlier station's file");
-    // A handful of waits of the 1 s test timeout at most, never an open end.
-    EXPECT_LT(elapsed, std::chrono::seconds(5));
+    // A handful of waits of the time limit at most, never an open end.
+    EXPECT_LT(elapsed, std::max<std::chrono::steady_clock::duration>(5 * request.timeout,
+                                                                     std::chrono::seconds(2)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,13 +94,15 @@ INSTANTIATE_TEST_SUITE_P(
                      0x11,
                      kLoginFailed,
                      EStatusKind::kLogonRefused,
-                     "the greeting did not come within 1 s"},
+                     "the greeting did not come within 300 ms",
+                     kWaitedOut},
         CFailureCase{"GreetingTrickles",
                      {"trickle-greeting"},
                      0x11,
                      kLoginFailed,
                      EStatusKind::kLogonRefused,
-                     "the greeting did not come within 1 s"},
+                     "the greeting did not come within 300 ms",
+                     kWaitedOut},
         CFailureCase{"TooManySessions",
                      {"greet-421"},
                      0x11,
@@ -122,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                      0x11,
                      kNoDataCr,
                      EStatusKind::kNoData,
-                     "the station did not open the data connection within 1 s"},
+                     "the station did not open the data connection within 300 ms",
+                     kWaitedOut},
         CFailureCase{"DroppedMidTransfer",
                      {"drop-mid-transfer"},
                      0x11,
@@ -135,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                      0x11,
                      kFailedCr,
                      EStatusKind::kTransferFailed,
-                     "no data for 1 s after 20000 bytes"},
+                     "no data for 300 ms after 20000 bytes",
+                     kWaitedOut},
         CFailureCase{"FailedAfterData",
                      {"fail-after-data"},
                      0x11,
@@ -163,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                      kFailedCr,
                      EStatusKind::kTransferFailed,
                      "the data rate stayed below 1 KiB/s for 500 ms (<n> bytes arrived)",
+                     {},
                      std::chrono::milliseconds(500)}),
     [](const ::testing::TestParamInfo<CFailureCase>& testInfo) { return testInfo.param.name; });
 

@@ -158,13 +158,17 @@ TEST_F(StationWatch, ALoadOnAThreadOfItsOwnBecomesTheHistory) {
 TEST_F(StationWatch, StoppedWhileTheStationIsSilent) {
     Serve("E:\\Event.bin", Ring(1, 3));
     CFtpTestServer server(m_station.Str(), {"never-answer"});
-    CStationWatch watch(Request(server.Port(), 0x10));
+    // The stop comes long before the time limit, which the fetch left
+    // running then waits out.
+    CFetchRequest request = Request(server.Port(), 0x10);
+    request.timeout = std::chrono::milliseconds(400);
+    CStationWatch watch(request);
     CWatchSchedule schedule;
     schedule.pollStep = std::chrono::milliseconds(10);
     schedule.count = 1;
     std::atomic<bool> stop{false};
     std::thread stopper([&stop] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         stop = true;
     });
     bool observed = false;

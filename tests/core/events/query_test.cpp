@@ -105,31 +105,23 @@ class QueryTest : public ::testing::Test {
     CRefreshResult result;
 };
 
-// One criterion of each kind, as the query and as the filter panel's mode.
+// One criterion of each kind: the filter panel's state with its mode chosen,
+// given to the query or set as the panel.
 struct CCriterion {
     const char* name;
-    std::function<void(CCombinedFilter&)> combined;
-    std::function<void(CFilterState&)> panel;
+    CFilterState state;
 };
 
 std::vector<CCriterion> Criteria() {
     const auto address = [](int32_t value, int32_t flags) {
         return CCriterion{"address",
-                          [=](CCombinedFilter& c) {
-                              c.address = CAddressChoice{value, flags};
-                          },
-                          [=](CFilterState& f) {
-                              f.mode = kFilterAddress;
-                              f.addressValue = value;
-                              f.addressFlags = flags;
-                          }};
+                          {.mode = kFilterAddress, .addressValue = value, .addressFlags = flags}};
+    };
+    const auto event = [](int32_t code) {
+        return CCriterion{"event", {.mode = kFilterEventCode, .eventCode = code}};
     };
     const auto priorities = [](CPriorityFlags flags) {
-        return CCriterion{"priorities", [=](CCombinedFilter& c) { c.priorities = flags; },
-                          [=](CFilterState& f) {
-                              f.mode = kFilterPriority;
-                              f.priorityFlags = flags;
-                          }};
+        return CCriterion{"priorities", {.mode = kFilterPriority, .priorityFlags = flags}};
     };
     return {
         address(0x1200, 0),                // module 3 and its signals
@@ -137,23 +129,11 @@ std::vector<CCriterion> Criteria() {
         address(0x0000, kAnyCpuOrModule),  // any CPU
         address(0x3000, 0),                // Ethernet
         address(-1, 0),                    // no type chosen: nothing
-        {"event", [](CCombinedFilter& c) { c.eventCode = 0x805; },
-         [](CFilterState& f) {
-             f.mode = kFilterEventCode;
-             f.eventCode = 0x805;
-         }},
-        {"event", [](CCombinedFilter& c) { c.eventCode = 0x407; },
-         [](CFilterState& f) {
-             f.mode = kFilterEventCode;
-             f.eventCode = 0x407;
-         }},
+        event(0x805),
+        event(0x407),
         priorities({0, 0, 1, 1, 0, 0}),  // Warn, Error
         priorities({1, 0, 0, 0, 0, 1}),  // Debug, unknown
-        {"task", [](CCombinedFilter& c) { c.taskId = 1; },
-         [](CFilterState& f) {
-             f.mode = kFilterTaskId;
-             f.taskId = 1;
-         }},
+        {"task", {.mode = kFilterTaskId, .taskId = 1}},
     };
 }
 
@@ -166,11 +146,9 @@ TEST_F(QueryTest, NothingAddedIsThePanelAndNoFilterHidesDebug) {
 TEST_F(QueryTest, EachCriterionAloneGivesThePanelsRows) {
     for (const CCriterion& criterion : Criteria()) {
         SCOPED_TRACE(criterion.name);
-        CFilterState panel;
-        criterion.panel(panel);
         CQuery query;
-        criterion.combined(query.combined);
-        EXPECT_EQ(Entries(query), PanelEntries(panel));
+        query.combined.Add(criterion.state);
+        EXPECT_EQ(Entries(query), PanelEntries(criterion.state));
     }
 }
 
@@ -182,24 +160,22 @@ TEST_F(QueryTest, CriteriaTogetherShowWhatEachShows) {
                 continue;  // one criterion of a kind at a time
             }
             SCOPED_TRACE(std::string(criteria[a].name) + " and " + criteria[b].name);
-            CFilterState panelA, panelB;
-            criteria[a].panel(panelA);
-            criteria[b].panel(panelB);
-            const std::vector<int> rowsA = PanelEntries(panelA), rowsB = PanelEntries(panelB);
+            const std::vector<int> rowsA = PanelEntries(criteria[a].state),
+                                   rowsB = PanelEntries(criteria[b].state);
             std::vector<int> both;
             std::set_intersection(rowsA.begin(), rowsA.end(), rowsB.begin(), rowsB.end(),
                                   std::back_inserter(both));
             CQuery query;
-            criteria[a].combined(query.combined);
-            criteria[b].combined(query.combined);
+            query.combined.Add(criteria[a].state);
+            query.combined.Add(criteria[b].state);
             EXPECT_EQ(Entries(query), both);
         }
     }
     // Three at once: module 3 (with its signals), Error, task 2.
     CQuery query;
-    query.combined.address = CAddressChoice{0x1200, 0};
-    query.combined.priorities = CPriorityFlags{0, 0, 0, 1, 0, 0};
-    query.combined.taskId = 2;
+    query.combined.Add({.mode = kFilterAddress, .addressValue = 0x1200});
+    query.combined.Add({.mode = kFilterPriority, .priorityFlags = {0, 0, 0, 1, 0, 0}});
+    query.combined.Add({.mode = kFilterTaskId, .taskId = 2});
     EXPECT_EQ(Entries(query), std::vector<int>{9});
     // The events' line counts what the query shows.
     EXPECT_EQ(result.infoLines.back().rfind("  Events : 1 / new: ", 0), 0u);
@@ -319,7 +295,7 @@ TEST_F(QueryTest, SearchLooksInTheColumnsItIsGiven) {
     }
     // Search and criteria together.
     CQuery query = Search("wire", ESearchKind::kSubstring, false, all);
-    query.combined.taskId = 1;
+    query.combined.Add({.mode = kFilterTaskId, .taskId = 1});
     EXPECT_EQ(Entries(query), std::vector<int>{4});
 }
 
@@ -350,7 +326,7 @@ TEST_F(QueryTest, ChosenSlotsNarrowWhatTheRestShowsAndCountersFollow) {
     // The Debug event (5) stays hidden, as without the slots.
     EXPECT_EQ(Entries(query), (std::vector<int>{2, 4, 6, 9}));
     EXPECT_EQ(result.rows.Row(0).counter, 4u);
-    query.combined.priorities = CPriorityFlags{0, 0, 0, 1, 0, 0};  // Error
+    query.combined.Add({.mode = kFilterPriority, .priorityFlags = {0, 0, 0, 1, 0, 0}});  // Error
     EXPECT_EQ(Entries(query), (std::vector<int>{2, 4, 9}));
     query.combined = {};
     query.until = CTimeBound{CStationTime{2013, 9, 17, 10, 30, 0, 0}, std::nullopt};

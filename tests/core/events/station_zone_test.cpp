@@ -130,10 +130,10 @@ TEST(StationZone, TimesThatAreNoTimeHaveNoInstant) {
         std::string text;
         AppendIsoTime(text, time);
         SCOPED_TRACE(text);
-        EXPECT_FALSE(IsValidStationTime(time));
+        EXPECT_FALSE(IsCalendarTime(time));
         EXPECT_FALSE(zone.ToUtc(time).has_value());
     }
-    EXPECT_TRUE(IsValidStationTime(Time(2024, 2, 29, 23, 59, 59, 999980)));
+    EXPECT_TRUE(IsCalendarTime(Time(2024, 2, 29, 23, 59, 59, 999980)));
     EXPECT_EQ(Utc(zone, Time(2024, 2, 29, 0, 30)), "2024-02-28T23:30:00.000000Z");
 }
 

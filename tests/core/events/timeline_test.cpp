@@ -93,7 +93,7 @@ TEST_F(TimelineTest, TheTimeRangeHidesRowsButNotTheirCounts) {
 
     // A filter still hides what it hides from the timeline too.
     CQuery errors = query;
-    errors.combined.priorities = CPriorityFlags{0, 0, 0, 1, 0, 0};
+    errors.combined.Add({.mode = kFilterPriority, .priorityFlags = {0, 0, 0, 1, 0, 0}});
     const CTimelineCounts onlyErrors = Count(errors);
     EXPECT_EQ(onlyErrors.counted, 2u);
     EXPECT_EQ(onlyErrors.shown, (CSeverityCounts{0, 1, 0, 0}));

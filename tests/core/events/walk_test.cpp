@@ -175,7 +175,7 @@ TEST(Walk, WalksBytesWithoutAHistory) {
         observers.texts = [&](const CRowTexts& texts) {
             observedCounters.push_back(texts[kColCntr]);
         };
-        const CRingWalk walk = WalkEventRing(buffer, header->IsWrapped(), CFilterState{},
+        const CRingWalk walk = WalkEventRing(buffer, header->IsWrapped(), CQuery{},
                                              CEventTextSnapshot{}, progress, observers);
 
         std::vector<uint32_t> slots;

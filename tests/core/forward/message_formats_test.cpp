@@ -155,6 +155,7 @@ TEST(ReceiverAddress, TheFormsOfForward) {
         {"mqtt://broker", "needs a topic prefix"},
         {"mqtt://broker/", "needs a topic prefix"},
         {"mqtt://broker/a/#", "needs a topic prefix"},
+        {"mqtts://broker//plant", "needs a topic prefix"},
         {"mqtt://broker:0/plant", "has no host and port"},
         {"mqtt://broker:99999/plant", "has no host and port"},
         {"mqtt://::1/plant", "has no host and port"},
@@ -174,12 +175,17 @@ TEST(ReceiverAddress, TheFormsOfForward) {
 }
 
 // A password typed into the address by mistake is never repeated.
+// A password typed into the address by mistake is never repeated, whatever
+// the scheme: an unknown one is told without the text.
 TEST(ReceiverAddress, CredentialsAreRefusedUnquoted) {
-    const CResult<CReceiverAddress> address =
-        ParseReceiverAddress("mqtt://user:s3cret@broker/plant");
-    ASSERT_FALSE(address.IsOk());
-    EXPECT_NE(address.Message().text.find("QUELLON_MQTT_PASSWORD"), std::string::npos);
-    EXPECT_EQ(address.Message().text.find("s3cret"), std::string::npos);
+    for (const char* text : {"mqtt://user:s3cret@broker/plant", "http://user:s3cret@broker/plant",
+                             "syslog+tcp://user:s3cret@collector:514"}) {
+        SCOPED_TRACE(text);
+        const CResult<CReceiverAddress> address = ParseReceiverAddress(text);
+        ASSERT_FALSE(address.IsOk());
+        EXPECT_NE(address.Message().text.find("QUELLON_MQTT_PASSWORD"), std::string::npos);
+        EXPECT_EQ(address.Message().text.find("s3cret"), std::string::npos);
+    }
 }
 
 TEST(MetricsText, PrometheusTextFormat) {

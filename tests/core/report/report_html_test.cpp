@@ -1,6 +1,7 @@
 // The report's page in pieces: texts from outside escaped and their control
 // characters shown, the timeline's drawing, its axis in station time or in
-// UTC once a zone is known, and the query told in the header. The whole page
+// UTC once the stations' zone is known (and which zones make a page UTC's),
+// and the query told in the header. The whole page
 // is parsed back and rendered by tests/cli/service_report_test.py.
 #include "core/report/report_html.h"
 
@@ -197,6 +198,108 @@ TEST(ReportClock, TimesAndTheAxisInUtcOnceTheZoneIsKnown) {
     EXPECT_TRUE(newDay);
 }
 
+CStationZone ZoneOf(const char* name) {
+    return CStationZone::Parse(name).Value();
+}
+
+TEST(ReportClock, UtcWhereEveryStationsZoneIsKnownAndTheSame) {
+    const CStationZone berlin = ZoneOf("Europe/Berlin");
+    const CStationZone alsoBerlin = ZoneOf("Europe/Berlin");
+    const CStationZone london = ZoneOf("Europe/London");
+    const struct {
+        const char* name;
+        std::vector<const CStationZone*> zones;
+        std::string basis;
+        bool utc;
+    } cases[] = {
+        {"one station without",
+         {nullptr},
+         "station time (the station's clock has no time zone)",
+         false},
+        {"none known",
+         {nullptr, nullptr},
+         "station time (the stations' clocks have no time zone)",
+         false},
+        {"one station", {&berlin}, "UTC (the station's clock set to Europe/Berlin)", true},
+        {"the same zone",
+         {&berlin, &alsoBerlin},
+         "UTC (the stations' clocks set to Europe/Berlin)",
+         true},
+        {"one not known",
+         {&berlin, nullptr, nullptr},
+         "station time (no time zone is known for b <2>, c)",
+         false},
+        {"different zones",
+         {&berlin, &london, &berlin},
+         "station time (the stations' clocks are set to different time zones: Europe/Berlin, "
+         "Europe/London)",
+         false},
+    };
+    const std::vector<std::string> stations = {"a", "b <2>", "c"};
+    // Summer time in Berlin: two hours ahead of UTC.
+    const CStationTime time = StationTimeAt(Seconds("2013-09-17 22:00") * 1'000'000);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const CReportTimeBasis basis = TimeBasisOf(test.zones, stations);
+        EXPECT_EQ(basis.name, test.basis);
+        ASSERT_EQ(static_cast<bool>(basis.toUtc), test.utc);
+        EXPECT_EQ(CReportClock(basis).Text(time),
+                  test.utc ? "2013/09/17 20:00:00" : "2013/09/17 22:00:00");
+    }
+}
+
+// The axis's marks as the labels of the timeline's drawing show them.
+std::vector<std::string> AxisLabels(const CTimelineCounts& counts, size_t buckets) {
+    const CReportTimeBasis plain;
+    std::vector<std::string> labels;
+    for (const CAxisTick& tick :
+         TimeAxisTicks(counts.Buckets(buckets), 700, 90, CReportClock(plain))) {
+        labels.push_back(tick.label);
+    }
+    return labels;
+}
+
+TEST(ReportClock, TheTimelineLiesOnUtcsHoursAndDays) {
+    // Two days of the station's clock at +02:00: in UTC the first event
+    // falls on the day before, and the days' marks name UTC's dates.
+    const CTimelineCounts days = CountsOf({{Seconds("2013-09-17 00:10"), 14},
+                                           {Seconds("2013-09-17 23:50"), 11},
+                                           {Seconds("2013-09-18 12:00"), 8}});
+    const CStationZone plus2Zone = ZoneOf("+02:00");
+    const CReportTimeBasis plus2 = TimeBasisOf({&plus2Zone}, {"a"});
+    const CTimelineCounts inUtc = TimelineInUtc(days, plus2);
+    const CTimelineBuckets stationDays = days.Buckets(3);
+    const CTimelineBuckets utcDays = inUtc.Buckets(3);
+    ASSERT_EQ(stationDays.bucketSeconds, 86400);
+    ASSERT_EQ(utcDays.bucketSeconds, 86400);
+    EXPECT_EQ(stationDays.firstBucket, Seconds("2013-09-17 00:00"));
+    EXPECT_EQ(utcDays.firstBucket, Seconds("2013-09-16 00:00"));
+    EXPECT_EQ(stationDays.counts, (std::vector<CSeverityCounts>{{1, 1, 0, 0}, {0, 0, 1, 0}}));
+    EXPECT_EQ(utcDays.counts,
+              (std::vector<CSeverityCounts>{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}));
+    EXPECT_EQ(AxisLabels(inUtc, 3).front(), "2013/09/16");
+    EXPECT_EQ(inUtc.entries, days.entries);
+    EXPECT_EQ(inUtc.shown, days.shown);
+
+    // A zone half an hour off the hour: the marks at UTC's whole hours.
+    const CTimelineCounts hours =
+        CountsOf({{Seconds("2013-09-17 10:00"), 11}, {Seconds("2013-09-17 16:00"), 11}});
+    const CStationZone kolkata = ZoneOf("+05:30");
+    const CTimelineCounts india = TimelineInUtc(hours, TimeBasisOf({&kolkata}, {"a"}));
+    EXPECT_EQ(*india.firstSecond, Seconds("2013-09-17 04:30"));
+    EXPECT_EQ(*india.lastSecond, Seconds("2013-09-17 10:30"));
+    const std::vector<std::string> labels = AxisLabels(india, 48);
+    ASSERT_FALSE(labels.empty());
+    for (const std::string& label : labels) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(label.substr(label.size() - 3), ":00");
+    }
+    // Without a zone the counts stay as they are.
+    const CTimelineCounts same = TimelineInUtc(hours, CReportTimeBasis{});
+    EXPECT_EQ(same.firstSecond, hours.firstSecond);
+    EXPECT_EQ(same.runs.size(), hours.runs.size());
+}
+
 TEST(ReportQueryText, EachCriterionOnALineOfItsOwn) {
     CHistoryFixture fixture;
     const CEventTextSnapshot texts = fixture.catalog.TakeSnapshot();
@@ -213,9 +316,10 @@ TEST(ReportQueryText, EachCriterionOnALineOfItsOwn) {
     priority.panel.priorityFlags = {0, 0, 0, 1, 1, 1};
     cases.push_back({"the panel's priorities", priority, {"Priority: Fatal, Error, Unknown"}});
     CQuery combined;
-    combined.combined.address = CAddressChoice{0x2250, kAnySignal};
-    combined.combined.eventCode = 0x805;
-    combined.combined.taskId = 1;
+    combined.combined.Add(
+        {.mode = kFilterAddress, .addressValue = 0x2250, .addressFlags = kAnySignal});
+    combined.combined.Add({.mode = kFilterEventCode, .eventCode = 0x805});
+    combined.combined.Add({.mode = kFilterTaskId, .taskId = 1});
     combined.since = ParseTimeBound("-12h", EBoundSide::kFrom);
     combined.until = ParseTimeBound("2013-09-17 14:05", EBoundSide::kTo);
     // A substring: the Windows build has no regular expressions.

@@ -155,6 +155,24 @@ TEST(StationReport, SeveralStationsShareAPageWithShorterSections) {
     EXPECT_LT(two.timelineBuckets, limits.timelineBuckets);
 }
 
+TEST(StationReport, OfManyStationsTheMostSevereGetSections) {
+    CReportLimits limits;
+    limits.stationSections = 3;
+    // Fatal, Error and shown events of each station.
+    const std::vector<std::array<uint64_t, 3>> counts = {{0, 5, 90},  {2, 0, 10}, {0, 5, 95},
+                                                         {0, 0, 500}, {1, 9, 20}, {0, 5, 95}};
+    std::vector<CStationReport> stations(counts.size());
+    for (size_t i = 0; i < counts.size(); ++i) {
+        stations[i].stats.perPriorityCode[14] = counts[i][0];
+        stations[i].stats.perPriorityCode[11] = counts[i][1];
+        stations[i].stats.events = counts[i][2];
+    }
+    // Fatal first, then Error, then the events; of equals the one named first.
+    EXPECT_EQ(StationsWithSections(stations, limits), (std::vector<size_t>{1, 2, 4}));
+    stations.resize(3);
+    EXPECT_EQ(StationsWithSections(stations, limits), (std::vector<size_t>{0, 1, 2}));
+}
+
 TEST(PlantSummary, ListsHoldWhatOneListOverEveryStationWould) {
     CEventFileBuilder first;
     first.Record(At(8, 0, kError | 0x805, 0x2250)).Record(At(12, 0, kError | 0x805, 0x2250));
@@ -199,7 +217,7 @@ struct CBaselineCase {
     std::vector<CRecordSpec> current;
     bool currentWrapped;
     uint64_t newEvents, newShown, vanished;
-    EReportGap gap;
+    std::optional<EReportGap> gap;
     std::array<uint8_t, 4> earlierIp = {192, 168, 0, 10};
 };
 
@@ -223,17 +241,9 @@ TEST(ReportBaseline, NewEventsAndAGapAsTheArchiveTellsThem) {
     const CRecordSpec a = At(8, 0, kError | 0x805), b = At(9, 0, kInfo | 0x407),
                       c = At(10, 0, kDebug | 0x001), d = At(11, 0, kError | 0xC05);
     const std::vector<CBaselineCase> cases = {
-        {"the same file", {a, b}, false, {a, b}, false, 0, 0, 0, EReportGap::kNone},
-        {"two arrived, one hidden", {a, b}, false, {a, b, c, d}, false, 2, 1, 0, EReportGap::kNone},
-        {"the ring turned over the oldest",
-         {a, b},
-         false,
-         {b, d},
-         true,
-         1,
-         1,
-         1,
-         EReportGap::kNone},
+        {"the same file", {a, b}, false, {a, b}, false, 0, 0, 0, std::nullopt},
+        {"two arrived, one hidden", {a, b}, false, {a, b, c, d}, false, 2, 1, 0, std::nullopt},
+        {"the ring turned over the oldest", {a, b}, false, {b, d}, true, 1, 1, 1, std::nullopt},
         {"no event in common, ring turned",
          {a, b},
          false,
@@ -253,8 +263,8 @@ TEST(ReportBaseline, NewEventsAndAGapAsTheArchiveTellsThem) {
          2,
          EReportGap::kStationCleared},
         // An earlier file that is in fact newer: nothing can have been lost before it.
-        {"the earlier file is the newer", {c, d}, false, {a, b}, false, 2, 2, 2, EReportGap::kNone},
-        {"another station", {a}, false, {a, b}, false, 1, 1, 0, EReportGap::kNone, {10, 0, 0, 9}},
+        {"the earlier file is the newer", {c, d}, false, {a, b}, false, 2, 2, 2, std::nullopt},
+        {"another station", {a}, false, {a, b}, false, 1, 1, 0, std::nullopt, {10, 0, 0, 9}},
     };
     for (const CBaselineCase& test : cases) {
         SCOPED_TRACE(test.name);
@@ -268,10 +278,12 @@ TEST(ReportBaseline, NewEventsAndAGapAsTheArchiveTellsThem) {
         EXPECT_EQ(baseline.newEvents, test.newEvents);
         EXPECT_EQ(baseline.newShown, test.newShown);
         EXPECT_EQ(baseline.vanished, test.vanished);
-        EXPECT_EQ(baseline.gap, test.gap);
-        if (test.gap != EReportGap::kNone) {
-            EXPECT_EQ(baseline.gapFrom->hour, 9);
-            EXPECT_EQ(baseline.gapTo->hour, 10);
+        ASSERT_EQ(baseline.gaps.size(), test.gap ? 1u : 0u);
+        if (test.gap) {
+            EXPECT_EQ(baseline.gaps[0].kind, *test.gap);
+            EXPECT_EQ(baseline.gaps[0].from->hour, 9);
+            EXPECT_EQ(baseline.gaps[0].to->hour, 10);
+            EXPECT_EQ(baseline.gaps[0].seenAt, "");
         }
         EXPECT_EQ(baseline.otherStation.empty(), test.earlierIp[0] == 192);
     }

@@ -14,6 +14,14 @@ class DesktopSettings : public ::testing::Test {
   protected:
     CIniFile File() const { return CIniFile(m_dir.Str(), "quellon.ini"); }
     std::string Path() const { return m_dir.File("quellon.ini"); }
+    // The file as the program writes it with this section.
+    std::string Written(const CDesktopSettings& desktop) const {
+        CIniFile file = File();
+        EXPECT_TRUE(
+            SaveSettings(file, LoadSettings(file, "Dflt123"), DesktopSettingsEntries(desktop))
+                .IsOk());
+        return ReadBytes(Path());
+    }
     CTempDir m_dir;
 };
 
@@ -52,13 +60,7 @@ TEST_F(DesktopSettings, TheSectionIsAppendedAndTheRestStaysByteForByte) {
 // gives back as it is.
 TEST_F(DesktopSettings, TheWatchArchiveIsKeptWhereOneIsChosen) {
     CDesktopSettings desktop;
-    const auto written = [&] {
-        CIniFile file = File();
-        EXPECT_TRUE(
-            SaveSettings(file, LoadSettings(file, "Dflt123"), DesktopSettingsEntries(desktop))
-                .IsOk());
-        return ReadBytes(Path());
-    };
+    const auto written = [&] { return Written(desktop); };
     EXPECT_EQ(written().find("WatchArchive"), std::string::npos);
     EXPECT_TRUE(ChooseWatchArchive(desktop, "postgresql://quellon@db.plant/quellon"));
     EXPECT_NE(written().find(
@@ -71,6 +73,30 @@ TEST_F(DesktopSettings, TheWatchArchiveIsKeptWhereOneIsChosen) {
     EXPECT_TRUE(ChooseWatchArchive(desktop, ""));
     EXPECT_NE(written().find("WatchArchive=\r\n"), std::string::npos);
     EXPECT_EQ(LoadDesktopSettings(File()).watchArchive, "");
+}
+
+// The plant overview's archive and list: kept once chosen, and an interval
+// the program would not offer gives the default.
+TEST_F(DesktopSettings, ThePlantIsKeptOnceChosen) {
+    CDesktopSettings desktop;
+    const auto written = [&] { return Written(desktop); };
+    EXPECT_EQ(written().find("Plant"), std::string::npos);
+    EXPECT_FALSE(ChoosePlant(desktop, "/plant.db", "/list\r.txt"));
+    EXPECT_FALSE(desktop.plantChosen);
+    ASSERT_TRUE(ChoosePlant(desktop, "postgresql://quellon@db.plant/quellon", "/plant/list.txt"));
+    desktop.plantSeconds = 120;
+    EXPECT_NE(written().find("PlantArchive=postgresql://quellon@db.plant/quellon\r\n"
+                             "PlantStations=/plant/list.txt\r\nPlantInterval=120\r\n"),
+              std::string::npos);
+    const CDesktopSettings loaded = LoadDesktopSettings(File());
+    EXPECT_EQ(loaded.plantArchive, "postgresql://quellon@db.plant/quellon");
+    EXPECT_EQ(loaded.plantStations, "/plant/list.txt");
+    EXPECT_EQ(loaded.plantSeconds, 120);
+    EXPECT_TRUE(loaded.plantChosen);
+    for (const char* interval : {"0", "4", "86401", "x"}) {
+        WriteBytes(Path(), std::string("[Desktop]\r\nPlantInterval=") + interval + "\r\n");
+        EXPECT_EQ(LoadDesktopSettings(File()).plantSeconds, kDefaultWatchSeconds) << interval;
+    }
 }
 
 TEST_F(DesktopSettings, DefaultsWhereTheFileSaysNothingUseful) {

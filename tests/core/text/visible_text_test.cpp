@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "core/text/cp1252.h"
+#include "core/text/plain_ascii.h"
 
 namespace {
 
@@ -78,6 +79,40 @@ TEST(VisibleText, ACraftedTextIsPrintedNotObeyed) {
     AppendVisible(out, std::string(100, '\x1b'), EVisibleEncoding::kUtf8);
     EXPECT_EQ(out.size(), 5u + 400u);
     EXPECT_EQ(out.substr(0, 9), "head \\x1B");
+}
+
+// The plain part of a text ends at the first byte that is no printable
+// ASCII or is a stop byte, wherever it lies among the eight bytes read at
+// once: each kind of byte at every place of a text longer than two words.
+TEST(VisibleText, PlainAsciiEndsAtTheFirstByteThatIsNone) {
+    const struct {
+        const char* name;
+        char byte;
+        bool ends;  // with ',' and '"' as the stop bytes
+    } cases[] = {
+        {"zero", '\0', true},
+        {"unit separator", '\x1f', true},
+        {"blank", ' ', false},
+        {"tilde", '~', false},
+        {"DEL", '\x7f', true},
+        {"euro sign", '\x80', true},
+        {"y with diaeresis", '\xff', true},
+        {"stop byte", ',', true},
+        {"other stop byte", '"', true},
+        {"next to a stop byte", '-', false},
+        {"backslash", '\\', false},
+    };
+    for (const auto& c : cases) {
+        for (size_t place = 0; place < 20; ++place) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(place));
+            std::string text(20, 'a');
+            text[place] = c.byte;
+            EXPECT_EQ(PlainAsciiPrefix(text, ',', '"'), c.ends ? place : text.size());
+            const bool plainWithoutStops = c.byte >= 0x20 && c.byte < 0x7f;
+            EXPECT_EQ(PlainAsciiPrefix(text), plainWithoutStops ? text.size() : place);
+            EXPECT_EQ(PlainAsciiPrefix(std::string_view(text).substr(0, place)), place);
+        }
+    }
 }
 
 }  // namespace

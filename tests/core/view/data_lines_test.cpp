@@ -9,6 +9,7 @@
 #include "core/view/data_export.h"
 #include "event_file_builder.h"
 #include "history_fixture.h"
+#include "hostile_texts.h"
 
 namespace {
 
@@ -357,6 +358,34 @@ TEST_F(DataLines, AnnotationsCloseAJsonLineOnlyWhereTheyAreSet) {
     marked.Set(1, cases[3].annotation);
     EXPECT_EQ(Export(EDataFormat::kTsv, fields, DefaultColumnFlags(), &marked),
               Export(EDataFormat::kTsv, fields, DefaultColumnFlags()));
+}
+
+// The exports write the lines of many rows with what the catalogue's texts
+// need found once per snapshot: the bytes are those of each row's line made
+// on its own, for hostile texts too.
+using DataExports = CHostileTexts;
+TEST_F(DataExports, ManyRowsAreTheLinesOfEachRow) {
+    const CEventList& rows = fixture.last.rows;
+    ASSERT_GT(rows.RowCount(), 500u);
+    CColumnFlags all;
+    all.fill(1);
+    for (const EDataFormat format : {EDataFormat::kTsv, EDataFormat::kSheet}) {
+        for (const CColumnFlags& columns : {all, DefaultColumnFlags()}) {
+            SCOPED_TRACE(format == EDataFormat::kTsv ? "tsv" : "sheet");
+            std::string exported;
+            ASSERT_TRUE(WriteDataExport(format, rows, columns, [&](std::string_view bytes) {
+                exported += bytes;
+                return true;
+            }));
+            std::string expected;
+            AppendDataHeader(format, columns, expected);
+            for (size_t row = 0; row < rows.RowCount(); ++row) {
+                AppendDataLine(format, rows.RecordAt(row), rows.Row(row).counter, rows.Texts(),
+                               columns, expected);
+            }
+            EXPECT_TRUE(exported == expected);
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // One thread gives what eight give: the rows, counters, widths, the texts a
-// measure sees, the steps of the progress and the bytes of every export, for
-// filters and searches on a generated file of many blocks.
+// measure sees, the steps of the progress and the bytes of every export and
+// of the table, for filters and searches on a generated file of many blocks.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +14,7 @@
 #include "core/events/regex_matcher.h"
 #include "core/view/data_export.h"
 #include "core/view/export.h"
+#include "core/view/table_lines.h"
 #include "event_generator.h"
 #include "history_fixture.h"
 #include "scoped_environment.h"
@@ -84,7 +85,7 @@ std::vector<CQueryCase> QueryCases() {
          [](CQuery& q) {
              CColumnFlags in;
              in.fill(1);
-             q.combined.taskId = 1;
+             q.combined.Add({.mode = kFilterTaskId, .taskId = 1});
              q.search = CTextSearch::Make("0[1-3]:|A[0-9]", ESearchKind::kRegex, true, in).Value();
          },
          true},
@@ -158,6 +159,19 @@ class ThreadsTest : public ::testing::Test {
                 return WriteDataExport(format, result.rows, all, sink);
             });
         }
+        // The table show prints, coloured and trimmed as on a terminal.
+        CTableLayout layout;
+        layout.columns = all;
+        layout.separator = separator;
+        layout.widths = result.widths;
+        CTableShape shape;
+        shape.trimBlanks = true;
+        shape.levelColor[kPrioWarn] = "\x1b[33m";
+        shape.colorEnd = "\x1b[0m";
+        const std::vector<const CEventList*> lists = {&result.rows};
+        collect([&](const CByteSink& sink) {
+            return WriteTable(layout, shape, {}, {lists, nullptr, {}}, sink);
+        });
         return outcome;
     }
 
