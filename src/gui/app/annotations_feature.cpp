@@ -446,12 +446,10 @@ void CAnnotationsFeature::Acknowledge(bool withdraw) {
             annotation.acknowledged = now;
         }
     });
-    QString told =
-        withdraw ? tr("%n acknowledgement(s) withdrawn", nullptr, static_cast<int>(slots.size()))
-                 : tr("%n event(s) acknowledged", nullptr, static_cast<int>(slots.size()));
+    QString told = (withdraw ? tr("Acknowledgements withdrawn: %1") : tr("Events acknowledged: %1"))
+                       .arg(slots.size());
     if (others > 0) {
-        told +=
-            tr("; %n selected event(s) neither Fatal nor Error", nullptr, static_cast<int>(others));
+        told += tr("; selected events neither Fatal nor Error: %1").arg(others);
     }
     m_statusBar->showMessage(told, kNoteMs);
 }

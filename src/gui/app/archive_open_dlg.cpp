@@ -230,9 +230,8 @@ void CArchiveOpenDlg::OnListed() {
     }
     m_stations = std::move(stations).Value();
     m_listedName = m_workName;
-    m_status->setText(m_stations.empty()
-                          ? tr("The archive holds no station yet.")
-                          : tr("%n station(s)", nullptr, static_cast<int>(m_stations.size())));
+    m_status->setText(m_stations.empty() ? tr("The archive holds no station yet.")
+                                         : tr("Stations: %1").arg(m_stations.size()));
     ShowStations();
 }
 

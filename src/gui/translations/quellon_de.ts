@@ -66,30 +66,21 @@ für
         <source>No unacknowledged Fatal or Error event selected</source>
         <translation>Kein unquittiertes Fatal- oder Error-Ereignis ausgewählt</translation>
     </message>
-    <message numerus="yes">
-        <source>%n acknowledgement(s) withdrawn</source>
-        <translation>
-            <numerusform>%n Quittierung zurückgenommen</numerusform>
-            <numerusform>%n Quittierungen zurückgenommen</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n event(s) acknowledged</source>
-        <translation>
-            <numerusform>%n Ereignis quittiert</numerusform>
-            <numerusform>%n Ereignisse quittiert</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>; %n selected event(s) neither Fatal nor Error</source>
-        <translation>
-            <numerusform>; %n ausgewähltes Ereignis weder Fatal noch Error</numerusform>
-            <numerusform>; %n ausgewählte Ereignisse weder Fatal noch Error</numerusform>
-        </translation>
-    </message>
     <message>
         <source>No row to write a note for</source>
         <translation>Keine Zeile, zu der eine Notiz geschrieben werden kann</translation>
+    </message>
+    <message>
+        <source>Acknowledgements withdrawn: %1</source>
+        <translation>Quittierungen zurückgenommen: %1</translation>
+    </message>
+    <message>
+        <source>Events acknowledged: %1</source>
+        <translation>Ereignisse quittiert: %1</translation>
+    </message>
+    <message>
+        <source>; selected events neither Fatal nor Error: %1</source>
+        <translation>; ausgewählte Ereignisse weder Fatal noch Error: %1</translation>
     </message>
 </context>
 <context>
@@ -181,12 +172,9 @@ für
         <source>The archive holds no station yet.</source>
         <translation>Das Archiv enthält noch keine Station.</translation>
     </message>
-    <message numerus="yes">
-        <source>%n station(s)</source>
-        <translation>
-            <numerusform>%n Station</numerusform>
-            <numerusform>%n Stationen</numerusform>
-        </translation>
+    <message>
+        <source>Stations: %1</source>
+        <translation>Stationen: %1</translation>
     </message>
 </context>
 <context>
