@@ -21,37 +21,12 @@ benchbin=${3:?usage: $0 BIN_DIR TOOLS_BIN_DIR BENCH_BIN_DIR}
 runs=${RUNS:-11}
 cli=$bin/quellon-cli
 browser=$benchbin/quellon-bench-browser
-pgbin=/usr/lib/postgresql/15/bin
 work=$(mktemp -d "${TMPDIR:-/tmp}/quellon-browser-bench.XXXXXX")
 
-as_server() {
-    if [[ $(id -u) -eq 0 ]]; then
-        setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
-    else
-        "$@"
-    fi
-}
-stop_server() {
-    if [[ -f $work/pg/data/postmaster.pid ]]; then
-        as_server "$pgbin/pg_ctl" -D "$work/pg/data" -m fast -w stop > /dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap stop_server EXIT
+source "$(dirname "$0")/bench_server.sh"
 
 echo "load before: $(uptime | sed 's/.*load average: //')"
-chmod 755 "$work"
-mkdir "$work/pg"
-if [[ $(id -u) -eq 0 ]]; then chown nobody "$work/pg"; fi
-as_server "$pgbin/initdb" -D "$work/pg/data" -A trust -U quellon --no-sync > /dev/null
-as_server "$pgbin/pg_ctl" -D "$work/pg/data" -l "$work/pg/log" -w \
-    -o "-c listen_addresses= -c unix_socket_directories=$work/pg" start > /dev/null
-database=0
-new_database() {
-    database=$((database + 1))
-    psql -X -q -h "$work/pg" -U quellon -d postgres -c "CREATE DATABASE browser_$database"
-    archive="postgresql:///browser_$database?host=$work/pg&user=quellon"
-}
+start_server
 
 # measure NAME SOURCE [NOTES]: one line of the table.
 measure() {
@@ -70,7 +45,7 @@ measure() {
 big=$work/big.bin
 "$tools/quellon-gen" --slots 15600000 --gap 1 -o "$big" > /dev/null
 "$cli" archive add "$work/big.db" "$big" > /dev/null
-new_database
+new_database browser
 big_pg=$archive
 "$cli" archive add "$big_pg" "$big" > /dev/null
 echo

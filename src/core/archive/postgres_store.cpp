@@ -1385,7 +1385,7 @@ CStatus CPostgresArchive::WriteAnnotations(const std::vector<CAnnotationRecord>&
             break;
         }
         std::vector<std::string> values = key;
-        values.push_back(annotation.bookmark ? "1" : "0");
+        values.emplace_back(annotation.bookmark ? "1" : "0");
         values.push_back(annotation.note);
         values.push_back(annotation.noteBy);
         values.push_back(Number(annotation.noteAt));

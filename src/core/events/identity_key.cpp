@@ -107,7 +107,7 @@ void VisitEntriesWithHashes(const CEventBuffer& buffer, bool wrapped,
     VisitRingEntries(buffer, wrapped, [&](const CEventRecord& record) {
         const uint64_t slotOffset = record.GetPosition() - kSlotSize;
         const uint64_t hash = IdentityKeyHash(CEventIdentity::At(buffer, slotOffset));
-        if (hashes.count(hash) != 0) {
+        if (hashes.contains(hash)) {
             seen(static_cast<uint32_t>(slotOffset / kSlotSize), hash, ++occurrences[hash]);
         }
     });
@@ -128,7 +128,7 @@ std::unordered_map<std::string, uint32_t> SlotsOfIdentityKeys(
     VisitEntriesWithHashes(buffer, wrapped, hashes,
                            [&](uint32_t slot, uint64_t hash, uint32_t occurrence) {
                                std::string key = IdentityKeyText(hash, occurrence);
-                               if (wanted.count(key) != 0) {
+                               if (wanted.contains(key)) {
                                    slots.emplace(std::move(key), slot);
                                }
                            });

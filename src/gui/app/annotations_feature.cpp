@@ -267,7 +267,7 @@ void CAnnotationsFeature::KeepInFile(const std::vector<uint32_t>& slots,
                                      const std::vector<CEventAnnotation>& before) {
     std::vector<uint32_t> unknown;
     for (const uint32_t slot : slots) {
-        if (m_fileKeys.count(slot) == 0) {
+        if (!m_fileKeys.contains(slot)) {
             unknown.push_back(slot);
         }
     }

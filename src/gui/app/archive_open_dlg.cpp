@@ -65,7 +65,7 @@ std::optional<std::string> AskArchivePassword(QWidget* parent, const QString& ar
     return dialog.textValue().toStdString();
 }
 
-CArchiveOpenDlg::CArchiveOpenDlg(const std::string& name, std::vector<std::string> recent,
+CArchiveOpenDlg::CArchiveOpenDlg(const std::string& name, const std::vector<std::string>& recent,
                                  IFileChooser& files, CPasswordAsker askPassword,
                                  CSessionPasswords& passwords, QWidget* parent)
     : QDialog(parent),

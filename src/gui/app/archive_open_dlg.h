@@ -35,8 +35,9 @@ using CSessionPasswords = std::map<std::string, std::string>;
 class CArchiveOpenDlg final : public QDialog {
     Q_OBJECT
   public:
-    CArchiveOpenDlg(const std::string& name, std::vector<std::string> recent, IFileChooser& files,
-                    CPasswordAsker askPassword, CSessionPasswords& passwords, QWidget* parent);
+    CArchiveOpenDlg(const std::string& name, const std::vector<std::string>& recent,
+                    IFileChooser& files, CPasswordAsker askPassword, CSessionPasswords& passwords,
+                    QWidget* parent);
     ~CArchiveOpenDlg() override;
 
     // The archive as typed (trimmed) and the stations chosen; empty: all.
