@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(zone->Name() == text);
     Check(text.find("..") == std::string_view::npos && (text.empty() || text.front() != '/'));
     const std::optional<CZonedInstant> instant = zone->ToUtc(time);
-    Check(instant.has_value() == IsValidStationTime(time));
+    Check(instant.has_value() == IsCalendarTime(time));
     if (!instant) {
         return 0;
     }

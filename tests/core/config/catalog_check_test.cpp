@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/config/path.h"
 #include "temp_dir.h"
 
 namespace {
@@ -198,9 +199,9 @@ TEST(CatalogCheckLanguage, WhatTheLanguagesFilesLack) {
                        {K::kMalformedLine, "Class1.de.ini", 4, 0, "garbage"},
                        {K::kCodeIncomplete, "Class1.de.ini", 2, 0, "", {"cause5", "remedy5"}},
                        {K::kFileMissing, "Class2.de.ini", 0, 0, "Class2.ini"},
-                       {K::kFileShadowed, "Class3.de.ini", 0, 0, user + "/Class3.ini"},
+                       {K::kFileShadowed, "Class3.de.ini", 0, 0, CPath::Append(user, "Class3.ini")},
                    });
-    EXPECT_EQ(check.findings[4].file, installed + "/Class3.de.ini");
+    EXPECT_EQ(check.findings[4].file, CPath::Append(installed, "Class3.de.ini"));
     EXPECT_EQ(check.filesRead, 7u);
     EXPECT_EQ(CatalogFindingText(check.findings[2]),
               "code 0x0405 has no cause (cause5), no remedy (remedy5) of language de: Class1.ini "

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/events/priority.h"
+#include "core/events/station_zone.h"
 #include "core/report/html_text.h"
 #include "core/report/report_clock.h"
 #include "core/report/report_query_text.h"
@@ -203,6 +204,9 @@ CStationZone ZoneOf(const char* name) {
 }
 
 TEST(ReportClock, UtcWhereEveryStationsZoneIsKnownAndTheSame) {
+    if (!nsZoneDatabase::Available()) {
+        GTEST_SKIP() << "this build has no time-zone database";
+    }
     const CStationZone berlin = ZoneOf("Europe/Berlin");
     const CStationZone alsoBerlin = ZoneOf("Europe/Berlin");
     const CStationZone london = ZoneOf("Europe/London");
