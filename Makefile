@@ -132,6 +132,7 @@ bench: deps-bench
 	QT_QPA_PLATFORM=offscreen build/release/bench/bin/quellon-bench-gui --benchmark_counters_tabular=true
 	bench/measure_cli.sh build/release/bin build/release/tools/bin
 	bench/measure_archive.sh build/release/bin build/release/tools/bin build/release/bench/bin
+	bench/measure_browser.sh build/release/bin build/release/tools/bin build/release/bench/bin
 
 # The Debian package of the two programs: build/<preset>/orvanel_<version>_<arch>.deb,
 # to install with apt install ./build/release/orvanel_..._amd64.deb.

@@ -29,41 +29,13 @@ tools=${2:?usage: $0 BIN_DIR TOOLS_BIN_DIR BENCH_BIN_DIR}
 benchbin=${3:?usage: $0 BIN_DIR TOOLS_BIN_DIR BENCH_BIN_DIR}
 runs=${RUNS:-5}
 cli=$bin/quellon-cli
-pgbin=/usr/lib/postgresql/15/bin
 work=$(mktemp -d "${TMPDIR:-/tmp}/quellon-archive-bench.XXXXXX")
 
-as_server() {
-    if [[ $(id -u) -eq 0 ]]; then
-        setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
-    else
-        "$@"
-    fi
-}
-stop_server() {
-    if [[ -f $work/pg/data/postmaster.pid ]]; then
-        as_server "$pgbin/pg_ctl" -D "$work/pg/data" -m fast -w stop > /dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap stop_server EXIT
+source "$(dirname "$0")/bench_server.sh"
 
 echo "load before: $(uptime | sed 's/.*load average: //')"
 
-# The server: a cluster in the work folder, on a unix socket there.
-chmod 755 "$work"
-mkdir "$work/pg"
-if [[ $(id -u) -eq 0 ]]; then chown nobody "$work/pg"; fi
-as_server "$pgbin/initdb" -D "$work/pg/data" -A trust -U quellon --no-sync > /dev/null
-as_server "$pgbin/pg_ctl" -D "$work/pg/data" -l "$work/pg/log" -w \
-    -o "-c listen_addresses= -c unix_socket_directories=$work/pg" start > /dev/null
-pg() { psql -X -q -v ON_ERROR_STOP=1 -h "$work/pg" -U quellon "$@"; }
-# new_database: a database of its own, its address in archive.
-database=0
-new_database() {
-    database=$((database + 1))
-    pg -d postgres -c "CREATE DATABASE archive_$database" > /dev/null
-    archive="postgresql:///archive_$database?host=$work/pg&user=quellon"
-}
+start_server
 
 # median VALUE... and least VALUE...
 median() { printf '%s\n' "$@" | sort -g | sed -n "$(((($# + 1) / 2)))p"; }
@@ -129,7 +101,7 @@ for engine in SQLite PostgreSQL; do
         row "archive add to an empty archive" "$add_low" "$add_mid" "$mid" 0.5
         row "  sqlite3 .import of its rows' TSV, the same table" "$low" "$mid"
     else
-        timed 'new_database' '"$cli" archive add "$archive" "$big"'
+        timed 'new_database archive' '"$cli" archive add "$archive" "$big"'
         add_low=$low add_mid=$mid
         pg -d "archive_$database" -c "\\copy (SELECT station, time, seq, add_id, priority, code, \
 address, task, slots FROM events) TO '$work/rows_pg.tsv'"
@@ -181,7 +153,7 @@ echo
 huge=$work/huge.bin
 "$tools/quellon-gen" --slots 10000000 --gap 1 --info-every 0 -o "$huge" > /dev/null
 "$cli" archive add "$work/huge.db" "$huge" > /dev/null
-new_database
+new_database archive
 postgres=$archive
 "$cli" archive add "$postgres" "$huge" > /dev/null
 rm -f "$huge"
@@ -196,7 +168,7 @@ done
 # severe counts and last day from the indexes (the table refreshed), and one
 # station's (the update after its fetch).
 echo
-new_database
+new_database archive
 for engine in SQLite PostgreSQL; do
     name=$work/overview.db
     [[ $engine == SQLite ]] || name=$archive

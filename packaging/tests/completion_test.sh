@@ -131,7 +131,8 @@ check "$events" "quellon-cli e" "export"
 check "$events" "quellon-cli -" "-h --help --help-all --version"
 check "$events" "quellon-cli show --p" "--priority"
 check "$events" "quellon-cli export Event.bin -" \
-    "$view_options --archive --station --csv --ascii --jsonl --tsv --sheet --zone"
+    "$view_options --archive --station --csv --ascii --jsonl --tsv --sheet --zone --bookmarked
+    --unacknowledged"
 check "$events" "quellon-cli show Event.bin --color=" "auto always never"
 check "$events" "quellon-cli stats Event.bin --in Text,A" "Text,Adr Text,AddInfo" nospace
 check "$events" "quellon-cli stats Event.bin --jsonl " "- Event.bin CPU_CF.BIN notes.txt sub"

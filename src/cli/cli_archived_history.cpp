@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "cli/cli_annotations.h"
 #include "cli/cli_merged.h"
 #include "cli/cli_options.h"
 #include "cli/cli_report.h"
@@ -68,31 +69,6 @@ std::optional<int64_t> TimeKeyOf(const std::optional<CTimeBound>& bound) {
     return ArchiveTimeOf(bound->at);
 }
 
-std::vector<std::string> ArchiveInfoLines(const std::string& archive, const CStationRecord& station,
-                                          const std::optional<CStationTime>& first,
-                                          const std::optional<CStationTime>& last, int32_t shown) {
-    std::vector<std::string> lines = {
-        "Archive " + Utf8ToCp1252(archive),
-        "================",
-        "  Station : " + Utf8ToCp1252(ShownText(station.name)),
-        "  Address : " + station.address,
-        StrFormat("  Events  : %lld archived / shown: %d", static_cast<long long>(station.events),
-                  static_cast<int>(shown)),
-    };
-    if (first && last) {
-        lines.push_back("  First   : " + ListTimeText(*first));
-        lines.push_back("  Last    : " + ListTimeText(*last));
-    }
-    lines.push_back(
-        StrFormat("  Adds    : %lld, the last at %s", static_cast<long long>(station.adds),
-                  FormatLocalTime(station.lastAddAt / 1'000'000, "%Y-%m-%d %H:%M:%S").c_str()));
-    lines.push_back(StrFormat("  Gaps    : %lld", static_cast<long long>(station.gaps)));
-    if (station.zone) {
-        lines.push_back("  Zone    : " + Utf8ToCp1252(ShownText(*station.zone)));
-    }
-    return lines;
-}
-
 std::optional<CStationTime> TimeOfEvent(CEventArchive& archive, const CStationRecord& station,
                                         const CArchivedEventKey& key) {
     if (station.events == 0) {
@@ -149,20 +125,23 @@ CCliStatus LoadArchivedStations(const CHistoryOptions& options, const CShownHist
         CLoadedFile file;
         file.input = {options.archive, options.archive};
         CStationHistory history;
-        if (const CStatus read = LoadArchivedStation(archive, station, file.history, loadTime,
-                                                     TimeKeyOf(query.since), TimeKeyOf(query.until),
-                                                     histories != nullptr ? &history : nullptr);
+        if (const CStatus read =
+                LoadArchivedStation(archive, station, file.history, loadTime,
+                                    TimeKeyOf(query.since), TimeKeyOf(query.until),
+                                    histories != nullptr ? &history : nullptr, &file.annotations);
             !read) {
             return CCliStatus::Failure(read);
         }
         CNoProgress progress;
-        file.result = RefreshEventList(file.history, query, prepared.catalog, progress,
-                                       observersOf ? observersOf(i) : CWalkObservers{});
+        file.result = RefreshEventList(
+            file.history,
+            AnnotatedQuery(query, prepared.choice, *file.history.buffer, file.annotations),
+            prepared.catalog, progress, observersOf ? observersOf(i) : CWalkObservers{});
         if (!file.result.status) {
             return CCliStatus::Failure(file.result.status);
         }
-        file.result.infoLines =
-            ArchiveInfoLines(archive.Describe(), station, first, last, file.result.eventCount);
+        file.result.infoLines = ArchivedStationInfoLines(archive.Describe(), station, first, last,
+                                                         file.result.eventCount);
         if (station.zone && !prepared.zone) {
             file.zone = ArchivedZone(station.name, *station.zone);
         }
@@ -198,15 +177,7 @@ std::string ShownText(const std::string& text) {
 }
 
 std::string FormatUtcTime(int64_t calendarTime) {
-    const auto seconds = static_cast<std::time_t>(calendarTime);
-    std::tm parts{};
-#if defined(_WIN32)
-    gmtime_s(&parts, &seconds);
-#else
-    gmtime_r(&seconds, &parts);
-#endif
-    char text[32];
-    return std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts) > 0 ? text : "";
+    return FormatUtcTime(calendarTime, "%Y-%m-%dT%H:%M:%SZ");
 }
 
 CAddSource FileAddSourceOf(const CCliFile& file) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_annotations.h"
 #include "cli/cli_archived_history.h"
 #include "cli/cli_merged.h"
 #include "cli/cli_report.h"
@@ -22,7 +23,8 @@ bool WriteChosen(const COutputFormat& chosen, const CShownHistory& shown,
                                shown.columns, separator};
         return WriteExport(chosen.stationFormat, view, sink);
     }
-    return WriteDataExport(chosen.dataFormat, shown.result.rows, shown.columns, sink, shown.Zone());
+    return WriteDataExport(chosen.dataFormat, shown.result.rows, shown.columns, sink, shown.Zone(),
+                           &shown.annotations);
 }
 
 CStatus ExportChosenToFile(const CChosenOutput& chosen, const CShownHistory& shown,
@@ -34,7 +36,7 @@ CStatus ExportChosenToFile(const CChosenOutput& chosen, const CShownHistory& sho
         return ExportToFile(format.stationFormat, view, chosen.out);
     }
     return DataExportToFile(format.dataFormat, shown.result.rows, shown.columns, chosen.out,
-                            shown.Zone());
+                            shown.Zone(), &shown.annotations);
 }
 
 // One event file, in the one format chosen.
@@ -103,6 +105,7 @@ CCliCommand AddExportCommand(CLI::App& program) {
     AddColumnsOption(*exportCommand, options->columns);
     AddSeparatorOption(*exportCommand, *options);
     AddQueryOptions(*exportCommand, options->query);
+    AddAnnotationOptions(*exportCommand, options->query);
     AddCatalogOption(*exportCommand, *options);
     AddZoneOption(*exportCommand, options->zone,
                   "The time zone the station's clock was set to (default: with --archive each "

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "cli/cli_annotations.h"
 #include "cli/cli_report.h"
 #if defined(_WIN32)
 #include "cli/cli_standard_streams_win32.h"
@@ -122,6 +123,8 @@ CStatus PrepareView(const CHistoryOptions& options, CShownHistory& shown) {
         }
         shown.zone = std::move(zone).Value();
     }
+    shown.annotationsFile = layout->AnnotationsFile();
+    shown.choice = options.query;
     WarnOfMissingCatalog(layout->Catalog());
     return CStatus::Ok();
 }
@@ -134,7 +137,11 @@ CStatus LoadAndRefresh(const CCliFile& input, CShownHistory& shown,
     if (CStatus loaded = LoadEventFile(shown.history, progress); !loaded) {
         return loaded;
     }
-    shown.result = RefreshEventList(shown.history, shown.query, shown.catalog, progress, observers);
+    shown.annotations = FileAnnotations(*shown.history.buffer, shown.annotationsFile);
+    shown.result = RefreshEventList(
+        shown.history,
+        AnnotatedQuery(shown.query, shown.choice, *shown.history.buffer, shown.annotations),
+        shown.catalog, progress, observers);
     return shown.result.status;
 }
 

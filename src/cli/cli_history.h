@@ -13,6 +13,7 @@
 #include "core/config/event_text_catalog.h"
 #include "core/config/path.h"
 #include "core/events/address_selection.h"
+#include "core/events/event_annotation.h"
 #include "core/events/event_history.h"
 #include "core/events/list_columns.h"
 #include "core/events/query.h"
@@ -35,6 +36,10 @@ struct CShownHistory {
     CColumnFlags columns{};
     // The station clock's zone, when the user named it: times in UTC.
     std::optional<CStationZone> zone;
+    // The user's annotations file, and the annotations of the file's entries.
+    std::string annotationsFile;
+    CCliQuery choice;
+    CSlotAnnotations annotations;
     const CStationZone* Zone() const { return zone ? &*zone : nullptr; }
 };
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "cli/cli_annotations.h"
 #include "cli/cli_report.h"
 #include "cli/cli_table.h"
 #include "cli/cli_terminal.h"
@@ -125,8 +126,13 @@ CCliStatus LoadEachFile(const std::vector<CCliFile>& inputs, const CShownHistory
                 CNoProgress progress;
                 statuses[i] = LoadEventFile(file.history, progress);
                 if (statuses[i]) {
+                    file.annotations =
+                        FileAnnotations(*file.history.buffer, prepared.annotationsFile);
                     file.result =
-                        RefreshEventList(file.history, prepared.query, prepared.catalog, progress,
+                        RefreshEventList(file.history,
+                                         AnnotatedQuery(prepared.query, prepared.choice,
+                                                        *file.history.buffer, file.annotations),
+                                         prepared.catalog, progress,
                                          observersOf ? observersOf(i) : CWalkObservers{});
                     statuses[i] = file.result.status;
                 }
@@ -318,7 +324,10 @@ CCliStatus RunExportSeveral(const CHistoryOptions& options, const CHistoriesSour
     const CLeadOf leadOf = [&stations](const CMergedRow& row) {
         return CLeadValues{stations[row.list], {}};
     };
-    const CMergedDataView view{lists, order, lead, leadOf, zones};
+    const CMergedDataView view{
+        lists, order, lead, leadOf, zones, [&](const CMergedRow& row) {
+            return loaded[row.list].annotations.Find(lists[row.list]->Row(row.row).slot);
+        }};
     if (out == kStandardStreamArgument) {
         return StdoutWritten(WriteMergedDataExport(format, view, prepared.columns,
                                                    StdoutExportSink(EVisibleEncoding::kUtf8)));

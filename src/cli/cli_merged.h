@@ -26,6 +26,8 @@ struct CLoadedFile {
     CCliFile input;
     CEventHistory history;
     CRefreshResult result;
+    // The users' annotations of its entries (cli_annotations.h).
+    CSlotAnnotations annotations;
     // The zone its archive keeps for the station; --zone goes before it.
     std::optional<CStationZone> zone;
 };

@@ -37,6 +37,9 @@ struct CCliQuery {
     std::optional<std::string> grep, regex;
     std::optional<std::string> in;  // the columns searched
     bool matchCase = false;
+    // The users' marks (cli_annotations.h).
+    bool bookmarked = false;
+    bool unacknowledged = false;
 };
 
 // --columns, into columns.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "cli/cli_annotations.h"
 #include "cli/cli_archived_history.h"
 #include "cli/cli_merged.h"
 #include "cli/cli_report.h"
@@ -153,6 +154,7 @@ CStationReport CReportRun::StationOf(size_t history, CStationReportInput input) 
     const CLoadedFile& file = m_loaded[history];
     input.stationFile = CPath::GetFileName(file.history.loadedSource.remotePath);
     input.limits = m_report.limits;
+    input.annotations = &file.annotations;
     return MakeStationReport(std::move(m_gathered[history]), file.result.rows, std::move(input));
 }
 
@@ -344,6 +346,7 @@ CCliCommand AddReportCommand(CLI::App& program) {
                        "(default 10), e.g. --top 15");
     AddColumnsOption(*report, options->history.columns);
     AddQueryOptions(*report, options->history.query);
+    AddAnnotationOptions(*report, options->history.query);
     AddCatalogOption(*report, options->history);
     report->footer(std::string(kQueryFooter) +
                    " Several event files, a plant's stations, get a section each and a "

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_annotations.h"
 #include "cli/cli_archived_history.h"
 #include "cli/cli_merged.h"
 #include "cli/cli_report.h"
@@ -76,6 +77,7 @@ CCliCommand AddShowCommand(CLI::App& program) {
                    "Under each row whose event the catalogue explains, a line with its cause "
                    "and one with its remedy (control characters shown as in the table), e.g. "
                    "show events.bin --explain --priority Error,Fatal");
+    AddAnnotationOptions(*show, options->query);
     show->footer(kQueryFooter);
     return {show, {"show EVENTFILE..."}, [options] {
                 return RunHistoryCommand(*options, {RunShow, RunShowSeveral});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_annotations.h"
 #include "cli/cli_archived_history.h"
 #include "cli/cli_merged.h"
 #include "cli/cli_report.h"
@@ -72,6 +73,7 @@ CCliCommand AddStatsCommand(CLI::App& program) {
                       "10), e.g. --top 20");
     AddColumnsOption(*stats, options->columns);
     AddQueryOptions(*stats, options->query);
+    AddAnnotationOptions(*stats, options->query);
     AddCatalogOption(*stats, *options);
     stats->footer(std::string(kQueryFooter) +
                   " --columns chooses the columns --grep and --regex search unless --in names "

@@ -384,6 +384,56 @@ TEST_P(CliArchive, FetchesAndAWatchAreAddedAsTheyArrive) {
     ExpectSound();
 }
 
+// The desktop program's marks of archived events: --bookmarked and
+// --unacknowledged choose by them, JSON Lines carry them; kept in the
+// archive, they hold for every station read from it.
+TEST_P(CliArchive, TheArchivesMarksChooseAndGoWithTheEvents) {
+    // Events 1 to 8 of a station (Info); event 5 an Error, event 6 a Fatal.
+    CEventFileBuilder file(2, 0, {10, 0, 0, 3});
+    for (int n = 1; n <= 8; ++n) {
+        CRecordSpec spec = CStationRing(16).Event(n);
+        spec.repeat = static_cast<uint8_t>(n);
+        spec.eventWord = static_cast<uint16_t>(n == 5 ? 0xB001 : n == 6 ? 0xE001 : 0x5001);
+        file.Record(spec);
+    }
+    file.Empty(1);
+    auto archive = Open();
+    ASSERT_TRUE(archive->Add(BufferOf(file.Bytes()), TestSource()));
+    const CStationRecord station = archive->Stations().Value().at(0);
+    CEventRows rows;
+    ASSERT_TRUE(
+        archive->Store().BeginRead().Value()->ReadEvents(station.id, INT64_MIN, INT64_MAX, rows));
+    rows.SortByRingOrder();
+    ASSERT_EQ(rows.Size(), 8u);
+    CEventAnnotation bookmark;
+    bookmark.bookmark = true;
+    CEventAnnotation acknowledged;
+    acknowledged.acknowledged = CAcknowledgement{"bob", 1'700'000'000'000'000};
+    ASSERT_TRUE(archive->WriteAnnotations(
+        {{station.id, rows.Key(2), bookmark}, {station.id, rows.Key(5), acknowledged}}));
+
+    const auto repeats = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> args = {"export", "--archive", archiveName, "--jsonl", "-"};
+        args.insert(args.end(), options.begin(), options.end());
+        const CProcessResult run = Run(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::vector<std::string> found;
+        for (const std::string& line : Lines(run.out)) {
+            found.push_back(
+                JsonValue(line, "repeat") +
+                (line.find("\"bookmark\":true") != std::string::npos ? "*" : "") +
+                (line.find("\"acknowledged\":{\"by\":\"bob\"") != std::string::npos ? "+" : ""));
+        }
+        return found;
+    };
+    EXPECT_EQ(repeats({}), (std::vector<std::string>{"8", "7", "6+", "5", "4", "3*", "2", "1"}));
+    EXPECT_EQ(repeats({"--bookmarked"}), std::vector<std::string>{"3*"});
+    EXPECT_EQ(repeats({"--unacknowledged"}), std::vector<std::string>{"5"});
+    // Within a time range too: the marks go with their events, not their places.
+    EXPECT_EQ(repeats({"--since", "2013-09-17 06:00:03"}),
+              (std::vector<std::string>{"8", "7", "6+", "5", "4", "3*"}));
+}
+
 INSTANTIATE_ARCHIVE_ENGINES(CliArchive);
 
 // A PostgreSQL archive that cannot be reached says why; a password is never

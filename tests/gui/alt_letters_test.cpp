@@ -195,10 +195,15 @@ class AltLettersTest : public CGuiTest, public ::testing::WithParamInterface<con
 };
 
 const std::set<QString> kDialogsOfTheMenus = {
-    QString::number(ids::open_cpu::kDialog), QString::number(ids::settings::kDialog),
-    QString::number(ids::about::kDialog),    QStringLiteral("goToTime"),
-    QStringLiteral("watchInterval"),         QStringLiteral("vanishedEvents"),
-    QStringLiteral("watchArchive"),          QStringLiteral("plant"),
+    QString::number(ids::open_cpu::kDialog),
+    QString::number(ids::settings::kDialog),
+    QString::number(ids::about::kDialog),
+    QStringLiteral("goToTime"),
+    QStringLiteral("watchInterval"),
+    QStringLiteral("vanishedEvents"),
+    QStringLiteral("watchArchive"),
+    QStringLiteral("openArchive"),
+    QStringLiteral("plant"),
 };
 
 TEST_P(AltLettersTest, NoMenuUnderlinesALetterTwice) {
@@ -265,9 +270,9 @@ TEST_P(AltLettersTest, TheLetterOfAFieldsLabelMovesTheFocusToTheField) {
         }
     });
     // The address and the user name; the two separators and the password;
-    // the time to go to; the watch's interval and its archive; the plant
-    // overview's filter.
-    EXPECT_EQ(labels, 9);
+    // the time to go to; the watch's interval and its archive; the archive
+    // to open; the plant overview's filter.
+    EXPECT_EQ(labels, 10);
 }
 
 TEST_P(AltLettersTest, EveryDialogIsAsWideAsItsCaptionNeeds) {

@@ -77,6 +77,17 @@ inline constexpr int kFindPrevious = 40104;
 inline constexpr int kGoToTime = 40105;
 inline constexpr int kViewTimeline = 40106;
 inline constexpr int kViewDetails = 40107;
+// An archive's stations, and the marks of events.
+inline constexpr int kOpenArchive = 40130;
+inline constexpr int kToggleBookmark = 40131;
+inline constexpr int kNextBookmark = 40132;
+inline constexpr int kPreviousBookmark = 40133;
+inline constexpr int kEditNote = 40134;
+inline constexpr int kAcknowledge = 40135;
+inline constexpr int kWithdrawAcknowledgement = 40136;
+inline constexpr int kExportJsonLines = 40137;
+inline constexpr int kExportTsv = 40138;
+inline constexpr int kExportSheet = 40139;
 }  // namespace menu
 
 // The CPU selection dialog of Open CPU (template 130).

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "gui/app/annotations_feature.h"
 #include "gui/device/ip_address_field.h"
 #include "gui/kit/qt_text.h"
 #include "gui/view/list_cntrl_ext.h"
@@ -304,4 +305,63 @@ void OpenCpuAs(CQuellonDlg& window, const std::string& address, int radio,
                             Click(Control<QPushButton>(&dialog, ids::open_cpu::kOk));
                         });
     EXPECT_TRUE(shown) << "no CPU selection dialog";
+}
+
+std::string PriorityRing(size_t slots, int first, int last, std::array<uint8_t, 4> ip) {
+    static constexpr uint16_t kPriorities[] = {0x5000, 0xE000, 0xB000, 0x8000};
+    const auto event = [](int n) {
+        CRecordSpec spec;
+        spec.year = 13;
+        spec.month = 9;
+        spec.day = 17;
+        spec.hour = static_cast<uint8_t>(6 + n / 3600);
+        spec.minute = static_cast<uint8_t>(n / 60 % 60);
+        spec.second = static_cast<uint8_t>(n % 60);
+        spec.eventWord = static_cast<uint16_t>(kPriorities[n % 4] | 0x805);
+        spec.repeat = static_cast<uint8_t>(n);
+        return spec;
+    };
+    std::vector<std::string> ring(slots, std::string(16, '\0'));
+    const bool wrapped = static_cast<size_t>(last) >= slots;
+    for (int n = first; n <= last; ++n) {
+        ring[wrapped ? static_cast<size_t>(n - 1) % slots : static_cast<size_t>(n - first)] =
+            RecordSlotBytes(event(n));
+    }
+    CEventFileBuilder file(2, static_cast<uint8_t>(static_cast<size_t>(last) / slots), ip);
+    for (const std::string& slot : ring) {
+        file.RawSlot(slot);
+    }
+    return file.Bytes();
+}
+
+size_t RowOfTag(const CQuellonDlg& window, int tag) {
+    const std::vector<int> tags = ShownTags(window);
+    const auto at = std::find(tags.begin(), tags.end(), tag);
+    EXPECT_NE(at, tags.end()) << "no row " << tag;
+    return static_cast<size_t>(at - tags.begin());
+}
+
+void SelectTagged(CQuellonDlg& window, const std::vector<int>& tags) {
+    CListCntrlExt* list = window.EventList();
+    list->SelectRow(RowOfTag(window, tags.front()));
+    for (size_t i = 1; i < tags.size(); ++i) {
+        const QModelIndex index =
+            list->model()->index(static_cast<int>(RowOfTag(window, tags[i])), 0);
+        list->selectionModel()->select(index,
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+std::vector<int> AnnotatedTags(const CQuellonDlg& window,
+                               const std::function<bool(const CEventAnnotation&)>& is) {
+    std::vector<int> tags;
+    const CEventList& rows = window.EventList()->Rows();
+    const std::vector<int> shown = ShownTags(window);
+    for (size_t row = 0; row < rows.RowCount(); ++row) {
+        const CEventAnnotation* found = window.Annotations().Annotations().Find(rows.Row(row).slot);
+        if (found != nullptr && is(*found)) {
+            tags.push_back(shown[row]);
+        }
+    }
+    return tags;
 }

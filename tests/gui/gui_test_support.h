@@ -18,6 +18,7 @@
 
 #include "changing_station.h"
 #include "control_ids.h"
+#include "core/events/event_annotation.h"
 #include "event_file_builder.h"
 #include "ftp_test_server.h"
 #include "gui/app/quellon_dlg.h"
@@ -159,6 +160,20 @@ int CurrentTag(const CQuellonDlg& window);
 // A station's ring of eight slots holding the tagged Info events first to
 // last (event n: 14:05:n, repeat counter n); wrapped, the newest
 // wrappedFront of them stand in front and the rest behind the empty slots.
+// The row of the event with this tag; selecting the events with these tags;
+// the tags of the rows (newest first) whose annotation is as asked.
+size_t RowOfTag(const CQuellonDlg& window, int tag);
+void SelectTagged(CQuellonDlg& window, const std::vector<int>& tags);
+std::vector<int> AnnotatedTags(const CQuellonDlg& window,
+                               const std::function<bool(const CEventAnnotation&)>& is);
+
+// A station's ring of slots with events first to last (event n at 06:00
+// plus n seconds, its tag n in the repeat counter; Info, Fatal, Error and
+// Warn by n modulo 4), as the station keeps them: a ring that wrapped (last
+// past the slots) has event n at slot (n - 1) mod slots, one that did not
+// from the first slot on; the slot behind the newest is empty.
+std::string PriorityRing(size_t slots, int first, int last,
+                         std::array<uint8_t, 4> ip = {192, 168, 0, 10});
 std::string TaggedRing(int first, int last, int wrappedFront = 0,
                        std::array<uint8_t, 4> ip = {192, 168, 0, 10}, uint8_t fileCode = 0x11);
 

@@ -127,12 +127,13 @@ TEST_P(PlantWindowTest, TheArchivesStationsMostUrgentFirstAndFilteredByText) {
               QStringLiteral("\u2026 Not fetched yet"));
     EXPECT_EQ(Cell(*window, "press\\x1B[2J", kPlantReachable).data().toString(),
               QStringLiteral("\u2014 Files only, not fetched"));
-    // No acknowledgements are kept: the overview says so.
-    EXPECT_TRUE(PlantOf(*window)->NewNote()->text().contains("every archived event counts as new"));
+    // The archive keeps the acknowledgements: new is what came since each
+    // station's last one (none here yet: every event).
+    EXPECT_TRUE(PlantOf(*window)->NewNote()->text().contains("since each station's last"));
     EXPECT_TRUE(Cell(*window, "10.0.0.4", kPlantFatal)
                     .data(Qt::ToolTipRole)
                     .toString()
-                    .contains("every archived event counts as new"));
+                    .contains("New since the last acknowledgement"));
 
     struct CCase {
         const char* filter;
@@ -236,7 +237,7 @@ TEST_P(PlantWindowTest, ADoubleClickOpensTheStationsArchivedEvents) {
         << (messages.messages.empty() ? "" : messages.messages[0].text) << " "
         << PlantOf(*window)->Summary()->text().toStdString() << " " << cell.x() << "," << cell.y();
     EXPECT_NE(WindowTitle(*window).find("10.0.0.3"), std::string::npos) << WindowTitle(*window);
-    // As show --archive lists it: the station's three events, newest first.
+    // As File -> Open Archive... lists it: the station's three events, newest first.
     EXPECT_EQ(ColumnTexts(*window, kColPrio), (std::vector<std::string>{"Warn", "Error", "Info"}));
 
     // A station named with control characters shows them as \xHH.
@@ -251,7 +252,7 @@ TEST_P(PlantWindowTest, ADoubleClickOpensTheStationsArchivedEvents) {
     QTest::keyClick(table, Qt::Key_Return);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return window->EventList()->Rows().RowCount() == 1; }, kWaitMs));
-    EXPECT_NE(WindowTitle(*window).find("<IP: press\\x1B[2J>"), std::string::npos)
+    EXPECT_NE(WindowTitle(*window).find("<Station: press\\x1B[2J>"), std::string::npos)
         << WindowTitle(*window);
     EXPECT_TRUE(messages.messages.empty());
 }

@@ -27,6 +27,8 @@ class CPostgresServer {
     // folder.
     std::string AddressOf(const std::string& database) const;
     const std::string& SocketDirectory() const { return m_socketDirectory; }
+    // The cluster's folder (its postmaster.pid names the server's process).
+    const std::string& DataDirectory() const { return m_data; }
 
     // Stops the server (as a restart of it does: every connection broken)
     // and starts it again, with its databases as they were.

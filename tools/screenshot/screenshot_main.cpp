@@ -12,6 +12,11 @@
 // directory, the program directory of a build); with --dialog it runs that
 // menu command and photographs the dialog it opens instead of the window.
 //
+// With --browse DB (in place of EVENTFILE) the window lists the archive's
+// stations as File -> Open Archive... does, and marks a few of its events
+// as a user would: bookmarks on either side of the first gap, an Error or
+// Fatal event acknowledged, a note on another (the window WxH of --size).
+//
 // With --plant it photographs the plant overview instead: quellon --plant
 // NAME with the archive DB, the plant watched every SECONDS, the window
 // WxH, taken once WAIT seconds have passed (docs/take_plant_screenshots.sh).
@@ -20,6 +25,7 @@
 //                           [--range-from T --range-to T] [--language CODE]
 //                           [--dialog COMMAND]
 //                           (--out PNG | --report-pdf PDF) EVENTFILE
+//        quellon-screenshot --catalog DIR [--dark] --browse DB --size WxH --out PNG
 //        quellon-screenshot --catalog DIR [--dark] --plant NAME --archive DB
 //                           --interval SECONDS --size WxH --wait SECONDS --out PNG
 #include <QAction>
@@ -40,7 +46,10 @@
 #include <cstdio>
 #include <string>
 
+#include "core/events/event_annotation.h"
 #include "core/events/station_time.h"
+#include "gui/app/annotations_feature.h"
+#include "gui/app/archive_browser.h"
 #include "gui/app/main_window_template.h"
 #include "gui/app/quellon_dlg.h"
 #include "gui/kit/program_language.h"
@@ -97,6 +106,66 @@ std::optional<int64_t> Micros(const QString& text) {
     return bound ? std::optional<int64_t>(MicrosecondsOf(bound->at)) : std::nullopt;
 }
 
+void Settle(int milliseconds) {
+    QEventLoop settle;
+    QTimer::singleShot(milliseconds, &settle, &QEventLoop::quit);
+    settle.exec();
+}
+
+// The window's frame as large as asked: the window manager's border and
+// title come off the window's own size.
+void ResizeFrame(QWidget& window, const QString& size) {
+    const QStringList sides = size.split(QLatin1Char('x'));
+    Settle(500);
+    const QSize border = window.frameGeometry().size() - window.size();
+    window.resize(sides.value(0).toInt() - border.width(),
+                  sides.value(1).toInt() - border.height());
+    window.move(0, 0);
+    window.raise();
+}
+
+// The archive's stations listed, and a few of their events marked through
+// the window's own commands; the noted event selected at the end.
+void BrowseAndMark(CQuellonDlg& window, const std::string& archive) {
+    window.ArchiveBrowser().Read(archive, {});
+    while (window.ArchiveBrowser().IsReading()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QCoreApplication::processEvents();
+    const CEventList& rows = window.EventList()->Rows();
+    const auto command = [&window](int id) {
+        window.findChild<QAction*>(QString::number(id))->trigger();
+        while (window.Annotations().IsWriting()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    };
+    const size_t gap = window.EventList()->GapLines().empty()
+                           ? rows.RowCount() / 2
+                           : window.EventList()->GapLines().front().row;
+    for (const size_t row : {gap > 2 ? gap - 2 : 0, gap + 1}) {
+        window.EventList()->SelectRow(std::min(row, rows.RowCount() - 1));
+        command(kCmdToggleBookmark);
+    }
+    size_t acknowledged = 0;
+    // Beside the gap, so that the picture shows them.
+    for (size_t row = gap > 12 ? gap - 12 : 0; row < rows.RowCount() && acknowledged < 2; ++row) {
+        if (IsAcknowledgeable(static_cast<int>(rows.RecordAt(row).PriorityCode()))) {
+            window.EventList()->SelectRow(row);
+            command(kCmdAcknowledge);
+            ++acknowledged;
+        }
+    }
+    const size_t noted = gap > 4 ? gap - 4 : 0;
+    window.EventList()->SelectRow(noted);
+    QLineEdit* note = window.Annotations().NoteEdit();
+    note->setText(QStringLiteral("Module 04 replaced at this stop; parameters checked (K. Weber)"));
+    Q_EMIT note->editingFinished();
+    while (window.Annotations().IsWriting()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    window.EventList()->SelectRow(noted);
+}
+
 // The plant overview of quellon --plant NAME, watching, photographed.
 int PhotographPlant(const QString& catalog, const QString& plant, const QString& archive,
                     int seconds, const QString& size, int waitSeconds, bool dark,
@@ -126,17 +195,7 @@ int PhotographPlant(const QString& catalog, const QString& plant, const QString&
     if (overview == nullptr) {
         return 1;
     }
-    // The frame as large as asked: the window manager's border and title
-    // come off the window's own size.
-    const QStringList sides = size.split(QLatin1Char('x'));
-    QEventLoop settle;
-    QTimer::singleShot(500, &settle, &QEventLoop::quit);
-    settle.exec();
-    const QSize border = overview->frameGeometry().size() - overview->size();
-    overview->resize(sides.value(0).toInt() - border.width(),
-                     sides.value(1).toInt() - border.height());
-    overview->move(0, 0);
-    overview->raise();
+    ResizeFrame(*overview, size);
     overview->WatchToggle()->setChecked(true);
     int status = 1;
     QTimer::singleShot(waitSeconds * 1000, &window, [&] {
@@ -183,11 +242,13 @@ int main(int argc, char** argv) {
             option(QStringLiteral("--size")).value_or(QStringLiteral("1600x1000")),
             option(QStringLiteral("--wait")).value_or(QStringLiteral("20")).toInt(), dark, *out);
     }
-    if (!catalog || (!out && !reportPdf) || arguments.size() != 2) {
+    const std::optional<QString> browse = option(QStringLiteral("--browse"));
+    const std::optional<QString> windowSize = option(QStringLiteral("--size"));
+    if (!catalog || (!out && !reportPdf) || arguments.size() != (browse ? 1 : 2)) {
         std::fputs(
             "usage: quellon-screenshot --catalog DIR [--dark] [--find TEXT] [--row N] "
             "[--range-from T --range-to T] [--language CODE] [--dialog COMMAND] "
-            "(--out PNG | --report-pdf PDF) EVENTFILE\n",
+            "(--out PNG | --report-pdf PDF) EVENTFILE | --browse DB --size WxH --out PNG\n",
             stderr);
         return 2;
     }
@@ -205,15 +266,26 @@ int main(int argc, char** argv) {
     CQuellonDlgSetup setup;
     setup.language = translators.Language();
     setup.layout = CFileLayout::Decide(inputs);
-    setup.commandLine = PathFromQString(arguments.at(1));
+    if (!browse) {
+        setup.commandLine = PathFromQString(arguments.at(1));
+    }
     CFixedChooser chooser(reportPdf ? PathFromQString(*reportPdf) : std::string());
     setup.fileChooser = &chooser;
     CQuellonDlg window(std::move(setup));
     window.show();
+    if (windowSize) {
+        ResizeFrame(window, *windowSize);
+    }
+    if (browse) {
+        window.findChild<QAction*>(QStringLiteral("40107"))->setChecked(true);
+        BrowseAndMark(window, PathFromQString(*browse));
+    }
     if (from && to && Micros(*from) && Micros(*to)) {
         window.TimelineController().SetRange(CTimeRange{*Micros(*from), *Micros(*to)});
     }
-    window.EventList()->SelectRow(static_cast<size_t>(row));
+    if (!browse) {
+        window.EventList()->SelectRow(static_cast<size_t>(row));
+    }
     // The details of the chosen row; then the search, which goes to its first match.
     window.findChild<QAction*>(QStringLiteral("40107"))->setChecked(true);
     if (find) {

@@ -70,3 +70,7 @@ CAddSource FetchAddSource(const std::string& station, const std::string& remoteP
     source.seenAt = loadTime * 1'000'000;
     return source;
 }
+
+std::string CurrentUserName() {
+    return HostUser();
+}

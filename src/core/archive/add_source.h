@@ -12,3 +12,7 @@ CAddSource FileAddSource(const std::string& path);
 // remotePath (UTF-8) at loadTime (seconds since 1970, UTC).
 CAddSource FetchAddSource(const std::string& station, const std::string& remotePath,
                           int64_t loadTime);
+
+// The user of this machine, as an add records who saw a load (an
+// acknowledgement records who saw an event).
+std::string CurrentUserName();

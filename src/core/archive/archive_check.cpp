@@ -99,19 +99,7 @@ class CStationCheck {
     void CheckGaps(const std::vector<CGapRecord>& gaps, const CEventRows& rows) {
         int64_t count = 0;
         // The rows are in ring order (CheckEvents sorted them).
-        const auto holds = [&rows](const CArchivedEventKey& key) {
-            size_t low = 0;
-            size_t high = rows.Size();
-            while (low < high) {
-                const size_t middle = low + (high - low) / 2;
-                if (rows.Key(middle).ComesBefore(key)) {
-                    low = middle + 1;
-                } else {
-                    high = middle;
-                }
-            }
-            return low < rows.Size() && rows.Key(low) == key;
-        };
+        const auto holds = [&rows](const CArchivedEventKey& key) { return Holds(rows, key); };
         for (const CGapRecord& gap : gaps) {
             if (gap.station != m_station.id) {
                 continue;
@@ -128,7 +116,31 @@ class CStationCheck {
         }
     }
 
+    // Every annotation names one of the station's events, and only a Fatal
+    // or an Error event is acknowledged.
+    void CheckAnnotations(const std::vector<CAnnotationRecord>& annotations,
+                          const CEventRows& rows) {
+        for (const CAnnotationRecord& record : annotations) {
+            const std::optional<size_t> at = IndexIn(rows, record.key);
+            if (!at) {
+                Fail("an annotation names no event of the station: " + KeyText(record.key));
+            } else if (record.annotation.acknowledged &&
+                       !IsAcknowledgeable(QueryFieldsOf(rows.Bytes(*at).data()).priority)) {
+                Fail("event " + KeyText(record.key) +
+                     " is acknowledged but no Fatal or Error event");
+            }
+        }
+    }
+
   private:
+    // The rows are in ring order (CheckEvents sorted them).
+    static std::optional<size_t> IndexIn(const CEventRows& rows, const CArchivedEventKey& key) {
+        return rows.IndexOf(key);
+    }
+    static bool Holds(const CEventRows& rows, const CArchivedEventKey& key) {
+        return IndexIn(rows, key).has_value();
+    }
+
     const CStationRecord& m_station;
     std::vector<std::string>& m_problems;
 };
@@ -200,6 +212,11 @@ CResult<std::vector<std::string>> CEventArchive::Check(std::string* note) {
         check.CheckEvents(rows, addsById);
         check.CheckAdds(addsById);
         check.CheckGaps(gaps.Value(), rows);
+        CResult<std::vector<CAnnotationRecord>> annotations = view.Annotations(station.id);
+        if (!annotations) {
+            return annotations.Status();
+        }
+        check.CheckAnnotations(annotations.Value(), rows);
     }
     if (CStatus outboxes = CheckOutboxes(view, problems); !outboxes) {
         return outboxes;

@@ -70,3 +70,15 @@ CStatus ArchiveHoldsNoStation(const std::string& archive) {
     return CStatus::Fail(EStatusKind::kNoData,
                          "The archive " + Text(archive) + " holds no station yet");
 }
+
+CStatus AnnotatedEventMissing(const std::string& archive) {
+    return CStatus::Fail(EStatusKind::kArchiveFailed,
+                         "Archive " + Text(archive) +
+                             ": the event is no longer where it was read (events were added "
+                             "meanwhile); nothing was changed. Update, then try again.");
+}
+
+CStatus ArchivePasswordRefused(const std::string& archive, const std::string& reason) {
+    return CStatus::Fail(EStatusKind::kLogonRefused,
+                         "Archive " + Text(archive) + ": " + Text(reason));
+}

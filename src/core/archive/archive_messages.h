@@ -26,3 +26,9 @@ CStatus InvalidStationName();
 CStatus OutputOverwritesArchive(const std::string& path);
 // Nothing to show: no station was ever added.
 CStatus ArchiveHoldsNoStation(const std::string& archive);
+// An annotation of an event that is no longer at its place (an add gave
+// the station's events new places meanwhile).
+CStatus AnnotatedEventMissing(const std::string& archive);
+// The PostgreSQL server asked for a password that nothing gave (neither
+// PGPASSWORD nor the password file), or refused the one given.
+CStatus ArchivePasswordRefused(const std::string& archive, const std::string& reason);

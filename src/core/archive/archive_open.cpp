@@ -34,15 +34,17 @@ bool ArchiveAvailable() {
 }
 
 CResult<std::unique_ptr<CEventArchive>> OpenEventArchive(const std::string& name,
-                                                         EArchiveAccess access) {
+                                                         EArchiveAccess access,
+                                                         const std::string& password) {
     const bool create = access == EArchiveAccess::kWrite;
     if (NamesPostgresArchive(name)) {
 #if defined(QUELLON_HAVE_POSTGRES)
-        return Wrapped(OpenPostgresArchive(name, create));
+        return Wrapped(OpenPostgresArchive(name, create, password));
 #else
         return ArchiveUnavailable();
 #endif
     }
+    static_cast<void>(password);
 #if defined(QUELLON_HAVE_SQLITE)
     return Wrapped(OpenSqliteArchive(name, create));
 #else
@@ -64,4 +66,8 @@ CStatus CheckArchiveName(const std::string& name) {
 #else
     return ArchiveUnavailable();
 #endif
+}
+
+bool AsksForArchivePassword(const CStatus& failure) {
+    return failure.Kind() == EStatusKind::kLogonRefused;
 }

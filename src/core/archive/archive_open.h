@@ -20,8 +20,15 @@ bool NamesPostgresArchive(const std::string& name);
 // This build can open archives.
 bool ArchiveAvailable();
 
+// password: for a PostgreSQL server that asks for one which neither
+// PGPASSWORD nor the password file gives (the user typed it for this
+// session); it is never kept nor shown.
 CResult<std::unique_ptr<CEventArchive>> OpenEventArchive(const std::string& name,
-                                                         EArchiveAccess access);
+                                                         EArchiveAccess access,
+                                                         const std::string& password = {});
+// The open failed for a password: none was given where the server asks for
+// one, or the one given was refused. Asked for, the open may be tried again.
+bool AsksForArchivePassword(const CStatus& failure);
 
 // Whether the name can be kept to open later (a setting): this build has its
 // engine, and a PostgreSQL address holds no password. Nothing is opened.

@@ -85,3 +85,18 @@ std::string GapKindText(EGapKind kind) {
 EGapKind GapKindOf(const std::string& text) {
     return text == "station cleared" ? EGapKind::kStationCleared : EGapKind::kRingTurned;
 }
+
+std::optional<size_t> IndexOfKey(const std::vector<CArchivedEventKey>& ringOrdered,
+                                 const CArchivedEventKey& key) {
+    const auto at = std::lower_bound(
+        ringOrdered.begin(), ringOrdered.end(), key,
+        [](const CArchivedEventKey& a, const CArchivedEventKey& b) { return a.ComesBefore(b); });
+    if (at == ringOrdered.end() || !(*at == key)) {
+        return std::nullopt;
+    }
+    return static_cast<size_t>(at - ringOrdered.begin());
+}
+
+std::optional<size_t> CEventRows::IndexOf(const CArchivedEventKey& key) const {
+    return IndexOfKey(m_keys, key);
+}

@@ -6,15 +6,19 @@
 // and read these; nothing here knows which engine holds them.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/events/event_annotation.h"
 #include "core/events/station_time.h"
 
 // The schema this program writes; it reads this one and older ones.
-inline constexpr int kArchiveSchemaVersion = 3;
+inline constexpr int kArchiveSchemaVersion = 4;
+// The version that first holds the users' annotations of events.
+inline constexpr int kAnnotationsSchemaVersion = 4;
 
 // Where an event stands in its station's history. Events are ordered by
 // (seq, add): seq is the place in the station's ring order, given sparsely so
@@ -34,6 +38,10 @@ struct CArchivedEventKey {
     }
 };
 
+// Where the key lies among keys in ring order; none where they do not hold it.
+std::optional<size_t> IndexOfKey(const std::vector<CArchivedEventKey>& ringOrdered,
+                                 const CArchivedEventKey& key);
+
 // The fields of a record slot a query asks for beside the time, which the
 // engines keep in columns of their own beside the bytes.
 struct CQueryFields {
@@ -43,6 +51,11 @@ struct CQueryFields {
     int task = 0;
 };
 CQueryFields QueryFieldsOf(const uint8_t* slot);
+
+// Sees an event a store reads, in the order of the read: its key and its
+// bytes, which last only for the call. False stops the read there.
+using CEventVisitor =
+    std::function<bool(const CArchivedEventKey& key, std::span<const uint8_t> bytes)>;
 
 // Events as a store reads or writes them: their keys, and their bytes one
 // after another in one block of memory (a million events are three vectors,
@@ -68,6 +81,8 @@ class CEventRows {
     void SortByRingOrder();
     // Whether rows read in parts, one after another, are in ring order.
     static bool InRingOrder(const std::vector<CEventRows>& parts);
+    // Where the event of the key lies among rows in ring order; none where they do not hold it.
+    std::optional<size_t> IndexOf(const CArchivedEventKey& key) const;
 
   private:
     std::vector<CArchivedEventKey> m_keys;
@@ -161,6 +176,14 @@ struct CAddOutcome {
     std::vector<uint32_t> newSlots;
     // The station's time zone as the archive keeps it, where one is set.
     std::optional<std::string> zone;
+};
+
+// A user's bookmark, note or acknowledgement of an archived event, by the
+// event's key: it stays on the event whatever is added later.
+struct CAnnotationRecord {
+    int64_t station = 0;
+    CArchivedEventKey key;
+    CEventAnnotation annotation;
 };
 
 // A receiver's outbox for one station: what forwarding has yet to deliver

@@ -29,6 +29,11 @@ class IArchiveView {
     // limit of them when limit is not 0 (a page of a list).
     virtual CStatus ReadEvents(int64_t station, int64_t fromTime, int64_t toTime, CEventRows& rows,
                                size_t limit = 0) = 0;
+    // The same events, each handed to visit as it is read, without a copy of
+    // them all (a station of ten million events read into an event file's
+    // bytes). A visit that returns false ends the read.
+    virtual CStatus VisitEvents(int64_t station, int64_t fromTime, int64_t toTime,
+                                const CEventVisitor& visit) = 0;
     // The station's nearest event before fromTime and after toTime (where
     // there are such): with the events between, what an add compares a
     // load with.
@@ -40,6 +45,12 @@ class IArchiveView {
     // One event by its key; nothing appended when there is none.
     virtual CStatus ReadEvent(int64_t station, const CArchivedEventKey& key, CEventRows& rows) = 0;
 
+    // The users' annotations of the station's events, in ring order; none in
+    // an archive of a schema before them.
+    virtual CResult<std::vector<CAnnotationRecord>> Annotations(int64_t station) = 0;
+    // The key of the station's newest acknowledged event in ring order; none
+    // when none is acknowledged.
+    virtual CResult<std::optional<CArchivedEventKey>> LastAcknowledged(int64_t station) = 0;
     // How many of the station's events of the priority code (at least
     // kLeastIndexedPriority) come after the position in ring order (none:
     // all of them); an index range, however many events the station holds.
@@ -140,6 +151,10 @@ class IArchiveStore {
     virtual CResult<std::unique_ptr<IArchiveView>> BeginReadWith(const std::string& shared) = 0;
     // Waits for another writer of the same station (bounded) before it begins.
     virtual CResult<std::unique_ptr<IAddTransaction>> BeginAdd(const std::string& station) = 0;
+    // Sets the annotations of the events named, in one transaction (an empty
+    // annotation removes the event's). An archive of a schema before them
+    // is brought up to this program's first, as an add would bring it.
+    virtual CStatus WriteAnnotations(const std::vector<CAnnotationRecord>& annotations) = 0;
     // A write of forwarding's outboxes alone.
     virtual CResult<std::unique_ptr<IOutboxTransaction>> BeginOutbox() = 0;
     // Sets a station's time zone (none: clears it), in a transaction of its

@@ -92,19 +92,14 @@ CArchivedHistory HistoryOfParts(const std::array<uint8_t, 16>& header,
         }
         at += wholeBytes;
         for (size_t i = whole; i < rows.Size(); ++i) {
-            const std::span<const uint8_t> entry = rows.Bytes(i).first(EntryBytesOf(rows.Bytes(i)));
+            const std::span<const uint8_t> entry = EntryOfRow(rows.Bytes(i));
             if (entry.empty()) {
                 history.slots.push_back(0);  // no event: not listed
                 continue;
             }
-            const size_t padded = SlotsFor(entry.size()) * kSlotSize;
-            std::memcpy(bytes.get() + at, entry.data(), entry.size());
-            std::memset(bytes.get() + at + entry.size(), 0, padded - entry.size());
-            if (IsCutShort(entry.data(), entry.size())) {
-                bytes[at + kDescriptorByte] = ToldDescriptor(entry.data(), entry.size());
-            }
+            PutEntrySlots(bytes.get() + at, entry);
             history.slots.push_back(static_cast<uint32_t>(at / kSlotSize));
-            at += padded;
+            at += SlotsFor(entry.size()) * kSlotSize;
         }
     }
     std::memset(bytes.get() + at, 0, kSlotSize);
@@ -113,6 +108,23 @@ CArchivedHistory HistoryOfParts(const std::array<uint8_t, 16>& header,
 }
 
 }  // namespace
+
+std::span<const uint8_t> EntryOfRow(std::span<const uint8_t> row) {
+    return row.first(EntryBytesOf(row));
+}
+
+size_t SlotsOfEntry(size_t bytes) {
+    return SlotsFor(bytes);
+}
+
+void PutEntrySlots(uint8_t* at, std::span<const uint8_t> entry) {
+    const size_t padded = SlotsFor(entry.size()) * kSlotSize;
+    std::memcpy(at, entry.data(), entry.size());
+    std::memset(at + entry.size(), 0, padded - entry.size());
+    if (IsCutShort(entry.data(), entry.size())) {
+        at[kDescriptorByte] = ToldDescriptor(entry.data(), entry.size());
+    }
+}
 
 CArchivedHistory ArchivedHistoryOf(const std::array<uint8_t, 16>& header, const CEventRows& rows) {
     return HistoryOfParts(header, {&rows});

@@ -11,7 +11,9 @@
 // would otherwise take that entry's slots for its own. Its texts are those
 // of the file; the archive keeps its bytes as the file held them.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/archive/archive_records.h"
@@ -30,6 +32,15 @@ CArchivedHistory ArchivedHistoryOf(const std::array<uint8_t, 16>& header, const 
 // The same of rows read in parts, one after another in ring order.
 CArchivedHistory ArchivedHistoryOf(const std::array<uint8_t, 16>& header,
                                    const std::vector<CEventRows>& parts);
+
+// The bytes of an archived row that make its entry, as a history lists
+// them: empty for a row that holds no event.
+std::span<const uint8_t> EntryOfRow(std::span<const uint8_t> row);
+// How many slots an entry of so many bytes takes in such a file, and the
+// entry put there: its bytes, zeros to the end of its last slot, and where
+// its file cut it short, its descriptor telling what it holds.
+size_t SlotsOfEntry(size_t bytes);
+void PutEntrySlots(uint8_t* at, std::span<const uint8_t> entry);
 
 // A load's bytes with its cut-short entry (only the one that lies last in
 // the file can be) told as ArchivedHistoryOf tells it, so that the two

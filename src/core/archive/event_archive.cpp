@@ -15,6 +15,7 @@
 #include "core/events/event_record.h"
 #include "core/text/cp1252.h"
 #include "core/text/format.h"
+#include "core/text/time_text.h"
 
 namespace {
 
@@ -75,13 +76,8 @@ CStatus Renumber(IAddTransaction& transaction, CStationRecord& station, int64_t 
         return changed;
     }
     const auto renumbered = [&](CArchivedEventKey& key) {
-        const auto at =
-            std::lower_bound(old.begin(), old.end(), key,
-                             [](const CArchivedEventKey& a, const CArchivedEventKey& b) {
-                                 return a.ComesBefore(b);
-                             });
-        if (at != old.end() && *at == key) {
-            key.seq = seqs[static_cast<size_t>(at - old.begin())];
+        if (const std::optional<size_t> at = IndexOfKey(old, key)) {
+            key.seq = seqs[*at];
         }
     };
     renumbered(station.first);
@@ -213,6 +209,43 @@ std::string GapTextOf(const CAddOutcome& outcome) {
     }
     return GapKindText(outcome.gap->kind) + " after " + ListTimeText(outcome.lastBeforeGap) +
            ", before " + ListTimeText(outcome.firstAfterGap);
+}
+
+std::vector<std::string> ArchivedStationInfoLines(const std::string& archive,
+                                                  const CStationRecord& station,
+                                                  const std::optional<CStationTime>& first,
+                                                  const std::optional<CStationTime>& last,
+                                                  int64_t shown) {
+    // A name's or a zone's control characters as '?'.
+    const auto printable = [](std::string text) {
+        for (char& c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte == 0x7F) {
+                c = '?';
+            }
+        }
+        return text;
+    };
+    std::vector<std::string> lines = {
+        "Archive " + Utf8ToCp1252(archive),
+        "================",
+        "  Station : " + Utf8ToCp1252(printable(station.name)),
+        "  Address : " + station.address,
+        StrFormat("  Events  : %lld archived / shown: %lld", static_cast<long long>(station.events),
+                  static_cast<long long>(shown)),
+    };
+    if (first && last) {
+        lines.push_back("  First   : " + ListTimeText(*first));
+        lines.push_back("  Last    : " + ListTimeText(*last));
+    }
+    lines.push_back(
+        StrFormat("  Adds    : %lld, the last at %s", static_cast<long long>(station.adds),
+                  FormatLocalTime(station.lastAddAt / 1'000'000, "%Y-%m-%d %H:%M:%S").c_str()));
+    lines.push_back(StrFormat("  Gaps    : %lld", static_cast<long long>(station.gaps)));
+    if (station.zone) {
+        lines.push_back("  Zone    : " + Utf8ToCp1252(printable(*station.zone)));
+    }
+    return lines;
 }
 
 std::string StationNameOf(const CEventBuffer& load) {
@@ -465,13 +498,28 @@ CResult<CStationHistory> CEventArchive::History(const CStationRecord& station,
         parts.clear();
         parts.push_back(std::move(rows));
     }
+    CResult<std::vector<CAnnotationRecord>> annotations = view.Value()->Annotations(station.id);
+    if (!annotations) {
+        return annotations.Status();
+    }
+    CArchivedHistory made = ArchivedHistoryOf(station.header, parts);
     CStationHistory history;
     history.station = station;
-    CArchivedHistory archived = ArchivedHistoryOf(station.header, parts);
-    history.buffer = std::move(archived.buffer);
+    history.buffer = std::move(made.buffer);
+    // Each annotation at the slot of its event, where the range holds it
+    // (the parts lie one after another in ring order).
+    for (const CAnnotationRecord& record : annotations.Value()) {
+        size_t before = 0;
+        for (const CEventRows& part : parts) {
+            if (const std::optional<size_t> at = part.IndexOf(record.key)) {
+                history.annotations.Set(made.slots[before + *at], record.annotation);
+                break;
+            }
+            before += part.Size();
+        }
+    }
     if (detail == EHistoryDetail::kLastAddAndGaps) {
-        if (CStatus read =
-                ReadLastAddAndGaps(*view.Value(), parts, archived.slots, from, to, history);
+        if (CStatus read = ReadLastAddAndGaps(*view.Value(), parts, made.slots, from, to, history);
             !read) {
             return read;
         }
@@ -496,10 +544,38 @@ CResult<std::vector<uint8_t>> CEventArchive::EventBytes(const CStationRecord& st
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
+namespace {
+
+// What a view of the archive reads, read in a view of its own.
+template <class Read>
+auto InOneView(IArchiveStore& store, Read&& read) -> decltype(read(std::declval<IArchiveView&>())) {
+    CResult<std::unique_ptr<IArchiveView>> view = store.BeginRead();
+    if (!view) {
+        return view.Status();
+    }
+    return read(*view.Value());
+}
+
+}  // namespace
+
+CResult<std::vector<CAnnotationRecord>> CEventArchive::Annotations(const CStationRecord& station) {
+    return InOneView(*m_store, [&](IArchiveView& view) { return view.Annotations(station.id); });
+}
+
+CStatus CEventArchive::WriteAnnotations(const std::vector<CAnnotationRecord>& annotations) {
+    return m_store->WriteAnnotations(annotations);
+}
+
+CResult<std::optional<CArchivedEventKey>> CEventArchive::LastAcknowledged(
+    const CStationRecord& station) {
+    return InOneView(*m_store,
+                     [&](IArchiveView& view) { return view.LastAcknowledged(station.id); });
+}
+
 CStatus LoadArchivedStation(CEventArchive& archive, const CStationRecord& station,
                             CEventHistory& history, int64_t loadTime,
                             std::optional<int64_t> fromTime, std::optional<int64_t> toTime,
-                            CStationHistory* read) {
+                            CStationHistory* read, CSlotAnnotations* annotations) {
     CResult<CStationHistory> got = archive.History(
         station, fromTime, toTime,
         read != nullptr ? EHistoryDetail::kLastAddAndGaps : EHistoryDetail::kEvents);
@@ -509,6 +585,9 @@ CStatus LoadArchivedStation(CEventArchive& archive, const CStationRecord& statio
     constexpr size_t kFileCodeByte = 9;
     ChooseCpuFile(history, Utf8ToCp1252(station.name), station.header[kFileCodeByte]);
     AcceptLoadedBuffer(history, got->buffer, loadTime);
+    if (annotations != nullptr) {
+        *annotations = std::move(got->annotations);
+    }
     if (read != nullptr) {
         *read = std::move(got).Value();
     }

@@ -37,6 +37,8 @@ enum class EHistoryDetail { kEvents, kLastAddAndGaps };
 struct CStationHistory {
     CStationRecord station;
     CEventBufferPtr buffer;
+    // The users' annotations of the events in the range, by their slots.
+    CSlotAnnotations annotations;
     // With kLastAddAndGaps, read in the same view as the events (a writer
     // meanwhile changes neither): the station's last add, the record slots
     // (1 = behind the header) of the events read that it brought, ascending,
@@ -79,6 +81,17 @@ class CEventArchive {
     // station wrote it); empty when there is none.
     CResult<std::vector<uint8_t>> EventBytes(const CStationRecord& station,
                                              const CArchivedEventKey& key);
+    // The users' bookmarks, notes and acknowledgements of the station's
+    // events, in ring order.
+    CResult<std::vector<CAnnotationRecord>> Annotations(const CStationRecord& station);
+    // Sets them (an empty annotation removes an event's), in one transaction.
+    CStatus WriteAnnotations(const std::vector<CAnnotationRecord>& annotations);
+
+    // The place of the station's newest acknowledged event in ring order
+    // (none when none is acknowledged): the plant overview counts what came
+    // after it (IArchiveView::CountAfter).
+    CResult<std::optional<CArchivedEventKey>> LastAcknowledged(const CStationRecord& station);
+
     // The engine's integrity check and the archive's own rules, station by
     // station; each problem a line. Empty: nothing is wrong.
     CResult<std::vector<std::string>> Check(std::string* note = nullptr);
@@ -94,15 +107,27 @@ class CEventArchive {
 // its name: how show --archive lists a station, and the desktop program
 // opens one from the plant overview.
 // With read, the station's history as read, its last add and its gaps
-// besides (what the service report tells of an archive).
+// besides (what the service report tells of an archive); with annotations,
+// the users' annotations of the events read, by their slots.
 CStatus LoadArchivedStation(CEventArchive& archive, const CStationRecord& station,
                             CEventHistory& history, int64_t loadTime,
                             std::optional<int64_t> fromTime = {},
-                            std::optional<int64_t> toTime = {}, CStationHistory* read = nullptr);
+                            std::optional<int64_t> toTime = {}, CStationHistory* read = nullptr,
+                            CSlotAnnotations* annotations = nullptr);
 
 // "ring turned after 2013/09/17 17:16:30, before 2013/09/18 06:00:00": the
 // gap an add found; empty when it found none.
 std::string GapTextOf(const CAddOutcome& outcome);
+
+// The info lines of an archived station listed as a history: the archive,
+// the station's name and address, how many events it holds and how many are
+// shown, its first and last event, its adds and its open gaps. Code page
+// 1252; a name's control characters as '?'.
+std::vector<std::string> ArchivedStationInfoLines(const std::string& archive,
+                                                  const CStationRecord& station,
+                                                  const std::optional<CStationTime>& first,
+                                                  const std::optional<CStationTime>& last,
+                                                  int64_t shown);
 
 // The header's station address as "a.b.c.d": the name of a station unless
 // the user names it otherwise.

@@ -44,10 +44,26 @@ CStatus ReadEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t stat
                           int64_t fromTime, int64_t toTime, size_t stationEvents,
                           std::vector<CEventRows>& read) {
     read.clear();
+    return VisitEventsInParts(store, view, station, fromTime, toTime, stationEvents,
+                              [&read](size_t part, size_t parts, size_t expected) -> CEventVisitor {
+                                  if (read.size() < parts) {
+                                      read.resize(parts);
+                                  }
+                                  CEventRows& rows = read[part];
+                                  rows.Reserve(expected, expected * kSlotSize * 5 / 4);
+                                  return [&rows](const CArchivedEventKey& key,
+                                                 std::span<const uint8_t> bytes) {
+                                      rows.Append(key, bytes.data(), bytes.size());
+                                      return true;
+                                  };
+                              });
+}
+
+CStatus VisitEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t station,
+                           int64_t fromTime, int64_t toTime, size_t stationEvents,
+                           const CPartVisitorOf& visitorOf) {
     if (!ReadsInParts(stationEvents)) {
-        read.resize(1);
-        read[0].Reserve(stationEvents, stationEvents * kSlotSize * 5 / 4);
-        return view.ReadEvents(station, fromTime, toTime, read[0]);
+        return view.VisitEvents(station, fromTime, toTime, visitorOf(0, 1, stationEvents));
     }
     int64_t first = 0, last = -1;
     if (CStatus span = view.TimeSpan(station, first, last); !span) {
@@ -56,9 +72,10 @@ CStatus ReadEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t stat
     const int64_t lowest = std::max(first, fromTime);
     const int64_t highest = std::min(last, toTime);
     if (lowest > highest) {
+        // Nothing to read: one part, and it stays empty.
+        visitorOf(0, 1, 0);
         return CStatus::Ok();
     }
-    read.resize(1);
     // About as many events in the range as its share of the station's time.
     const double share = (static_cast<double>(highest) - static_cast<double>(lowest) + 1) /
                          (static_cast<double>(last) - static_cast<double>(first) + 1);
@@ -67,8 +84,7 @@ CStatus ReadEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t stat
     const auto parts = static_cast<unsigned>(
         std::min<size_t>({kMostParts, cores, std::max<size_t>(1, expected / kEventsPerPart)}));
     if (parts <= 1) {
-        read[0].Reserve(expected, expected * kSlotSize * 5 / 4);
-        return view.ReadEvents(station, lowest, highest, read[0]);
+        return view.VisitEvents(station, lowest, highest, visitorOf(0, 1, expected));
     }
     CResult<std::string> shared = store.ShareView(view);
     if (!shared) {
@@ -80,13 +96,16 @@ CStatus ReadEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t stat
     for (unsigned i = 0; i <= parts; ++i) {
         bounds[i] = lowest + static_cast<int64_t>(width / parts * i + width % parts * i / parts);
     }
-    read.resize(parts);
+    // Every part's visitor made here, on the calling thread, before any reads.
+    std::vector<CEventVisitor> visitors;
+    for (unsigned part = 0; part < parts; ++part) {
+        visitors.push_back(visitorOf(part, parts, expected / parts + 1));
+    }
     std::vector<CStatus> statuses(parts);
     std::vector<std::exception_ptr> thrown(parts);
     const auto readPart = [&](unsigned part, IArchiveView& partView) {
-        read[part].Reserve(expected / parts + 1, (expected / parts + 1) * kSlotSize * 5 / 4);
         statuses[part] =
-            partView.ReadEvents(station, bounds[part], bounds[part + 1] - 1, read[part]);
+            partView.VisitEvents(station, bounds[part], bounds[part + 1] - 1, visitors[part]);
     };
     std::vector<std::thread> threads;
     for (unsigned part = 1; part < parts; ++part) {

@@ -6,6 +6,7 @@
 // by a view that sees exactly what the given one sees.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/archive/archive_records.h"
@@ -22,6 +23,16 @@ CStatus ReadEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t stat
 CStatus ReadEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t station,
                           int64_t fromTime, int64_t toTime, size_t stationEvents,
                           std::vector<CEventRows>& read);
+
+// The same read with each part's events handed to the visitor made for it
+// (visitorOf(part, parts, expected): the part-th of parts spans of time,
+// about expected events), each part on a thread of its own, its events in
+// the order of their time keys; the parts follow one another in time. A
+// visitor may be called on any thread, but never by two at once.
+using CPartVisitorOf = std::function<CEventVisitor(size_t part, size_t parts, size_t expected)>;
+CStatus VisitEventsInParts(IArchiveStore& store, IArchiveView& view, int64_t station,
+                           int64_t fromTime, int64_t toTime, size_t stationEvents,
+                           const CPartVisitorOf& visitorOf);
 
 // Whether a view for a read of the station's events should be begun shared.
 bool ReadsInParts(size_t stationEvents);

@@ -43,6 +43,17 @@ class CNothingAcknowledged final : public IAcknowledgedPosition {
     bool KnowsAcknowledgements() const override { return false; }
 };
 
+// The acknowledgements the archive keeps with the events (the desktop
+// program's and every other program's that shares the archive).
+class CArchivedAcknowledgements final : public IAcknowledgedPosition {
+  public:
+    CResult<std::optional<CArchivedEventKey>> LastAcknowledged(
+        CEventArchive& archive, const CStationRecord& station) override {
+        return archive.LastAcknowledged(station);
+    }
+    bool KnowsAcknowledgements() const override { return true; }
+};
+
 struct CNewSevereCounts {
     int64_t fatal = 0;
     int64_t error = 0;

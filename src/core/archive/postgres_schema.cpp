@@ -91,6 +91,20 @@ std::vector<std::string> VersionThree() {
     };
 }
 
+// Version 4, as in an SQLite archive.
+std::vector<std::string> VersionFour() {
+    return {
+        "CREATE TABLE annotations ("
+        " station bigint NOT NULL REFERENCES stations(id),"
+        " time bigint NOT NULL, seq bigint NOT NULL, add_id bigint NOT NULL,"
+        " bookmark smallint NOT NULL DEFAULT 0 CHECK (bookmark IN (0, 1)),"
+        " note text NOT NULL DEFAULT '', note_by text NOT NULL DEFAULT '',"
+        " note_at bigint NOT NULL DEFAULT 0,"
+        " acked_by text, acked_at bigint,"
+        " PRIMARY KEY (station, time, seq, add_id))",
+    };
+}
+
 }  // namespace
 
 std::vector<std::string> PostgresSchemaSteps(int from) {
@@ -106,8 +120,12 @@ std::vector<std::string> PostgresSchemaSteps(int from) {
         const std::vector<std::string> three = VersionThree();
         steps.insert(steps.end(), three.begin(), three.end());
     }
+    if (from < 4) {
+        const std::vector<std::string> four = VersionFour();
+        steps.insert(steps.end(), four.begin(), four.end());
+    }
     // A later version appends its steps here, from the version it follows.
-    static_assert(kArchiveSchemaVersion == 3, "the steps up to the current version");
+    static_assert(kArchiveSchemaVersion == 4, "the steps up to the current version");
     steps.push_back("INSERT INTO archive_info(key, value) VALUES ('schema_version', '" +
                     std::to_string(kArchiveSchemaVersion) +
                     "') ON CONFLICT (key) DO UPDATE SET value = EXCLUDED.value");

@@ -2,8 +2,17 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
+
+#if defined(_WIN32)
+#include <winsock2.h>
+#else
+#include <poll.h>
+#endif
 
 #include "core/archive/archive_messages.h"
 #include "core/archive/postgres_schema.h"
@@ -15,6 +24,39 @@ namespace {
 // as long as every version of the program takes the same.
 constexpr const char* kSchemaLockKey = "7316";
 constexpr size_t kCopyChunk = 1 << 20;
+
+std::atomic<int64_t> g_answerWaitMs{int64_t{kPostgresAnswerSeconds} * 1000};
+
+// Waits until the server has sent something to read, for as long as an
+// answer may take; false when it sent nothing in that time. A server that
+// no longer answers (stopped, or behind a network that drops everything)
+// would otherwise hold its reader for ever: TCP itself waits that long.
+bool WaitForServer(PGconn* connection) {
+    const int socket = PQsocket(connection);
+    if (socket < 0) {
+        return true;  // no connection: the next call says why
+    }
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(g_answerWaitMs.load());
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+#if defined(_WIN32)
+        WSAPOLLFD wanted{static_cast<SOCKET>(socket), POLLRDNORM, 0};
+        const int ready = WSAPoll(&wanted, 1, static_cast<INT>(left.count()));
+#else
+        pollfd wanted{socket, POLLIN, 0};
+        const int ready = ::poll(&wanted, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+#endif
+        return ready != 0;
+    }
+}
 
 // libpq's messages run over several lines (the reason, then a hint): one
 // line for a terminal.
@@ -102,6 +144,10 @@ class CPostgresView : public IAddTransaction {
     CResult<std::optional<CAddRecord>> LastAddOf(int64_t station) override;
     CStatus ReadEvents(int64_t station, int64_t fromTime, int64_t toTime, CEventRows& rows,
                        size_t limit = 0) override;
+    CStatus VisitEvents(int64_t station, int64_t fromTime, int64_t toTime,
+                        const CEventVisitor& visit) override;
+    CResult<std::vector<CAnnotationRecord>> Annotations(int64_t station) override;
+    CResult<std::optional<CArchivedEventKey>> LastAcknowledged(int64_t station) override;
     CStatus ReadNeighbours(int64_t station, int64_t fromTime, int64_t toTime,
                            CEventRows& rows) override;
     CStatus ReadEvent(int64_t station, const CArchivedEventKey& key, CEventRows& rows) override;
@@ -148,6 +194,8 @@ class CPostgresView : public IAddTransaction {
     CResult<std::vector<COutboxSize>> ReadSizes(const std::string& sql,
                                                 const std::vector<std::string>& values);
     CStatus CopyRows(const std::string& select, CEventRows& rows);
+    CStatus CopyRows(const std::string& select, const CEventVisitor& visit);
+    bool HasAnnotations() const;
 
     CPostgresArchive& m_archive;
     bool m_writes;
@@ -200,32 +248,106 @@ class CPostgresArchive final : public IArchiveStore {
         return ArchiveEngineFailed(m_address, OneLine(reason));
     }
     // A statement with its parameters as texts; the rows of a query, as
-    // texts or (binary) in the types' binary forms.
+    // texts or (binary) in the types' binary forms. Every wait for the
+    // server is bounded (WaitForServer).
     CResult<CPgResult> Run(const std::string& sql, const std::vector<std::string>& parameters = {},
                            bool binary = false) {
         std::vector<const char*> values;
         for (const std::string& parameter : parameters) {
             values.push_back(parameter.c_str());
         }
-        CPgResult result(PQexecParams(m_connection, sql.c_str(), static_cast<int>(values.size()),
-                                      nullptr, values.data(), nullptr, nullptr, binary ? 1 : 0));
-        const ExecStatusType status = PQresultStatus(result.get());
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            return Failed(result.get());
+        // A connection left in the middle of an answer is made anew first
+        // (within the connection's time limit); the view it held is gone.
+        if (m_silent) {
+            PQreset(m_connection);
+            if (PQstatus(m_connection) != CONNECTION_OK) {
+                return Failed();
+            }
+            m_silent = false;
         }
-        return result;
+        if (PQsendQueryParams(m_connection, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                              values.data(), nullptr, nullptr, binary ? 1 : 0) != 1) {
+            return Failed();
+        }
+        CResult<CPgResult> answer = Answer();
+        if (!answer) {
+            return answer.Status();
+        }
+        const ExecStatusType status = PQresultStatus(answer->get());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_COPY_OUT &&
+            status != PGRES_COPY_IN) {
+            return Failed(answer->get());
+        }
+        return answer;
     }
+    // The last result of the statement sent (or the one that begins a COPY),
+    // each part of it waited for within the answer's time.
+    CResult<CPgResult> Answer() {
+        CPgResult last;
+        for (;;) {
+            while (PQisBusy(m_connection) == 1) {
+                if (!WaitForServer(m_connection)) {
+                    return NoAnswer();
+                }
+                if (PQconsumeInput(m_connection) != 1) {
+                    return Failed();
+                }
+            }
+            PGresult* next = PQgetResult(m_connection);
+            if (next == nullptr) {
+                break;
+            }
+            const ExecStatusType status = PQresultStatus(next);
+            last.reset(next);
+            if (status == PGRES_COPY_OUT || status == PGRES_COPY_IN) {
+                break;
+            }
+        }
+        if (last == nullptr) {
+            return Failed();
+        }
+        return last;
+    }
+    // The server did not answer in time: the connection is left (and made
+    // anew for the next statement), since what it would say next belongs to
+    // the statement given up.
+    CStatus NoAnswer() {
+        m_silent = true;
+        return ArchiveEngineFailed(m_address,
+                                   StrFormat("the server did not answer within %lld s",
+                                             static_cast<long long>(g_answerWaitMs.load() / 1000)));
+    }
+    // A read ended before the server's last row (its reader stopped it):
+    // nothing else can be sent on this connection.
+    void LeaveUnfinished() { m_silent = true; }
     CStatus Execute(const std::string& sql) {
         CResult<CPgResult> done = Run(sql);
         return done ? CStatus::Ok() : done.Status();
     }
-    // Ends a transaction whose outcome no one waits for any more.
-    void Discard(const char* sql) { PQclear(PQexec(m_connection, sql)); }
+    // Ends a transaction whose outcome no one waits for any more (a
+    // connection left in an answer has none left to end).
+    void Discard(const char* sql) {
+        if (!m_silent) {
+            static_cast<void>(Run(sql));
+        }
+    }
     PGconn* Connection() const { return m_connection; }
+    const std::string& Password() const { return m_password; }
+    void SetPassword(std::string password) { m_password = std::move(password); }
+    // The schema version the database holds: this program's once it is
+    // open (every program that opens an older one brings it up to date).
+    int Schema() const { return m_schema; }
+    void SetSchema(int schema) { m_schema = schema; }
+    CStatus WriteAnnotations(const std::vector<CAnnotationRecord>& annotations) override;
 
   private:
     PGconn* m_connection;
     std::string m_address;
+    // Given by the user for this session, where neither PGPASSWORD nor the
+    // password file has it: the connections beside this one need it too.
+    std::string m_password;
+    int m_schema = kArchiveSchemaVersion;
+    bool m_silent = false;
 };
 
 const char* Value(const PGresult* result, int row, int column) {
@@ -291,6 +413,10 @@ CAddRecord AddAt(const PGresult* result, int row) {
     add.newEvents = Integer(result, row, 12);
     add.digest = HeaderOfHex(Value(result, row, 13));
     return add;
+}
+
+bool CPostgresView::HasAnnotations() const {
+    return m_archive.Schema() >= kAnnotationsSchemaVersion;
 }
 
 CPostgresView::~CPostgresView() {
@@ -417,14 +543,18 @@ CResult<std::optional<CAddRecord>> CPostgresView::LastAddOf(int64_t station) {
 }
 
 // The rows of a query of time, seq, add_id and slots, in binary COPY form:
-// a million events arrive without a text to parse for each field.
-CStatus CPostgresView::CopyRows(const std::string& select, CEventRows& rows) {
+// a million events arrive without a text to parse for each field. Each is
+// handed to visit as it arrives; a visit that returns false ends the read.
+CStatus CPostgresView::CopyRows(const std::string& select, const CEventVisitor& visit) {
     PGconn* connection = m_archive.Connection();
     {
-        CPgResult started(
-            PQexec(connection, ("COPY (" + select + ") TO STDOUT (FORMAT binary)").c_str()));
-        if (PQresultStatus(started.get()) != PGRES_COPY_OUT) {
-            return m_archive.Failed(started.get());
+        CResult<CPgResult> started =
+            m_archive.Run("COPY (" + select + ") TO STDOUT (FORMAT binary)");
+        if (!started) {
+            return started.Status();
+        }
+        if (PQresultStatus(started->get()) != PGRES_COPY_OUT) {
+            return m_archive.Failed(started->get());
         }
     }
     // Each message of a COPY OUT is one row (the first also holds the
@@ -434,7 +564,16 @@ CStatus CPostgresView::CopyRows(const std::string& select, CEventRows& rows) {
     bool headerRead = false;
     char* data = nullptr;
     int length;
-    while ((length = PQgetCopyData(connection, &data, 0)) > 0) {
+    while ((length = PQgetCopyData(connection, &data, 1)) >= 0) {
+        if (length == 0) {
+            if (!WaitForServer(connection)) {
+                return m_archive.NoAnswer();
+            }
+            if (PQconsumeInput(connection) != 1) {
+                return m_archive.Failed();
+            }
+            continue;
+        }
         const bool piecewise = !pending.empty();
         if (piecewise) {
             pending.append(data, static_cast<size_t>(length));
@@ -447,7 +586,8 @@ CStatus CPostgresView::CopyRows(const std::string& select, CEventRows& rows) {
             at = 19 + Big32(bytes + 15);
             headerRead = true;
         }
-        while (headerRead && size - at >= 2) {
+        bool more = true;
+        while (headerRead && size - at >= 2 && more) {
             const auto fields = static_cast<int16_t>((bytes[at] << 8) | bytes[at + 1]);
             if (fields < 0) {
                 at = size;
@@ -461,7 +601,8 @@ CStatus CPostgresView::CopyRows(const std::string& select, CEventRows& rows) {
             const uint32_t slotsLength = Big32(bytes + at + 2 + 36);
             end += slotsLength;
             const uint8_t* row = bytes + at + 2;
-            rows.Append({Big64(row + 4), Big64(row + 16), Big64(row + 28)}, row + 40, slotsLength);
+            more =
+                visit({Big64(row + 4), Big64(row + 16), Big64(row + 28)}, {row + 40, slotsLength});
             at = end;
         }
         if (piecewise) {
@@ -470,15 +611,30 @@ CStatus CPostgresView::CopyRows(const std::string& select, CEventRows& rows) {
             pending.assign(data + at, size - at);
         }
         PQfreemem(data);
+        if (!more) {
+            // The rest of the rows would still come: this connection reads no more.
+            m_archive.LeaveUnfinished();
+            return CStatus::Ok();
+        }
     }
-    CPgResult finished(PQgetResult(connection));
-    if (length == -2 || PQresultStatus(finished.get()) != PGRES_COMMAND_OK) {
-        return m_archive.Failed(finished.get());
+    if (length == -2) {
+        return m_archive.Failed();
     }
-    while (PGresult* more = PQgetResult(connection)) {
-        PQclear(more);
+    CResult<CPgResult> finished = m_archive.Answer();
+    if (!finished) {
+        return finished.Status();
+    }
+    if (PQresultStatus(finished->get()) != PGRES_COMMAND_OK) {
+        return m_archive.Failed(finished->get());
     }
     return CStatus::Ok();
+}
+
+CStatus CPostgresView::CopyRows(const std::string& select, CEventRows& rows) {
+    return CopyRows(select, [&rows](const CArchivedEventKey& key, std::span<const uint8_t> bytes) {
+        rows.Append(key, bytes.data(), bytes.size());
+        return true;
+    });
 }
 
 CStatus CPostgresView::ReadEvents(int64_t station, int64_t fromTime, int64_t toTime,
@@ -488,6 +644,65 @@ CStatus CPostgresView::ReadEvents(int64_t station, int64_t fromTime, int64_t toT
                         " AND time <= " + Number(toTime) + " ORDER BY station, time, seq, add_id" +
                         (limit == 0 ? std::string() : " LIMIT " + std::to_string(limit)),
                     rows);
+}
+
+CStatus CPostgresView::VisitEvents(int64_t station, int64_t fromTime, int64_t toTime,
+                                   const CEventVisitor& visit) {
+    return CopyRows("SELECT time, seq, add_id, slots FROM events WHERE station = " +
+                        Number(station) + " AND time >= " + Number(fromTime) +
+                        " AND time <= " + Number(toTime) + " ORDER BY station, time, seq, add_id",
+                    visit);
+}
+
+constexpr const char* kAnnotationColumns =
+    "station, time, seq, add_id, bookmark, note, note_by, note_at, acked_by, acked_at";
+
+CResult<std::vector<CAnnotationRecord>> CPostgresView::Annotations(int64_t station) {
+    std::vector<CAnnotationRecord> records;
+    if (!HasAnnotations()) {
+        return records;
+    }
+    CResult<CPgResult> selected =
+        m_archive.Run(std::string("SELECT ") + kAnnotationColumns +
+                          " FROM annotations WHERE station = $1 ORDER BY seq, add_id",
+                      {Number(station)});
+    if (!selected) {
+        return selected.Status();
+    }
+    const PGresult* result = selected->get();
+    for (int row = 0; row < PQntuples(result); ++row) {
+        CAnnotationRecord record;
+        record.station = Integer(result, row, 0);
+        record.key = KeyAt(result, row, 1);
+        CEventAnnotation& annotation = record.annotation;
+        annotation.bookmark = Integer(result, row, 4) != 0;
+        annotation.note = Text(result, row, 5);
+        annotation.noteBy = Text(result, row, 6);
+        annotation.noteAt = Integer(result, row, 7);
+        if (PQgetisnull(result, row, 9) == 0) {
+            annotation.acknowledged =
+                CAcknowledgement{Text(result, row, 8), Integer(result, row, 9)};
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+CResult<std::optional<CArchivedEventKey>> CPostgresView::LastAcknowledged(int64_t station) {
+    if (!HasAnnotations()) {
+        return std::optional<CArchivedEventKey>();
+    }
+    CResult<CPgResult> selected = m_archive.Run(
+        "SELECT time, seq, add_id FROM annotations WHERE station = $1 AND acked_at IS NOT NULL "
+        "ORDER BY seq DESC, add_id DESC LIMIT 1",
+        {Number(station)});
+    if (!selected) {
+        return selected.Status();
+    }
+    if (PQntuples(selected->get()) == 0) {
+        return std::optional<CArchivedEventKey>();
+    }
+    return std::optional<CArchivedEventKey>(KeyAt(selected->get(), 0, 0));
 }
 
 CStatus CPostgresView::ReadNeighbours(int64_t station, int64_t fromTime, int64_t toTime,
@@ -649,9 +864,12 @@ CStatus CopyIn(CPostgresArchive& archive, const char* sql, size_t rows,
                const std::function<void(size_t row, std::string& chunk)>& putRow) {
     PGconn* connection = archive.Connection();
     {
-        CPgResult started(PQexec(connection, sql));
-        if (PQresultStatus(started.get()) != PGRES_COPY_IN) {
-            return archive.Failed(started.get());
+        CResult<CPgResult> started = archive.Run(sql);
+        if (!started) {
+            return started.Status();
+        }
+        if (PQresultStatus(started->get()) != PGRES_COPY_IN) {
+            return archive.Failed(started->get());
         }
     }
     std::string chunk("PGCOPY\n\377\r\n\0", 11);
@@ -669,13 +887,12 @@ CStatus CopyIn(CPostgresArchive& archive, const char* sql, size_t rows,
     PutBig16(chunk, 0xFFFF);  // the end of the rows
     sent = sent && PQputCopyData(connection, chunk.data(), static_cast<int>(chunk.size())) == 1;
     const bool ended = PQputCopyEnd(connection, sent ? nullptr : "not every row was sent") == 1;
-    CPgResult finished(PQgetResult(connection));
-    const bool stored = ended && PQresultStatus(finished.get()) == PGRES_COMMAND_OK;
-    CStatus status = stored ? CStatus::Ok() : archive.Failed(finished.get());
-    while (PGresult* more = PQgetResult(connection)) {
-        PQclear(more);
+    CResult<CPgResult> finished = archive.Answer();
+    if (!finished) {
+        return finished.Status();
     }
-    return status;
+    const bool stored = ended && PQresultStatus(finished->get()) == PGRES_COMMAND_OK;
+    return stored ? CStatus::Ok() : archive.Failed(finished->get());
 }
 
 CStatus CPostgresView::InsertEvents(int64_t station, const CEventRows& rows) {
@@ -721,9 +938,39 @@ CStatus CPostgresView::ChangeSeqs(int64_t station, const std::vector<CArchivedEv
             return updated.Status();
         }
     }
-    CResult<CPgResult> flipped = m_archive.Run(
-        "UPDATE events SET seq = -seq WHERE station = $1 AND seq < 0", {Number(station)});
-    return flipped ? CStatus::Ok() : flipped.Status();
+    // The annotations follow their events (a few: each found among the old keys).
+    CResult<std::vector<CAnnotationRecord>> annotated = Annotations(station);
+    if (!annotated) {
+        return annotated.Status();
+    }
+    for (const CAnnotationRecord& record : annotated.Value()) {
+        const std::optional<size_t> at = IndexOfKey(old, record.key);
+        if (!at) {
+            continue;
+        }
+        std::vector<std::string> parameters = {Number(station)};
+        PutKey(parameters, record.key);
+        parameters.push_back(Number(-newSeqs[*at]));
+        CResult<CPgResult> moved = m_archive.Run(
+            "UPDATE annotations SET seq = $5 WHERE station = $1 AND time = $2 AND seq = $3 AND "
+            "add_id = $4",
+            parameters);
+        if (!moved) {
+            return moved.Status();
+        }
+    }
+    for (const char* table : {"events", "annotations"}) {
+        if (!HasAnnotations() && std::strcmp(table, "annotations") == 0) {
+            continue;
+        }
+        CResult<CPgResult> flipped = m_archive.Run(
+            std::string("UPDATE ") + table + " SET seq = -seq WHERE station = $1 AND seq < 0",
+            {Number(station)});
+        if (!flipped) {
+            return flipped.Status();
+        }
+    }
+    return CStatus::Ok();
 }
 
 CResult<int64_t> CPostgresView::InsertGap(const CGapRecord& gap) {
@@ -1039,24 +1286,132 @@ CStatus MakeSchema(CPostgresArchive& archive) {
 
 void IgnoreNotice(void*, const char*) {}
 
-// A connection to the database of the address (its password from the
-// environment or the password file, as libpq looks for it).
-CResult<std::unique_ptr<CPostgresArchive>> Connect(const std::string& address) {
-    // The address's own settings come after these defaults and win.
+// A connection to the database of the address: its password from the
+// environment or the password file, as libpq looks for it, or the one the
+// user gave for this session (never part of the address).
+CResult<std::unique_ptr<CPostgresArchive>> Connect(const std::string& address,
+                                                   const std::string& password) {
+    // The address's own settings come after these defaults and win (it holds
+    // no password: CheckPostgresAddress).
     const std::string timeout = std::to_string(kPostgresConnectSeconds);
-    const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
-    const char* values[] = {timeout.c_str(), "quellon", address.c_str(), nullptr};
+    const char* keywords[] = {"connect_timeout", "application_name", "password", "dbname", nullptr};
+    const char* values[] = {timeout.c_str(), "quellon",
+                            password.empty() ? nullptr : password.c_str(), address.c_str(),
+                            nullptr};
+    if (password.empty()) {
+        keywords[2] = "dbname";
+        values[2] = address.c_str();
+        keywords[3] = nullptr;
+        values[3] = nullptr;
+    }
     PGconn* connection = PQconnectdbParams(keywords, values, 1);
     if (connection == nullptr) {
         return ArchiveEngineFailed(address, "out of memory");
     }
     auto archive = std::make_unique<CPostgresArchive>(connection, address);
     if (PQstatus(connection) != CONNECTION_OK) {
-        return ArchiveEngineFailed(address, OneLine(PQerrorMessage(connection)));
+        const std::string reason = OneLine(PQerrorMessage(connection));
+        // The server asked for a password that nothing gave, or refused the one given.
+        if (PQconnectionNeedsPassword(connection) == 1 ||
+            (PQconnectionUsedPassword(connection) == 1 &&
+             reason.find("password authentication failed") != std::string::npos)) {
+            return ArchivePasswordRefused(address, reason);
+        }
+        return ArchiveEngineFailed(address, reason);
     }
     PQsetNoticeProcessor(connection, IgnoreNotice, nullptr);
+    archive->SetPassword(password);
     return archive;
 }
+
+// Made (or brought up to this version) by whichever writer comes first.
+// The lock is taken before the transaction begins: a transaction that
+// began before another one made the tables could take their names for
+// free still.
+CStatus BringUpToDate(CPostgresArchive& archive) {
+    if (CStatus locked =
+            archive.Execute(std::string("SELECT pg_advisory_lock(") + kSchemaLockKey + ")");
+        !locked) {
+        return locked;
+    }
+    CStatus made = MakeSchema(archive);
+    archive.Discard((std::string("SELECT pg_advisory_unlock(") + kSchemaLockKey + ")").c_str());
+    if (made) {
+        archive.SetSchema(kArchiveSchemaVersion);
+    }
+    return made;
+}
+
+}  // namespace
+
+CStatus CPostgresArchive::WriteAnnotations(const std::vector<CAnnotationRecord>& annotations) {
+    if (annotations.empty()) {
+        return CStatus::Ok();
+    }
+    if (m_schema < kArchiveSchemaVersion) {
+        if (CStatus made = BringUpToDate(*this); !made) {
+            return made;
+        }
+    }
+    if (CStatus begun = Execute("BEGIN"); !begun) {
+        return begun;
+    }
+    CStatus status = Execute(StrFormat("SET LOCAL lock_timeout = '%ds'", kPostgresLockSeconds));
+    for (size_t i = 0; i < annotations.size() && status; ++i) {
+        const CAnnotationRecord& record = annotations[i];
+        const CEventAnnotation& annotation = record.annotation;
+        std::vector<std::string> key = {Number(record.station)};
+        PutKey(key, record.key);
+        if (annotation.IsEmpty()) {
+            CResult<CPgResult> removed =
+                Run("DELETE FROM annotations WHERE station = $1 AND time = $2 AND seq = $3 AND "
+                    "add_id = $4",
+                    key);
+            status = removed ? CStatus::Ok() : removed.Status();
+            continue;
+        }
+        // An add of the station takes its row for update: while this holds
+        // it, no add can give the event another place.
+        CResult<CPgResult> held =
+            Run("SELECT 1 FROM stations s JOIN events e ON e.station = s.id WHERE s.id = $1 AND "
+                "e.station = $1 AND e.time = $2 AND e.seq = $3 AND e.add_id = $4 FOR SHARE OF s",
+                key);
+        if (!held) {
+            status = held.Status();
+            break;
+        }
+        if (PQntuples(held->get()) == 0) {
+            status = AnnotatedEventMissing(m_address);
+            break;
+        }
+        std::vector<std::string> values = key;
+        values.emplace_back(annotation.bookmark ? "1" : "0");
+        values.push_back(annotation.note);
+        values.push_back(annotation.noteBy);
+        values.push_back(Number(annotation.noteAt));
+        const bool acked = annotation.acknowledged.has_value();
+        values.push_back(acked ? annotation.acknowledged->by : std::string());
+        values.push_back(acked ? Number(annotation.acknowledged->at) : std::string());
+        CResult<CPgResult> stored = Run(
+            "INSERT INTO annotations(station, time, seq, add_id, bookmark, note, note_by, "
+            "note_at, acked_by, acked_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, NULLIF($9, ''), "
+            "NULLIF($10, '')::bigint) ON CONFLICT (station, time, seq, add_id) DO UPDATE SET "
+            "bookmark = "
+            "excluded.bookmark, note = excluded.note, note_by = excluded.note_by, note_at = "
+            "excluded.note_at, acked_by = excluded.acked_by, acked_at = excluded.acked_at",
+            values);
+        status = stored ? CStatus::Ok() : stored.Status();
+    }
+    if (status) {
+        status = Execute("COMMIT");
+    }
+    if (!status) {
+        Discard("ROLLBACK");
+    }
+    return status;
+}
+
+namespace {
 
 // A view with a connection of its own, which it closes at its end.
 struct CPostgresConnection {
@@ -1084,18 +1439,17 @@ CResult<std::string> CPostgresArchive::ShareView(IArchiveView& view) {
 
 CResult<std::unique_ptr<IArchiveView>> CPostgresArchive::BeginReadWith(
     const std::string& snapshot) {
-    CResult<std::unique_ptr<CPostgresArchive>> connected = Connect(m_address);
+    CResult<std::unique_ptr<CPostgresArchive>> connected = Connect(m_address, m_password);
     if (!connected) {
         return connected.Status();
     }
+    connected.Value()->SetSchema(m_schema);
     auto view = std::make_unique<CPostgresOwnView>(std::move(connected).Value());
     if (CStatus begun = view->BeginIn(snapshot); !begun) {
         return begun;
     }
     return std::unique_ptr<IArchiveView>(std::move(view));
 }
-
-namespace {}  // namespace
 
 CStatus CheckPostgresAddress(const std::string& address) {
     char* parseError = nullptr;
@@ -1114,12 +1468,12 @@ CStatus CheckPostgresAddress(const std::string& address) {
     return hasPassword ? PasswordInArchiveAddress("the PostgreSQL address") : CStatus::Ok();
 }
 
-CResult<std::unique_ptr<IArchiveStore>> OpenPostgresArchive(const std::string& address,
-                                                            bool create) {
+CResult<std::unique_ptr<IArchiveStore>> OpenPostgresArchive(const std::string& address, bool create,
+                                                            const std::string& password) {
     if (CStatus usable = CheckPostgresAddress(address); !usable) {
         return usable;
     }
-    CResult<std::unique_ptr<CPostgresArchive>> connected = Connect(address);
+    CResult<std::unique_ptr<CPostgresArchive>> connected = Connect(address, password);
     if (!connected) {
         return connected.Status();
     }
@@ -1132,6 +1486,7 @@ CResult<std::unique_ptr<IArchiveStore>> OpenPostgresArchive(const std::string& a
     if (version.Value() > kArchiveSchemaVersion) {
         return ArchiveTooNew(address, version.Value(), kArchiveSchemaVersion);
     }
+    archive->SetSchema(version.Value());
     if (version.Value() == kArchiveSchemaVersion) {
         return std::unique_ptr<IArchiveStore>(std::move(archive));
     }
@@ -1139,18 +1494,12 @@ CResult<std::unique_ptr<IArchiveStore>> OpenPostgresArchive(const std::string& a
         return ArchiveMissing(address);
     }
     // Made (or brought up to this version) by whichever writer comes first.
-    // The lock is taken before the transaction begins: a transaction that
-    // began before another one made the tables could take their names for
-    // free still.
-    if (CStatus locked =
-            archive->Execute(std::string("SELECT pg_advisory_lock(") + kSchemaLockKey + ")");
-        !locked) {
-        return locked;
-    }
-    CStatus made = MakeSchema(*archive);
-    archive->Discard((std::string("SELECT pg_advisory_unlock(") + kSchemaLockKey + ")").c_str());
-    if (!made) {
+    if (CStatus made = BringUpToDate(*archive); !made) {
         return made;
     }
     return std::unique_ptr<IArchiveStore>(std::move(archive));
+}
+
+void SetPostgresAnswerWait(std::chrono::milliseconds wait) {
+    g_answerWaitMs = wait.count();
 }

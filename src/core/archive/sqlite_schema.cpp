@@ -102,6 +102,22 @@ std::vector<std::string> VersionThree() {
     };
 }
 
+// Version 4: the users' bookmarks, notes and acknowledgements, by the
+// events' keys (a few per station: the key is their only index).
+std::vector<std::string> VersionFour() {
+    return {
+        "CREATE TABLE annotations ("
+        " station INTEGER NOT NULL REFERENCES stations(id),"
+        " time INTEGER NOT NULL, seq INTEGER NOT NULL, add_id INTEGER NOT NULL,"
+        " bookmark INTEGER NOT NULL DEFAULT 0 CHECK (bookmark IN (0, 1)),"
+        " note TEXT NOT NULL DEFAULT '', note_by TEXT NOT NULL DEFAULT '',"
+        " note_at INTEGER NOT NULL DEFAULT 0,"
+        " acked_by TEXT, acked_at INTEGER,"
+        " PRIMARY KEY (station, time, seq, add_id)"
+        ") WITHOUT ROWID",
+    };
+}
+
 }  // namespace
 
 std::vector<std::string> SqliteSchemaSteps(int from) {
@@ -117,7 +133,11 @@ std::vector<std::string> SqliteSchemaSteps(int from) {
         const std::vector<std::string> three = VersionThree();
         steps.insert(steps.end(), three.begin(), three.end());
     }
+    if (from < 4) {
+        const std::vector<std::string> four = VersionFour();
+        steps.insert(steps.end(), four.begin(), four.end());
+    }
     // A later version appends its steps here, from the version it follows.
-    static_assert(kArchiveSchemaVersion == 3, "the steps up to the current version");
+    static_assert(kArchiveSchemaVersion == 4, "the steps up to the current version");
     return steps;
 }

@@ -61,10 +61,14 @@ class CSqliteView : public IAddTransaction {
     CResult<std::optional<CAddRecord>> LastAddOf(int64_t station) override;
     CStatus ReadEvents(int64_t station, int64_t fromTime, int64_t toTime, CEventRows& rows,
                        size_t limit = 0) override;
+    CStatus VisitEvents(int64_t station, int64_t fromTime, int64_t toTime,
+                        const CEventVisitor& visit) override;
     CStatus ReadNeighbours(int64_t station, int64_t fromTime, int64_t toTime,
                            CEventRows& rows) override;
     CStatus ReadEvent(int64_t station, const CArchivedEventKey& key, CEventRows& rows) override;
     CStatus TimeSpan(int64_t station, int64_t& lowest, int64_t& highest) override;
+    CResult<std::vector<CAnnotationRecord>> Annotations(int64_t station) override;
+    CResult<std::optional<CArchivedEventKey>> LastAcknowledged(int64_t station) override;
     CResult<int64_t> CountAfter(int64_t station, int priority,
                                 const std::optional<CArchivedEventKey>& after) override;
     CStatus CountBuckets(int64_t station, int64_t fromTime, int64_t bucketMicros, int64_t buckets,
@@ -101,6 +105,11 @@ class CSqliteView : public IAddTransaction {
     CResult<std::vector<COutboxRecord>> ReadOutboxRecords(const char* sql);
     CResult<std::vector<CAddRecord>> ReadAdds(const char* sql, int64_t station);
     CStatus ReadRows(const char* sql, int64_t station, int64_t a, int64_t b, CEventRows& rows);
+    CStatus VisitRows(const char* sql, int64_t station, int64_t a, int64_t b,
+                      const CEventVisitor& visit);
+    // Statements on the annotations, which an archive of an older schema
+    // does not have.
+    bool HasAnnotations() const;
 
     CSqliteArchive& m_archive;
     bool m_writes;
@@ -110,8 +119,15 @@ class CSqliteView : public IAddTransaction {
 
 class CSqliteArchive final : public IArchiveStore {
   public:
-    CSqliteArchive(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
+    CSqliteArchive(sqlite3* db, std::string path, int schema = kArchiveSchemaVersion)
+        : m_db(db), m_path(std::move(path)), m_schema(schema) {}
     ~CSqliteArchive() override { sqlite3_close_v2(m_db); }
+
+    // The schema version the file holds: this program's once it is open
+    // (every program that opens an older one brings it up to date).
+    int Schema() const { return m_schema; }
+    void SetSchema(int schema) { m_schema = schema; }
+    CStatus WriteAnnotations(const std::vector<CAnnotationRecord>& annotations) override;
 
     std::string Describe() const override { return m_path; }
     CResult<std::unique_ptr<IArchiveView>> BeginRead(bool shared) override {
@@ -169,6 +185,7 @@ class CSqliteArchive final : public IArchiveStore {
   private:
     sqlite3* m_db;
     std::string m_path;
+    int m_schema;
 };
 
 void BindKey(sqlite3_stmt* statement, int first, const CArchivedEventKey& key) {
@@ -373,8 +390,8 @@ CResult<std::optional<CAddRecord>> CSqliteView::LastAddOf(int64_t station) {
     return std::optional<CAddRecord>(adds->front());
 }
 
-CStatus CSqliteView::ReadRows(const char* sql, int64_t station, int64_t a, int64_t b,
-                              CEventRows& rows) {
+CStatus CSqliteView::VisitRows(const char* sql, int64_t station, int64_t a, int64_t b,
+                               const CEventVisitor& visit) {
     CResult<CStatement> select = m_archive.Prepare(sql);
     if (!select) {
         return select.Status();
@@ -386,10 +403,21 @@ CStatus CSqliteView::ReadRows(const char* sql, int64_t station, int64_t a, int64
     int step;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
         const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(statement, 3));
-        rows.Append(KeyAt(statement, 0), bytes,
-                    static_cast<size_t>(sqlite3_column_bytes(statement, 3)));
+        const auto size = static_cast<size_t>(sqlite3_column_bytes(statement, 3));
+        if (!visit(KeyAt(statement, 0), {bytes, size})) {
+            return CStatus::Ok();
+        }
     }
     return step == SQLITE_DONE ? CStatus::Ok() : m_archive.Failed();
+}
+
+CStatus CSqliteView::ReadRows(const char* sql, int64_t station, int64_t a, int64_t b,
+                              CEventRows& rows) {
+    return VisitRows(sql, station, a, b,
+                     [&rows](const CArchivedEventKey& key, std::span<const uint8_t> bytes) {
+                         rows.Append(key, bytes.data(), bytes.size());
+                         return true;
+                     });
 }
 
 CStatus CSqliteView::ReadEvents(int64_t station, int64_t fromTime, int64_t toTime, CEventRows& rows,
@@ -399,6 +427,14 @@ CStatus CSqliteView::ReadEvents(int64_t station, int64_t fromTime, int64_t toTim
         "time <= ?3 ORDER BY station, time, seq, add_id" +
         (limit == 0 ? std::string() : " LIMIT " + std::to_string(limit));
     return ReadRows(sql.c_str(), station, fromTime, toTime, rows);
+}
+
+CStatus CSqliteView::VisitEvents(int64_t station, int64_t fromTime, int64_t toTime,
+                                 const CEventVisitor& visit) {
+    return VisitRows(
+        "SELECT time, seq, add_id, slots FROM events WHERE station = ?1 AND time >= ?2 AND "
+        "time <= ?3 ORDER BY station, time, seq, add_id",
+        station, fromTime, toTime, visit);
 }
 
 CStatus CSqliteView::ReadNeighbours(int64_t station, int64_t fromTime, int64_t toTime,
@@ -458,6 +494,72 @@ CStatus CSqliteView::TimeSpan(int64_t station, int64_t& lowest, int64_t& highest
         *end = sqlite3_column_int64(select->Get(), 0);
     }
     return CStatus::Ok();
+}
+
+bool CSqliteView::HasAnnotations() const {
+    return m_archive.Schema() >= kAnnotationsSchemaVersion;
+}
+
+constexpr const char* kAnnotationColumns =
+    "station, time, seq, add_id, bookmark, note, note_by, note_at, acked_by, acked_at";
+
+CAnnotationRecord AnnotationAt(sqlite3_stmt* statement) {
+    CAnnotationRecord record;
+    record.station = sqlite3_column_int64(statement, 0);
+    record.key = KeyAt(statement, 1);
+    CEventAnnotation& annotation = record.annotation;
+    annotation.bookmark = sqlite3_column_int(statement, 4) != 0;
+    annotation.note = TextAt(statement, 5);
+    annotation.noteBy = TextAt(statement, 6);
+    annotation.noteAt = sqlite3_column_int64(statement, 7);
+    if (sqlite3_column_type(statement, 9) != SQLITE_NULL) {
+        annotation.acknowledged =
+            CAcknowledgement{TextAt(statement, 8), sqlite3_column_int64(statement, 9)};
+    }
+    return record;
+}
+
+CResult<std::vector<CAnnotationRecord>> CSqliteView::Annotations(int64_t station) {
+    std::vector<CAnnotationRecord> records;
+    if (!HasAnnotations()) {
+        return records;
+    }
+    const std::string sql = std::string("SELECT ") + kAnnotationColumns +
+                            " FROM annotations WHERE station = ?1 ORDER BY seq, add_id";
+    CResult<CStatement> select = m_archive.Prepare(sql.c_str());
+    if (!select) {
+        return select.Status();
+    }
+    sqlite3_bind_int64(select->Get(), 1, station);
+    int step;
+    while ((step = sqlite3_step(select->Get())) == SQLITE_ROW) {
+        records.push_back(AnnotationAt(select->Get()));
+    }
+    if (step != SQLITE_DONE) {
+        return m_archive.Failed();
+    }
+    return records;
+}
+
+CResult<std::optional<CArchivedEventKey>> CSqliteView::LastAcknowledged(int64_t station) {
+    if (!HasAnnotations()) {
+        return std::optional<CArchivedEventKey>();
+    }
+    CResult<CStatement> select = m_archive.Prepare(
+        "SELECT time, seq, add_id FROM annotations WHERE station = ?1 AND acked_at IS NOT NULL "
+        "ORDER BY seq DESC, add_id DESC LIMIT 1");
+    if (!select) {
+        return select.Status();
+    }
+    sqlite3_bind_int64(select->Get(), 1, station);
+    const int step = sqlite3_step(select->Get());
+    if (step == SQLITE_ROW) {
+        return std::optional<CArchivedEventKey>(KeyAt(select->Get(), 0));
+    }
+    if (step != SQLITE_DONE) {
+        return m_archive.Failed();
+    }
+    return std::optional<CArchivedEventKey>();
 }
 
 CResult<int64_t> CSqliteView::CountAfter(int64_t station, int priority,
@@ -654,13 +756,45 @@ CStatus CSqliteView::ChangeSeqs(int64_t station, const std::vector<CArchivedEven
         }
         sqlite3_reset(update->Get());
     }
-    CResult<CStatement> flip =
-        m_archive.Prepare("UPDATE events SET seq = -seq WHERE station = ?1 AND seq < 0");
-    if (!flip) {
-        return flip.Status();
+    // The annotations follow their events (a few: each found among the old keys).
+    CResult<std::vector<CAnnotationRecord>> annotated = Annotations(station);
+    if (!annotated) {
+        return annotated.Status();
     }
-    sqlite3_bind_int64(flip->Get(), 1, station);
-    return sqlite3_step(flip->Get()) == SQLITE_DONE ? CStatus::Ok() : m_archive.Failed();
+    CResult<CStatement> move = m_archive.Prepare(
+        "UPDATE annotations SET seq = ?5 WHERE station = ?1 AND time = ?2 AND seq = ?3 AND "
+        "add_id = ?4");
+    if (!move) {
+        return move.Status();
+    }
+    for (const CAnnotationRecord& record : annotated.Value()) {
+        const std::optional<size_t> at = IndexOfKey(old, record.key);
+        if (!at) {
+            continue;
+        }
+        sqlite3_bind_int64(move->Get(), 1, station);
+        BindKey(move->Get(), 2, record.key);
+        sqlite3_bind_int64(move->Get(), 5, -newSeqs[*at]);
+        if (sqlite3_step(move->Get()) != SQLITE_DONE) {
+            return m_archive.Failed();
+        }
+        sqlite3_reset(move->Get());
+    }
+    for (const char* sql : {"UPDATE events SET seq = -seq WHERE station = ?1 AND seq < 0",
+                            "UPDATE annotations SET seq = -seq WHERE station = ?1 AND seq < 0"}) {
+        if (!HasAnnotations() && std::strstr(sql, "annotations") != nullptr) {
+            continue;
+        }
+        CResult<CStatement> flip = m_archive.Prepare(sql);
+        if (!flip) {
+            return flip.Status();
+        }
+        sqlite3_bind_int64(flip->Get(), 1, station);
+        if (sqlite3_step(flip->Get()) != SQLITE_DONE) {
+            return m_archive.Failed();
+        }
+    }
+    return CStatus::Ok();
 }
 
 CResult<int64_t> CSqliteView::InsertGap(const CGapRecord& gap) {
@@ -970,8 +1104,8 @@ CResult<std::unique_ptr<IArchiveView>> CSqliteArchive::BeginReadWith(const std::
     if (!db) {
         return db.Status();
     }
-    auto view =
-        std::make_unique<CSqliteOwnView>(std::make_unique<CSqliteArchive>(db.Value(), m_path));
+    auto view = std::make_unique<CSqliteOwnView>(
+        std::make_unique<CSqliteArchive>(db.Value(), m_path, m_schema));
     if (CStatus begun = view->Begin({}); !begun) {
         return begun;
     }
@@ -1087,6 +1221,107 @@ CStatus UseWriteAheadLog(CSqliteArchive& archive, const std::string& path) {
     }
 }
 
+// Inside a transaction that holds the file's write lock: the file's
+// identity read again (another writer may have made or changed the schema
+// meanwhile), and the schema made or brought up to this version.
+CStatus BringUpToDate(CSqliteArchive& archive, const std::string& path) {
+    int version = 0, application = 0, tables = 0;
+    if (CStatus identity = ReadIdentity(archive.Db(), path, version, application, tables);
+        !identity) {
+        return identity;
+    }
+    if ((application != 0 && application != kApplicationId) ||
+        (application == 0 && (version != 0 || tables != 0))) {
+        return NotAnArchive(path);
+    }
+    if (version > kArchiveSchemaVersion) {
+        return ArchiveTooNew(path, version, kArchiveSchemaVersion);
+    }
+    if (version == kArchiveSchemaVersion) {
+        return CStatus::Ok();
+    }
+    for (const std::string& step : SqliteSchemaSteps(version)) {
+        if (CStatus done = archive.Execute(step.c_str()); !done) {
+            return done;
+        }
+    }
+    const std::string stamp = StrFormat("PRAGMA application_id = %d; PRAGMA user_version = %d",
+                                        kApplicationId, kArchiveSchemaVersion);
+    return archive.Execute(stamp.c_str());
+}
+
+CStatus CSqliteArchive::WriteAnnotations(const std::vector<CAnnotationRecord>& annotations) {
+    if (annotations.empty()) {
+        return CStatus::Ok();
+    }
+    if (CStatus begun = Execute("BEGIN IMMEDIATE"); !begun) {
+        return begun;
+    }
+    CStatus status =
+        m_schema < kArchiveSchemaVersion ? BringUpToDate(*this, m_path) : CStatus::Ok();
+    const auto statement = [&](const char* sql) {
+        CResult<CStatement> prepared = Prepare(sql);
+        if (!prepared && status) {
+            status = prepared.Status();
+        }
+        return prepared ? std::move(prepared).Value() : CStatement();
+    };
+    CStatement exists = statement(
+        "SELECT 1 FROM events WHERE station = ?1 AND time = ?2 AND seq = ?3 AND add_id = ?4");
+    CStatement upsert = statement(
+        "INSERT INTO annotations(station, time, seq, add_id, bookmark, note, note_by, note_at, "
+        "acked_by, acked_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT("
+        "station, time, seq, add_id) DO UPDATE SET bookmark = excluded.bookmark, note = "
+        "excluded.note, note_by = excluded.note_by, note_at = excluded.note_at, acked_by = "
+        "excluded.acked_by, acked_at = excluded.acked_at");
+    CStatement remove = statement(
+        "DELETE FROM annotations WHERE station = ?1 AND time = ?2 AND seq = ?3 AND add_id = ?4");
+    for (size_t i = 0; i < annotations.size() && status; ++i) {
+        const CAnnotationRecord& record = annotations[i];
+        const CEventAnnotation& annotation = record.annotation;
+        sqlite3_stmt* target = annotation.IsEmpty() ? remove.Get() : upsert.Get();
+        sqlite3_bind_int64(target, 1, record.station);
+        BindKey(target, 2, record.key);
+        if (!annotation.IsEmpty()) {
+            // An event an add gave another place meanwhile keeps nothing at the old one.
+            sqlite3_bind_int64(exists.Get(), 1, record.station);
+            BindKey(exists.Get(), 2, record.key);
+            const int found = sqlite3_step(exists.Get());
+            sqlite3_reset(exists.Get());
+            if (found != SQLITE_ROW) {
+                status = found == SQLITE_DONE ? AnnotatedEventMissing(m_path) : Failed();
+                break;
+            }
+            sqlite3_bind_int(target, 5, annotation.bookmark ? 1 : 0);
+            sqlite3_bind_text(target, 6, annotation.note.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(target, 7, annotation.noteBy.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(target, 8, annotation.noteAt);
+            if (annotation.acknowledged) {
+                sqlite3_bind_text(target, 9, annotation.acknowledged->by.c_str(), -1,
+                                  SQLITE_TRANSIENT);
+                sqlite3_bind_int64(target, 10, annotation.acknowledged->at);
+            } else {
+                sqlite3_bind_null(target, 9);
+                sqlite3_bind_null(target, 10);
+            }
+        }
+        if (sqlite3_step(target) != SQLITE_DONE) {
+            status = Failed();
+        }
+        sqlite3_reset(target);
+        sqlite3_clear_bindings(target);
+    }
+    if (status) {
+        status = Execute("COMMIT");
+    }
+    if (!status) {
+        Discard("ROLLBACK");
+        return status;
+    }
+    m_schema = kArchiveSchemaVersion;
+    return CStatus::Ok();
+}
+
 }  // namespace
 
 CResult<std::unique_ptr<IArchiveStore>> OpenSqliteArchive(const std::string& path, bool create) {
@@ -1129,38 +1364,20 @@ CResult<std::unique_ptr<IArchiveStore>> OpenSqliteArchive(const std::string& pat
             return set;
         }
     }
+    archive->SetSchema(version);
+    // Made (or brought up to this version) by whichever writer comes first.
     if (version < kArchiveSchemaVersion) {
-        // Made (or brought up to this version) by whichever writer comes first.
         if (CStatus begun = archive->Execute("BEGIN IMMEDIATE"); !begun) {
             return begun;
         }
-        if (CStatus identity = ReadIdentity(db, path, version, application, tables); !identity) {
+        if (CStatus current = BringUpToDate(*archive, path); !current) {
             archive->Discard("ROLLBACK");
-            return identity;
-        }
-        if ((application != 0 && application != kApplicationId) ||
-            version > kArchiveSchemaVersion ||
-            (application == 0 && (version != 0 || tables != 0))) {
-            archive->Discard("ROLLBACK");
-            return version > kArchiveSchemaVersion
-                       ? ArchiveTooNew(path, version, kArchiveSchemaVersion)
-                       : NotAnArchive(path);
-        }
-        for (const std::string& step : SqliteSchemaSteps(version)) {
-            if (CStatus done = archive->Execute(step.c_str()); !done) {
-                archive->Discard("ROLLBACK");
-                return done;
-            }
-        }
-        const std::string stamp = StrFormat("PRAGMA application_id = %d; PRAGMA user_version = %d",
-                                            kApplicationId, kArchiveSchemaVersion);
-        if (CStatus stamped = archive->Execute(stamp.c_str()); !stamped) {
-            archive->Discard("ROLLBACK");
-            return stamped;
+            return current;
         }
         if (CStatus committed = archive->Execute("COMMIT"); !committed) {
             return committed;
         }
+        archive->SetSchema(kArchiveSchemaVersion);
     }
     return std::unique_ptr<IArchiveStore>(std::move(archive));
 }

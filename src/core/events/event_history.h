@@ -13,6 +13,9 @@
 enum ESourceFlag : int {
     kSourceLocal = 0,
     kSourceCpu = 1,
+    // Stations of an archive (the desktop program's Open Archive): the
+    // archive's name in localPath, its stations' names in cpuAddress.
+    kSourceArchive = 2,
 };
 
 struct CEventSource {

@@ -35,3 +35,16 @@ std::string CEventList::GetCellText(size_t index, size_t column) const {
     GetRowTexts(index, texts);
     return std::move(texts[column]);
 }
+
+void CEventList::CountPerGroup(const std::vector<uint16_t>& groupOfSlot) {
+    std::vector<uint32_t> next;
+    // Newest first: the oldest row is the last.
+    for (size_t i = m_rows.size(); i-- > 0;) {
+        CEventRow& row = m_rows[i];
+        const uint16_t group = row.slot < groupOfSlot.size() ? groupOfSlot[row.slot] : 0;
+        if (group >= next.size()) {
+            next.resize(size_t{group} + 1, 1);
+        }
+        row.counter = next[group]++;
+    }
+}

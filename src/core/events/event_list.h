@@ -64,7 +64,14 @@ class CEventList {
         return CEventList(m_buffer, std::move(texts), m_rows, m_previousMark);
     }
     const CEventBuffer& Buffer() const { return *m_buffer; }
+    // The bytes the rows lie in, shared: which history the rows come from.
+    const CEventBufferPtr& BufferPtr() const { return m_buffer; }
     const std::vector<CEventRow>& AllRows() const { return m_rows; }
+
+    // The counters counted anew per group of entries (several stations'
+    // histories in one buffer, groupOfSlot giving each record slot's
+    // station): each group's oldest row is 1, as in a list of its own.
+    void CountPerGroup(const std::vector<uint16_t>& groupOfSlot);
 
   private:
     CEventBufferPtr m_buffer;

@@ -14,8 +14,11 @@
 // ring's time order gets "-2" after the digits, the third "-3", and so on.
 // Keys are unique per station, not across stations.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/events/event_buffer.h"
 #include "core/events/event_identity.h"
@@ -40,3 +43,22 @@ class CRingIdentityKeys {
     };
     std::unordered_map<uint32_t, CEntryKey> m_bySlot;
 };
+
+// A key's text read back; nothing for a text no key has.
+struct CIdentityKeyParts {
+    uint64_t hash = 0;
+    uint32_t occurrence = 1;
+};
+std::optional<CIdentityKeyParts> ParseIdentityKey(std::string_view text);
+
+// Where the entries of a ring lie whose keys are given, and the keys of
+// entries at given slots: one walk over the ring each, a hash per entry and
+// a lookup among the few asked for, so a file of millions of entries costs
+// no table of all its keys (the bookmarks and notes of a user are a few).
+// The caller has checked the header as the refresh does.
+std::unordered_map<std::string, uint32_t> SlotsOfIdentityKeys(const CEventBuffer& buffer,
+                                                              bool wrapped,
+                                                              const std::vector<std::string>& keys);
+// In the order of the slots; empty for a slot that holds no entry.
+std::vector<std::string> IdentityKeysOfSlots(const CEventBuffer& buffer, bool wrapped,
+                                             const std::vector<uint32_t>& slots);

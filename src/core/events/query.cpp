@@ -22,12 +22,14 @@ CQueryMatcher::CQueryMatcher(const CQuery& query, const std::optional<CStationTi
     if (query.search) {
         m_search = &*query.search;
     }
+    m_slots = query.slots.get();
     m_filtersByPriority = true;
     for (size_t i = 0; i < m_filterCount; ++i) {
         m_filtersByPriority = m_filtersByPriority && (m_filters[i].mode == kFilterNone ||
                                                       m_filters[i].mode == kFilterPriority);
     }
-    m_byPriorityOnly = m_filtersByPriority && !m_showsNothing && !m_from && !m_to;
+    m_byPriorityOnly =
+        m_filtersByPriority && !m_showsNothing && !m_from && !m_to && m_slots == nullptr;
     for (unsigned code = 0; code < m_shownPriorities.size(); ++code) {
         m_shownPriorities[code] = true;
         for (size_t i = 0; i < m_filterCount; ++i) {
@@ -49,6 +51,15 @@ bool CQueryMatcher::PassesFilters(const CEventRecord& record) const {
     return true;
 }
 
+bool CQueryMatcher::AtChosenSlot(const CEventRecord& record) const {
+    if (m_slots == nullptr) {
+        return true;
+    }
+    // The position lies directly behind the record slot.
+    const uint64_t slot = record.GetPosition() / kSlotSize - 1;
+    return slot < m_slots->size() && (*m_slots)[slot];
+}
+
 bool CQueryMatcher::InTimeRange(const CEventRecord& record) const {
     if (!m_from && !m_to) {
         return true;
@@ -58,11 +69,11 @@ bool CQueryMatcher::InTimeRange(const CEventRecord& record) const {
 }
 
 bool CQueryMatcher::MatchesEveryField(const CEventRecord& record) const {
-    return !m_showsNothing && PassesFilters(record) && InTimeRange(record);
+    return !m_showsNothing && PassesFilters(record) && AtChosenSlot(record) && InTimeRange(record);
 }
 
 EQueryMatch CQueryMatcher::ClassifyEveryField(const CEventRecord& record) const {
-    if (m_showsNothing || !PassesFilters(record)) {
+    if (m_showsNothing || !PassesFilters(record) || !AtChosenSlot(record)) {
         return EQueryMatch::kHidden;
     }
     return InTimeRange(record) ? EQueryMatch::kShown : EQueryMatch::kOutsideTimeRange;

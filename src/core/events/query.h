@@ -11,7 +11,9 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/config/event_text_catalog.h"
 #include "core/events/event_record.h"
@@ -55,6 +57,10 @@ struct CQuery {
     std::optional<CTimeBound> since;
     std::optional<CTimeBound> until;
     std::optional<CTextSearch> search;
+    // Only the entries at these record slots (true at the slot's index),
+    // where set: the events a user bookmarked, or one station's events
+    // among several listed together.
+    std::shared_ptr<const std::vector<bool>> slots;
 
     // A bound counts back from the newest event of the file.
     bool NeedsNewestTime() const {
@@ -110,6 +116,7 @@ class CQueryMatcher {
     bool MatchesEveryField(const CEventRecord& record) const;
     EQueryMatch ClassifyEveryField(const CEventRecord& record) const;
     bool PassesFilters(const CEventRecord& record) const;
+    bool AtChosenSlot(const CEventRecord& record) const;
     bool InTimeRange(const CEventRecord& record) const;
 
     // Whether the filters ask the priority code alone (no filter, or the
@@ -124,4 +131,5 @@ class CQueryMatcher {
     std::optional<CStationTime> m_to;
     bool m_showsNothing = false;
     const CTextSearch* m_search = nullptr;
+    const std::vector<bool>* m_slots = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "core/report/report_baseline.h"
 #include "core/report/report_gatherer.h"
 #include "core/report/report_query_text.h"
+#include "core/text/cp1252.h"
 #include "core/text/time_text.h"
 
 namespace {
@@ -34,6 +35,9 @@ CReportSource SourceOfHistory(const CEventHistory& history) {
     if (source.sourceFlag == kSourceCpu) {
         report.kind = EReportSourceKind::kFetch;
         report.where = source.cpuAddress + " (" + source.remotePath + ")";
+    } else if (source.sourceFlag == kSourceArchive) {
+        report.kind = EReportSourceKind::kArchive;
+        report.where = source.localPath;
     } else {
         report.where = source.localPath;
     }
@@ -43,7 +47,51 @@ CReportSource SourceOfHistory(const CEventHistory& history) {
     return report;
 }
 
+namespace {
+
+// Several stations' sections of one history, each walked with its own
+// slots, and the plant summary over them.
+CResult<CServiceReport> MakeStationsReport(const CHistoryReportInput& input) {
+    CServiceReport report;
+    report.limits = input.limits;
+    const CEventTextSnapshot* texts = nullptr;
+    std::vector<CRefreshResult> results;
+    results.reserve(input.stations.size());
+    for (const CReportStationPart& part : input.stations) {
+        CEventHistory history = input.history;
+        CQuery query = input.query;
+        query.slots = part.slots;
+        CReportGatherer gatherer;
+        CNoProgress progress;
+        results.push_back(
+            RefreshEventList(history, query, input.catalog, progress, gatherer.Observers()));
+        CRefreshResult& result = results.back();
+        if (!result.status) {
+            return std::move(result.status);
+        }
+        CStationReportInput station;
+        station.station = part.address;
+        station.name = Cp1252ToUtf8(part.station);
+        station.stationFile = CPath::GetFileName(history.loadedSource.remotePath);
+        station.source = SourceOfHistory(input.history);
+        station.limits = input.limits;
+        station.advice = input.advice;
+        station.annotations = input.annotations;
+        report.stations.push_back(MakeStationReport(std::move(gatherer), result.rows, station));
+        texts = &result.rows.Texts();
+    }
+    report.plant = MakePlantSummary(report.stations, *texts, input.advice, report.limits);
+    report.header =
+        MakeReportHeader(input.program, input.catalog, input.query, *texts, std::nullopt);
+    return report;
+}
+
+}  // namespace
+
 CResult<CServiceReport> MakeHistoryReport(const CHistoryReportInput& input) {
+    if (input.stations.size() > 1) {
+        return MakeStationsReport(input);
+    }
     // The refresh writes into the history it walks: a copy shares the bytes.
     CEventHistory history = input.history;
     CReportGatherer gatherer;
@@ -55,10 +103,14 @@ CResult<CServiceReport> MakeHistoryReport(const CHistoryReportInput& input) {
     }
     CStationReportInput station;
     station.station = history.stationAddress;
+    if (input.stations.size() == 1) {
+        station.name = Cp1252ToUtf8(input.stations.front().station);
+    }
     station.stationFile = CPath::GetFileName(history.loadedSource.remotePath);
     station.source = SourceOfHistory(input.history);
     station.limits = input.limits;
     station.advice = input.advice;
+    station.annotations = input.annotations;
     CServiceReport report;
     report.limits = input.limits;
     report.stations.push_back(MakeStationReport(std::move(gatherer), result.rows, station));

@@ -2,8 +2,10 @@
 // A report made now: its header (when, by which program, with which
 // catalogue, under which query), and the whole report of one loaded history
 // as a window shows it, walked once under the window's query.
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/config/event_text_catalog.h"
 #include "core/events/event_history.h"
@@ -27,6 +29,14 @@ struct CEarlierHistory {
     CEventBufferPtr buffer;
 };
 
+// One of several stations whose events one history holds (an archive's
+// stations listed together): its section is made of its slots alone.
+struct CReportStationPart {
+    std::string station;  // code page 1252: as the list names it
+    std::string address;  // code page 1252: its header's address
+    std::shared_ptr<const std::vector<bool>> slots;
+};
+
 struct CHistoryReportInput {
     const CEventHistory& history;  // loaded; it is not changed
     const CQuery& query;
@@ -35,6 +45,11 @@ struct CHistoryReportInput {
     std::optional<CEarlierHistory> earlier = {};
     CReportLimits limits = {};
     CAdviceLookup advice = {};
+    // The users' annotations of the history's entries by slot; none: null.
+    const CSlotAnnotations* annotations = nullptr;
+    // Several stations in the history, each a section of its own (and a
+    // plant summary on top); empty: the history is one station's.
+    std::vector<CReportStationPart> stations = {};
 };
 
 // The failure a refresh of the history would show (a header of another

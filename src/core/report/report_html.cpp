@@ -290,6 +290,7 @@ void CPageWriter::StationSection(size_t index, const CReportLimits& limits, bool
         }
     }
     m_parts.RecentEvents(out, events, {}, station.severeEvents);
+    m_parts.AnnotatedEvents(out, station.annotated, station.annotatedLeftOut);
     out += "</section>\n";
 }
 

@@ -441,3 +441,32 @@ void CHtmlParts::RecentEvents(std::string& out, const std::vector<const CReportE
                GroupedNumber(severe) + " Fatal and Error events.</p>\n";
     }
 }
+
+void CHtmlParts::AnnotatedEvents(std::string& out, const std::vector<CReportAnnotated>& events,
+                                 size_t leftOut) const {
+    if (events.empty()) {
+        return;
+    }
+    Heading(out, "Bookmarks, notes and acknowledgements");
+    OpenTable(out, "annotated", TableAttributes(), false,
+              {"Time", "Priority", "Event", "Bookmark", "Note", "Acknowledged"});
+    for (const CReportAnnotated& event : events) {
+        const CEventAnnotation& annotation = event.annotation;
+        out += "<tr><td class=\"time\">" + m_clock->Text(event.time, true) + "</td><td>" +
+               SeverityBadge(event.severity) + "</td><td>" + CodeCell(event.code) + " " +
+               HtmlCp1252(event.text) + "</td><td>" + (annotation.bookmark ? "&#9733;" : "") +
+               "</td><td>" + HtmlUtf8(annotation.note);
+        if (!annotation.note.empty() && !annotation.noteBy.empty()) {
+            out += " <span class=\"file\">(" + HtmlUtf8(annotation.noteBy) + ", " +
+                   HtmlUtf8(AnnotationUtcText(annotation.noteAt)) + ")</span>";
+        }
+        out += "</td><td>";
+        if (annotation.acknowledged) {
+            out += HtmlUtf8(annotation.acknowledged->by) + ", " +
+                   HtmlUtf8(AnnotationUtcText(annotation.acknowledged->at));
+        }
+        out += "</td></tr>\n";
+    }
+    CloseTable(out);
+    LeftOut(out, leftOut, "marked event", "marked events");
+}

@@ -58,6 +58,9 @@ class CHtmlParts {
                size_t leftOut) const;
     void RecentEvents(std::string& out, const std::vector<const CReportEvent*>& events,
                       const std::vector<std::string>& stations, uint64_t severe) const;
+    // The events users marked; nothing at all where there are none.
+    void AnnotatedEvents(std::string& out, const std::vector<CReportAnnotated>& events,
+                         size_t leftOut) const;
 
   private:
     const CReportClock* m_clock;

@@ -90,6 +90,29 @@ std::vector<CReportEvent> RecentSevere(const CReportGatherer& gathered, const CE
     return events;
 }
 
+// The shown rows whose events users marked, newest first.
+std::vector<CReportAnnotated> AnnotatedEvents(const CEventList& rows,
+                                              const CSlotAnnotations& annotations, size_t limit,
+                                              size_t& leftOut) {
+    std::vector<CReportAnnotated> events;
+    leftOut = 0;
+    for (size_t row = 0; row < rows.RowCount() && !annotations.IsEmpty(); ++row) {
+        const CEventAnnotation* annotation = annotations.Find(rows.Row(row).slot);
+        if (annotation == nullptr) {
+            continue;
+        }
+        if (events.size() == limit) {
+            ++leftOut;
+            continue;
+        }
+        const CEventRecord record = rows.RecordAt(row);
+        events.push_back({SeverityClassOfCode(record.PriorityCode()), StationTimeOf(record),
+                          record.EventCode(), rows.Texts().GetEventText(record.EventCode()),
+                          *annotation});
+    }
+    return events;
+}
+
 }  // namespace
 
 CReportLimits StationSectionLimits(const CReportLimits& limits, size_t count) {
@@ -160,6 +183,10 @@ CStationReport MakeStationReport(CReportGatherer&& gathered, const CEventList& r
     report.units = SevereUnits(gathered, rows, limits.units, report.unitsLeftOut);
     report.tasks = BusiestTasks(gathered, texts, limits.tasks, report.tasksLeftOut);
     report.recent = RecentSevere(gathered, rows, limits.recentEvents);
+    if (input.annotations != nullptr) {
+        report.annotated = AnnotatedEvents(rows, *input.annotations, limits.annotatedEvents,
+                                           report.annotatedLeftOut);
+    }
     report.timeline = gathered.TakeTimeline();
     report.stats = gathered.TakeStats();
     return report;

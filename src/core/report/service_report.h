@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/events/event_annotation.h"
 #include "core/events/event_list.h"
 #include "core/events/event_stats.h"
 #include "core/events/station_time.h"
@@ -54,6 +55,7 @@ struct CReportLimits {
     size_t tasks = 12;
     size_t recentEvents = 10;
     size_t timelineBuckets = 96;
+    size_t annotatedEvents = 50;
     // Stations with a section of their own. Of a plant of more, those with
     // the most Fatal and Error events get one; the plant's table lists every
     // station. A page of many stations stays one to send and to read.
@@ -93,6 +95,15 @@ struct CReportEvent {
     bool infoIsHex = false;
     // Every field as the details pane shows it (code page 1252).
     CEventDetails details;
+};
+
+// An event a user bookmarked, wrote a note for or acknowledged.
+struct CReportAnnotated {
+    ESeverityClass severity = kSeverityOther;
+    CStationTime time;
+    unsigned code = 0;
+    std::string text;  // code page 1252: the catalogue's text of the code
+    CEventAnnotation annotation;
 };
 
 // Why events may be missing between an earlier history and this one.
@@ -173,6 +184,9 @@ struct CStationReport {
     size_t tasksLeftOut = 0;
     std::vector<CReportEvent> recent;  // the newest Fatal and Error events, newest first
     uint64_t severeEvents = 0;
+    // The shown events users marked, newest first, and how many more there were.
+    std::vector<CReportAnnotated> annotated;
+    size_t annotatedLeftOut = 0;
 
     std::optional<CReportBaseline> baseline;
     // Set for a station of an archive: entries counts the events read (the
@@ -191,6 +205,8 @@ struct CStationReportInput {
     CReportSource source;
     CReportLimits limits;
     CAdviceLookup advice;
+    // The users' annotations of the history's entries by slot; none: null.
+    const CSlotAnnotations* annotations = nullptr;
 };
 
 CStationReport MakeStationReport(CReportGatherer&& gathered, const CEventList& rows,

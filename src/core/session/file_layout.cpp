@@ -112,6 +112,14 @@ bool CFileLayout::PrepareFetchDirectory() const {
     return EnsurePrivateDirectory(m_fetchDirectory);
 }
 
+std::string CFileLayout::AnnotationsFile() const {
+    return CPath::Append(m_userCatalogDirectory, kAnnotationsFileName);
+}
+
+bool CFileLayout::PrepareAnnotationsDirectory() const {
+    return EnsurePrivateDirectory(m_userCatalogDirectory);
+}
+
 bool EnsurePrivateDirectory(const std::string& directory) {
     if (directory.empty()) {
         return false;

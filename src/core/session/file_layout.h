@@ -24,6 +24,7 @@
 enum class ELayoutKind { kPortable, kInstalled };
 
 inline constexpr const char* kDeploymentFileName = "deployment.ini";
+inline constexpr const char* kAnnotationsFileName = "annotations.tsv";
 // The folder of the program's own files under share/, the XDG directories
 // and the system configuration directory.
 inline constexpr const char* kLayoutFolderName = "quellon";
@@ -82,6 +83,10 @@ class CFileLayout {
     // Where a user puts a station's own catalogue files: $XDG_DATA_HOME/quellon
     // when installed, the program directory when portable.
     const std::string& UserCatalogDirectory() const { return m_userCatalogDirectory; }
+    // The user's bookmarks, notes and acknowledgements of events from files:
+    // "annotations.tsv" in the user's data directory ($XDG_DATA_HOME/quellon
+    // when installed, the program directory when portable).
+    std::string AnnotationsFile() const;
 
     // Make the directory of the settings file, and the fetch directory, where
     // they are missing: the user's own, readable by the user only (0700). An
@@ -89,6 +94,7 @@ class CFileLayout {
     // there afterwards; the write that follows then reports its failure.
     bool PrepareSettingsDirectory() const;
     bool PrepareFetchDirectory() const;
+    bool PrepareAnnotationsDirectory() const;
 
   private:
     ELayoutKind m_kind = ELayoutKind::kPortable;

@@ -4,7 +4,8 @@
 #include "core/view/row_blocks_writer.h"
 
 bool WriteDataExport(EDataFormat format, const CEventList& rows, const CColumnFlags& columns,
-                     const CByteSink& sink, const CStationZone* zone) {
+                     const CByteSink& sink, const CStationZone* zone,
+                     const CSlotAnnotations* annotations) {
     std::string opening;
     AppendDataHeader(format, columns, opening);
     const CEventTextSnapshot& texts = rows.Texts();
@@ -16,22 +17,25 @@ bool WriteDataExport(EDataFormat format, const CEventList& rows, const CColumnFl
         rows.RowCount(), lineBytes, opening,
         [&](size_t begin, size_t end, COutputBlock& out) {
             for (size_t row = begin; row < end; ++row) {
+                const CEventAnnotation* annotation =
+                    annotations != nullptr ? annotations->Find(rows.Row(row).slot) : nullptr;
                 writer.Append(out, rows.RecordAt(row), rows.Row(row).counter, {}, {},
-                              CJsonExtras{zone, {}});
+                              CJsonExtras{zone, {}, annotation});
             }
         },
         sink);
 }
 
 CStatus DataExportToFile(EDataFormat format, const CEventList& rows, const CColumnFlags& columns,
-                         const std::string& path, const CStationZone* zone) {
+                         const std::string& path, const CStationZone* zone,
+                         const CSlotAnnotations* annotations) {
     CAtomicFileWriter writer(path);
     if (!writer.Open()) {
         return writer.Failure();
     }
     const bool written = WriteDataExport(
         format, rows, columns, [&writer](std::string_view bytes) { return writer.Write(bytes); },
-        zone);
+        zone, annotations);
     if (!written || !writer.Commit()) {
         return writer.Failure();
     }
@@ -57,8 +61,10 @@ bool WriteMergedDataExport(EDataFormat format, const CMergedDataView& view,
                 const CEventList& list = *view.lists[row.list];
                 const CStationZone* zone =
                     row.list < view.zones.size() ? view.zones[row.list] : nullptr;
-                writers[row.list].Append(out, list.RecordAt(row.row), list.Row(row.row).counter,
-                                         view.lead, view.leadOf(row), CJsonExtras{zone, {}});
+                writers[row.list].Append(
+                    out, list.RecordAt(row.row), list.Row(row.row).counter, view.lead,
+                    view.leadOf(row),
+                    CJsonExtras{zone, {}, view.annotationOf ? view.annotationOf(row) : nullptr});
             }
         },
         sink);

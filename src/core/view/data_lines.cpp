@@ -376,11 +376,22 @@ size_t ExplanationRoom(std::string_view text) {
     return text.empty() ? 0 : kKeyRoom + JsonStringRoom(text.size());
 }
 
+// A user's annotation: the note's escapes take at most six bytes per byte
+// (U+FFFD for one byte that is no UTF-8), the acknowledgement its name's and a time.
+size_t AnnotationRoom(const CEventAnnotation* annotation) {
+    constexpr size_t kKeysRoom = 128;
+    if (annotation == nullptr) {
+        return 0;
+    }
+    const size_t by = annotation->acknowledged ? annotation->acknowledged->by.size() : 0;
+    return kKeysRoom + 6 * (annotation->note.size() + by);
+}
+
 size_t JsonLineRoom(const CEventRecord& record, const CEventTextSnapshot& texts,
                     const CLeadValues& values, const CJsonExtras& extras) {
     // The information: its JSON string or hex text, and its hex bytes.
     const size_t info = record.InfoDescriptor() != 0 ? record.InfoLength() : 0;
-    return kJsonFixedRoom + JsonStringRoom(extras.id.size()) +
+    return kJsonFixedRoom + AnnotationRoom(extras.annotation) + JsonStringRoom(extras.id.size()) +
            JsonStringRoom(values.station.size()) + JsonStringRoom(values.change.size()) +
            JsonStringRoom(texts.GetTaskName(record.TaskId()).size()) +
            JsonStringRoom(texts.GetEventText(record.EventCode()).size()) +
@@ -392,6 +403,60 @@ template <size_t N>
 char* PutLiteral(char* p, const char (&text)[N]) {
     std::memcpy(p, text, N - 1);
     return p + N - 1;
+}
+
+bool IsJsonSpecial(unsigned char byte);
+std::string JsonEscape(unsigned char byte);
+
+// The JSON string of a UTF-8 text at p, within 2 + 6 bytes per byte.
+char* PutJsonUtf8String(char* p, std::string_view text) {
+    *p++ = '"';
+    for (size_t i = 0; i < text.size();) {
+        char32_t character = 0;
+        const size_t length = DecodeUtf8(text, i, character);
+        if (length == 0) {
+            p = PutLiteral(p, "\\ufffd");
+            ++i;
+            continue;
+        }
+        // The escapes of the code page's strings: the same JSON for the same character.
+        if (character < 0x80 && IsJsonSpecial(static_cast<unsigned char>(character))) {
+            const std::string escape = JsonEscape(static_cast<unsigned char>(character));
+            std::memcpy(p, escape.data(), escape.size());
+            p += escape.size();
+        } else if (character >= 0x80 && character < 0xA0) {
+            std::string escape = "\\u00";
+            AppendHexPair(escape, static_cast<unsigned char>(character));
+            std::memcpy(p, escape.data(), escape.size());
+            p += escape.size();
+        } else {
+            std::memcpy(p, text.data() + i, length);
+            p += length;
+        }
+        i += length;
+    }
+    *p++ = '"';
+    return p;
+}
+
+char* PutAnnotation(char* p, const CEventAnnotation& annotation) {
+    if (annotation.bookmark) {
+        p = PutLiteral(p, ",\"bookmark\":true");
+    }
+    if (!annotation.note.empty()) {
+        p = PutLiteral(p, ",\"note\":");
+        p = PutJsonUtf8String(p, annotation.note);
+    }
+    if (annotation.acknowledged) {
+        p = PutLiteral(p, ",\"acknowledged\":{\"by\":");
+        p = PutJsonUtf8String(p, annotation.acknowledged->by);
+        const std::string at = AnnotationUtcText(annotation.acknowledged->at);
+        p = PutLiteral(p, ",\"at\":\"");
+        std::memcpy(p, at.data(), at.size());
+        p += at.size();
+        p = PutLiteral(p, "\"}");
+    }
+    return p;
 }
 
 // The key "time" with the ISO 8601 time; where the fields are no calendar
@@ -516,7 +581,11 @@ char* PutJsonLine(char* p, [[maybe_unused]] size_t room, const CEventRecord& rec
     for (const char byte : info) {
         p = PutHex2(p, static_cast<unsigned char>(byte));
     }
-    p = PutLiteral(p, "\"}\n");
+    *p++ = '"';
+    if (extras.annotation != nullptr) {
+        p = PutAnnotation(p, *extras.annotation);
+    }
+    p = PutLiteral(p, "}\n");
     // The room is reckoned, not measured: a key or text that outgrew
     // kJsonFixedRoom would have written past it.
     assert(static_cast<size_t>(p - begin) <= room);
@@ -583,6 +652,13 @@ void AppendJsonString(std::string& out, std::string_view text) {
     const size_t start = out.size();
     out.resize(start + JsonStringRoom(text.size()));
     char* const end = PutJsonString(out.data() + start, text);
+    out.resize(static_cast<size_t>(end - out.data()));
+}
+
+void AppendJsonUtf8String(std::string& out, std::string_view text) {
+    const size_t start = out.size();
+    out.resize(start + 2 + 6 * text.size());
+    char* const end = PutJsonUtf8String(out.data() + start, text);
     out.resize(static_cast<size_t>(end - out.data()));
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/config/event_text_catalog.h"
+#include "core/events/event_annotation.h"
 #include "core/events/event_record.h"
 #include "core/events/list_columns.h"
 #include "core/events/station_zone.h"
@@ -40,9 +41,13 @@ inline constexpr const char* kStationHeader = "Station";
 // with Z; left out for a time the station stored that is no valid time), and
 // the event's identity key where the line leaves the program for another
 // system ("id" after the lead fields). Without them a line is as before.
+// A user's bookmark, note and acknowledgement of the event follow its own
+// fields as "bookmark" (true), "note" (a string) and "acknowledged" ({"by",
+// "at" in UTC}), each only where it is set.
 struct CJsonExtras {
     const CStationZone* zone = nullptr;
     std::string_view id;
+    const CEventAnnotation* annotation = nullptr;
 };
 inline constexpr const char* kChangeHeader = "Change";
 
@@ -97,6 +102,9 @@ void AppendJsonLine(COutputBlock& out, const CEventRecord& record, uint32_t coun
 // A JSON string of a code page 1252 text, quotes included: UTF-8, with '"',
 // '\\' and every control character escaped.
 void AppendJsonString(std::string& out, std::string_view text);
+// A JSON string of a UTF-8 text (a user's note), quotes included: '"', '\\'
+// and every control character escaped, a byte that is no UTF-8 as U+FFFD.
+void AppendJsonUtf8String(std::string& out, std::string_view text);
 // A TSV field of a code page 1252 text: UTF-8, with tab, line feed, carriage
 // return and backslash written as \t, \n, \r and \\, every other control
 // character (C0, DEL, the C1 controls) as \xHH, and a quote that begins the

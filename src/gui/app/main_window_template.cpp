@@ -80,6 +80,7 @@ constexpr CDialogTemplate kMainTemplate{713, 423, kMainControls, "CQuellonDlg"};
 constexpr auto kFileMenu = std::to_array<CMenuItem>({
     {kCmdOpenCpu, QT_TRANSLATE_NOOP("MainMenu", "Open &CPU...")},
     {kCmdOpenFile, QT_TRANSLATE_NOOP("MainMenu", "&Open File..."), "Ctrl+O"},
+    {kCmdOpenArchive, QT_TRANSLATE_NOOP("MainMenu", "Open Arc&hive..."), "Ctrl+Shift+O"},
     {kCmdRecentFiles, QT_TRANSLATE_NOOP("MainMenu", "&Recent Files"), nullptr,
      EMenuItemKind::kSubmenu},
     {kMenuSeparator, nullptr},
@@ -98,6 +99,10 @@ constexpr auto kFileMenu = std::to_array<CMenuItem>({
 constexpr auto kExportMenu = std::to_array<CMenuItem>({
     {kCmdExportCsv, QT_TRANSLATE_NOOP("MainMenu", "CS&V File")},
     {kCmdExportAscii, QT_TRANSLATE_NOOP("MainMenu", "ASC&II File")},
+    {kMenuSeparator, nullptr},
+    {kCmdExportJsonLines, QT_TRANSLATE_NOOP("MainMenu", "&JSON Lines File")},
+    {kCmdExportTsv, QT_TRANSLATE_NOOP("MainMenu", "&TSV File")},
+    {kCmdExportSheet, QT_TRANSLATE_NOOP("MainMenu", "&Spreadsheet File")},
 });
 constexpr auto kEditMenu = std::to_array<CMenuItem>({
     {kCmdFind, QT_TRANSLATE_NOOP("MainMenu", "&Find..."), "Ctrl+F"},
@@ -105,6 +110,13 @@ constexpr auto kEditMenu = std::to_array<CMenuItem>({
     {kCmdFindPrevious, QT_TRANSLATE_NOOP("MainMenu", "Find &Previous"), "Shift+F3"},
     {kMenuSeparator, nullptr},
     {kCmdGoToTime, QT_TRANSLATE_NOOP("MainMenu", "&Go to Time..."), "Ctrl+G"},
+    {kMenuSeparator, nullptr},
+    {kCmdToggleBookmark, QT_TRANSLATE_NOOP("MainMenu", "Toggle &Bookmark"), "F2"},
+    {kCmdNextBookmark, QT_TRANSLATE_NOOP("MainMenu", "Next Boo&kmark"), "F4"},
+    {kCmdPreviousBookmark, QT_TRANSLATE_NOOP("MainMenu", "Previous Bookm&ark"), "Shift+F4"},
+    {kCmdEditNote, QT_TRANSLATE_NOOP("MainMenu", "N&ote..."), "Ctrl+E"},
+    {kCmdAcknowledge, QT_TRANSLATE_NOOP("MainMenu", "A&cknowledge"), "Ctrl+K"},
+    {kCmdWithdrawAcknowledgement, QT_TRANSLATE_NOOP("MainMenu", "&Withdraw Acknowledgement")},
 });
 constexpr auto kOptionsMenu = std::to_array<CMenuItem>({
     {kCmdSettings, QT_TRANSLATE_NOOP("MainMenu", "&Settings")},

@@ -38,6 +38,17 @@ enum EMainCommand : int {
     // The submenu of the languages, then one command each from the first.
     kCmdLanguage = 40120,
     kCmdLanguageFirst = 40121,
+    // The archive's stations, and the users' marks of events.
+    kCmdOpenArchive = 40130,
+    kCmdToggleBookmark = 40131,
+    kCmdNextBookmark = 40132,
+    kCmdPreviousBookmark = 40133,
+    kCmdEditNote = 40134,
+    kCmdAcknowledge = 40135,
+    kCmdWithdrawAcknowledgement = 40136,
+    kCmdExportJsonLines = 40137,
+    kCmdExportTsv = 40138,
+    kCmdExportSheet = 40139,
 };
 
 inline constexpr int kMenuSeparator = 0;

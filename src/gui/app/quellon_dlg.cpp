@@ -17,6 +17,7 @@
 #include "core/config/path.h"
 #include "core/files/native_path.h"
 #include "core/session/diag_setting_data.h"
+#include "gui/app/annotations_feature.h"
 #include "gui/app/client_layout.h"
 #include "gui/app/dropped_files.h"
 #include "gui/app/language_menu.h"
@@ -186,11 +187,25 @@ void CQuellonDlg::MakeFeatures(QCheckBox* watchToggle) {
     m_watch->OnEachFetch([watchArchive](const CFetchOutcome& fetch) { watchArchive->Add(fetch); });
     m_language = Adopt(std::make_unique<CLanguageMenu>(SubMenu(*m_menuBar, kCmdLanguage),
                                                        m_statusBar, m_setup.layout.Translations()));
+    m_archive = Adopt(std::make_unique<CArchiveBrowser>(
+        *m_menuBar, m_list, m_timeline->Strip()->View(), m_statusBar, *m_fileChooser,
+        *m_messageSink, this, *this));
+    m_annotations = Adopt(std::make_unique<CAnnotationsFeature>(
+        *m_menuBar, m_list, m_details->Pane(), m_statusBar, m_history, *m_archive,
+        CAnnotationsFeature::CUserFile{
+            m_setup.layout.AnnotationsFile(),
+            [this] { return m_setup.layout.PrepareAnnotationsDirectory(); }},
+        *m_messageSink, this));
+    Adopt(std::make_unique<CDataExportFeature>(*m_menuBar, m_list, m_history, *m_annotations,
+                                               *m_archive, *m_fileChooser, *m_messageSink, this,
+                                               *this));
     Adopt(std::make_unique<CDroppedFiles>(
         this, [this] { return m_busy; }, [this](const std::string& path) { OpenLocalFile(path); }));
     m_plant = Adopt(std::make_unique<CPlantOverviewFeature>(
         *m_menuBar, *this, *m_fileChooser, *m_messageSink, this,
         CPlantClock{m_setup.watchSecond, m_setup.watchPoll, m_setup.plantDayEnd}, m_setup.ftpPort));
+    // What came since the last acknowledgement: the archive keeps them.
+    m_plant->SetAcknowledgements(std::make_shared<CArchivedAcknowledgements>());
 }
 
 void CQuellonDlg::ConnectControls() {

@@ -31,6 +31,8 @@
 #include "core/session/file_layout.h"
 #include "core/session/settings.h"
 #include "core/view/export.h"
+#include "gui/app/archive_browser.h"
+#include "gui/app/data_export_feature.h"
 #include "gui/app/file_comparison.h"
 #include "gui/app/find_controller.h"
 #include "gui/app/plant_overview.h"
@@ -53,6 +55,7 @@ class QMenuBar;
 class CDetailsPane;
 class CEventStatusBar;
 class CFindBar;
+class CAnnotationsFeature;
 class CListArea;
 class CListCntrlExt;
 class CLanguageMenu;
@@ -94,6 +97,8 @@ class CQuellonDlg final : public QDialog,
                           public CTimelineController::IHost,
                           public CFileComparison::IHost,
                           public CWatchController::IHost,
+                          public CArchiveBrowser::IHost,
+                          public CDataExportFeature::IHost,
                           public CPlantOverviewFeature::IHost,
                           public CRowMenu::IPanelFilters {
     Q_OBJECT
@@ -128,6 +133,9 @@ class CQuellonDlg final : public QDialog,
     CRowMenu& RowMenu() const { return *m_rowMenu; }
     // File -> Report..., Print Report..., Save Report as PDF...
     CServiceReportFeature* ServiceReport() const { return m_serviceReport; }
+    // File -> Open Archive..., and the bookmarks, notes and acknowledgements.
+    CArchiveBrowser& ArchiveBrowser() const { return *m_archive; }
+    CAnnotationsFeature& Annotations() const { return *m_annotations; }
     // Options -> Language.
     CLanguageMenu& Language() const { return *m_language; }
     // View -> Plant...
@@ -226,6 +234,12 @@ class CQuellonDlg final : public QDialog,
     void PrepareFetchDirectory() override;
     bool IsBusy() const override { return m_busy; }
     CStatus ListFetched(std::shared_ptr<const CNewEventMarks> marks) override;
+    CStatus ListArchived(CEventBufferPtr buffer, const CEventSource& source,
+                         bool sameSource) override;
+    void RememberRecent(const std::string& name) override;
+    std::vector<std::string> RecentNames() const override;
+    std::string ProposedExportName() const override;
+    std::string ReadFrom() const override { return LoadedFilePath(); }
     CFetchRequest PlantFetchRequest() override;
     void OpenArchivedStation(const std::string& archive, const CStationRecord& station) override;
 
@@ -293,6 +307,8 @@ class CQuellonDlg final : public QDialog,
     CWatchController* m_watch = nullptr;
     CFileComparison* m_comparison = nullptr;
     CServiceReportFeature* m_serviceReport = nullptr;
+    CArchiveBrowser* m_archive = nullptr;
+    CAnnotationsFeature* m_annotations = nullptr;
     CLanguageMenu* m_language = nullptr;
     CPlantOverviewFeature* m_plant = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "core/view/export.h"
 #include "core/view/save_event_file.h"
 #include "gui/app/about_dlg.h"
+#include "gui/app/annotations_feature.h"
 #include "gui/app/diag_setting.h"
 #include "gui/app/main_window_template.h"
 #include "gui/app/progress_tee.h"
@@ -86,6 +87,12 @@ void CQuellonDlg::OnOpenFile() {
 }
 
 void CQuellonDlg::OpenLocalFile(const std::string& path) {
+    // An archive named where an event file is (Recent Files, the command
+    // line, a dropped file) opens as an archive.
+    if (CArchiveBrowser::IsArchiveName(path)) {
+        m_archive->Open(path);
+        return;
+    }
     m_watch->Stop(tr("Watch ended: a file was opened"));
     ChooseLocalFile(m_history, path);
     TellFeatures(&CWindowFeature::OnSourceChosen);
@@ -100,34 +107,9 @@ void CQuellonDlg::OpenArchivedStation(const std::string& archive, const CStation
     if (m_busy) {
         return;
     }
-    m_watch->Stop(QStringLiteral("Watch ended: an archived station was opened"));
-    const CWaitCursor wait;
-    ReadControls();
-    CStatus outcome;
-    {
-        const CBusyScope busy(m_busy);
-        CResult<std::unique_ptr<CEventArchive>> opened =
-            OpenEventArchive(archive, EArchiveAccess::kRead);
-        outcome =
-            opened ? LoadArchivedStation(*opened.Value(), station, m_history, CurrentCalendarTime())
-                   : opened.Status();
-    }
-    // The name is the archive's, from outside: the title and the summary
-    // show its control characters as \xHH.
-    for (CEventSource* source : {&m_history.source, &m_history.loadedSource}) {
-        source->cpuAddress = VisibleText(source->cpuAddress);
-    }
-    if (outcome) {
-        TellFeatures(&CWindowFeature::OnSourceChosen);
-        m_newMarks = std::make_shared<const CNewEventMarks>(CNewEventMarks::None());
-        TellFeatures(&CWindowFeature::OnHistoryLoaded);
-        outcome = RunRefresh();
-        m_statusBar->EndProgress();
-    }
-    m_lastUpdateOk = outcome.IsOk();
-    if (!outcome) {
-        ShowMessage(outcome);
-    }
+    // As File -> Open Archive... lists it: read on a thread of its own, with
+    // the station's bookmarks, notes, acknowledgements and gaps.
+    m_archive->Read(archive, {station.name});
 }
 
 CFetchRequest CQuellonDlg::PlantFetchRequest() {
@@ -144,6 +126,10 @@ CFetchRequest CQuellonDlg::PlantFetchRequest() {
 
 void CQuellonDlg::OnUpdate() {
     m_lastUpdateOk = false;
+    if (m_history.source.sourceFlag == kSourceArchive) {
+        m_archive->Update();
+        return;
+    }
     if (m_watch->IsFetching()) {
         // The watch's fetch brings what this one would; a second session at
         // the same time might only be refused by the station.
@@ -234,6 +220,9 @@ CStatus CQuellonDlg::RunRefresh(bool keepPlace) {
     const CQuery query = CurrentQuery();
     CProgressTee shown(m_progress, *m_statusBar);
     CRefreshResult result = RefreshEventList(m_history, query, m_catalog, shown, observers);
+    for (const std::unique_ptr<CWindowFeature>& feature : m_features) {
+        feature->OnRefreshMade(result);
+    }
     CStatus status = std::move(result.status);
     ShowRefresh(std::move(result), widest.Result());
     m_timeline->ShowCounts(timeline.Take());
@@ -283,6 +272,10 @@ void CQuellonDlg::OnSaveAs() {
         ShowMessage(loaded);
         return;
     }
+    if (const CStatus one = m_archive->CheckOneStation(); !one) {
+        ShowMessage(one);
+        return;
+    }
     const std::string proposed = Cp1252ToUtf8(DefaultFileName(m_history) + kSaveAsExtension);
     const std::optional<std::string> path =
         m_fileChooser->ChooseSaveFile(this, {kSaveAsFilter, kSaveAsExtension, proposed});
@@ -312,12 +305,18 @@ CServiceReportFeature::CSubject CQuellonDlg::ReportSubject() const {
     }
     subject.loadedFile = LoadedFilePath();
     subject.proposedName = Cp1252ToUtf8(DefaultFileName(m_history));
+    subject.annotations = &m_annotations->Annotations();
+    subject.stations = m_archive->ReportStations();
     return subject;
 }
 
 void CQuellonDlg::OnExport(EExportFormat format) {
     if (const CStatus loaded = CheckDataLoaded(m_history); !loaded) {
         ShowMessage(loaded);
+        return;
+    }
+    if (const CStatus one = m_archive->CheckOneStation(); !one) {
+        ShowMessage(one);
         return;
     }
     const CExportFormatInfo& info = ExportFormatInfo(format);

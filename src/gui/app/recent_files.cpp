@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include "core/archive/archive_open.h"
 #include "core/config/path.h"
 #include "gui/kit/qt_text.h"
 
@@ -44,7 +45,9 @@ void CRecentFiles::FillMenu() {
             m_menu->addAction(key + u' ' + QString(shown).replace(u'&', QStringLiteral("&&")));
         action->setObjectName(QStringLiteral("recent%1").arg(number));
         action->setToolTip(shown);
-        action->setEnabled(CPath::FileExists(path) && !QFileInfo(shown).isDir());
+        // An archive's PostgreSQL address is no file: it is tried when chosen.
+        action->setEnabled(NamesPostgresArchive(path) ||
+                           (CPath::FileExists(path) && !QFileInfo(shown).isDir()));
         connect(action, &QAction::triggered, this, [this, path] { m_open(path); });
         ++number;
     }

@@ -64,6 +64,8 @@ std::optional<CServiceReport> CServiceReportFeature::MakeReport(CSubject& subjec
         *subject.history, subject.query, *subject.catalog,
         std::string(kDesktopProgram) + " " + kProjectVersion + " (" + kProjectName + ")",
         std::move(subject.earlier)};
+    input.annotations = subject.annotations;
+    input.stations = std::move(subject.stations);
     CResult<CServiceReport> report = MakeHistoryReport(input);
     if (!report) {
         Show(report.Status());

@@ -31,6 +31,10 @@ class CServiceReportFeature final : public CWindowFeature {
         std::optional<CEarlierHistory> earlier;
         std::string loadedFile;    // the file the history was read from: never written
         std::string proposedName;  // UTF-8, without extension
+        // The users' marks of the history's events, and the stations of an
+        // archive listed together (a section each).
+        const CSlotAnnotations* annotations = nullptr;
+        std::vector<CReportStationPart> stations;
     };
     using CSubjectOf = std::function<CSubject()>;
     // Sets the printer up (paper, printer, copies); false when the user

@@ -8,6 +8,7 @@
 // it needs and ignores the rest.
 #include <QObject>
 
+#include "core/events/refresh.h"
 #include "core/session/desktop_settings.h"
 
 // A QObject, so that its connections end with it.
@@ -25,6 +26,10 @@ class CWindowFeature : public QObject {
     // The history holds the bytes of a new load of its source (an Update,
     // a watch's fetch); they are listed next.
     virtual void OnHistoryLoaded() {}
+    // A refresh has made its rows, before the list shows them: a feature
+    // whose history it is may tell more of it (the info lines and title of
+    // an archive's stations, their counters station by station).
+    virtual void OnRefreshMade(CRefreshResult& /*result*/) {}
     // The list shows the rows of a refresh (a load, a re-filter, a watch's fetch).
     virtual void OnRowsListed() {}
     // Close emptied the list and the history.

@@ -25,6 +25,159 @@ für
     </message>
 </context>
 <context>
+    <name>CAnnotationsFeature</name>
+    <message>
+        <source>A note for this event (Enter keeps it)</source>
+        <translation>Eine Notiz zu diesem Ereignis (Eingabe behält sie)</translation>
+    </message>
+    <message>
+        <source>No&amp;te:</source>
+        <translation>Not&amp;iz:</translation>
+    </message>
+    <message>
+        <source>The bookmarks and notes could not be read: %1</source>
+        <translation>Die Lesezeichen und Notizen konnten nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>No bookmark, note or acknowledgement</source>
+        <translation>Kein Lesezeichen, keine Notiz, keine Quittierung</translation>
+    </message>
+    <message>
+        <source>No rows selected to bookmark</source>
+        <translation>Keine Zeilen für ein Lesezeichen ausgewählt</translation>
+    </message>
+    <message>
+        <source>No bookmarked events in the list</source>
+        <translation>Keine Ereignisse mit Lesezeichen in der Liste</translation>
+    </message>
+    <message>
+        <source>Bookmarks: went on from the top</source>
+        <translation>Lesezeichen: von oben weiter</translation>
+    </message>
+    <message>
+        <source>Bookmarks: went on from the bottom</source>
+        <translation>Lesezeichen: von unten weiter</translation>
+    </message>
+    <message>
+        <source>No acknowledged Fatal or Error event selected</source>
+        <translation>Kein quittiertes Fatal- oder Error-Ereignis ausgewählt</translation>
+    </message>
+    <message>
+        <source>No unacknowledged Fatal or Error event selected</source>
+        <translation>Kein unquittiertes Fatal- oder Error-Ereignis ausgewählt</translation>
+    </message>
+    <message>
+        <source>No row to write a note for</source>
+        <translation>Keine Zeile, zu der eine Notiz geschrieben werden kann</translation>
+    </message>
+    <message>
+        <source>Acknowledgements withdrawn: %1</source>
+        <translation>Quittierungen zurückgenommen: %1</translation>
+    </message>
+    <message>
+        <source>Events acknowledged: %1</source>
+        <translation>Ereignisse quittiert: %1</translation>
+    </message>
+    <message>
+        <source>; selected events neither Fatal nor Error: %1</source>
+        <translation>; ausgewählte Ereignisse weder Fatal noch Error: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CArchiveBrowser</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>The archive is being read; it is listed once it is read</source>
+        <translation>Das Archiv wird gelesen; es wird aufgelistet, sobald es gelesen ist</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s read was cancelled</source>
+        <translation>Das Lesen des Archivs wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>Reading the archive: %1 of %2 events</source>
+        <translation>Archiv wird gelesen: %1 von %2 Ereignissen</translation>
+    </message>
+    <message>
+        <source>Reading the archive: %1 events</source>
+        <translation>Archiv wird gelesen: %1 Ereignisse</translation>
+    </message>
+    <message>
+        <source>This describes one station&apos;s event file; several stations are listed. Export them as JSON Lines, TSV or a spreadsheet CSV (with a Station field), or open one station.</source>
+        <translation>Dies beschreibt die Ereignisdatei einer Station; es sind mehrere Stationen aufgelistet. Exportieren Sie sie als JSON Lines, TSV oder Tabellenkalkulations-CSV (mit einem Feld Station), oder öffnen Sie eine Station.</translation>
+    </message>
+    <message>
+        <source>Events may be missing: %1 after %2, before %3</source>
+        <translation>Ereignisse können fehlen: %1 nach %2, vor %3</translation>
+    </message>
+</context>
+<context>
+    <name>CArchiveOpenDlg</name>
+    <message>
+        <source>&amp;All stations</source>
+        <translation>&amp;Alle Stationen</translation>
+    </message>
+    <message>
+        <source>7316 - RZ5 Ethernet CPU - Open Archive</source>
+        <translation>7316 - RZ5 Ethernet CPU - Archiv öffnen</translation>
+    </message>
+    <message>
+        <source>A&amp;rchive:</source>
+        <translation>A&amp;rchiv:</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>&amp;Durchsuchen...</translation>
+    </message>
+    <message>
+        <source>&amp;List Stations</source>
+        <translation>Stationen auf&amp;listen</translation>
+    </message>
+    <message>
+        <source>An SQLite file, or a postgresql:// address: its password from PGPASSWORD or ~/.pgpass, or asked for.</source>
+        <translation>Eine SQLite-Datei oder eine postgresql://-Adresse: ihr Passwort aus PGPASSWORD oder ~/.pgpass, oder es wird erfragt.</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Ereignisse</translation>
+    </message>
+    <message>
+        <source>Open gaps</source>
+        <translation>Offene Lücken</translation>
+    </message>
+    <message>
+        <source>Last added</source>
+        <translation>Zuletzt hinzugefügt</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>Reading the stations of %1...</source>
+        <translation>Die Stationen von %1 werden gelesen...</translation>
+    </message>
+    <message>
+        <source>The archive holds no station yet.</source>
+        <translation>Das Archiv enthält noch keine Station.</translation>
+    </message>
+    <message>
+        <source>Stations: %1</source>
+        <translation>Stationen: %1</translation>
+    </message>
+</context>
+<context>
     <name>CDesktopHelpViewer</name>
     <message>
         <source>7316 - RZ5 Ethernet CPU - Help</source>
@@ -1075,6 +1228,10 @@ Kann leer sein.</translation>
         <source>Unknown Code</source>
         <translation>Unbekannt</translation>
     </message>
+    <message>
+        <source>Watch ended: an archive was opened</source>
+        <translation>Überwachung beendet: ein Archiv wurde geöffnet</translation>
+    </message>
 </context>
 <context>
     <name>CRecentFiles</name>
@@ -1544,6 +1701,77 @@ Leer: die Überwachung archiviert nichts.</translation>
     <message>
         <source>&amp;Plant...</source>
         <translation>&amp;Anlage...</translation>
+    </message>
+    <message>
+        <source>Open Arc&amp;hive...</source>
+        <translation>Arc&amp;hiv öffnen...</translation>
+    </message>
+    <message>
+        <source>&amp;JSON Lines File</source>
+        <translation>&amp;JSON-Lines-Datei</translation>
+    </message>
+    <message>
+        <source>&amp;TSV File</source>
+        <translation>&amp;TSV-Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Spreadsheet File</source>
+        <translation>Ta&amp;bellenkalkulations-Datei</translation>
+    </message>
+    <message>
+        <source>Toggle &amp;Bookmark</source>
+        <translation>&amp;Lesezeichen umschalten</translation>
+    </message>
+    <message>
+        <source>Next Boo&amp;kmark</source>
+        <translation>&amp;Nächstes Lesezeichen</translation>
+    </message>
+    <message>
+        <source>Previous Bookm&amp;ark</source>
+        <translation>V&amp;origes Lesezeichen</translation>
+    </message>
+    <message>
+        <source>N&amp;ote...</source>
+        <translation>No&amp;tiz...</translation>
+    </message>
+    <message>
+        <source>A&amp;cknowledge</source>
+        <translation>&amp;Quittieren</translation>
+    </message>
+    <message>
+        <source>&amp;Withdraw Acknowledgement</source>
+        <translation>Quittierung zurückn&amp;ehmen</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source> Bookmarked</source>
+        <translation> Mit Lesezeichen</translation>
+    </message>
+    <message>
+        <source> Note</source>
+        <translation> Notiz</translation>
+    </message>
+    <message>
+        <source> Note by %1 at %2</source>
+        <translation> Notiz von %1 am %2</translation>
+    </message>
+    <message>
+        <source> Acknowledged by %1 at %2</source>
+        <translation> Quittiert von %1 am %2</translation>
+    </message>
+    <message>
+        <source>7316 - RZ5 Ethernet CPU - Archive Password</source>
+        <translation>7316 - RZ5 Ethernet CPU - Archivpasswort</translation>
+    </message>
+    <message>
+        <source>%1
+
+The &amp;password for %2 (kept for this session only):</source>
+        <translation>%1
+
+Das &amp;Passwort für %2 (nur für diese Sitzung behalten):</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "gui/view/details_pane.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <algorithm>
 #include <cstring>
@@ -22,7 +23,40 @@ CDetailsPane::CDetailsPane(QWidget* parent) : QPlainTextEdit(parent) {
 
 QSize CDetailsPane::sizeHint() const {
     // The fields and a few lines of dump.
-    return {400, fontMetrics().lineSpacing() * 12 + 2 * frameWidth() + 8};
+    const int footer =
+        m_footer != nullptr && !m_footer->isHidden() ? m_footer->sizeHint().height() : 0;
+    return {400, fontMetrics().lineSpacing() * 12 + 2 * frameWidth() + 8 + footer};
+}
+
+void CDetailsPane::SetFooter(QWidget* footer) {
+    m_footer = footer;
+    footer->setParent(this);
+    footer->installEventFilter(this);
+    PlaceFooter();
+}
+
+void CDetailsPane::PlaceFooter() {
+    if (m_footer == nullptr) {
+        return;
+    }
+    const int height = m_footer->isHidden() ? 0 : m_footer->sizeHint().height();
+    setViewportMargins(0, 0, 0, height);
+    const QRect inside = contentsRect();
+    m_footer->setGeometry(inside.left(), inside.bottom() + 1 - height, inside.width(), height);
+}
+
+void CDetailsPane::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    PlaceFooter();
+}
+
+bool CDetailsPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_footer &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent ||
+         event->type() == QEvent::LayoutRequest)) {
+        PlaceFooter();
+    }
+    return QPlainTextEdit::eventFilter(watched, event);
 }
 
 void CDetailsPane::ShowRow(const CEventList& rows, std::optional<size_t> row) {

@@ -15,6 +15,19 @@ class CDetailsPane final : public QPlainTextEdit {
 
     // The row of the list, or nothing (no current row).
     void ShowRow(const CEventList& rows, std::optional<size_t> row);
+    // A widget along the pane's bottom edge, below the text (a row's note
+    // and acknowledgement); the text scrolls above it.
+    void SetFooter(QWidget* footer);
+    QWidget* Footer() const { return m_footer; }
 
     QSize sizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void PlaceFooter();
+
+    QWidget* m_footer = nullptr;
 };

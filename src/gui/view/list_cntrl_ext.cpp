@@ -14,7 +14,11 @@
 CListCntrlExt::CListCntrlExt(QWidget* parent)
     : QTableView(parent),
       m_model(new CEventListModel(this)),
-      m_delegate(new CEventCellDelegate(this)) {
+      m_delegate(new CEventCellDelegate(this)),
+      m_lead(new CRowLeadHeader(this, [this](size_t row) {
+          return row < m_model->Rows().RowCount() ? m_model->Rows().Row(row).slot : 0;
+      })) {
+    setVerticalHeader(m_lead);
     setModel(m_model);
     setItemDelegate(m_delegate);
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -243,8 +247,73 @@ QModelIndex CListCntrlExt::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
     return QTableView::moveCursor(cursorAction, modifiers);
 }
 
+void CListCntrlExt::SetLeadStations(std::vector<QString> names,
+                                    std::shared_ptr<const std::vector<uint16_t>> stationOfSlot) {
+    m_lead->SetStations(std::move(names), std::move(stationOfSlot));
+    LeadChanged();
+}
+
+void CListCntrlExt::SetLeadMarks(const CSlotAnnotations* marks) {
+    m_lead->SetMarks(marks);
+    LeadChanged();
+}
+
+void CListCntrlExt::LeadMarksChanged() {
+    m_lead->MarksChanged();
+    LeadChanged();
+}
+
+void CListCntrlExt::LeadChanged() {
+    // The rows' area is as wide as the lead leaves it.
+    updateGeometries();
+    viewport()->update();
+}
+
+void CListCntrlExt::SetGapLines(std::vector<CGapLine> lines) {
+    m_gapLines = std::move(lines);
+    viewport()->update();
+}
+
+void CListCntrlExt::PaintGapLines(QPainter& painter) {
+    if (m_gapLines.empty()) {
+        return;
+    }
+    const QRect area = viewport()->rect();
+    const QPalette& colours = palette();
+    const bool dark = colours.color(QPalette::Base).lightness() < 128;
+    const QColor line = dark ? QColor(0xFF, 0x8A, 0x65) : QColor(0xC6, 0x28, 0x28);
+    for (const CGapLine& gap : m_gapLines) {
+        if (gap.row >= m_model->Rows().RowCount()) {
+            continue;
+        }
+        const int top = rowViewportPosition(static_cast<int>(gap.row));
+        if (top < area.top() - 4 || top > area.bottom() + 4) {
+            continue;
+        }
+        // A hatched band on the rows' border, with its text where the
+        // columns begin, on the list's own face.
+        const QRect band(area.left(), top - 2, area.width(), 5);
+        painter.fillRect(band, QBrush(line, Qt::BDiagPattern));
+        painter.setPen(QPen(line, 1));
+        painter.drawLine(band.topLeft(), band.topRight());
+        painter.drawLine(band.bottomLeft(), band.bottomRight());
+        const QFontMetrics metrics(font());
+        const int width = std::min(area.width() - 8, metrics.horizontalAdvance(gap.text) + 10);
+        const QRect label(area.right() - width - 4, top - metrics.height() / 2 - 1, width,
+                          metrics.height() + 2);
+        painter.fillRect(label, colours.color(QPalette::Base));
+        painter.drawRect(label.adjusted(0, 0, -1, -1));
+        painter.drawText(label.adjusted(5, 0, -5, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         metrics.elidedText(gap.text, Qt::ElideRight, label.width() - 10));
+    }
+}
+
 void CListCntrlExt::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
+    {
+        QPainter painter(viewport());
+        PaintGapLines(painter);
+    }
     const QModelIndex current = currentIndex();
     if (!hasFocus() || !current.isValid()) {
         return;

@@ -16,6 +16,14 @@
 #include "gui/view/column_measure.h"
 #include "gui/view/event_cell_delegate.h"
 #include "gui/view/event_list_model.h"
+#include "gui/view/row_lead.h"
+
+// A line across the list where events may be missing (an archive's gap):
+// along the top of the row, with its text.
+struct CGapLine {
+    size_t row = 0;
+    QString text;
+};
 
 class CListCntrlExt final : public QTableView {
     Q_OBJECT
@@ -65,6 +73,17 @@ class CListCntrlExt final : public QTableView {
     // rows (Qt shows or hides a scroll bar only later).
     int ClientWidth() const;
 
+    // The lead left of the columns: the marks of each row's event and, for
+    // several stations listed together, each row's station (row_lead.h).
+    CRowLeadHeader* Lead() const { return m_lead; }
+    void SetLeadStations(std::vector<QString> names,
+                         std::shared_ptr<const std::vector<uint16_t>> stationOfSlot);
+    void SetLeadMarks(const CSlotAnnotations* marks);
+    void LeadMarksChanged();
+    // The lines where events may be missing; none: no line.
+    void SetGapLines(std::vector<CGapLine> lines);
+    const std::vector<CGapLine>& GapLines() const { return m_gapLines; }
+
     // The columns that Copy writes (the shown ones).
     void SetShownColumns(const CColumnFlags& flags) { m_shown = flags; }
     // The selected rows in list order, shown columns only, tab-separated,
@@ -83,8 +102,13 @@ class CListCntrlExt final : public QTableView {
     int CellWidth(const QString& text) const;
     const CPixelWidths& WidestTexts();
 
+    void PaintGapLines(QPainter& painter);
+    void LeadChanged();
+
     CEventListModel* m_model;
     CEventCellDelegate* m_delegate;
+    CRowLeadHeader* m_lead;
+    std::vector<CGapLine> m_gapLines;
     std::optional<CColumnMeasure> m_measure;
     // The widest texts of the current rows, measured once per refresh.
     std::optional<CPixelWidths> m_widest;

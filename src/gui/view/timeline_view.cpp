@@ -76,6 +76,11 @@ void CTimelineView::SetRange(std::optional<CTimeRange> range) {
     update();
 }
 
+void CTimelineView::SetGaps(std::vector<CTimeRange> gaps) {
+    m_gaps = std::move(gaps);
+    update();
+}
+
 void CTimelineView::SetMarker(std::optional<int64_t> micros) {
     m_marker = micros;
     update();
@@ -195,6 +200,20 @@ void CTimelineView::paintEvent(QPaintEvent*) {
                              m_colours.fill[severity]);
             bottom -= height;
         }
+    }
+
+    // Where events may be missing: hatched, at least a few pixels wide.
+    const bool dark = colours.color(QPalette::Base).lightness() < 128;
+    const QColor gapColour = dark ? QColor(0xFF, 0x8A, 0x65) : QColor(0xC6, 0x28, 0x28);
+    for (const CTimeRange& gap : m_gaps) {
+        const double x1 = XOfSeconds(static_cast<double>(gap.from) / kMicrosPerSecond);
+        const double x2 =
+            std::max(x1 + 3, XOfSeconds(static_cast<double>(gap.to) / kMicrosPerSecond));
+        const QRectF hatched(x1, plot.top(), x2 - x1, plot.height());
+        painter.fillRect(hatched, QBrush(gapColour, Qt::BDiagPattern));
+        painter.setPen(gapColour);
+        painter.drawLine(QPointF(x1, plot.top()), QPointF(x1, plot.bottom()));
+        painter.drawLine(QPointF(x2, plot.top()), QPointF(x2, plot.bottom()));
     }
 
     QColor band = colours.color(QPalette::Highlight);

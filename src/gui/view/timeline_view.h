@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/events/timeline_counts.h"
 #include "gui/view/severity_colours.h"
@@ -34,6 +35,9 @@ class CTimelineView final : public QWidget {
     void SetRange(std::optional<CTimeRange> range);
     // A mark at one time (Show in timeline); none removes it.
     void SetMarker(std::optional<int64_t> micros);
+    // Where events may be missing (an archive's gaps): hatched bands.
+    void SetGaps(std::vector<CTimeRange> gaps);
+    const std::vector<CTimeRange>& Gaps() const { return m_gaps; }
     std::optional<int64_t> Marker() const { return m_marker; }
 
     // The buckets as drawn at the current width.
@@ -73,6 +77,7 @@ class CTimelineView final : public QWidget {
     uint64_t m_tallest = 0;
     std::optional<CTimeRange> m_range;
     std::optional<int64_t> m_marker;
+    std::vector<CTimeRange> m_gaps;
     std::optional<size_t> m_hovered;
     std::optional<double> m_pressX;
     std::optional<double> m_dragX;

@@ -226,7 +226,7 @@ TEST_P(OutboxQueueTest, AnArchiveOfTheVersionBeforeIsBroughtUp) {
     }
     // What every version after the first added, gone.
     RunSql(
-        "DROP TABLE outbox; DROP TABLE outboxes; DROP TABLE fetch_states; "
+        "DROP TABLE outbox; DROP TABLE outboxes; DROP TABLE fetch_states; DROP TABLE annotations; "
         "DROP INDEX events_by_severity");
     RunSql(IsSqlite() ? "PRAGMA user_version = 1"
                       : "UPDATE archive_info SET value = '1' WHERE key = 'schema_version'");

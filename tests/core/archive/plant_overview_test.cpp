@@ -158,6 +158,7 @@ TEST_P(PlantOverviewTest, AnArchiveOfTheVersionBeforeIsBroughtUpToThisOne) {
     }
     RunSql("DROP TABLE fetch_states");
     RunSql("DROP INDEX events_by_severity");
+    RunSql("DROP TABLE annotations");
     RunSql(IsSqlite() ? "PRAGMA user_version = 2"
                       : "UPDATE archive_info SET value = '2' WHERE key = 'schema_version'");
     const CResult<CPlantOverview> overview = ReadPlantOverview(

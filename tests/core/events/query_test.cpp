@@ -313,4 +313,40 @@ TEST_F(QueryTest, AnInvalidRegexIsAUsageErrorWithRe2sReason) {
     }
 }
 
+// Chosen slots (a user's bookmarks, one station's events of several): the
+// rows are those of the slots that every other criterion shows too, and
+// their counters count what is shown; per station they count anew.
+TEST_F(QueryTest, ChosenSlotsNarrowWhatTheRestShowsAndCountersFollow) {
+    auto chosen = std::make_shared<std::vector<bool>>(entrySlots.back() + 2, false);
+    for (const int entry : {2, 4, 5, 6, 9}) {
+        (*chosen)[entrySlots[static_cast<size_t>(entry - 1)]] = true;
+    }
+    CQuery query;
+    query.slots = chosen;
+    // The Debug event (5) stays hidden, as without the slots.
+    EXPECT_EQ(Entries(query), (std::vector<int>{2, 4, 6, 9}));
+    EXPECT_EQ(result.rows.Row(0).counter, 4u);
+    query.combined.Add({.mode = kFilterPriority, .priorityFlags = {0, 0, 0, 1, 0, 0}});  // Error
+    EXPECT_EQ(Entries(query), (std::vector<int>{2, 4, 9}));
+    query.combined = {};
+    query.until = CTimeBound{CStationTime{2013, 9, 17, 10, 30, 0, 0}, std::nullopt};
+    EXPECT_EQ(Entries(query), (std::vector<int>{2, 4, 6}));
+
+    // Entries 1 to 9 as two stations: the odd ones and the even ones.
+    CQuery everything;
+    everything.panel.mode = kFilterPriority;
+    everything.panel.priorityFlags.fill(1);
+    Entries(everything);
+    std::vector<uint16_t> stationOf(entrySlots.back() + 2, 0);
+    for (size_t entry = 0; entry < entrySlots.size(); ++entry) {
+        stationOf[entrySlots[entry]] = static_cast<uint16_t>(entry % 2);
+    }
+    result.rows.CountPerGroup(stationOf);
+    std::vector<uint32_t> counters;
+    for (size_t row = result.rows.RowCount(); row > 0; --row) {
+        counters.push_back(result.rows.Row(row - 1).counter);
+    }
+    EXPECT_EQ(counters, (std::vector<uint32_t>{1, 1, 2, 2, 3, 3, 4, 4, 5}));
+}
+
 }  // namespace

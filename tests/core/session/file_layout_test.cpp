@@ -77,6 +77,7 @@ TEST_F(FileLayout, PortableKeepsEverythingInTheProgramDirectory) {
         EXPECT_EQ(Spelled(layout.FetchDirectory()), Spelled(dir));
         EXPECT_EQ(Spelled(layout.DeploymentDirectory()), Spelled(dir));
         EXPECT_EQ(Spelled(layout.UserCatalogDirectory()), Spelled(dir));
+        EXPECT_EQ(Spelled(layout.AnnotationsFile()), Spelled(dir + "/annotations.tsv"));
     }
     // The desktop program's settings file carries the program's own name.
     CLayoutInputs renamed = Installed();
@@ -94,6 +95,8 @@ TEST_F(FileLayout, InstalledReadsThePrefixAndKeepsTheUsersFilesInTheXdgFolders) 
     EXPECT_EQ(Spelled(layout.Catalog().Directories()), Spelled(shared));
     EXPECT_EQ(Spelled(layout.Help().Directories()), Spelled(shared));
     EXPECT_EQ(Spelled(layout.UserCatalogDirectory()), Spelled(Temp("data") + "/quellon"));
+    EXPECT_EQ(Spelled(layout.AnnotationsFile()),
+              Spelled(Temp("data") + "/quellon/annotations.tsv"));
     EXPECT_EQ(Spelled(layout.SettingsFile()), Spelled(Temp("config") + "/quellon/quellon.ini"));
     EXPECT_EQ(Spelled(layout.FetchDirectory()), Spelled(Temp("cache") + "/quellon"));
     EXPECT_EQ(Spelled(layout.DeploymentDirectory()), Spelled(Prefix().string() + "/etc/quellon"));

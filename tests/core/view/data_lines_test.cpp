@@ -24,15 +24,19 @@ CColumnFlags OnlyColumns(std::initializer_list<size_t> shown) {
 // An event file with one entry, opened with the test catalogue.
 class DataLines : public ::testing::Test {
   protected:
-    std::string Export(EDataFormat format, const CRecordSpec& fields, const CColumnFlags& columns) {
+    std::string Export(EDataFormat format, const CRecordSpec& fields, const CColumnFlags& columns,
+                       const CSlotAnnotations* annotations = nullptr) {
         CEventFileBuilder file;
         file.Record(fields).Empty(1);
         EXPECT_TRUE(fixture.Open(file.Bytes()).IsOk());
         std::string out;
-        EXPECT_TRUE(WriteDataExport(format, fixture.last.rows, columns, [&](std::string_view b) {
-            out += b;
-            return true;
-        }));
+        EXPECT_TRUE(WriteDataExport(
+            format, fixture.last.rows, columns,
+            [&](std::string_view b) {
+                out += b;
+                return true;
+            },
+            nullptr, annotations));
         return out;
     }
 
@@ -315,6 +319,45 @@ TEST(DataFields, JsonOfEveryByte) {
             EXPECT_EQ(static_cast<unsigned char>(inner[0]) & 0xC0u, 0xC0u);
         }
     }
+}
+
+// A user's bookmark, note and acknowledgement close the event's JSON line,
+// each only where set: a line without them is the line as before, and a
+// note typed with quotes, control characters or broken UTF-8 stays JSON.
+TEST_F(DataLines, AnnotationsCloseAJsonLineOnlyWhereTheyAreSet) {
+    CRecordSpec fields;
+    fields.eventWord = 0xB805;
+    const std::string plain = Export(EDataFormat::kJsonLines, fields, DefaultColumnFlags());
+    ASSERT_EQ(plain.substr(plain.size() - 3), "\"}\n");
+    const std::string stem = plain.substr(0, plain.size() - 2);
+    CAcknowledgement acknowledged{"o'brien \"b\"", 1'700'000'000'123'456};
+    struct Case {
+        const char* name;
+        CEventAnnotation annotation;
+        std::string tail;
+    } cases[] = {
+        {"nothing", {}, ""},
+        {"bookmark", {true, "", "", 0, std::nullopt}, ",\"bookmark\":true"},
+        {"note",
+         {false, "K7 \"relay\"\n\ttab \\ \xC3\xA4 \xFF\x7F", "alice", 5, std::nullopt},
+         ",\"note\":\"K7 \\\"relay\\\"\\n\\ttab \\\\ \xC3\xA4 \\ufffd\\u007F\""},
+        {"all three",
+         {true, "seen", "", 0, acknowledged},
+         ",\"bookmark\":true,\"note\":\"seen\",\"acknowledged\":{\"by\":\"o'brien "
+         "\\\"b\\\"\",\"at\":\"2023-11-14T22:13:20Z\"}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSlotAnnotations annotations;
+        annotations.Set(1, c.annotation);
+        EXPECT_EQ(Export(EDataFormat::kJsonLines, fields, DefaultColumnFlags(), &annotations),
+                  stem + c.tail + "}\n");
+    }
+    // The other formats have no field for them.
+    CSlotAnnotations marked;
+    marked.Set(1, cases[3].annotation);
+    EXPECT_EQ(Export(EDataFormat::kTsv, fields, DefaultColumnFlags(), &marked),
+              Export(EDataFormat::kTsv, fields, DefaultColumnFlags()));
 }
 
 // The exports write the lines of many rows with what the catalogue's texts
