@@ -2,10 +2,13 @@
 
 #include <array>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "cli/cli_archived_history.h"
+#include "cli/cli_history_options.h"
 #include "cli/cli_merged.h"
 #include "cli/cli_options.h"
 #include "cli/cli_report.h"
@@ -30,7 +33,7 @@ struct CFileCounts {
 };
 
 template <size_t N>
-std::map<uint32_t, uint64_t> NonZero(const std::vector<CFileCounts>& files,
+std::map<uint32_t, uint64_t> NonZero(const std::deque<CFileCounts>& files,
                                      std::array<uint64_t, N> CFileCounts::*counts) {
     std::map<uint32_t, uint64_t> total;
     for (const CFileCounts& file : files) {
@@ -43,29 +46,49 @@ std::map<uint32_t, uint64_t> NonZero(const std::vector<CFileCounts>& files,
     return total;
 }
 
-// The codes and task ids of every entry of the files, shown by the filter
-// or not: a code the list hides still needs its text. Done, or the first
-// failure.
+// The codes and task ids of every entry of the files, or of the archived
+// stations, shown by the filter or not: a code the list hides still needs
+// its text. Done, or the first failure.
 CCliStatus CountEventFiles(const CCatalogCheckOptions& options, CCatalogCheckInput& input) {
-    const CResult<std::vector<CCliFile>> inputs = InputFilesOf(options.view.eventFiles);
-    if (!inputs) {
-        return CCliStatus::BadUsage(inputs.Status());
-    }
     CShownHistory prepared;
     if (CStatus status = PrepareView(options.view, prepared); !status) {
         return CCliStatus::BadUsage(std::move(status));
     }
-    std::vector<CFileCounts> counts(inputs->size());
-    std::vector<CLoadedFile> loaded;
-    CCliStatus status = LoadEachFile(inputs.Value(), prepared, loaded, [&counts](size_t file) {
+    // One count per file or station. The files are walked on several
+    // threads at once, so theirs are made before; the archive's stations
+    // one after another, each as its walk begins (a deque: a count a walk
+    // adds to stays where it is).
+    std::deque<CFileCounts> counts;
+    const bool stations = !options.view.archive.empty();
+    const auto observersOf = [&counts, stations](size_t file) {
+        if (stations && counts.size() <= file) {
+            counts.resize(file + 1);
+        }
+        CFileCounts& mine = counts[file];
         CWalkObservers observers;
         observers.measureWidths = false;
-        observers.entries = [&counts, file](const CEventRecord& record, EQueryMatch) {
-            ++counts[file].codes[record.EventCode() & (kCodeCount - 1)];
-            ++counts[file].taskIds[record.TaskId()];
+        observers.entries = [&mine](const CEventRecord& record, EQueryMatch) {
+            ++mine.codes[record.EventCode() & (kCodeCount - 1)];
+            ++mine.taskIds[record.TaskId()];
         };
         return observers;
-    });
+    };
+    std::vector<CLoadedFile> loaded;
+    CCliStatus status = CCliStatus::Ok();
+    if (stations) {
+        if (CCliStatus wrong = CheckArchiveSource(options.view); !wrong) {
+            return wrong;
+        }
+        status = LoadArchivedStations(options.view, prepared, std::string(kStandardStreamArgument),
+                                      loaded, observersOf);
+    } else {
+        const CResult<std::vector<CCliFile>> inputs = InputFilesOf(options.view.eventFiles);
+        if (!inputs) {
+            return CCliStatus::BadUsage(inputs.Status());
+        }
+        counts.resize(inputs->size());
+        status = LoadEachFile(inputs.Value(), prepared, loaded, observersOf);
+    }
     if (!status) {
         return status;
     }
@@ -191,7 +214,7 @@ CCliStatus RunCatalogCheck(const CCatalogCheckOptions& options) {
         return CCliStatus::BadUsage(layout.Status());
     }
     CCatalogCheckInput input{layout->Catalog(), options.language, std::nullopt, std::nullopt};
-    if (!options.view.eventFiles.empty()) {
+    if (!options.view.eventFiles.empty() || !options.view.archive.empty()) {
         if (CCliStatus counted = CountEventFiles(options, input); !counted) {
             return counted;
         }
@@ -230,12 +253,13 @@ CCliCommand AddCatalogCommand(CLI::App& program) {
         "List the codes without a text, a cause or a remedy, the task ids without a name, and "
         "the catalogue lines the reader passes over (duplicate keys, malformed lines, keys "
         "nothing asks for), each with its file and line");
-    // Later: --archive DB, the codes of an archive's events, once there is one.
-    check
-        ->add_option("EVENTFILE", options->view.eventFiles,
-                     "Event files (.bin; '-': standard input) whose codes and task ids are "
-                     "checked; without any, the codes the catalogue itself names")
-        ->type_name("BIN");
+    CLI::Option* files =
+        check
+            ->add_option("EVENTFILE", options->view.eventFiles,
+                         "Event files (.bin; '-': standard input) whose codes and task ids are "
+                         "checked; without any, the codes the catalogue itself names")
+            ->type_name("BIN");
+    AddArchiveSourceOptions(*check, options->view, files);
     check
         ->add_option("--language", options->language,
                      "Also check the catalogue's files of this language (Class1.de.ini beside "
@@ -251,6 +275,7 @@ CCliCommand AddCatalogCommand(CLI::App& program) {
         "codes and findings. Exit status: 0 when there is nothing to fix, 1 when there is (or a "
         "file cannot be read), 2 wrong usage.");
     AddCatalogOption(*check, options->view);
-    return {
-        catalog, {"catalog check [EVENTFILE...]"}, [options] { return RunCatalogCheck(*options); }};
+    return {catalog, {"catalog check [EVENTFILE...|--archive DB]"}, [options] {
+                return RunCatalogCheck(*options);
+            }};
 }

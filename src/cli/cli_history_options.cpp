@@ -6,6 +6,16 @@ namespace {
 
 // --archive DB and --station S for show, export and stats; EVENTFILE is
 // then not given.
+void AddColorOption(CLI::App& command, CHistoryOptions& options) {
+    command
+        .add_option("--color", options.color,
+                    "Colours for Fatal, Error and Warn rows: auto (on a terminal, unless "
+                    "NO_COLOR is set), always or never; e.g. --color=never")
+        ->check(CLI::IsMember({"auto", "always", "never"}));
+}
+
+}  // namespace
+
 void AddArchiveSourceOptions(CLI::App& command, CHistoryOptions& options, CLI::Option* eventFiles) {
     eventFiles->required(false);
     CLI::Option* archive =
@@ -22,16 +32,6 @@ void AddArchiveSourceOptions(CLI::App& command, CHistoryOptions& options, CLI::O
                     "every station of the archive), e.g. --station 192.168.0.10")
         ->needs(archive);
 }
-
-void AddColorOption(CLI::App& command, CHistoryOptions& options) {
-    command
-        .add_option("--color", options.color,
-                    "Colours for Fatal, Error and Warn rows: auto (on a terminal, unless "
-                    "NO_COLOR is set), always or never; e.g. --color=never")
-        ->check(CLI::IsMember({"auto", "always", "never"}));
-}
-
-}  // namespace
 
 void AddEventFileArgument(CLI::App& command, CHistoryOptions& options) {
     CLI::Option* files =

@@ -35,6 +35,9 @@ struct CHistoryOptions {
 
 // EVENTFILE... ("BIN" in the help), or instead --archive DB and --station S.
 void AddEventFileArgument(CLI::App& command, CHistoryOptions& options);
+// --archive DB and --station S instead of the command's event files (made
+// optional).
+void AddArchiveSourceOptions(CLI::App& command, CHistoryOptions& options, CLI::Option* eventFiles);
 // --sep: the separator of the station's CSV and ASCII tables.
 void AddSeparatorOption(CLI::App& command, CHistoryOptions& options);
 // --catalog DIR.

@@ -1,7 +1,7 @@
 // quellon-cli catalog check as a catalogue's maintainer runs it: the lines
 // and the exit status for a catalogue with and without faults, the codes of
-// event files, the JSON objects, and texts from the catalogue that reach the
-// terminal without a control byte.
+// event files and of an archive's stations, the JSON objects, and texts from the catalogue that
+// reach the terminal without a control byte.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,6 +84,34 @@ TEST_F(CliCatalogCheck, TheLinesAndTheExitStatus) {
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, "");
     }
+}
+
+// The codes of an archive's events as those of the files it was given:
+// every station's, or those --station names, counted over all of them.
+TEST_F(CliCatalogCheck, TheCodesOfAnArchivesStations) {
+    WriteTestCatalog(dir);
+    const std::string archive = dir.File("plant.db");
+    ASSERT_EQ(Run({"archive", "add", archive, eventFile}).exitCode, 0);
+    ASSERT_EQ(Run({"archive", "add", archive, eventFile, "--station", "press"}).exitCode, 0);
+    const CProcessResult one = Run({"catalog", "check", eventFile});
+    const CProcessResult twice = Run({"catalog", "check", eventFile, eventFile});
+    const struct {
+        std::vector<std::string> stations;
+        const CProcessResult& expected;
+    } cases[] = {{{"--station", "press"}, one}, {{}, twice}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"catalog", "check", "--archive", archive};
+        args.insert(args.end(), c.stations.begin(), c.stations.end());
+        const CProcessResult result = Run(args);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_EQ(result.out, c.expected.out);
+        EXPECT_EQ(result.err, "");
+    }
+    const CProcessResult unknown =
+        Run({"catalog", "check", "--archive", archive, "--station", "nope"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(unknown.err.find("holds no station nope"), std::string::npos) << unknown.err;
+    EXPECT_EQ(Run({"catalog", "check", "--archive", archive, eventFile}).exitCode, 2);
 }
 
 TEST_F(CliCatalogCheck, WrongUsageAndFilesThatCannotBeRead) {

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -140,6 +141,11 @@ TEST_P(ArchiveBrowserTest, SeveralStationsAreListedMergedByTimeWithTheirStations
     ASSERT_EQ(gaps.size(), 1u);
     EXPECT_EQ(ShownTags(*window)[gaps[0].row], 10);
     EXPECT_NE(gaps[0].text.indexOf(QStringLiteral("192.168.0.10: Events may be missing")), -1);
+    // Its room above the row, so that it covers no event.
+    const CListCntrlExt* list = window->EventList();
+    const int plain = list->verticalHeader()->defaultSectionSize();
+    EXPECT_GT(list->rowHeight(static_cast<int>(gaps[0].row)), plain);
+    EXPECT_EQ(list->rowHeight(static_cast<int>(gaps[0].row) - 1), plain);
     EXPECT_EQ(window->Timeline()->View()->Gaps().size(), 1u);
     // The counters count each station's events, as in a file of its own.
     EXPECT_EQ(window->EventList()->Rows().Row(RowOfTag(*window, 30)).counter, 26u);

@@ -256,6 +256,19 @@ class CPostgresArchive final : public IArchiveStore {
         for (const std::string& parameter : parameters) {
             values.push_back(parameter.c_str());
         }
+        return Send(sql, values, binary);
+    }
+    // The same with parameters that may be NULL (nullopt).
+    CResult<CPgResult> RunNullable(const std::string& sql,
+                                   const std::vector<std::optional<std::string>>& parameters) {
+        std::vector<const char*> values;
+        for (const std::optional<std::string>& parameter : parameters) {
+            values.push_back(parameter ? parameter->c_str() : nullptr);
+        }
+        return Send(sql, values, false);
+    }
+    CResult<CPgResult> Send(const std::string& sql, const std::vector<const char*>& values,
+                            bool binary) {
         // A connection left in the middle of an answer is made anew first
         // (within the connection's time limit); the view it held is gone.
         if (m_silent) {
@@ -1187,13 +1200,12 @@ CStatus CPostgresView::AdjustOutbox(int64_t outbox, int64_t messages, int64_t by
 
 CResult<bool> CPostgresArchive::SetStationZone(const std::string& station,
                                                const std::optional<std::string>& zone) {
-    const char* values[] = {station.c_str(), zone ? zone->c_str() : nullptr};
-    CPgResult result(PQexecParams(m_connection, "UPDATE stations SET zone = $2 WHERE name = $1", 2,
-                                  nullptr, values, nullptr, nullptr, 0));
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
-        return Failed(result.get());
+    CResult<CPgResult> updated =
+        RunNullable("UPDATE stations SET zone = $2 WHERE name = $1", {station, zone});
+    if (!updated) {
+        return updated.Status();
     }
-    return std::strcmp(PQcmdTuples(result.get()), "0") != 0;
+    return std::strcmp(PQcmdTuples(updated->get()), "0") != 0;
 }
 
 CStatus CPostgresArchive::RecordFetchState(const CFetchStateRecord& state) {

@@ -1,8 +1,10 @@
 #include "gui/view/event_cell_delegate.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPainter>
 #include <QStyle>
+#include <QTableView>
 
 #include "gui/kit/qt_text.h"
 
@@ -17,6 +19,14 @@ void CEventCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                                const QModelIndex& index) const {
     QStyleOptionViewItem cell = option;
     cell.state &= ~QStyle::State_HasFocus;
+    // A row made taller for the line of a gap above it keeps its own
+    // height at its bottom; the list draws the line in the room above.
+    if (const auto* view = qobject_cast<const QTableView*>(option.widget)) {
+        const int plain = view->verticalHeader()->defaultSectionSize();
+        if (cell.rect.height() > plain) {
+            cell.rect.setTop(cell.rect.bottom() + 1 - plain);
+        }
+    }
     QStyledItemDelegate::paint(painter, cell, index);
     if (m_search == nullptr || !m_search->Searches(static_cast<size_t>(index.column()))) {
         return;

@@ -270,7 +270,25 @@ void CListCntrlExt::LeadChanged() {
 }
 
 void CListCntrlExt::SetGapLines(std::vector<CGapLine> lines) {
+    QHeaderView* rows = verticalHeader();
+    const int plain = rows->defaultSectionSize();
+    const int count = rows->count();
+    for (const int row : m_tallRows) {
+        if (row < count) {
+            rows->resizeSection(row, plain);
+        }
+    }
+    m_tallRows.clear();
     m_gapLines = std::move(lines);
+    // The room of a line: its text's height, above the row's own.
+    const int room = fontMetrics().height() + 4;
+    for (const CGapLine& gap : m_gapLines) {
+        const auto row = static_cast<int>(gap.row);
+        if (gap.row < m_model->Rows().RowCount() && row < count) {
+            rows->resizeSection(row, plain + room);
+            m_tallRows.push_back(row);
+        }
+    }
     viewport()->update();
 }
 
@@ -286,21 +304,23 @@ void CListCntrlExt::PaintGapLines(QPainter& painter) {
         if (gap.row >= m_model->Rows().RowCount()) {
             continue;
         }
-        const int top = rowViewportPosition(static_cast<int>(gap.row));
-        if (top < area.top() - 4 || top > area.bottom() + 4) {
+        const auto row = static_cast<int>(gap.row);
+        const int top = rowViewportPosition(row);
+        const int room = rowHeight(row) - verticalHeader()->defaultSectionSize();
+        if (room <= 0 || top + room < area.top() || top > area.bottom()) {
             continue;
         }
-        // A hatched band on the rows' border, with its text where the
-        // columns begin, on the list's own face.
-        const QRect band(area.left(), top - 2, area.width(), 5);
-        painter.fillRect(band, QBrush(line, Qt::BDiagPattern));
+        // A hatched band in the room above the row, its text where the
+        // columns begin on the list's own face.
+        const QRect band(area.left(), top, area.width(), room);
+        painter.fillRect(band, colours.color(QPalette::Base));
+        painter.fillRect(band.adjusted(0, 2, 0, -2), QBrush(line, Qt::BDiagPattern));
         painter.setPen(QPen(line, 1));
-        painter.drawLine(band.topLeft(), band.topRight());
-        painter.drawLine(band.bottomLeft(), band.bottomRight());
+        painter.drawLine(band.topLeft() + QPoint(0, 1), band.topRight() + QPoint(0, 1));
+        painter.drawLine(band.bottomLeft() - QPoint(0, 1), band.bottomRight() - QPoint(0, 1));
         const QFontMetrics metrics(font());
         const int width = std::min(area.width() - 8, metrics.horizontalAdvance(gap.text) + 10);
-        const QRect label(area.right() - width - 4, top - metrics.height() / 2 - 1, width,
-                          metrics.height() + 2);
+        const QRect label(area.left() + 4, top + 1, width, room - 2);
         painter.fillRect(label, colours.color(QPalette::Base));
         painter.drawRect(label.adjusted(0, 0, -1, -1));
         painter.drawText(label.adjusted(5, 0, -5, 0), Qt::AlignVCenter | Qt::AlignLeft,
@@ -319,8 +339,11 @@ void CListCntrlExt::paintEvent(QPaintEvent* event) {
         return;
     }
     // One frame around the whole current row, however it is scrolled.
-    const int top = rowViewportPosition(current.row());
-    QRect row(0, top, viewport()->width(), rowHeight(current.row()));
+    // The row's own height, at the bottom of a row that makes room for a
+    // gap line.
+    const int height = std::min(rowHeight(current.row()), verticalHeader()->defaultSectionSize());
+    const int top = rowViewportPosition(current.row()) + rowHeight(current.row()) - height;
+    QRect row(0, top, viewport()->width(), height);
     if (!row.intersects(viewport()->rect())) {
         return;
     }

@@ -19,7 +19,8 @@
 #include "gui/view/row_lead.h"
 
 // A line across the list where events may be missing (an archive's gap):
-// along the top of the row, with its text.
+// a band with its text in a room of its own above the row, so that it
+// covers no event.
 struct CGapLine {
     size_t row = 0;
     QString text;
@@ -109,6 +110,9 @@ class CListCntrlExt final : public QTableView {
     CEventCellDelegate* m_delegate;
     CRowLeadHeader* m_lead;
     std::vector<CGapLine> m_gapLines;
+    // The rows made taller for a gap line's room, given their height back
+    // when the lines change.
+    std::vector<int> m_tallRows;
     std::optional<CColumnMeasure> m_measure;
     // The widest texts of the current rows, measured once per refresh.
     std::optional<CPixelWidths> m_widest;

@@ -119,7 +119,13 @@ void CRowLeadHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     }
     QStyleOptionHeader option;
     initStyleOption(&option);
-    option.rect = rect;
+    // A row made taller for a gap line above it: its lead at its bottom, as
+    // the row's cells are.
+    QRect own = rect;
+    if (own.height() > defaultSectionSize()) {
+        own.setTop(own.bottom() + 1 - defaultSectionSize());
+    }
+    option.rect = own;
     option.section = logicalIndex;
     option.position = QStyleOptionHeader::Middle;
     style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
@@ -129,7 +135,7 @@ void CRowLeadHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     const QPalette& colours = palette();
     const QFontMetrics metrics(font());
     const int glyph = (MarksWidth() - 2 * kPadding) / 3;
-    QRect place(rect.left() + kPadding, rect.top(), glyph, rect.height());
+    QRect place(own.left() + kPadding, own.top(), glyph, own.height());
     painter->save();
     if (const CEventAnnotation* annotation = m_marks != nullptr ? m_marks->Find(slot) : nullptr) {
         // Each mark at its own place, so the column of bookmarks reads down the list.
@@ -154,8 +160,8 @@ void CRowLeadHeader::paintSection(QPainter* painter, const QRect& rect, int logi
         const size_t station = m_stationOfSlot != nullptr && slot < m_stationOfSlot->size()
                                    ? (*m_stationOfSlot)[slot]
                                    : 0;
-        const QRect name(rect.left() + MarksWidth(), rect.top(),
-                         rect.width() - MarksWidth() - kPadding, rect.height());
+        const QRect name(own.left() + MarksWidth(), own.top(),
+                         own.width() - MarksWidth() - kPadding, own.height());
         painter->setPen(colours.color(QPalette::ButtonText));
         painter->drawText(
             name, Qt::AlignLeft | Qt::AlignVCenter,

@@ -255,11 +255,14 @@ TEST(SpoolQueue, SurvivesSigkillAtAnyMoment) {
             continue;
         }
         // What is there is a run of whole messages without a gap, ending at
-        // or after the last one acknowledged.
+        // or after the last one acknowledged. A child killed after its first
+        // append was on the disk but before it said so leaves messages that
+        // were never acknowledged: where nothing was before, they begin at
+        // its first.
         const int oldest = std::stoi(contents.front().substr(6));
         const int newest = std::stoi(contents.back().substr(6));
         EXPECT_GE(newest, last);
-        EXPECT_LE(oldest, last);
+        EXPECT_LE(oldest, last == 0 ? first : last);
         for (size_t i = 0; i < contents.size(); ++i) {
             const std::string expected = "event " + std::to_string(oldest + static_cast<int>(i));
             ASSERT_EQ(contents[i].substr(0, expected.size()), expected);
