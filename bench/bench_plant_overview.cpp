@@ -49,19 +49,19 @@ std::string StationFile(int station, int events) {
                           (i - (events - events / 10)) * (86'400'000'000 / std::max(1, events / 10))
                     : end - span + i * ((span - 86'400'000'000) / events);
         const CStationTime time = StationTimeAt(at);
-        CRecordSpec spec;
-        spec.year = static_cast<uint8_t>(time.year - 2000);
-        spec.month = time.month;
-        spec.day = time.day;
-        spec.hour = time.hour;
-        spec.minute = time.minute;
-        spec.second = time.second;
-        spec.ticks = static_cast<uint16_t>(i % 50000);
+        CRecordSpec fields;
+        fields.year = static_cast<uint8_t>(time.year - 2000);
+        fields.month = time.month;
+        fields.day = time.day;
+        fields.hour = time.hour;
+        fields.minute = time.minute;
+        fields.second = time.second;
+        fields.ticks = static_cast<uint16_t>(i % 50000);
         const int priority = i % 200 == 0 ? 14 : i % 50 == 0 ? 11 : i % 10 == 0 ? 8 : 5;
-        spec.eventWord = static_cast<uint16_t>((priority << 12) | (i & 0xFFF));
-        spec.taskId = static_cast<uint8_t>(i >> 12);
-        spec.address = 0x1000;
-        builder.Record(spec);
+        fields.eventWord = static_cast<uint16_t>((priority << 12) | (i & 0xFFF));
+        fields.taskId = static_cast<uint8_t>(i >> 12);
+        fields.address = 0x1000;
+        builder.Record(fields);
     }
     builder.Empty();
     return builder.Bytes();

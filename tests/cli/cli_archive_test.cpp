@@ -391,10 +391,10 @@ TEST_P(CliArchive, TheArchivesMarksChooseAndGoWithTheEvents) {
     // Events 1 to 8 of a station (Info); event 5 an Error, event 6 a Fatal.
     CEventFileBuilder file(2, 0, {10, 0, 0, 3});
     for (int n = 1; n <= 8; ++n) {
-        CRecordSpec spec = CStationRing(16).Event(n);
-        spec.repeat = static_cast<uint8_t>(n);
-        spec.eventWord = static_cast<uint16_t>(n == 5 ? 0xB001 : n == 6 ? 0xE001 : 0x5001);
-        file.Record(spec);
+        CRecordSpec fields = CStationRing(16).Event(n);
+        fields.repeat = static_cast<uint8_t>(n);
+        fields.eventWord = static_cast<uint16_t>(n == 5 ? 0xB001 : n == 6 ? 0xE001 : 0x5001);
+        file.Record(fields);
     }
     file.Empty(1);
     auto archive = Open();

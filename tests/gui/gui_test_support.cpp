@@ -310,16 +310,16 @@ void OpenCpuAs(CQuellonDlg& window, const std::string& address, int radio,
 std::string PriorityRing(size_t slots, int first, int last, std::array<uint8_t, 4> ip) {
     static constexpr uint16_t kPriorities[] = {0x5000, 0xE000, 0xB000, 0x8000};
     const auto event = [](int n) {
-        CRecordSpec spec;
-        spec.year = 13;
-        spec.month = 9;
-        spec.day = 17;
-        spec.hour = static_cast<uint8_t>(6 + n / 3600);
-        spec.minute = static_cast<uint8_t>(n / 60 % 60);
-        spec.second = static_cast<uint8_t>(n % 60);
-        spec.eventWord = static_cast<uint16_t>(kPriorities[n % 4] | 0x805);
-        spec.repeat = static_cast<uint8_t>(n);
-        return spec;
+        CRecordSpec fields;
+        fields.year = 13;
+        fields.month = 9;
+        fields.day = 17;
+        fields.hour = static_cast<uint8_t>(6 + n / 3600);
+        fields.minute = static_cast<uint8_t>(n / 60 % 60);
+        fields.second = static_cast<uint8_t>(n % 60);
+        fields.eventWord = static_cast<uint16_t>(kPriorities[n % 4] | 0x805);
+        fields.repeat = static_cast<uint8_t>(n);
+        return fields;
     };
     std::vector<std::string> ring(slots, std::string(16, '\0'));
     const bool wrapped = static_cast<size_t>(last) >= slots;

@@ -93,28 +93,28 @@ CRecordSpec CStationRing::Event(int n) const {
     if (m_kinds > 0) {
         n %= m_kinds;
     }
-    CRecordSpec spec;
-    spec.year = 13;
-    spec.month = 9;
-    spec.day = 17;
+    CRecordSpec fields;
+    fields.year = 13;
+    fields.month = 9;
+    fields.day = 17;
     if (m_clockSet) {
         const bool setBack = m_setBackAt > 0 && n >= m_setBackAt;
-        spec.hour = static_cast<uint8_t>(6 + n / 3600 - (setBack ? 1 : 0));
-        spec.minute = static_cast<uint8_t>(n / 60 % 60);
-        spec.second = static_cast<uint8_t>(n % 60);
+        fields.hour = static_cast<uint8_t>(6 + n / 3600 - (setBack ? 1 : 0));
+        fields.minute = static_cast<uint8_t>(n / 60 % 60);
+        fields.second = static_cast<uint8_t>(n % 60);
     } else {
-        spec.year = 0;
-        spec.month = 0;
-        spec.day = 0;
-        spec.hour = 0;
-        spec.minute = 0;
-        spec.second = 0;
+        fields.year = 0;
+        fields.month = 0;
+        fields.day = 0;
+        fields.hour = 0;
+        fields.minute = 0;
+        fields.second = 0;
     }
     // The event word and task tell events apart where the clock does not.
-    spec.eventWord = static_cast<uint16_t>(0x5000 | (n & 0xFFF));
-    spec.taskId = static_cast<uint8_t>(n >> 12);
-    spec.address = 0x1000;
-    return spec;
+    fields.eventWord = static_cast<uint16_t>(0x5000 | (n & 0xFFF));
+    fields.taskId = static_cast<uint8_t>(n >> 12);
+    fields.address = 0x1000;
+    return fields;
 }
 
 CStationRing& CStationRing::WriteUpTo(int n) {

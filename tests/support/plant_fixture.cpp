@@ -8,18 +8,18 @@ std::string PlantStationFile(std::array<uint8_t, 4> ip, const std::vector<CTestP
     CEventFileBuilder builder(2, 0, ip, fileCode);
     for (size_t i = 0; i < events.size(); ++i) {
         const CTestPlantEvent& event = events[i];
-        CRecordSpec spec;
-        spec.year = 13;
-        spec.month = 9;
-        spec.day = static_cast<uint8_t>(event.day);
-        spec.hour = static_cast<uint8_t>(event.hour);
-        spec.minute = static_cast<uint8_t>(event.minute);
-        spec.second = static_cast<uint8_t>(event.second);
-        spec.address = 0x1000;
+        CRecordSpec fields;
+        fields.year = 13;
+        fields.month = 9;
+        fields.day = static_cast<uint8_t>(event.day);
+        fields.hour = static_cast<uint8_t>(event.hour);
+        fields.minute = static_cast<uint8_t>(event.minute);
+        fields.second = static_cast<uint8_t>(event.second);
+        fields.address = 0x1000;
         const size_t code = event.code != 0 ? static_cast<size_t>(event.code) : i + 1;
-        spec.eventWord = static_cast<uint16_t>((event.priority << 12) | (code & 0xFFF));
-        spec.taskId = static_cast<uint8_t>(code >> 12);
-        builder.Record(spec);
+        fields.eventWord = static_cast<uint16_t>((event.priority << 12) | (code & 0xFFF));
+        fields.taskId = static_cast<uint8_t>(code >> 12);
+        builder.Record(fields);
     }
     builder.Empty();
     return builder.Bytes();

@@ -141,13 +141,13 @@ TEST_P(ArchiveAddTest, StationsAreNamedByTheHeaderOrByTheUser) {
 // add, and what refers to them (a gap, the first and last event) follows.
 TEST_P(ArchiveAddTest, EventsBetweenTwoNeighboursWithoutRoomGetNewPlaces) {
     const auto event = [](int second, int tick, uint16_t code) {
-        CRecordSpec spec;
-        spec.hour = 6;
-        spec.minute = static_cast<uint8_t>(second / 60);
-        spec.second = static_cast<uint8_t>(second % 60);
-        spec.ticks = static_cast<uint16_t>(tick);
-        spec.eventWord = static_cast<uint16_t>(0x5000 | code);
-        return spec;
+        CRecordSpec fields;
+        fields.hour = 6;
+        fields.minute = static_cast<uint8_t>(second / 60);
+        fields.second = static_cast<uint8_t>(second % 60);
+        fields.ticks = static_cast<uint16_t>(tick);
+        fields.eventWord = static_cast<uint16_t>(0x5000 | code);
+        return fields;
     };
     constexpr int kBetween = 70'000;  // more than the places between two appended events
     CEventFileBuilder neighbours(2, 0, {10, 0, 0, 4});

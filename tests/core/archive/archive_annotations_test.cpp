@@ -16,16 +16,16 @@ namespace {
 using ArchiveAnnotationsTest = ArchiveEngineTest;
 
 CRecordSpec EventAt(int second, uint16_t eventWord, int tick = 0) {
-    CRecordSpec spec;
-    spec.year = 13;
-    spec.month = 9;
-    spec.day = 17;
-    spec.hour = 6;
-    spec.minute = static_cast<uint8_t>(second / 60);
-    spec.second = static_cast<uint8_t>(second % 60);
-    spec.ticks = static_cast<uint16_t>(tick);
-    spec.eventWord = eventWord;
-    return spec;
+    CRecordSpec fields;
+    fields.year = 13;
+    fields.month = 9;
+    fields.day = 17;
+    fields.hour = 6;
+    fields.minute = static_cast<uint8_t>(second / 60);
+    fields.second = static_cast<uint8_t>(second % 60);
+    fields.ticks = static_cast<uint16_t>(tick);
+    fields.eventWord = eventWord;
+    return fields;
 }
 
 // The key of the station's event with this event word (the first in ring order).

@@ -129,22 +129,22 @@ TEST_P(ArchiveStoreTest, TheCheckFindsWhatBreaksTheArchivesRules) {
 // shows them, and are known again when the file comes again.
 TEST_P(ArchiveStoreTest, EventsComeBackAsTheFileShowsThem) {
     CEventFileBuilder file(2, 1, {10, 0, 0, 3}, 0x21);
-    CRecordSpec spec;
-    spec.info = "FW 4.0";
-    file.Record(spec);
-    spec.second = 10;
-    spec.infoHex = true;
-    spec.info = std::string("\x01\xA0\xFF", 3);
-    file.Record(spec);
+    CRecordSpec fields;
+    fields.info = "FW 4.0";
+    file.Record(fields);
+    fields.second = 10;
+    fields.infoHex = true;
+    fields.info = std::string("\x01\xA0\xFF", 3);
+    file.Record(fields);
     file.Empty(2);
-    spec.second = 1;
-    spec.infoHex = false;
-    spec.info = std::string(40, 'x');  // three continuation slots
-    file.Record(spec);
-    spec.second = 2;
-    spec.info = "cut short: the file ends inside me";
-    spec.byte8 = 0x5A;
-    file.Record(spec);
+    fields.second = 1;
+    fields.infoHex = false;
+    fields.info = std::string(40, 'x');  // three continuation slots
+    file.Record(fields);
+    fields.second = 2;
+    fields.info = "cut short: the file ends inside me";
+    fields.byte8 = 0x5A;
+    file.Record(fields);
     // The file ends inside the last entry's continuation slots.
     std::string bytes = file.Bytes();
     bytes.resize(bytes.size() - 16 - 3);

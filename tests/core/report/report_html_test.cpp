@@ -82,15 +82,15 @@ CTimelineCounts CountsOf(const std::vector<std::pair<int64_t, unsigned>>& events
     CEventFileBuilder file;
     for (const auto& [second, priority] : events) {
         const CStationTime time = StationTimeAt(second * 1'000'000);
-        CRecordSpec spec;
-        spec.year = static_cast<uint8_t>(time.year - 2000);
-        spec.month = time.month;
-        spec.day = time.day;
-        spec.hour = time.hour;
-        spec.minute = time.minute;
-        spec.second = time.second;
-        spec.eventWord = static_cast<uint16_t>(priority << 12 | 0x805);
-        file.Record(spec);
+        CRecordSpec fields;
+        fields.year = static_cast<uint8_t>(time.year - 2000);
+        fields.month = time.month;
+        fields.day = time.day;
+        fields.hour = time.hour;
+        fields.minute = time.minute;
+        fields.second = time.second;
+        fields.eventWord = static_cast<uint16_t>(priority << 12 | 0x805);
+        file.Record(fields);
     }
     file.Empty();
     EXPECT_TRUE(fixture.Open(file.Bytes()).IsOk());
@@ -351,10 +351,10 @@ TEST(ReportPage, AHostileCatalogueTextIsTextOnThePage) {
     WriteBytes(fixture.dir.File("Class2.ini"),
                "[EventClass2]\r\nmsg5=<script>alert('x')</script>\x07\"\r\n");
     CEventFileBuilder file;
-    CRecordSpec spec;
-    spec.eventWord = 0xB805;
-    spec.info = "<img src=x onerror=alert(1)>";
-    file.Record(spec).Empty();
+    CRecordSpec fields;
+    fields.eventWord = 0xB805;
+    fields.info = "<img src=x onerror=alert(1)>";
+    file.Record(fields).Empty();
     ASSERT_TRUE(fixture.Open(file.Bytes()).IsOk());
     CReportGatherer gatherer;
     CNoProgress progress;

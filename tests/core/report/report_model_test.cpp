@@ -19,16 +19,16 @@ constexpr uint16_t kFatal = 0xE000, kError = 0xB000, kWarn = 0x8000, kInfo = 0x5
 
 CRecordSpec At(uint8_t hour, uint8_t minute, uint16_t word, uint16_t address = 0x0000,
                uint8_t task = 0) {
-    CRecordSpec spec;
-    spec.year = 13;
-    spec.month = 9;
-    spec.day = 17;
-    spec.hour = hour;
-    spec.minute = minute;
-    spec.eventWord = word;
-    spec.address = address;
-    spec.taskId = task;
-    return spec;
+    CRecordSpec fields;
+    fields.year = 13;
+    fields.month = 9;
+    fields.day = 17;
+    fields.hour = hour;
+    fields.minute = minute;
+    fields.eventWord = word;
+    fields.address = address;
+    fields.taskId = task;
+    return fields;
 }
 
 // One history walked under the default query with a gatherer's observers.
@@ -109,11 +109,11 @@ TEST(StationReport, ListsStayBoundedAndTheNewestSevereEventsComeInFull) {
     // 40 Error events on 20 modules and signals, 14 tasks, then one Fatal
     // with its additional information.
     for (int i = 0; i < 40; ++i) {
-        CRecordSpec spec =
+        CRecordSpec fields =
             At(static_cast<uint8_t>(i / 30), static_cast<uint8_t>(i % 30 * 2),
                static_cast<uint16_t>(kError | (0x400 + i % 12)),
                static_cast<uint16_t>(0x2000 | (i % 20) << 4), static_cast<uint8_t>(i % 14));
-        file.Record(spec);
+        file.Record(fields);
     }
     CRecordSpec fatal = At(5, 0, kFatal | 0x001, 0x0100, 3);
     fatal.info = "wd <reset>";
