@@ -183,7 +183,8 @@ TEST(ParallelBlocks, TheThreadsAreThoseOfTheCoresTheProcessMayRunOn) {
 
 TEST(ParallelBlocks, TheVariableChoosesTheThreadsWithinItsRange) {
     const CScopedCores cores(3);
-    const unsigned machine = cores.Count();
+    // Where the cores cannot be limited (Windows), the default's at most eight.
+    const unsigned machine = std::min(cores.Count(), 8u);
     constexpr size_t kMany = 1'000'000;
     struct CCase {
         std::optional<std::string> value;
