@@ -23,24 +23,50 @@ if [[ ${#targets[@]} -eq 0 ]]; then
     exit 1
 fi
 
-failed=()
-for target in "${targets[@]}"; do
-    [[ -x $target && -f $target ]] || continue
+# The targets run side by side, as many at once as there are cores: each is
+# one thread for a bounded time, so the whole run takes about SECONDS per
+# round of cores instead of SECONDS per target. Each target's output goes to
+# its own log, shown whole after it ends, so the lines do not mix.
+jobs=$(nproc 2>/dev/null || echo 2)
+run_target() {
+    local target=$1 name scratch artifacts
     name=$(basename "$target")
     scratch="$work/$name"
     artifacts="$work/artifacts-$name"
     mkdir -p "$scratch" "$artifacts"
-    corpora=("$scratch")
+    local corpora=("$scratch")
     [[ -d $corpus_root/$name ]] && corpora+=("$corpus_root/$name")
-    echo "=== $name: ${seconds}s"
     if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$artifacts/" "${corpora[@]}"; then
-        failed+=("$name")
+        -print_final_stats=1 -artifact_prefix="$artifacts/" "${corpora[@]}" \
+        > "$work/$name.log" 2>&1; then
         # Keep the reproducer where it can be found after the run.
-        keep="${bin_dir}/fuzz-artifacts/$name"
+        local keep="${bin_dir}/fuzz-artifacts/$name"
         mkdir -p "$keep"
         cp -r "$artifacts"/. "$keep"/ 2>/dev/null || true
-        echo "*** $name failed; reproducers in $keep" >&2
+        touch "$work/$name.failed"
+    fi
+}
+
+names=()
+for target in "${targets[@]}"; do
+    [[ -x $target && -f $target ]] || continue
+    while (( $(jobs -rp | wc -l) >= jobs )); do
+        wait -n || true
+    done
+    names+=("$(basename "$target")")
+    echo "=== $(basename "$target"): ${seconds}s"
+    run_target "$target" &
+done
+wait
+
+failed=()
+for name in "${names[@]}"; do
+    if [[ -f $work/$name.failed ]]; then
+        failed+=("$name")
+        echo "*** $name failed; reproducers in ${bin_dir}/fuzz-artifacts/$name" >&2
+        tail -n 60 "$work/$name.log" >&2
+    else
+        echo "--- $name: $(grep -E '^(Done|stat::number_of_executed_units)' "$work/$name.log" | tr '\n' ' ')"
     fi
 done
 
