@@ -26,12 +26,13 @@ class CliAnnotations : public CliFixture {
 
 // Slots: 1 the Info event ("FW 4.0", two slots), 3 the Error, 4 the Warn.
 TEST_F(CliAnnotations, ShowTheBookmarkedAndTheUnacknowledged) {
-    const std::string before = Run({"show", eventFile, "--columns", "Prio,Rep"}).out;
+    const std::string before =
+        WithoutTimeLine(Run({"show", eventFile, "--columns", "Prio,Rep"}).out);
     CEventAnnotation bookmark;
     bookmark.bookmark = true;
     Annotate(4, bookmark);
     // Nothing asked: the same output with the user's marks around.
-    EXPECT_EQ(Run({"show", eventFile, "--columns", "Prio,Rep"}).out, before);
+    EXPECT_EQ(WithoutTimeLine(Run({"show", eventFile, "--columns", "Prio,Rep"}).out), before);
     const struct {
         std::vector<std::string> options;
         std::vector<std::string> priorities;
