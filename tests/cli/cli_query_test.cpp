@@ -218,7 +218,7 @@ TEST_F(CliQuery, ColoursOnlyWhereAsked) {
     const CProcessResult plain = with({});
     EXPECT_EQ(plain.out.find('\x1b'), std::string::npos);
     EXPECT_NE(plain.out.find("    3|Warn \n"), std::string::npos);  // not a terminal: unchanged
-    EXPECT_EQ(with({"--color=never"}).out, plain.out);
+    EXPECT_EQ(WithoutTimeLine(with({"--color=never"}).out), WithoutTimeLine(plain.out));
 
     for (const std::vector<std::string>& env : {std::vector<std::string>{}, {"NO_COLOR=1"}}) {
         const CProcessResult colored = with({"--color", "always"}, env);
