@@ -102,6 +102,10 @@ class CSqliteView : public IAddTransaction {
     CStatus AdjustOutbox(int64_t outbox, int64_t messages, int64_t bytes, int64_t dropped) override;
 
   private:
+    // Every row the prepared statement gives, each read by readRow; the
+    // archive's failure where a step fails.
+    template <typename T, typename ReadRow>
+    CResult<std::vector<T>> AllRows(sqlite3_stmt* statement, ReadRow readRow);
     CResult<std::vector<COutboxRecord>> ReadOutboxRecords(const char* sql);
     CResult<std::vector<CAddRecord>> ReadAdds(const char* sql, int64_t station);
     CStatus ReadRows(const char* sql, int64_t station, int64_t a, int64_t b, CEventRows& rows);
@@ -260,6 +264,19 @@ CAddRecord AddAt(sqlite3_stmt* statement) {
     return add;
 }
 
+template <typename T, typename ReadRow>
+CResult<std::vector<T>> CSqliteView::AllRows(sqlite3_stmt* statement, ReadRow readRow) {
+    std::vector<T> rows;
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        rows.push_back(readRow(statement));
+    }
+    if (step != SQLITE_DONE) {
+        return m_archive.Failed();
+    }
+    return rows;
+}
+
 CSqliteView::~CSqliteView() {
     if (m_open) {
         // An add that did not reach its commit leaves nothing behind; a read
@@ -317,15 +334,7 @@ CResult<std::vector<CStationRecord>> CSqliteView::Stations() {
     if (!select) {
         return select.Status();
     }
-    std::vector<CStationRecord> stations;
-    int step;
-    while ((step = sqlite3_step(select->Get())) == SQLITE_ROW) {
-        stations.push_back(StationAt(select->Get()));
-    }
-    if (step != SQLITE_DONE) {
-        return m_archive.Failed();
-    }
-    return stations;
+    return AllRows<CStationRecord>(select->Get(), StationAt);
 }
 
 CResult<std::vector<CGapRecord>> CSqliteView::Gaps() {
@@ -335,23 +344,17 @@ CResult<std::vector<CGapRecord>> CSqliteView::Gaps() {
     if (!select) {
         return select.Status();
     }
-    std::vector<CGapRecord> gaps;
-    int step;
-    while ((step = sqlite3_step(select->Get())) == SQLITE_ROW) {
+    return AllRows<CGapRecord>(select->Get(), [](sqlite3_stmt* row) {
         CGapRecord gap;
-        gap.id = sqlite3_column_int64(select->Get(), 0);
-        gap.station = sqlite3_column_int64(select->Get(), 1);
-        gap.add = sqlite3_column_int64(select->Get(), 2);
-        gap.before = KeyAt(select->Get(), 3);
-        gap.after = KeyAt(select->Get(), 6);
-        gap.kind = GapKindOf(TextAt(select->Get(), 9));
-        gap.seenAt = sqlite3_column_int64(select->Get(), 10);
-        gaps.push_back(gap);
-    }
-    if (step != SQLITE_DONE) {
-        return m_archive.Failed();
-    }
-    return gaps;
+        gap.id = sqlite3_column_int64(row, 0);
+        gap.station = sqlite3_column_int64(row, 1);
+        gap.add = sqlite3_column_int64(row, 2);
+        gap.before = KeyAt(row, 3);
+        gap.after = KeyAt(row, 6);
+        gap.kind = GapKindOf(TextAt(row, 9));
+        gap.seenAt = sqlite3_column_int64(row, 10);
+        return gap;
+    });
 }
 
 CResult<std::vector<CAddRecord>> CSqliteView::ReadAdds(const char* sql, int64_t station) {
@@ -360,15 +363,7 @@ CResult<std::vector<CAddRecord>> CSqliteView::ReadAdds(const char* sql, int64_t 
         return select.Status();
     }
     sqlite3_bind_int64(select->Get(), 1, station);
-    std::vector<CAddRecord> adds;
-    int step;
-    while ((step = sqlite3_step(select->Get())) == SQLITE_ROW) {
-        adds.push_back(AddAt(select->Get()));
-    }
-    if (step != SQLITE_DONE) {
-        return m_archive.Failed();
-    }
-    return adds;
+    return AllRows<CAddRecord>(select->Get(), AddAt);
 }
 
 CResult<std::vector<CAddRecord>> CSqliteView::Adds(int64_t station) {
@@ -520,9 +515,8 @@ CAnnotationRecord AnnotationAt(sqlite3_stmt* statement) {
 }
 
 CResult<std::vector<CAnnotationRecord>> CSqliteView::Annotations(int64_t station) {
-    std::vector<CAnnotationRecord> records;
     if (!HasAnnotations()) {
-        return records;
+        return std::vector<CAnnotationRecord>();
     }
     const std::string sql = std::string("SELECT ") + kAnnotationColumns +
                             " FROM annotations WHERE station = ?1 ORDER BY seq, add_id";
@@ -531,14 +525,7 @@ CResult<std::vector<CAnnotationRecord>> CSqliteView::Annotations(int64_t station
         return select.Status();
     }
     sqlite3_bind_int64(select->Get(), 1, station);
-    int step;
-    while ((step = sqlite3_step(select->Get())) == SQLITE_ROW) {
-        records.push_back(AnnotationAt(select->Get()));
-    }
-    if (step != SQLITE_DONE) {
-        return m_archive.Failed();
-    }
-    return records;
+    return AllRows<CAnnotationRecord>(select->Get(), AnnotationAt);
 }
 
 CResult<std::optional<CArchivedEventKey>> CSqliteView::LastAcknowledged(int64_t station) {
@@ -613,23 +600,17 @@ CResult<std::vector<CFetchStateRecord>> CSqliteView::FetchStates() {
     if (!select) {
         return select.Status();
     }
-    std::vector<CFetchStateRecord> states;
-    int step;
-    while ((step = sqlite3_step(select->Get())) == SQLITE_ROW) {
+    return AllRows<CFetchStateRecord>(select->Get(), [](sqlite3_stmt* row) {
         CFetchStateRecord state;
-        state.host = TextAt(select->Get(), 0);
-        state.station = sqlite3_column_int64(select->Get(), 1);
-        state.checkedAt = sqlite3_column_int64(select->Get(), 2);
-        state.answeredAt = sqlite3_column_int64(select->Get(), 3);
-        state.failingSince = sqlite3_column_int64(select->Get(), 4);
-        state.failure = TextAt(select->Get(), 5);
-        state.reachable = sqlite3_column_int(select->Get(), 6) != 0;
-        states.push_back(std::move(state));
-    }
-    if (step != SQLITE_DONE) {
-        return m_archive.Failed();
-    }
-    return states;
+        state.host = TextAt(row, 0);
+        state.station = sqlite3_column_int64(row, 1);
+        state.checkedAt = sqlite3_column_int64(row, 2);
+        state.answeredAt = sqlite3_column_int64(row, 3);
+        state.failingSince = sqlite3_column_int64(row, 4);
+        state.failure = TextAt(row, 5);
+        state.reachable = sqlite3_column_int(row, 6) != 0;
+        return state;
+    });
 }
 
 CResult<std::string> CSqliteView::LastFetchHost(int64_t station) {
@@ -876,18 +857,14 @@ CResult<std::vector<COutboxRecord>> CSqliteView::ReadOutboxRecords(const char* s
     if (!select) {
         return select.Status();
     }
-    std::vector<COutboxRecord> outboxes;
-    int step;
-    while ((step = sqlite3_step(select->Get())) == SQLITE_ROW) {
-        sqlite3_stmt* row = select->Get();
-        outboxes.push_back({sqlite3_column_int64(row, 0), TextAt(row, 1), TextAt(row, 2),
-                            sqlite3_column_int64(row, 3), sqlite3_column_int64(row, 4),
-                            sqlite3_column_int64(row, 5)});
-    }
-    if (step != SQLITE_DONE) {
-        return m_archive.Failed();
-    }
-    return outboxes;
+    return AllRows<COutboxRecord>(select->Get(), [](sqlite3_stmt* row) {
+        return COutboxRecord{sqlite3_column_int64(row, 0),
+                             TextAt(row, 1),
+                             TextAt(row, 2),
+                             sqlite3_column_int64(row, 3),
+                             sqlite3_column_int64(row, 4),
+                             sqlite3_column_int64(row, 5)};
+    });
 }
 
 CResult<std::vector<COutboxRecord>> CSqliteView::Outboxes() {
@@ -1002,17 +979,10 @@ CResult<std::vector<COutboxSize>> CSqliteView::OldestOutboxMessages(int64_t outb
     }
     sqlite3_bind_int64(select->Get(), 1, outbox);
     sqlite3_bind_int64(select->Get(), 2, static_cast<int64_t>(count));
-    std::vector<COutboxSize> sizes;
-    int step;
-    while ((step = sqlite3_step(select->Get())) == SQLITE_ROW) {
-        sizes.push_back({sqlite3_column_int64(select->Get(), 0),
-                         sqlite3_column_int64(select->Get(), 1),
-                         sqlite3_column_int64(select->Get(), 2)});
-    }
-    if (step != SQLITE_DONE) {
-        return m_archive.Failed();
-    }
-    return sizes;
+    return AllRows<COutboxSize>(select->Get(), [](sqlite3_stmt* row) {
+        return COutboxSize{sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1),
+                           sqlite3_column_int64(row, 2)};
+    });
 }
 
 CResult<std::vector<COutboxSize>> CSqliteView::DeleteOutboxMessages(
