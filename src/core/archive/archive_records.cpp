@@ -100,3 +100,13 @@ std::optional<size_t> IndexOfKey(const std::vector<CArchivedEventKey>& ringOrder
 std::optional<size_t> CEventRows::IndexOf(const CArchivedEventKey& key) const {
     return IndexOfKey(m_keys, key);
 }
+
+std::vector<std::string> SchemaStepsFrom(int from, std::span<const CSchemaVersionSteps> versions) {
+    std::vector<std::string> steps;
+    for (size_t version = static_cast<size_t>(std::max(from, 0)); version < versions.size();
+         ++version) {
+        const std::vector<std::string> more = versions[version]();
+        steps.insert(steps.end(), more.begin(), more.end());
+    }
+    return steps;
+}

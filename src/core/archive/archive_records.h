@@ -17,6 +17,12 @@
 
 // The schema this program writes; it reads this one and older ones.
 inline constexpr int kArchiveSchemaVersion = 4;
+// The statements that make one schema version from the one before, for
+// one engine; an engine lists them in order, the first making version 1.
+using CSchemaVersionSteps = std::vector<std::string> (*)();
+// The statements of the versions after `from`, in order: what brings an
+// archive of that version to the current one (from 0: a new archive).
+std::vector<std::string> SchemaStepsFrom(int from, std::span<const CSchemaVersionSteps> versions);
 // The version that first holds the users' annotations of events.
 inline constexpr int kAnnotationsSchemaVersion = 4;
 

@@ -1,5 +1,7 @@
 #include "core/archive/postgres_schema.h"
 
+#include <iterator>
+
 #include "core/archive/archive_records.h"
 
 namespace {
@@ -108,24 +110,12 @@ std::vector<std::string> VersionFour() {
 }  // namespace
 
 std::vector<std::string> PostgresSchemaSteps(int from) {
-    std::vector<std::string> steps;
-    if (from < 1) {
-        steps = VersionOne();
-    }
-    if (from < 2) {
-        const std::vector<std::string> two = VersionTwo();
-        steps.insert(steps.end(), two.begin(), two.end());
-    }
-    if (from < 3) {
-        const std::vector<std::string> three = VersionThree();
-        steps.insert(steps.end(), three.begin(), three.end());
-    }
-    if (from < 4) {
-        const std::vector<std::string> four = VersionFour();
-        steps.insert(steps.end(), four.begin(), four.end());
-    }
-    // A later version appends its steps here, from the version it follows.
-    static_assert(kArchiveSchemaVersion == 4, "the steps up to the current version");
+    // One function per version, in order: a later version appends its own.
+    static constexpr CSchemaVersionSteps kVersions[] = {VersionOne, VersionTwo, VersionThree,
+                                                        VersionFour};
+    static_assert(std::size(kVersions) == kArchiveSchemaVersion,
+                  "the steps up to the current version");
+    std::vector<std::string> steps = SchemaStepsFrom(from, kVersions);
     steps.push_back("INSERT INTO archive_info(key, value) VALUES ('schema_version', '" +
                     std::to_string(kArchiveSchemaVersion) +
                     "') ON CONFLICT (key) DO UPDATE SET value = EXCLUDED.value");

@@ -1,5 +1,7 @@
 #include "core/archive/sqlite_schema.h"
 
+#include <iterator>
+
 #include "core/archive/archive_records.h"
 
 namespace {
@@ -121,23 +123,10 @@ std::vector<std::string> VersionFour() {
 }  // namespace
 
 std::vector<std::string> SqliteSchemaSteps(int from) {
-    std::vector<std::string> steps;
-    if (from < 1) {
-        steps = VersionOne();
-    }
-    if (from < 2) {
-        const std::vector<std::string> two = VersionTwo();
-        steps.insert(steps.end(), two.begin(), two.end());
-    }
-    if (from < 3) {
-        const std::vector<std::string> three = VersionThree();
-        steps.insert(steps.end(), three.begin(), three.end());
-    }
-    if (from < 4) {
-        const std::vector<std::string> four = VersionFour();
-        steps.insert(steps.end(), four.begin(), four.end());
-    }
-    // A later version appends its steps here, from the version it follows.
-    static_assert(kArchiveSchemaVersion == 4, "the steps up to the current version");
-    return steps;
+    // One function per version, in order: a later version appends its own.
+    static constexpr CSchemaVersionSteps kVersions[] = {VersionOne, VersionTwo, VersionThree,
+                                                        VersionFour};
+    static_assert(std::size(kVersions) == kArchiveSchemaVersion,
+                  "the steps up to the current version");
+    return SchemaStepsFrom(from, kVersions);
 }
